@@ -1,0 +1,19 @@
+// The plug-in's entry: what the host calls once after loading the library.
+#pragma once
+
+#include <cstdint>
+
+namespace zel::framework { class BLLLogger; }
+
+extern "C" {
+std::int32_t PluginRegister();
+std::int32_t PluginUnregister();
+}
+
+namespace zel::arp {
+
+void RegisterStringResources();
+void RegisterCommands();
+framework::BLLLogger* GetEntryLogger();
+
+}  // namespace zel::arp

@@ -1,0 +1,247 @@
+// The base of every object of the host's object model.
+//
+// Models the host's scriptable object: a handle in CHandleRegistry; a class (GetMetaClass) whose
+// archetype seeds the object's copy-on-write data store; typed and text access to the properties, with
+// validation and synchronous change notification; typed, directed relations to other objects; deletion
+// that hides an object at once and frees it at a safe point (CSafePoint); and the object state that an
+// apply reads. Leaves out saving and loading, cloning, the IL mapping, automatic object names beyond a
+// default "<class> <n>", and events other than property and relation changes.
+//
+// A class on the pattern keeps no data members of its own: a factory and a destroy callback go to its
+// CMetaClass, its builder describes its properties and fills its archetype, and its accessors go
+// through Set/Get by PropId. Objects are made by CScriptableCreator (or allocated and then given
+// InitScriptable) and released with MarkDelete.
+#pragma once
+
+#include <common/CIpAddress.h>
+#include <common/CIpv6Address.h>
+#include <common/CMacAddress.h>
+#include <fastdelegate/FastDelegate.h>
+#include <framework/BaseTypes.h>
+#include <framework/CollectionProperty.h>
+#include <framework/CowDataStore.h>
+#include <framework/Delegate.h>
+#include <framework/ObjectLinks.h>
+#include <framework/PropertyT.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zel::framework {
+
+class CMetaClass;
+class CScriptable;
+
+using ScriptableVec = std::vector<CScriptable*>;
+
+class CScriptable {
+public:
+    static constexpr ClassId CLASS_ID = 0x00001000;
+    static constexpr PropId PROP_NAME = 0x00001001;
+    static constexpr PropId PROP_ACTIVE = 0x00001002;
+
+    // Object states (GetObjectState).
+    enum : std::uint8_t {
+        STATE_NEW = 0,
+        STATE_MODIFIED = 1,
+        STATE_DELETED = 2,
+        // Unchanged since the last apply.
+        STATE_CLEAN = 3,
+    };
+
+    using PropertyChangeDelegate = Delegate<fastdelegate::FastDelegate2<CScriptable*, PropId>>;
+
+    virtual ~CScriptable();
+    CScriptable(const CScriptable&) = delete;
+    CScriptable& operator=(const CScriptable&) = delete;
+
+    // ---- class
+    static const CMetaClass& GetMetaClassStatic();
+    virtual const CMetaClass& GetMetaClass() const;
+    virtual bool IsSingleton() const { return false; }
+    ClassId GetClassId() const;
+    // Whether the object's class is classId or derives from it.
+    bool IsTypeOf(ClassId classId) const;
+
+    // ---- identity
+    // Makes an allocated object a live one: registers it under handle (the next free one when 0),
+    // gives it its default name, adds it to parent (parent-child, when not null), creates its default
+    // children when asked and runs OnInit when asked. CZelRunTimeError when it is initialised already,
+    // the handle is taken or the parent is deleted.
+    void InitScriptable(StcHandle handle, bool createDefaultChildren, CScriptable* parent, bool runOnInit);
+    StcHandle GetObjectHandle() const { return m_handle; }
+    std::string GetName() const;
+    void SetName(const std::string& name);
+    bool GetActive() const;
+    void SetActive(bool active);
+
+    // ---- properties by id; an id the object lacks, or a type the property is not of, raises
+    // CZelRunTimeError, and so does a value its validator refuses (the value is then unchanged).
+    CowDataStore& GetDataStore();
+    const CowDataStore& GetDataStore() const;
+
+    // On a property that is not a text, the text is converted as on the scripting path.
+    void Set(PropId id, const std::string& value);
+    void Set(PropId id, const char* value) { Set(id, std::string(value)); }
+    void Set(PropId id, std::uint8_t value) { SetValue(id, value); }
+    void Set(PropId id, std::uint16_t value) { SetValue(id, value); }
+    void Set(PropId id, std::uint32_t value) { SetValue(id, value); }
+    void Set(PropId id, bool value) { SetValue(id, value); }
+    void Set(PropId id, const common::CIpAddress& value) { SetValue(id, value); }
+    void Set(PropId id, const common::CIpv6Address& value) { SetValue(id, value); }
+    void Set(PropId id, const common::CMacAddress& value) { SetValue(id, value); }
+
+    // The text of any property; a text property's own value.
+    std::string GetString(PropId id) const;
+    void Get(PropId id, std::string& text) const { text = GetString(id); }
+    std::uint8_t GetU8(PropId id) const { return GetValue<std::uint8_t>(id); }
+    std::uint16_t GetU16(PropId id) const { return GetValue<std::uint16_t>(id); }
+    std::uint32_t GetU32(PropId id) const { return GetValue<std::uint32_t>(id); }
+    bool GetBool(PropId id) const { return GetValue<bool>(id); }
+    common::CIpAddress GetIp(PropId id) const { return GetValue<common::CIpAddress>(id); }
+    common::CIpv6Address GetIpv6(PropId id) const { return GetValue<common::CIpv6Address>(id); }
+    common::CMacAddress GetMac(PropId id) const { return GetValue<common::CMacAddress>(id); }
+
+    template <typename T>
+    const T& GetValue(PropId id) const {
+        return PropertyAs<PropertyT<T>>(id).GetValue();
+    }
+    // Copies the property into the object's own layer only when the value changes and is accepted.
+    template <typename T>
+    void SetValue(PropId id, const T& value) {
+        const auto& current = PropertyAs<PropertyT<T>>(id);
+        if (current.GetValue() == value) return;
+        current.Validate(value);
+        MutablePropertyAs<PropertyT<T>>(id).SetValue(value);
+    }
+    // The collection, with this object recorded as its owner.
+    template <typename T>
+    CollectionProperty<T>& GetCollection(PropId id) {
+        auto& collection = MutablePropertyAs<CollectionProperty<T>>(id);
+        collection.SetOwner(this);
+        return collection;
+    }
+    template <typename T>
+    const CollectionProperty<T>& GetCollection(PropId id) const {
+        return PropertyAs<CollectionProperty<T>>(id);
+    }
+
+    // ---- properties by name (the scripting path); names compare without regard to case. An unknown
+    // name or a text that is not a value of the property raises CZelRunTimeError.
+    PropId GetPropertyId(const std::string& name) const;
+    void Set(const std::string& name, const std::string& text) { Set(GetPropertyId(name), text); }
+    std::string Get(const std::string& name) const { return GetString(GetPropertyId(name)); }
+    void Get(const std::string& name, std::string& text) const { text = Get(name); }
+
+    // ---- change notification: called with (this object, property id) right after the value changed,
+    // over a snapshot of the registrations; a delegate removed meanwhile is not called. Registering an
+    // equal delegate again keeps one.
+    void RegisterPropertyChangeDelegate(PropId id, const PropertyChangeDelegate& delegate);
+    void UnregisterPropertyChangeDelegate(PropId id, const PropertyChangeDelegate& delegate);
+
+    // ---- relations: RelationType {direction, id}, direction 0 from this object as the relation's
+    // source, 1 with this object as its destination. Class id 0 matches every class; deleted objects
+    // are never returned. A parent-child link gives a child its one parent (a new parent replaces the
+    // old). CZelRunTimeError for a link to itself, to or from a deleted object, or a direction other
+    // than 0 and 1. Results are appended to objects.
+    void AddObject(CScriptable& other, RelationType type = {0, PARENT_CHILD});
+    bool RemoveObject(CScriptable& other, RelationType type = {0, PARENT_CHILD});
+    bool ContainsObject(const CScriptable& other, RelationType type = {0, PARENT_CHILD}) const;
+    CScriptable* GetObject(ClassId classId, RelationType type = {0, PARENT_CHILD}) const;
+    void GetObjects(ScriptableVec& objects, ClassId classId, RelationType type = {0, PARENT_CHILD}) const;
+    CScriptable* GetObject(const std::string& className, RelationType type = {0, PARENT_CHILD}) const;
+    void GetObjects(ScriptableVec& objects, const std::string& className,
+                    RelationType type = {0, PARENT_CHILD}) const;
+    CScriptable* GetParent() const { return GetObject(0, {1, PARENT_CHILD}); }
+    // Objects that an apply has seen and that left this relation of the object since (deleted or
+    // unlinked); kept until MarkAllApplied.
+    void GetRemovedObjects(ScriptableVec& objects, ClassId classId, RelationType type = {0, PARENT_CHILD}) const;
+    // Related objects that are new or modified since the last apply.
+    void GetModifiedObjects(ScriptableVec& objects, ClassId classId, RelationType type = {0, PARENT_CHILD}) const;
+
+    // ---- deletion and states
+    // Hides the object at once (IsDeleted, state deleted, unlinked from every relation) and frees it at
+    // the next safe point. deleteChildren deletes its parent-child children the same way; runHooks calls
+    // OnMarkDelete and the OnRelationModified of both ends of every link removed.
+    void MarkDelete(bool deleteChildren = true, bool runHooks = true);
+    bool IsDeleted() const { return m_deleted; }
+    std::uint8_t GetObjectState() const { return m_state; }
+    // STATE_NEW, STATE_MODIFIED or STATE_CLEAN; CZelRunTimeError for another value. A deleted object
+    // keeps its state.
+    void SetObjectState(std::uint8_t state);
+    // What a successful apply ends with: every live object is unchanged since the last apply, the
+    // removed lists are emptied and the deleted objects they kept are freed at the next safe point.
+    static void MarkAllApplied();
+
+protected:
+    CScriptable();
+
+    // Hooks. OnInit runs once the object is fully made (its result is not used); OnCreateDefaultChild
+    // after the default children of the relations are made; OnPropertyModified after every change,
+    // before the delegates.
+    virtual bool OnInit() { return true; }
+    virtual void OnCreateDefaultChild() {}
+    virtual void OnPropertyModified(Property& property);
+    virtual void OnMarkDelete() {}
+    // type is as this object sees the link.
+    virtual void OnRelationModified(RelationType type, CScriptable& other, bool added);
+
+private:
+    friend class Property;
+    friend class CSafePoint;
+
+    static CScriptable* Create();
+    static const CMetaClass& InitStaticMetaClass();
+
+    void PropertyChanged(Property& property);
+    void FirePropertyChange(PropId id);
+
+    const Property& FindProperty(PropId id) const;
+    Property& FindMutableProperty(PropId id);
+    template <typename P>
+    const P& PropertyAs(PropId id) const {
+        const Property& property = FindProperty(id);
+        const P* typed = dynamic_cast<const P*>(&property);
+        if (!typed) ThrowWrongType(property);
+        return *typed;
+    }
+    template <typename P>
+    P& MutablePropertyAs(PropId id) {
+        Property& property = FindMutableProperty(id);
+        P* typed = dynamic_cast<P*>(&property);
+        if (!typed) ThrowWrongType(property);
+        return *typed;
+    }
+    [[noreturn]] void ThrowWrongType(const Property& property) const;
+    std::string Describe() const;
+    void BindStore() const;
+
+    void CheckLink(const CScriptable& other, RelationType type) const;
+    bool Unlink(ObjectLinks::Key key, CScriptable& other, bool runHooks);
+    void DetachAll(bool runHooks);
+    bool WasApplied() const;
+    void RecordRemoval(ObjectLinks::Key key, const CScriptable& other);
+    void ForgetRemoval(ObjectLinks::Key key, const CScriptable& other);
+    template <typename Keep>
+    void CollectLinked(ScriptableVec& objects, ClassId classId, RelationType type, Keep keep) const;
+    void CreateDefaultChildren();
+
+    mutable CowDataStore m_store;
+    mutable bool m_storeBound = false;
+    StcHandle m_handle = NULL_STCHANDLE;
+    std::uint8_t m_state = STATE_NEW;
+    bool m_deleted = false;
+    // Deleted after an apply saw it: freed only once the next apply has read the removed lists.
+    bool m_keptForApply = false;
+    // The object's place in CSafePoint's list while it waits to be freed.
+    static constexpr std::size_t NOT_PENDING = static_cast<std::size_t>(-1);
+    std::size_t m_pendingSlot = NOT_PENDING;
+    ObjectLinks m_links;
+    std::map<ObjectLinks::Key, std::vector<StcHandle>> m_removed;
+    std::map<PropId, PropertyChangeDelegate> m_propertyDelegates;
+};
+
+}  // namespace zel::framework

@@ -1,0 +1,41 @@
+// A data store layered over an archetype, copy-on-write.
+//
+// A metaclass's archetype is a CowDataStore without a layer below; it holds every default of the class,
+// its ancestors' merged in. An object's store reads through to the archetype and copies a property
+// into its own layer at the first mutable lookup, so an object that keeps its defaults costs no
+// property of its own.
+#pragma once
+
+#include <framework/DataStore.h>
+
+namespace zel::framework {
+
+class CMetaClass;
+class CScriptable;
+
+class CowDataStore : public DataStore {
+public:
+    CowDataStore() = default;
+    // The archetype of metaClass.
+    explicit CowDataStore(const CMetaClass& metaClass) : m_metaClass(&metaClass) {}
+
+    const CMetaClass* GetMetaClass() const { return m_metaClass; }
+
+    void SetArchetype(const DataStore* archetype) { m_archetype = archetype; }
+    const DataStore* GetArchetype() const { return m_archetype; }
+    // The owner given to every property of the own layer, now and when copied in.
+    void SetOwner(CScriptable* owner);
+
+    const Property* GetProperty(PropId id) const override;
+    // Copies the archetype's property into the own layer on first use.
+    Property* GetProperty(PropId id) override;
+
+    bool HasOwnCopy(PropId id) const { return FindOwn(id) != nullptr; }
+
+private:
+    const CMetaClass* m_metaClass = nullptr;
+    const DataStore* m_archetype = nullptr;
+    CScriptable* m_owner = nullptr;
+};
+
+}  // namespace zel::framework

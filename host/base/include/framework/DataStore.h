@@ -1,0 +1,45 @@
+// A set of properties by PropId, owning them.
+//
+// Models the host's property store; kept sorted by id, which is also the order the builders add them in.
+#pragma once
+
+#include <framework/BaseTypes.h>
+#include <framework/Property.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace zel::framework {
+
+class DataStore {
+public:
+    DataStore() = default;
+    virtual ~DataStore() = default;
+    DataStore(const DataStore&) = delete;
+    DataStore& operator=(const DataStore&) = delete;
+
+    // Null when the store has no property of that id.
+    virtual const Property* GetProperty(PropId id) const { return FindOwn(id); }
+    virtual Property* GetProperty(PropId id) { return FindOwn(id); }
+
+    // Takes ownership of property (null hands over nothing). When a property of the same id is already
+    // there, replaceExisting chooses which of the two is kept; the other is freed.
+    void AddProperty(Property* property, bool replaceExisting);
+    // Adds a copy of every property of other's own that this store lacks.
+    void Merge(const DataStore& other);
+
+    // The properties this store holds itself, by id.
+    const std::vector<std::unique_ptr<Property>>& GetOwnProperties() const { return m_properties; }
+    std::size_t GetOwnCount() const { return m_properties.size(); }
+
+protected:
+    Property* FindOwn(PropId id) const;
+    // Inserts in id order and returns the property kept.
+    Property& Insert(std::unique_ptr<Property> property, bool replaceExisting);
+
+private:
+    std::vector<std::unique_ptr<Property>> m_properties;
+};
+
+}  // namespace zel::framework

@@ -1,0 +1,51 @@
+// A property of an unsigned type whose values are those of an enumeration of its class.
+//
+// Its text form is the enumerator's name; text may give the name (any case) or the number. A value
+// that is no enumerator is refused when the enumeration is known.
+#pragma once
+
+#include <framework/MetaEnumerationInfo.h>
+#include <framework/MetaPropertyInfo.h>
+#include <framework/PropertyT.h>
+#include <framework/ValueText.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zel::framework {
+
+template <typename T>
+class EnumProperty : public PropertyT<T> {
+public:
+    using PropertyT<T>::PropertyT;
+
+    std::unique_ptr<Property> Clone() const override { return std::unique_ptr<Property>(new EnumProperty(*this)); }
+
+    std::string ToString() const override {
+        const MetaEnumerationInfo* enumeration = this->FindEnumeration();
+        const char* name = enumeration ? enumeration->FindName(this->GetValue()) : nullptr;
+        return name ? std::string(name) : valuetext::ToText(this->GetValue());
+    }
+
+    void FromString(const std::string& text) override {
+        const MetaEnumerationInfo* enumeration = this->FindEnumeration();
+        if (const auto value = enumeration ? enumeration->FindValue(text) : std::nullopt) {
+            this->SetValue(static_cast<T>(*value));
+            return;
+        }
+        PropertyT<T>::FromString(text);
+    }
+
+protected:
+    EnumProperty(const EnumProperty&) = default;
+
+    void CheckValue(const T& value) const override {
+        PropertyT<T>::CheckValue(value);
+        const MetaEnumerationInfo* enumeration = this->FindEnumeration();
+        if (enumeration && !enumeration->FindName(value))
+            this->ThrowRefused(valuetext::ToText(value), "not a value of " + this->GetMetaInfo().enumeration.name);
+    }
+};
+
+}  // namespace zel::framework

@@ -1,0 +1,53 @@
+// The relation links of one scriptable, a part of CScriptable.
+//
+// Each link is kept at both ends, under (direction, relation id) as each end sees it, in the order the
+// links were made; each end's entry knows the other end's, so a link is removed in constant time once
+// found, and it is looked for from the end with fewer links of that kind.
+#pragma once
+
+#include <framework/BaseTypes.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace zel::framework {
+
+class CScriptable;
+
+class ObjectLinks {
+public:
+    struct Link;
+    using List = std::list<Link>;
+    struct Link {
+        CScriptable* other;
+        List::iterator peer;
+    };
+    // (direction, relation id) as seen from the object that holds the list.
+    using Key = std::pair<std::uint32_t, RelationId>;
+
+    static Key Reverse(Key key) { return {1 - key.first, key.second}; }
+
+    // Null when there is no link under key.
+    const List* Find(Key key) const;
+    bool Contains(const CScriptable& self, Key key, const ObjectLinks& otherLinks, const CScriptable& other) const;
+    // One (key, other end) of this object's links, the oldest of its first kind; nothing when unlinked.
+    std::optional<std::pair<Key, CScriptable*>> GetFirst() const;
+
+    static void Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectLinks& b, CScriptable& bObject);
+    // Removes the link between a and b under key (as a sees it); false when there is none.
+    static bool Disconnect(ObjectLinks& a, const CScriptable& aObject, Key key, ObjectLinks& b,
+                           const CScriptable& bObject);
+
+private:
+    // The entry in la of the link to bObject, looked for in the shorter of la and lb (the lists of the
+    // two ends under one relation); nothing when the two are not linked.
+    static std::optional<List::iterator> Locate(const List& la, const CScriptable& aObject, const List& lb,
+                                                const CScriptable& bObject);
+
+    std::map<Key, List> m_lists;
+};
+
+}  // namespace zel::framework

@@ -1,0 +1,26 @@
+#include <framework/BLLLogger.h>
+
+#include <framework/BLLLoggerFactory.h>
+#include <framework/LogLevel.h>
+
+#include <utility>
+
+namespace zel::framework {
+
+BLLLogger::BLLLogger(BLLLoggerFactory& factory, std::string name, int thresholdSeverity)
+    : m_factory(factory), m_name(std::move(name)), m_thresholdSeverity(thresholdSeverity) {}
+
+bool BLLLogger::IsEnabledFor(int level) const { return LogSeverity(level) >= m_thresholdSeverity; }
+
+void BLLLogger::Log(int level, const std::string& text, const char* file, int line) {
+    if (!IsEnabledFor(level)) return;
+    m_factory.Dispatch(LogRecord{m_name, level, text, file ? file : "", line});
+}
+
+void BLLLogger::Debug(const std::string& text, const char* file, int line) { Log(LOG_DEBUG, text, file, line); }
+void BLLLogger::Info(const std::string& text, const char* file, int line) { Log(LOG_INFO, text, file, line); }
+void BLLLogger::Warn(const std::string& text, const char* file, int line) { Log(LOG_WARN, text, file, line); }
+void BLLLogger::Error(const std::string& text, const char* file, int line) { Log(LOG_ERROR, text, file, line); }
+void BLLLogger::Fatal(const std::string& text, const char* file, int line) { Log(LOG_FATAL, text, file, line); }
+
+}  // namespace zel::framework

@@ -1,0 +1,395 @@
+#include <framework/CScriptable.h>
+
+#include <framework/CHandleRegistry.h>
+#include <framework/CMetaClass.h>
+#include <framework/CMetaClassManager.h>
+#include <framework/CRelationManager.h>
+#include <framework/CSafePoint.h>
+#include <framework/CScriptableCreator.h>
+#include <framework/CZelRunTimeError.h>
+#include <framework/MetaPropertyInfo.h>
+
+#include <unordered_map>
+
+#include "HostClassBuilder.h"
+#include "IdText.h"
+
+namespace zel::framework {
+namespace {
+
+constexpr ConstStrPtrPair kClassTags[] = {
+    {"name", "Scriptable"}, {"isReadOnly", "false"}, {"isInternal", "false"}, {"noSave", "false"},
+    {"isSingleton", "false"}, {"canCreate", "true"}, {"baseClass", "none"}, {"id", "0x00001000"},
+    {nullptr, nullptr}};
+constexpr ConstStrPtrPair kNameTags[] = {
+    {"category", "config"}, {"name", "Name"}, {"default", ""}, {"type", "string"}, {"id", "0x00001001"},
+    {nullptr, nullptr}};
+constexpr ConstStrPtrPair kActiveTags[] = {
+    {"category", "config"}, {"name", "Active"}, {"default", "true"}, {"type", "bool"}, {"id", "0x00001002"},
+    {nullptr, nullptr}};
+
+// Deeper nesting of default children means a cycle in the relations.
+constexpr int kMaxDefaultChildDepth = 32;
+
+MetaPropertyInfo PropertyInfo(PropId id, const char* name, std::uint32_t typeCode, const char* typeName,
+                              const ConstStrPtrPair* tags) {
+    MetaPropertyInfo info;
+    info.id = id;
+    info.name = name;
+    info.typeCode = typeCode;
+    info.typeName = typeName;
+    info.notifyMode = MetaPropertyInfo::NOTIFY_INSTANT;
+    info.InitializeTagInfo(tags);
+    return info;
+}
+
+bool Matches(const CScriptable& object, ClassId classId) { return classId == 0 || object.IsTypeOf(classId); }
+
+RelationType ToType(ObjectLinks::Key key) { return RelationType{key.first, key.second}; }
+
+ClassId ClassIdOf(const std::string& className) {
+    const CMetaClass* metaClass = CMetaClassManager::Instance().GetClass(className);
+    if (!metaClass) throw CZelRunTimeError("Unknown class \"" + className + "\"");
+    return metaClass->GetClassId();
+}
+
+std::string NextDefaultName(const CMetaClass& metaClass) {
+    static std::unordered_map<ClassId, std::uint32_t> made;
+    return metaClass.GetName() + " " + std::to_string(++made[metaClass.GetClassId()]);
+}
+
+}  // namespace
+
+// ---- class
+
+CScriptable::CScriptable() = default;
+
+CScriptable::~CScriptable() {
+    CSafePoint::Forget(*this);
+    DetachAll(false);
+    if (m_handle != NULL_STCHANDLE) CHandleRegistry::Instance().Remove(m_handle);
+}
+
+CScriptable* CScriptable::Create() { return new CScriptable; }
+
+const CMetaClass& CScriptable::InitStaticMetaClass() {
+    static CMetaClass metaClass(hostclass::ClassInfo(CLASS_ID, "Scriptable", kClassTags), nullptr, &Create, nullptr);
+    CMetaClassManager::Instance().Register(metaClass);
+    static CMetaProperty name;
+    name.SetMetaInfo(PropertyInfo(PROP_NAME, "Name", MetaPropertyInfo::TYPE_STRING, "string", kNameTags));
+    metaClass.AddProperty(name);
+    static CMetaProperty active;
+    active.SetMetaInfo(PropertyInfo(PROP_ACTIVE, "Active", MetaPropertyInfo::TYPE_BOOL, "bool", kActiveTags));
+    metaClass.AddProperty(active);
+    static CowDataStore archetype(metaClass);
+    archetype.AddProperty(new PropertyT<std::string>("", metaClass.FindProperty(PROP_NAME)), false);
+    archetype.AddProperty(new PropertyT<bool>(true, metaClass.FindProperty(PROP_ACTIVE)), false);
+    hostclass::InstallArchetype(metaClass, archetype);
+    return metaClass;
+}
+
+const CMetaClass& CScriptable::GetMetaClassStatic() {
+    static const CMetaClass& metaClass = InitStaticMetaClass();
+    return metaClass;
+}
+
+const CMetaClass& CScriptable::GetMetaClass() const { return GetMetaClassStatic(); }
+
+ClassId CScriptable::GetClassId() const { return GetMetaClass().GetClassId(); }
+
+bool CScriptable::IsTypeOf(ClassId classId) const { return GetMetaClass().IsTypeOf(classId); }
+
+// ---- identity
+
+void CScriptable::InitScriptable(StcHandle handle, bool createDefaultChildren, CScriptable* parent, bool runOnInit) {
+    if (m_handle != NULL_STCHANDLE) throw CZelRunTimeError(Describe() + " is initialised already");
+    if (parent && parent->IsDeleted())
+        throw CZelRunTimeError("Cannot make a " + GetMetaClass().GetName() + " under the deleted " + parent->Describe());
+    BindStore();
+    m_handle = CHandleRegistry::Instance().Add(*this, handle);
+    SetName(NextDefaultName(GetMetaClass()));
+    if (parent) parent->AddObject(*this);
+    if (createDefaultChildren) CreateDefaultChildren();
+    if (runOnInit) OnInit();
+}
+
+std::string CScriptable::GetName() const { return GetString(PROP_NAME); }
+
+void CScriptable::SetName(const std::string& name) { SetValue(PROP_NAME, name); }
+
+bool CScriptable::GetActive() const { return GetBool(PROP_ACTIVE); }
+
+void CScriptable::SetActive(bool active) { SetValue(PROP_ACTIVE, active); }
+
+// ---- properties
+
+CowDataStore& CScriptable::GetDataStore() {
+    BindStore();
+    return m_store;
+}
+
+const CowDataStore& CScriptable::GetDataStore() const {
+    BindStore();
+    return m_store;
+}
+
+void CScriptable::BindStore() const {
+    if (m_storeBound) return;
+    m_storeBound = true;
+    m_store.SetArchetype(GetMetaClass().GetArchetypeDataStore());
+    // Scriptables are never const objects: the store hands its copies this owner.
+    m_store.SetOwner(const_cast<CScriptable*>(this));
+}
+
+void CScriptable::Set(PropId id, const std::string& value) {
+    const Property& current = FindProperty(id);
+    if (dynamic_cast<const PropertyT<std::string>*>(&current)) {
+        SetValue(id, value);
+        return;
+    }
+    // Converted and checked on a copy first, so that a refused or unchanged value copies nothing in.
+    const std::unique_ptr<Property> candidate = current.Clone();
+    candidate->FromString(value);
+    if (candidate->ToString() != current.ToString()) FindMutableProperty(id).FromString(value);
+}
+
+std::string CScriptable::GetString(PropId id) const {
+    const Property& property = FindProperty(id);
+    if (const auto* text = dynamic_cast<const PropertyT<std::string>*>(&property)) return text->GetValue();
+    return property.ToString();
+}
+
+PropId CScriptable::GetPropertyId(const std::string& name) const {
+    const CMetaProperty* meta = GetMetaClass().FindProperty(name);
+    if (!meta) throw CZelRunTimeError("Class " + GetMetaClass().GetName() + " has no property \"" + name + "\"");
+    return meta->GetPropertyId();
+}
+
+const Property& CScriptable::FindProperty(PropId id) const {
+    const Property* property = GetDataStore().GetProperty(id);
+    if (!property) throw CZelRunTimeError(Describe() + " has no property " + IdText(id));
+    return *property;
+}
+
+Property& CScriptable::FindMutableProperty(PropId id) {
+    Property* property = GetDataStore().GetProperty(id);
+    if (!property) throw CZelRunTimeError(Describe() + " has no property " + IdText(id));
+    return *property;
+}
+
+void CScriptable::ThrowWrongType(const Property& property) const {
+    throw CZelRunTimeError("Property " + property.GetName() + " of " + Describe() + " is of type " +
+                           property.GetMetaInfo().typeName + " and cannot be used as another type");
+}
+
+std::string CScriptable::Describe() const {
+    return GetMetaClass().GetName() + " object " + std::to_string(m_handle);
+}
+
+// ---- change notification
+
+void CScriptable::OnPropertyModified(Property&) {}
+
+void CScriptable::PropertyChanged(Property& property) {
+    if (m_state == STATE_CLEAN) m_state = STATE_MODIFIED;
+    OnPropertyModified(property);
+    FirePropertyChange(property.GetPropertyId());
+}
+
+void CScriptable::FirePropertyChange(PropId id) {
+    const auto registered = m_propertyDelegates.find(id);
+    if (registered == m_propertyDelegates.end()) return;
+    const auto snapshot = registered->second.Members();
+    for (const auto& delegate : snapshot) {
+        const auto current = m_propertyDelegates.find(id);
+        if (current == m_propertyDelegates.end() || !current->second.Contains(delegate)) continue;
+        delegate(this, id);
+    }
+}
+
+void CScriptable::RegisterPropertyChangeDelegate(PropId id, const PropertyChangeDelegate& delegate) {
+    m_propertyDelegates[id] += delegate;
+}
+
+void CScriptable::UnregisterPropertyChangeDelegate(PropId id, const PropertyChangeDelegate& delegate) {
+    const auto registered = m_propertyDelegates.find(id);
+    if (registered == m_propertyDelegates.end()) return;
+    registered->second -= delegate;
+    if (registered->second.empty()) m_propertyDelegates.erase(registered);
+}
+
+// ---- relations
+
+void CScriptable::OnRelationModified(RelationType, CScriptable&, bool) {}
+
+void CScriptable::CheckLink(const CScriptable& other, RelationType type) const {
+    if (type.direction > 1) throw CZelRunTimeError("Relation direction " + std::to_string(type.direction) + " is neither 0 nor 1");
+    if (&other == this) throw CZelRunTimeError(Describe() + " cannot be related to itself");
+    if (m_deleted || other.m_deleted)
+        throw CZelRunTimeError("Cannot relate " + Describe() + " and " + other.Describe() + ": one is deleted");
+    if (type.id != PARENT_CHILD) return;
+    const CScriptable& parent = type.direction == 0 ? *this : other;
+    const CScriptable& child = type.direction == 0 ? other : *this;
+    for (const CScriptable* above = &parent; above; above = above->GetParent())
+        if (above == &child) throw CZelRunTimeError(child.Describe() + " cannot become a child of its own descendant");
+}
+
+void CScriptable::AddObject(CScriptable& other, RelationType type) {
+    CheckLink(other, type);
+    const ObjectLinks::Key key{type.direction, type.id};
+    if (m_links.Contains(*this, key, other.m_links, other)) return;
+    if (type.id == PARENT_CHILD) {
+        CScriptable& child = type.direction == 0 ? other : *this;
+        if (CScriptable* oldParent = child.GetParent()) child.Unlink({1, PARENT_CHILD}, *oldParent, true);
+    }
+    ObjectLinks::Connect(m_links, *this, key, other.m_links, other);
+    ForgetRemoval(key, other);
+    other.ForgetRemoval(ObjectLinks::Reverse(key), *this);
+    OnRelationModified(type, other, true);
+    other.OnRelationModified(ToType(ObjectLinks::Reverse(key)), *this, true);
+}
+
+bool CScriptable::RemoveObject(CScriptable& other, RelationType type) {
+    if (type.direction > 1) throw CZelRunTimeError("Relation direction " + std::to_string(type.direction) + " is neither 0 nor 1");
+    return Unlink({type.direction, type.id}, other, true);
+}
+
+bool CScriptable::ContainsObject(const CScriptable& other, RelationType type) const {
+    return m_links.Contains(*this, {type.direction, type.id}, other.m_links, other);
+}
+
+bool CScriptable::Unlink(ObjectLinks::Key key, CScriptable& other, bool runHooks) {
+    if (!ObjectLinks::Disconnect(m_links, *this, key, other.m_links, other)) return false;
+    RecordRemoval(key, other);
+    other.RecordRemoval(ObjectLinks::Reverse(key), *this);
+    if (runHooks) {
+        OnRelationModified(ToType(key), other, false);
+        other.OnRelationModified(ToType(ObjectLinks::Reverse(key)), *this, false);
+    }
+    return true;
+}
+
+void CScriptable::DetachAll(bool runHooks) {
+    // Always the first remaining link: a hook may have changed the others meanwhile.
+    while (const auto link = m_links.GetFirst()) Unlink(link->first, *link->second, runHooks);
+}
+
+template <typename Keep>
+void CScriptable::CollectLinked(ScriptableVec& objects, ClassId classId, RelationType type, Keep keep) const {
+    const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
+    if (!links) return;
+    for (const ObjectLinks::Link& link : *links)
+        if (!link.other->m_deleted && Matches(*link.other, classId) && keep(*link.other)) objects.push_back(link.other);
+}
+
+CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const {
+    const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
+    if (!links) return nullptr;
+    for (const ObjectLinks::Link& link : *links)
+        if (!link.other->m_deleted && Matches(*link.other, classId)) return link.other;
+    return nullptr;
+}
+
+void CScriptable::GetObjects(ScriptableVec& objects, ClassId classId, RelationType type) const {
+    CollectLinked(objects, classId, type, [](const CScriptable&) { return true; });
+}
+
+CScriptable* CScriptable::GetObject(const std::string& className, RelationType type) const {
+    return GetObject(ClassIdOf(className), type);
+}
+
+void CScriptable::GetObjects(ScriptableVec& objects, const std::string& className, RelationType type) const {
+    GetObjects(objects, ClassIdOf(className), type);
+}
+
+void CScriptable::GetModifiedObjects(ScriptableVec& objects, ClassId classId, RelationType type) const {
+    CollectLinked(objects, classId, type, [](const CScriptable& object) {
+        return object.m_state == STATE_NEW || object.m_state == STATE_MODIFIED;
+    });
+}
+
+void CScriptable::GetRemovedObjects(ScriptableVec& objects, ClassId classId, RelationType type) const {
+    const auto removed = m_removed.find({type.direction, type.id});
+    if (removed == m_removed.end()) return;
+    for (const StcHandle handle : removed->second)
+        if (CScriptable* object = CHandleRegistry::Instance().Find(handle); object && Matches(*object, classId))
+            objects.push_back(object);
+}
+
+bool CScriptable::WasApplied() const {
+    if (m_handle == NULL_STCHANDLE) return false;
+    return m_deleted ? m_keptForApply : m_state != STATE_NEW;
+}
+
+void CScriptable::RecordRemoval(ObjectLinks::Key key, const CScriptable& other) {
+    if (other.WasApplied()) m_removed[key].push_back(other.m_handle);
+}
+
+void CScriptable::ForgetRemoval(ObjectLinks::Key key, const CScriptable& other) {
+    const auto removed = m_removed.find(key);
+    if (removed == m_removed.end()) return;
+    std::erase(removed->second, other.m_handle);
+    if (removed->second.empty()) m_removed.erase(removed);
+}
+
+void CScriptable::CreateDefaultChildren() {
+    static int depth = 0;
+    if (depth >= kMaxDefaultChildDepth)
+        throw CZelRunTimeError("Default children below " + GetMetaClass().GetName() + " nest deeper than " +
+                               std::to_string(kMaxDefaultChildDepth) + " levels");
+    struct Nesting {
+        Nesting() { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting;
+    // A copy: making a child may register further classes and relations.
+    const auto relations = CRelationManager::Instance().GetDefaultChildRelations(GetMetaClass());
+    for (const MetaRelationInfo* relation : relations)
+        for (std::uint32_t i = 0; i < relation->minOccurs; ++i)
+            CScriptableCreator::Create(relation->destinationClassId, this, true, true, 0);
+    OnCreateDefaultChild();
+}
+
+// ---- deletion and states
+
+void CScriptable::MarkDelete(bool deleteChildren, bool runHooks) {
+    if (m_deleted) return;
+    // Hooks run meanwhile must not free what this walk still points at.
+    const CSafePoint::Hold hold;
+    m_keptForApply = WasApplied();
+    m_deleted = true;
+    m_state = STATE_DELETED;
+    if (runHooks) OnMarkDelete();
+    if (deleteChildren) {
+        ScriptableVec children;
+        GetObjects(children, 0);
+        for (CScriptable* child : children) child->MarkDelete(true, runHooks);
+    }
+    DetachAll(runHooks);
+    CSafePoint::Defer(*this);
+}
+
+void CScriptable::SetObjectState(std::uint8_t state) {
+    if (state != STATE_NEW && state != STATE_MODIFIED && state != STATE_CLEAN)
+        throw CZelRunTimeError("Object state " + std::to_string(state) + " cannot be set (0, 1 or 3)");
+    if (!m_deleted) m_state = state;
+}
+
+void CScriptable::MarkAllApplied() {
+    CHandleRegistry::Instance().ForEach([](CScriptable& object) {
+        object.m_removed.clear();
+        if (object.m_deleted)
+            object.m_keptForApply = false;
+        else
+            object.m_state = STATE_CLEAN;
+    });
+    CSafePoint::Collect();
+}
+
+namespace {
+
+// Host classes are known to the metaclass manager from the moment their library is loaded.
+[[maybe_unused]] const CMetaClass& g_registeredCScriptable = CScriptable::GetMetaClassStatic();
+
+}  // namespace
+
+}  // namespace zel::framework

@@ -1,0 +1,27 @@
+// The metaclasses of the host's own classes, built on the same pattern as the plug-in's builders.
+#pragma once
+
+#include <framework/BaseTypes.h>
+#include <framework/CMetaClass.h>
+#include <framework/ConstStrPtrPair.h>
+#include <framework/CowDataStore.h>
+#include <framework/MetaClassInfo.h>
+
+namespace zel::framework::hostclass {
+
+inline MetaClassInfo ClassInfo(ClassId id, const char* name, const ConstStrPtrPair* tags) {
+    MetaClassInfo info;
+    info.id = id;
+    info.name = name;
+    info.InitializeTagInfo(tags);
+    return info;
+}
+
+// Merges the ancestors' archetypes, nearest first, into archetype and installs it.
+inline void InstallArchetype(CMetaClass& metaClass, CowDataStore& archetype) {
+    for (const CMetaClass* ancestor = metaClass.GetParent(); ancestor; ancestor = ancestor->GetParent())
+        if (const CowDataStore* inherited = ancestor->GetArchetypeDataStore()) archetype.Merge(*inherited);
+    metaClass.SetArchetypeDataStore(archetype);
+}
+
+}  // namespace zel::framework::hostclass

@@ -1,0 +1,56 @@
+#include <framework/ObjectLinks.h>
+
+namespace zel::framework {
+
+const ObjectLinks::List* ObjectLinks::Find(Key key) const {
+    const auto found = m_lists.find(key);
+    return found == m_lists.end() ? nullptr : &found->second;
+}
+
+bool ObjectLinks::Contains(const CScriptable& self, Key key, const ObjectLinks& otherLinks,
+                           const CScriptable& other) const {
+    const List* mine = Find(key);
+    const List* theirs = otherLinks.Find(Reverse(key));
+    return mine && theirs && Locate(*mine, self, *theirs, other).has_value();
+}
+
+std::optional<std::pair<ObjectLinks::Key, CScriptable*>> ObjectLinks::GetFirst() const {
+    if (m_lists.empty()) return std::nullopt;
+    const auto& [key, list] = *m_lists.begin();
+    return std::make_pair(key, list.front().other);
+}
+
+void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectLinks& b, CScriptable& bObject) {
+    List& la = a.m_lists[key];
+    List& lb = b.m_lists[Reverse(key)];
+    const auto inA = la.insert(la.end(), Link{&bObject, {}});
+    inA->peer = lb.insert(lb.end(), Link{&aObject, inA});
+}
+
+bool ObjectLinks::Disconnect(ObjectLinks& a, const CScriptable& aObject, Key key, ObjectLinks& b,
+                             const CScriptable& bObject) {
+    const auto la = a.m_lists.find(key);
+    const auto lb = b.m_lists.find(Reverse(key));
+    if (la == a.m_lists.end() || lb == b.m_lists.end()) return false;
+    const auto inA = Locate(la->second, aObject, lb->second, bObject);
+    if (!inA) return false;
+    lb->second.erase((*inA)->peer);
+    la->second.erase(*inA);
+    if (la->second.empty()) a.m_lists.erase(la);
+    if (lb->second.empty()) b.m_lists.erase(lb);
+    return true;
+}
+
+std::optional<ObjectLinks::List::iterator> ObjectLinks::Locate(const List& la, const CScriptable& aObject,
+                                                               const List& lb, const CScriptable& bObject) {
+    if (la.size() <= lb.size()) {
+        for (const Link& link : la)
+            if (link.other == &bObject) return link.peer->peer;
+    } else {
+        for (const Link& link : lb)
+            if (link.other == &aObject) return link.peer;
+    }
+    return std::nullopt;
+}
+
+}  // namespace zel::framework

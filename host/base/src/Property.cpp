@@ -1,0 +1,51 @@
+#include <framework/Property.h>
+
+#include <framework/CMetaClass.h>
+#include <framework/CMetaClassManager.h>
+#include <framework/CMetaProperty.h>
+#include <framework/CScriptable.h>
+#include <framework/CZelRunTimeError.h>
+
+namespace zel::framework {
+
+Property::Property(const CMetaProperty* meta) : m_meta(meta) {
+    if (!meta) throw CZelRunTimeError("A property needs its meta property");
+}
+
+Property::Property(const Property& other) : m_meta(other.m_meta), m_notifyEnabled(other.m_notifyEnabled) {}
+
+PropId Property::GetPropertyId() const { return m_meta->GetPropertyId(); }
+
+const MetaPropertyInfo& Property::GetMetaInfo() const { return m_meta->GetMetaInfo(); }
+
+const std::string& Property::GetName() const { return m_meta->GetName(); }
+
+void Property::Notify(CScriptable* owner) {
+    if (owner) owner->PropertyChanged(*this);
+}
+
+void Property::NotifyChange() {
+    if (m_notifyEnabled) Notify(m_owner);
+}
+
+const MetaEnumerationInfo* Property::FindEnumeration() const {
+    const MetaPropertyInfo::EnumerationRef& ref = GetMetaInfo().enumeration;
+    if (ref.name.empty()) return nullptr;
+    const CMetaClass* declaring = CMetaClassManager::Instance().GetClass(ref.classId);
+    return declaring ? declaring->FindEnumeration(ref.name) : nullptr;
+}
+
+void Property::CheckNumber(long double value, const std::string& valueText) const {
+    GetMetaInfo().validator.Check(value, valueText, GetName());
+}
+
+void Property::ThrowInvalidText(const std::string& text) const {
+    throw CZelRunTimeError("Invalid value \"" + text + "\" for property " + GetName() + " of type " +
+                           (GetMetaInfo().typeName.empty() ? "?" : GetMetaInfo().typeName));
+}
+
+void Property::ThrowRefused(const std::string& valueText, const std::string& reason) const {
+    throw CZelRunTimeError("Value " + valueText + " of property " + GetName() + " is " + reason);
+}
+
+}  // namespace zel::framework

@@ -1,0 +1,133 @@
+// Message: one RPC message between the business layer and a port's IL.
+//
+// A message has a header (Rv_header: sequence number, discard-eligible flag), a type (0 a request or a
+// notification, 1 a response, any other a fault; set_fault makes it 2), a request name "module.request"
+// ("learning_1.StartLearning"; the module is the text before the first point), a fault code and text,
+// and a body of member groups: each group, by number, is a struct of named members. The plug-in puts
+// every member in group 1.
+//
+// Copies are deep. Getters throw as Rv_struct's do; a group that is not there has no member.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <wynrpc/Rv_header.h>
+
+namespace wynrpc {
+
+class Rv_array;
+class Rv_binary;
+class Rv_date;
+class Rv_file;
+class Rv_message;
+class Rv_struct;
+class Rv_value;
+
+inline constexpr std::int32_t MSG_TYPE_REQUEST = 0;
+inline constexpr std::int32_t MSG_TYPE_NOTIFICATION = 0;
+inline constexpr std::int32_t MSG_TYPE_RESPONSE = 1;
+inline constexpr std::int32_t MSG_TYPE_FAULT = 2;
+
+class Message {
+public:
+    Message();
+    ~Message();
+    Message(const Message& other);
+    Message& operator=(const Message& other);
+    Message(Message&& other) noexcept;
+    Message& operator=(Message&& other) noexcept;
+
+    // Everything back to a new message's state.
+    void clear();
+    // Empties (and drops) one member group; the rest of the message stays.
+    void clear(std::int32_t group);
+
+    std::int32_t get_msg_type() const noexcept { return m_type; }
+    void set_msg_type(std::int32_t type) noexcept { m_type = type; }
+
+    const std::string& get_request_name() const noexcept { return m_requestName; }
+    void set_request_name(std::string_view name) { m_requestName = name; }
+    // "learning_1" of "learning_1.StartLearning"; the whole name when it has no point.
+    std::string get_module() const;
+    // "StartLearning" of "learning_1.StartLearning"; empty when the name has no point.
+    std::string get_method() const;
+
+    Rv_header& get_header() noexcept { return m_header; }
+    const Rv_header& get_header() const noexcept { return m_header; }
+
+    // Makes the message a fault (type 2) with this code and text.
+    void set_fault(std::int32_t code, std::string_view text);
+    std::int32_t get_fault_code() const noexcept { return m_faultCode; }
+    const std::string& get_fault_string() const noexcept { return m_faultString; }
+
+    // The member groups, in ascending order.
+    std::vector<std::int32_t> get_groups() const;
+    bool has_group(std::int32_t group) const noexcept { return m_groups.count(group) != 0; }
+    // Rv_member_not_found_exception when the group is not there.
+    const Rv_struct& get_group(std::int32_t group) const;
+    // The group, created empty when it is not there.
+    Rv_struct& get_or_add_group(std::int32_t group);
+
+    void add_member(std::int32_t group, std::string_view name, const Rv_value* value);  // a clone of *value
+    void add_member(std::int32_t group, std::string_view name, const std::uint8_t* bytes, std::size_t length);
+    void add_member(std::int32_t group, std::string_view name, std::string_view text);
+    void add_member(std::int32_t group, std::string_view name, const char* text);
+    void add_member(std::int32_t group, std::string_view name, bool value);
+    void add_member(std::int32_t group, std::string_view name, double value);
+    void add_member(std::int32_t group, std::string_view name, std::uint64_t value);
+    void add_member(std::int32_t group, std::string_view name, std::int64_t value);
+    void add_member(std::int32_t group, std::string_view name, std::uint32_t value);
+    void add_member(std::int32_t group, std::string_view name, std::int32_t value);
+    void add_member(std::int32_t group, std::string_view name, std::uint16_t value);
+    void add_member(std::int32_t group, std::string_view name, std::int16_t value);
+    void add_member(std::int32_t group, std::string_view name, std::uint8_t value);
+    void add_member(std::int32_t group, std::string_view name, std::int8_t value);
+    // Adds value, which the message owns from then on (also when this throws).
+    void add_member_and_own(std::int32_t group, std::string_view name, Rv_value* value);
+
+    // -1 when the group or the member is not there.
+    int get_member_index(std::int32_t group, std::string_view name) const noexcept;
+    std::int32_t get_member_value_type(std::int32_t group, std::string_view name) const;
+    const Rv_value& get_member_value(std::int32_t group, std::string_view name) const;
+
+    std::int8_t get_member_int8(std::int32_t group, std::string_view name) const;
+    std::uint8_t get_member_uint8(std::int32_t group, std::string_view name) const;
+    std::int16_t get_member_int16(std::int32_t group, std::string_view name) const;
+    std::uint16_t get_member_uint16(std::int32_t group, std::string_view name) const;
+    std::int32_t get_member_int32(std::int32_t group, std::string_view name) const;
+    std::uint32_t get_member_uint32(std::int32_t group, std::string_view name) const;
+    std::int64_t get_member_int64(std::int32_t group, std::string_view name) const;
+    std::uint64_t get_member_uint64(std::int32_t group, std::string_view name) const;
+    double get_member_double(std::int32_t group, std::string_view name) const;
+    bool get_member_bool(std::int32_t group, std::string_view name) const;
+    const std::string& get_member_string(std::int32_t group, std::string_view name) const;
+    const Rv_array* get_member_array(std::int32_t group, std::string_view name) const;
+    const Rv_struct* get_member_struct(std::int32_t group, std::string_view name) const;
+    const Rv_date* get_member_date(std::int32_t group, std::string_view name) const;
+    const Rv_binary* get_member_binary(std::int32_t group, std::string_view name) const;
+    const Rv_file* get_member_file(std::int32_t group, std::string_view name) const;
+    const Rv_message* get_member_message(std::int32_t group, std::string_view name) const;
+
+    // Header, type, name, fault and every group equal.
+    bool equals(const Message& other) const;
+    friend bool operator==(const Message& a, const Message& b) { return a.equals(b); }
+
+private:
+    // A missing group reads as an empty one: its members are not found.
+    const Rv_struct& read_group(std::int32_t group) const;
+
+    Rv_header m_header;
+    std::int32_t m_type = MSG_TYPE_REQUEST;
+    std::string m_requestName;
+    std::int32_t m_faultCode = 0;
+    std::string m_faultString;
+    std::map<std::int32_t, std::unique_ptr<Rv_struct>> m_groups;
+};
+
+}  // namespace wynrpc

@@ -1,0 +1,76 @@
+// Rv_prenamed_struct: a struct whose member names come from a table installed with clear(names): a
+// static, null-terminated array of names, member i carrying name i, so that the table's order is the wire
+// order. Members are added by index, in order: index must be the next one (the member count) and within
+// the table. An empty struct is a prenamed struct with an empty table and no member.
+//
+// A decoded prenamed struct has no static table: it keeps its own copy of the names that came with it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <wynrpc/Rv_struct.h>
+
+namespace wynrpc {
+
+class Rv_prenamed_struct : public Rv_struct {
+public:
+    // An empty table.
+    Rv_prenamed_struct();
+    explicit Rv_prenamed_struct(const char* const* names);
+
+    std::unique_ptr<Rv_value> clone() const override;
+    // As Rv_struct's, and the same name table.
+    bool equals(const Rv_value& other) const override;
+    RVV get_value_type() const override { return RVV_PRENAMED_STRUCT; }
+
+    // Removes every member and keeps the table.
+    void clear() override;
+    // Removes every member and installs names (null: an empty table). The table must outlive the struct.
+    void clear(const char* const* names);
+    // Removes every member and installs a table of the struct's own copies of names.
+    void clear(std::vector<std::string> names);
+
+    int get_name_count() const noexcept { return m_nameCount; }
+    // Rv_out_of_range_exception for a bad index.
+    const char* get_name(int index) const;
+
+    using Rv_struct::add_member;
+    using Rv_struct::add_member_and_own;
+    void add_member(int index, const Rv_value* value);  // a clone of *value
+    void add_member(int index, std::string_view text);
+    void add_member(int index, const char* text);
+    void add_member(int index, bool value);
+    void add_member(int index, double value);
+    void add_member(int index, std::uint64_t value);
+    void add_member(int index, std::int64_t value);
+    void add_member(int index, std::uint32_t value);
+    void add_member(int index, std::int32_t value);
+    void add_member(int index, std::uint16_t value);
+    void add_member(int index, std::int16_t value);
+    void add_member(int index, std::uint8_t value);
+    void add_member(int index, std::int8_t value);
+    // Adds value as member index, which the struct owns from then on (also when this throws).
+    void add_member_and_own(int index, Rv_value* value);
+
+protected:
+    Rv_prenamed_struct(const Rv_prenamed_struct& other);
+    // By name: only the next name of the table.
+    void insert_member(std::string_view name, std::unique_ptr<Rv_value> value) override;
+
+private:
+    void insert_at(int index, std::unique_ptr<Rv_value> value);
+    void install(const char* const* names);
+
+    const char* const* m_names;
+    int m_nameCount = 0;
+    // The table of a struct that owns its names (decoded, or cleared with a vector): m_names points here.
+    std::vector<std::string> m_ownedNames;
+    std::vector<const char*> m_ownedTable;
+};
+
+}  // namespace wynrpc

@@ -1,0 +1,180 @@
+#include <wynrpc/Message.h>
+
+#include <wynrpc/Rv_exception.h>
+#include <wynrpc/Rv_struct.h>
+
+namespace wynrpc {
+
+namespace {
+const Rv_struct& EmptyGroup() {
+    static const Rv_struct empty;
+    return empty;
+}
+}  // namespace
+
+Message::Message() = default;
+Message::~Message() = default;
+Message::Message(Message&& other) noexcept = default;
+Message& Message::operator=(Message&& other) noexcept = default;
+
+Message::Message(const Message& other)
+    : m_header(other.m_header),
+      m_type(other.m_type),
+      m_requestName(other.m_requestName),
+      m_faultCode(other.m_faultCode),
+      m_faultString(other.m_faultString) {
+    for (const auto& [group, members] : other.m_groups) {
+        m_groups.emplace(group, std::unique_ptr<Rv_struct>(static_cast<Rv_struct*>(members->clone().release())));
+    }
+}
+
+Message& Message::operator=(const Message& other) {
+    if (this != &other) {
+        Message copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void Message::clear() { *this = Message(); }
+
+void Message::clear(std::int32_t group) { m_groups.erase(group); }
+
+std::string Message::get_module() const { return m_requestName.substr(0, m_requestName.find('.')); }
+
+std::string Message::get_method() const {
+    const std::size_t point = m_requestName.find('.');
+    return point == std::string::npos ? std::string() : m_requestName.substr(point + 1);
+}
+
+void Message::set_fault(std::int32_t code, std::string_view text) {
+    m_type = MSG_TYPE_FAULT;
+    m_faultCode = code;
+    m_faultString = text;
+}
+
+std::vector<std::int32_t> Message::get_groups() const {
+    std::vector<std::int32_t> groups;
+    groups.reserve(m_groups.size());
+    for (const auto& entry : m_groups) groups.push_back(entry.first);
+    return groups;
+}
+
+const Rv_struct& Message::get_group(std::int32_t group) const {
+    const auto it = m_groups.find(group);
+    if (it == m_groups.end()) throw Rv_member_not_found_exception("group " + std::to_string(group));
+    return *it->second;
+}
+
+Rv_struct& Message::get_or_add_group(std::int32_t group) {
+    std::unique_ptr<Rv_struct>& members = m_groups[group];
+    if (members == nullptr) members = std::make_unique<Rv_struct>();
+    return *members;
+}
+
+void Message::add_member(std::int32_t g, std::string_view n, const Rv_value* v) {
+    get_or_add_group(g).add_member(n, v);
+}
+void Message::add_member(std::int32_t g, std::string_view n, const std::uint8_t* bytes, std::size_t length) {
+    get_or_add_group(g).add_member(n, bytes, length);
+}
+void Message::add_member(std::int32_t g, std::string_view n, std::string_view v) {
+    get_or_add_group(g).add_member(n, v);
+}
+void Message::add_member(std::int32_t g, std::string_view n, const char* v) { get_or_add_group(g).add_member(n, v); }
+void Message::add_member(std::int32_t g, std::string_view n, bool v) { get_or_add_group(g).add_member(n, v); }
+void Message::add_member(std::int32_t g, std::string_view n, double v) { get_or_add_group(g).add_member(n, v); }
+void Message::add_member(std::int32_t g, std::string_view n, std::uint64_t v) { get_or_add_group(g).add_member(n, v); }
+void Message::add_member(std::int32_t g, std::string_view n, std::int64_t v) { get_or_add_group(g).add_member(n, v); }
+void Message::add_member(std::int32_t g, std::string_view n, std::uint32_t v) { get_or_add_group(g).add_member(n, v); }
+void Message::add_member(std::int32_t g, std::string_view n, std::int32_t v) { get_or_add_group(g).add_member(n, v); }
+void Message::add_member(std::int32_t g, std::string_view n, std::uint16_t v) { get_or_add_group(g).add_member(n, v); }
+void Message::add_member(std::int32_t g, std::string_view n, std::int16_t v) { get_or_add_group(g).add_member(n, v); }
+void Message::add_member(std::int32_t g, std::string_view n, std::uint8_t v) { get_or_add_group(g).add_member(n, v); }
+void Message::add_member(std::int32_t g, std::string_view n, std::int8_t v) { get_or_add_group(g).add_member(n, v); }
+
+void Message::add_member_and_own(std::int32_t group, std::string_view name, Rv_value* value) {
+    std::unique_ptr<Rv_value> owned(value);
+    Rv_struct& members = get_or_add_group(group);
+    members.add_member_and_own(name, owned.release());
+}
+
+int Message::get_member_index(std::int32_t group, std::string_view name) const noexcept {
+    const auto it = m_groups.find(group);
+    return it == m_groups.end() ? -1 : it->second->get_member_index(name);
+}
+
+const Rv_struct& Message::read_group(std::int32_t group) const {
+    const auto it = m_groups.find(group);
+    return it == m_groups.end() ? EmptyGroup() : *it->second;
+}
+
+std::int32_t Message::get_member_value_type(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_value_type(n);
+}
+const Rv_value& Message::get_member_value(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_value(n);
+}
+std::int8_t Message::get_member_int8(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_int8(n);
+}
+std::uint8_t Message::get_member_uint8(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_uint8(n);
+}
+std::int16_t Message::get_member_int16(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_int16(n);
+}
+std::uint16_t Message::get_member_uint16(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_uint16(n);
+}
+std::int32_t Message::get_member_int32(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_int32(n);
+}
+std::uint32_t Message::get_member_uint32(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_uint32(n);
+}
+std::int64_t Message::get_member_int64(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_int64(n);
+}
+std::uint64_t Message::get_member_uint64(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_uint64(n);
+}
+double Message::get_member_double(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_double(n);
+}
+bool Message::get_member_bool(std::int32_t g, std::string_view n) const { return read_group(g).get_member_bool(n); }
+const std::string& Message::get_member_string(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_string(n);
+}
+const Rv_array* Message::get_member_array(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_array(n);
+}
+const Rv_struct* Message::get_member_struct(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_struct(n);
+}
+const Rv_date* Message::get_member_date(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_date(n);
+}
+const Rv_binary* Message::get_member_binary(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_binary(n);
+}
+const Rv_file* Message::get_member_file(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_file(n);
+}
+const Rv_message* Message::get_member_message(std::int32_t g, std::string_view n) const {
+    return read_group(g).get_member_message(n);
+}
+
+bool Message::equals(const Message& other) const {
+    if (!m_header.equals(other.m_header) || m_type != other.m_type || m_requestName != other.m_requestName ||
+        m_faultCode != other.m_faultCode || m_faultString != other.m_faultString ||
+        m_groups.size() != other.m_groups.size()) {
+        return false;
+    }
+    for (auto a = m_groups.begin(), b = other.m_groups.begin(); a != m_groups.end(); ++a, ++b) {
+        if (a->first != b->first || !a->second->equals(*b->second)) return false;
+    }
+    return true;
+}
+
+}  // namespace wynrpc

@@ -1,0 +1,121 @@
+#include "ObjectModelFixture.h"
+
+#include <framework/CMetaClass.h>
+#include <framework/CowDataStore.h>
+#include <framework/DataStore.h>
+#include <framework/PropertyT.h>
+
+namespace zel::test {
+namespace {
+
+using namespace zel::framework;
+
+const CowDataStore& SampleArchetype() { return *CSampleConfig::GetMetaClassStatic().GetArchetypeDataStore(); }
+
+std::uint32_t ArchetypeRetryCount() {
+    return dynamic_cast<const PropertyT<unsigned int>&>(*SampleArchetype().GetProperty(CSampleConfig::PROP_RETRY_COUNT))
+        .GetValue();
+}
+
+TEST_F(ObjectModelTest, FreshObjectReadsTheArchetypeDefaults) {
+    CSampleConfig& config = Make<CSampleConfig>(nullptr);
+    const struct {
+        const char* name;
+        PropId id;
+        const char* text;
+    } defaults[] = {
+        {"RetryCount", CSampleConfig::PROP_RETRY_COUNT, "3"},
+        {"Mode", CSampleConfig::PROP_MODE, "MODE_A"},
+        {"Lines", CSampleConfig::PROP_LINES, ""},
+        {"Enabled", CSampleConfig::PROP_ENABLED, "true"},
+        {"Gateway", CSampleConfig::PROP_GATEWAY, "192.0.2.1"},
+        {"Active", CScriptable::PROP_ACTIVE, "true"},
+    };
+    for (const auto& d : defaults) {
+        EXPECT_EQ(config.Get(d.name), d.text) << d.name;
+        EXPECT_FALSE(config.GetDataStore().HasOwnCopy(d.id)) << d.name;
+    }
+    EXPECT_EQ(config.GetRetryCount(), 3u);
+    EXPECT_EQ(config.GetMode(), 0u);
+    EXPECT_TRUE(config.GetEnabled());
+    EXPECT_EQ(config.GetGateway(), common::CIpAddress(192, 0, 2, 1));
+    EXPECT_TRUE(config.GetLines().IsEmpty());
+    EXPECT_EQ(config.GetName().rfind("SampleConfig ", 0), 0u) << config.GetName();
+    EXPECT_FALSE(config.IsSingleton());
+    EXPECT_EQ(&config.GetMetaClass(), &CSampleConfig::GetMetaClassStatic());
+}
+
+TEST_F(ObjectModelTest, DerivedObjectHasTheMergedAncestorProperties) {
+    CSampleDerived& derived = Make<CSampleDerived>(nullptr);
+    EXPECT_EQ(derived.GetExtra(), 7u);
+    EXPECT_EQ(derived.GetRetryCount(), 3u);
+    EXPECT_EQ(derived.Get("Mode"), "MODE_A");
+    EXPECT_TRUE(derived.GetActive());
+    const CowDataStore& archetype = *CSampleDerived::GetMetaClassStatic().GetArchetypeDataStore();
+    EXPECT_EQ(archetype.GetOwnCount(), 8u);
+    EXPECT_EQ(archetype.GetMetaClass(), &CSampleDerived::GetMetaClassStatic());
+
+    const struct {
+        ClassId classId;
+        bool expected;
+    } types[] = {{CSampleDerived::CLASS_ID, true}, {CSampleConfig::CLASS_ID, true}, {CScriptable::CLASS_ID, true},
+                 {CSampleLeaf::CLASS_ID, false}, {CProject::CLASS_ID, false}};
+    for (const auto& t : types) EXPECT_EQ(derived.IsTypeOf(t.classId), t.expected) << std::hex << t.classId;
+    EXPECT_EQ(derived.GetClassId(), CSampleDerived::CLASS_ID);
+}
+
+TEST_F(ObjectModelTest, WritingOneObjectLeavesOthersAndTheArchetypeUnchanged) {
+    CSampleConfig& written = Make<CSampleConfig>(nullptr);
+    CSampleConfig& untouched = Make<CSampleConfig>(nullptr);
+    written.SetRetryCount(50);
+    written.GetLines().Add("only here");
+
+    EXPECT_EQ(written.GetRetryCount(), 50u);
+    EXPECT_EQ(untouched.GetRetryCount(), 3u);
+    EXPECT_EQ(ArchetypeRetryCount(), 3u);
+    EXPECT_EQ(written.GetLines().Count(), 1u);
+    EXPECT_TRUE(untouched.GetConstLines().IsEmpty());
+    EXPECT_TRUE(written.GetDataStore().HasOwnCopy(CSampleConfig::PROP_RETRY_COUNT));
+    EXPECT_FALSE(untouched.GetDataStore().HasOwnCopy(CSampleConfig::PROP_RETRY_COUNT));
+    EXPECT_FALSE(untouched.GetDataStore().HasOwnCopy(CSampleConfig::PROP_LINES));
+}
+
+TEST_F(ObjectModelTest, StoringTheCurrentValueCopiesNothing) {
+    CSampleConfig& config = Make<CSampleConfig>(nullptr);
+    config.SetRetryCount(3);
+    config.Set("Enabled", "true");
+    EXPECT_FALSE(config.GetDataStore().HasOwnCopy(CSampleConfig::PROP_RETRY_COUNT));
+    EXPECT_FALSE(config.GetDataStore().HasOwnCopy(CSampleConfig::PROP_ENABLED));
+}
+
+TEST_F(ObjectModelTest, ManyObjectsShareTheArchetype) {
+    CScriptable& parent = Make<CScriptable>(nullptr);
+    for (int i = 0; i < 2000; ++i) Make<CSampleLeaf>(&parent);
+    const ScriptableVec leaves = Children(parent, CSampleLeaf::CLASS_ID);
+    ASSERT_EQ(leaves.size(), 2000u);
+    // The default name is the one property an object holds itself.
+    for (const CScriptable* leaf : leaves) ASSERT_EQ(leaf->GetDataStore().GetOwnCount(), 1u);
+}
+
+TEST_F(ObjectModelTest, MergeAddsOnlyWhatTheStoreLacks) {
+    const CMetaProperty* retry = CSampleConfig::GetMetaClassStatic().FindProperty(CSampleConfig::PROP_RETRY_COUNT);
+    DataStore store;
+    store.AddProperty(new PropertyT<unsigned int>(9, retry), false);
+    store.Merge(SampleArchetype());
+    EXPECT_EQ(store.GetOwnCount(), SampleArchetype().GetOwnCount());
+    const auto value = [&store] {
+        return dynamic_cast<const PropertyT<unsigned int>&>(*store.GetProperty(CSampleConfig::PROP_RETRY_COUNT)).GetValue();
+    };
+    EXPECT_EQ(value(), 9u);
+
+    store.AddProperty(new PropertyT<unsigned int>(10, retry), false);
+    EXPECT_EQ(value(), 9u);
+    store.AddProperty(new PropertyT<unsigned int>(11, retry), true);
+    EXPECT_EQ(value(), 11u);
+    store.AddProperty(nullptr, true);
+    EXPECT_EQ(store.GetOwnCount(), SampleArchetype().GetOwnCount());
+    EXPECT_EQ(store.GetProperty(PropId{0x7F00FFFF}), nullptr);
+}
+
+}  // namespace
+}  // namespace zel::test

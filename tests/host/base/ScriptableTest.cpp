@@ -1,0 +1,456 @@
+#include "ObjectModelFixture.h"
+
+#include <framework/CMetaClass.h>
+#include <framework/CMetaClassManager.h>
+#include <framework/CScriptableHolder.h>
+#include <framework/CZelRunTimeError.h>
+
+#include <functional>
+
+namespace zel::test {
+namespace {
+
+using namespace zel::framework;
+
+constexpr RelationType kAnyRelation{0, 0x7F0000AA};
+
+bool IsLive(StcHandle handle) { return CHandleRegistry::Instance().Find(handle) != nullptr; }
+
+// A registered class without a factory, as an abstract host class would be.
+ClassId AbstractClassId() {
+    static const CMetaClass& abstract = [] () -> const CMetaClass& {
+        MetaClassInfo info;
+        info.id = 0x7F004000;
+        info.name = "SampleAbstract";
+        static CMetaClass metaClass(info, &CScriptable::GetMetaClassStatic(), nullptr, nullptr);
+        CMetaClassManager::Instance().Register(metaClass);
+        return metaClass;
+    }();
+    return abstract.GetClassId();
+}
+
+// ---- change notification
+
+TEST_F(ObjectModelTest, EqualDelegatesAreRegisteredOnce) {
+    CSampleConfig& config = Make<CSampleConfig>(nullptr);
+    ChangeListener first;
+    ChangeListener second;
+    config.RegisterPropertyChangeDelegate(CSampleConfig::PROP_RETRY_COUNT, first.Delegate());
+    config.RegisterPropertyChangeDelegate(CSampleConfig::PROP_RETRY_COUNT, first.Delegate());
+    config.RegisterPropertyChangeDelegate(CSampleConfig::PROP_RETRY_COUNT, second.Delegate());
+    config.RegisterPropertyChangeDelegate(CSampleConfig::PROP_ENABLED, second.Delegate());
+
+    config.SetRetryCount(4);
+    config.SetRetryCount(4);
+    const std::vector<ChangeListener::Call> once{{&config, CSampleConfig::PROP_RETRY_COUNT}};
+    EXPECT_EQ(first.Calls(), once);
+    EXPECT_EQ(second.Calls(), once);
+
+    config.UnregisterPropertyChangeDelegate(CSampleConfig::PROP_RETRY_COUNT, first.Delegate());
+    config.UnregisterPropertyChangeDelegate(CSampleConfig::PROP_MODE, first.Delegate());
+    config.SetRetryCount(5);
+    EXPECT_EQ(first.Calls().size(), 1u);
+    EXPECT_EQ(second.Calls().size(), 2u);
+}
+
+TEST_F(ObjectModelTest, NotificationComesRightAfterTheChange) {
+    CSampleConfig& config = Make<CSampleConfig>(nullptr);
+    std::vector<std::uint32_t> seen;
+    struct Reader {
+        std::vector<std::uint32_t>* seen;
+        void OnChange(CScriptable* object, PropId id) { seen->push_back(object->GetU32(id)); }
+    } reader{&seen};
+    config.RegisterPropertyChangeDelegate(CSampleConfig::PROP_RETRY_COUNT,
+                                          CScriptable::PropertyChangeDelegate(fastdelegate::MakeDelegate(&reader, &Reader::OnChange)));
+    config.SetRetryCount(8);
+    config.Set("RetryCount", "9");
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{8, 9}));
+}
+
+// A listener that, when called, changes the registrations of the property it listens to.
+class RewiringListener {
+public:
+    RewiringListener(CScriptable& object, std::function<void()> rewire) : m_object(object), m_rewire(std::move(rewire)) {}
+    void OnChange(CScriptable*, PropId) {
+        ++m_calls;
+        if (m_rewire) std::exchange(m_rewire, nullptr)();
+    }
+    CScriptable::PropertyChangeDelegate Delegate() {
+        return CScriptable::PropertyChangeDelegate(fastdelegate::MakeDelegate(this, &RewiringListener::OnChange));
+    }
+    int Calls() const { return m_calls; }
+
+private:
+    CScriptable& m_object;
+    std::function<void()> m_rewire;
+    int m_calls = 0;
+};
+
+TEST_F(ObjectModelTest, DelegateRemovedDuringNotificationIsNotCalled) {
+    CSampleConfig& config = Make<CSampleConfig>(nullptr);
+    constexpr PropId id = CSampleConfig::PROP_RETRY_COUNT;
+    RewiringListener* a = nullptr;
+    RewiringListener* b = nullptr;
+    RewiringListener first(config, [&] { config.UnregisterPropertyChangeDelegate(id, b->Delegate()); });
+    RewiringListener second(config, [&] { config.UnregisterPropertyChangeDelegate(id, a->Delegate()); });
+    a = &first;
+    b = &second;
+    config.RegisterPropertyChangeDelegate(id, first.Delegate());
+    config.RegisterPropertyChangeDelegate(id, second.Delegate());
+    config.SetRetryCount(6);
+    // Whichever is called first removes the other.
+    EXPECT_EQ(first.Calls() + second.Calls(), 1);
+}
+
+TEST_F(ObjectModelTest, DelegateAddedDuringNotificationWaitsForTheNextChange) {
+    CSampleConfig& config = Make<CSampleConfig>(nullptr);
+    constexpr PropId id = CSampleConfig::PROP_RETRY_COUNT;
+    ChangeListener late;
+    RewiringListener adder(config, [&] { config.RegisterPropertyChangeDelegate(id, late.Delegate()); });
+    config.RegisterPropertyChangeDelegate(id, adder.Delegate());
+    config.SetRetryCount(6);
+    EXPECT_TRUE(late.Calls().empty());
+    config.SetRetryCount(7);
+    EXPECT_EQ(late.Calls().size(), 1u);
+    EXPECT_EQ(adder.Calls(), 2);
+}
+
+// ---- object states
+
+TEST_F(ObjectModelTest, ObjectStatesFollowChangesAndApplies) {
+    CSampleConfig& config = Make<CSampleConfig>(nullptr);
+    EXPECT_EQ(config.GetObjectState(), CScriptable::STATE_NEW);
+    config.SetRetryCount(5);
+    EXPECT_EQ(config.GetObjectState(), CScriptable::STATE_NEW);
+
+    CScriptable::MarkAllApplied();
+    EXPECT_EQ(config.GetObjectState(), CScriptable::STATE_CLEAN);
+    config.SetRetryCount(5);
+    EXPECT_EQ(config.GetObjectState(), CScriptable::STATE_CLEAN);
+    config.GetLines().Add("changed");
+    EXPECT_EQ(config.GetObjectState(), CScriptable::STATE_MODIFIED);
+    // A setter that keeps the object unchanged for the IL restores the state.
+    config.SetObjectState(3);
+    EXPECT_EQ(config.GetObjectState(), CScriptable::STATE_CLEAN);
+    config.SetRetryCount(6);
+    EXPECT_EQ(config.GetObjectState(), CScriptable::STATE_MODIFIED);
+
+    for (std::uint8_t refused : {2, 4, 255}) EXPECT_THROW(config.SetObjectState(refused), CZelRunTimeError) << +refused;
+    config.MarkDelete();
+    EXPECT_EQ(config.GetObjectState(), CScriptable::STATE_DELETED);
+    config.SetObjectState(CScriptable::STATE_CLEAN);
+    EXPECT_EQ(config.GetObjectState(), CScriptable::STATE_DELETED);
+}
+
+TEST_F(ObjectModelTest, ModifiedObjectsAreTheNewAndChangedOnes) {
+    CScriptable& parent = Make<CScriptable>(nullptr);
+    CSampleLeaf& unchanged = Make<CSampleLeaf>(&parent);
+    CSampleLeaf& changed = Make<CSampleLeaf>(&parent);
+    CScriptable::MarkAllApplied();
+    changed.SetActive(false);
+    CSampleLeaf& added = Make<CSampleLeaf>(&parent);
+    ScriptableVec modified;
+    parent.GetModifiedObjects(modified, CSampleLeaf::CLASS_ID);
+    EXPECT_EQ(modified, (ScriptableVec{&changed, &added}));
+    EXPECT_EQ(unchanged.GetObjectState(), CScriptable::STATE_CLEAN);
+}
+
+// ---- relations
+
+TEST_F(ObjectModelTest, RelationsAreSeenFromBothEnds) {
+    CSampleLeaf& source = Make<CSampleLeaf>(nullptr);
+    CSampleLeaf& destination = Make<CSampleLeaf>(nullptr);
+    source.AddObject(destination, kAnyRelation);
+    source.AddObject(destination, kAnyRelation);
+
+    ScriptableVec objects;
+    source.GetObjects(objects, CSampleLeaf::CLASS_ID, kAnyRelation);
+    EXPECT_EQ(objects, ScriptableVec{&destination});
+    objects.clear();
+    destination.GetObjects(objects, 0, {1, kAnyRelation.id});
+    EXPECT_EQ(objects, ScriptableVec{&source});
+    EXPECT_TRUE(destination.ContainsObject(source, {1, kAnyRelation.id}));
+    EXPECT_FALSE(destination.ContainsObject(source, kAnyRelation));
+    EXPECT_EQ(source.GetObject(CSampleLeaf::CLASS_ID), nullptr);
+
+    EXPECT_TRUE(destination.RemoveObject(source, {1, kAnyRelation.id}));
+    EXPECT_FALSE(source.RemoveObject(destination, kAnyRelation));
+    EXPECT_FALSE(source.ContainsObject(destination, kAnyRelation));
+}
+
+TEST_F(ObjectModelTest, BothEndsHearOfRelationChanges) {
+    CSampleLeaf& source = Make<CSampleLeaf>(nullptr);
+    CSampleLeaf& destination = Make<CSampleLeaf>(nullptr);
+    source.AddObject(destination, kAnyRelation);
+    source.RemoveObject(destination, kAnyRelation);
+    const auto expect = [](const CSampleLeaf& leaf, std::uint32_t direction, CScriptable* other) {
+        ASSERT_EQ(leaf.GetRelationChanges().size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& change = leaf.GetRelationChanges()[i];
+            EXPECT_EQ(change.type, (RelationType{direction, kAnyRelation.id}));
+            EXPECT_EQ(change.other, other);
+            EXPECT_EQ(change.added, i == 0);
+        }
+    };
+    expect(source, 0, &destination);
+    expect(destination, 1, &source);
+}
+
+TEST_F(ObjectModelTest, ChildrenKeepTheirOrderAndOneParent) {
+    CSampleConfig& first = Make<CSampleConfig>(nullptr, false);
+    CSampleDerived& second = Make<CSampleDerived>(nullptr, false);
+    CSampleLeaf& a = Make<CSampleLeaf>(&first);
+    CSampleLeaf& b = Make<CSampleLeaf>(&first);
+    CSampleLeaf& c = Make<CSampleLeaf>(&first);
+    EXPECT_EQ(Children(first, CSampleLeaf::CLASS_ID), (ScriptableVec{&a, &b, &c}));
+    EXPECT_EQ(b.GetParent(), &first);
+
+    second.AddObject(b);
+    EXPECT_EQ(b.GetParent(), &second);
+    EXPECT_EQ(Children(first, CSampleLeaf::CLASS_ID), (ScriptableVec{&a, &c}));
+    EXPECT_EQ(Children(second, 0), ScriptableVec{&b});
+    EXPECT_EQ(first.GetObject("SampleLeaf"), &a);
+    EXPECT_THROW(first.GetObject("NoSuchClass"), CZelRunTimeError);
+}
+
+TEST_F(ObjectModelTest, ImpossibleRelationsAreRefused) {
+    CSampleConfig& parent = Make<CSampleConfig>(nullptr);
+    CScriptable& child = *parent.GetObject(CSampleLeaf::CLASS_ID);
+    CSampleLeaf& deleted = Make<CSampleLeaf>(nullptr);
+    deleted.MarkDelete();
+    const struct {
+        const char* what;
+        std::function<void()> action;
+    } cases[] = {
+        {"to itself", [&] { parent.AddObject(parent); }},
+        {"direction 2", [&] { parent.AddObject(child, {2, PARENT_CHILD}); }},
+        {"parent below its child", [&] { child.AddObject(parent); }},
+        {"parent below its child, seen from the parent", [&] { parent.AddObject(child, {1, PARENT_CHILD}); }},
+        {"to a deleted object", [&] { parent.AddObject(deleted, kAnyRelation); }},
+        {"removal in direction 5", [&] { parent.RemoveObject(child, {5, PARENT_CHILD}); }},
+    };
+    for (const auto& c : cases) EXPECT_THROW(c.action(), CZelRunTimeError) << c.what;
+    EXPECT_EQ(child.GetParent(), &parent);
+    EXPECT_EQ(parent.GetParent(), nullptr);
+}
+
+// ---- creation and default children
+
+TEST_F(ObjectModelTest, DefaultChildrenComeFromRelationsWithAMinimum) {
+    CProject& project = Project();
+    const ScriptableVec configs = Children(project, CSampleConfig::CLASS_ID);
+    ASSERT_EQ(configs.size(), 1u);
+    EXPECT_EQ(configs.front()->GetClassId(), CSampleConfig::CLASS_ID);
+    EXPECT_EQ(Children(*configs.front(), CSampleLeaf::CLASS_ID).size(), 2u);
+
+    // The relation's source is an ancestor of the derived class.
+    CSampleDerived& derived = Make<CSampleDerived>(&project);
+    EXPECT_EQ(Children(derived, CSampleLeaf::CLASS_ID).size(), 2u);
+    EXPECT_EQ(Children(project, CSampleConfig::CLASS_ID), (ScriptableVec{configs.front(), &derived}));
+    EXPECT_EQ(Children(project, CSampleDerived::CLASS_ID), ScriptableVec{&derived});
+
+    CSampleConfig& bare = Make<CSampleConfig>(&project, false);
+    EXPECT_TRUE(Children(bare, 0).empty());
+}
+
+TEST_F(ObjectModelTest, CreationFailuresAreClearAndLeaveNothingBehind) {
+    CSampleLeaf& taken = Make<CSampleLeaf>(nullptr);
+    CSampleLeaf& deletedParent = Make<CSampleLeaf>(nullptr);
+    deletedParent.MarkDelete();
+    const std::size_t before = CHandleRegistry::Instance().Count();
+    const struct {
+        const char* what;
+        std::function<void()> action;
+    } cases[] = {
+        {"unknown class id", [] { CScriptableCreator::Create(0x7F0FF000); }},
+        {"unknown class name", [] { CScriptableCreator::Create(std::string("NoSuchClass")); }},
+        {"class without factory", [] { CScriptableCreator::Create(AbstractClassId()); }},
+        {"handle taken", [&] { CScriptableCreator::Create(CSampleConfig::CLASS_ID, nullptr, true, true, taken.GetObjectHandle()); }},
+        {"deleted parent", [&] { CScriptableCreator::Create(CSampleLeaf::CLASS_ID, &deletedParent); }},
+        {"initialised twice", [&] { taken.InitScriptable(0, false, nullptr, false); }},
+    };
+    for (const auto& c : cases) EXPECT_THROW(c.action(), CZelRunTimeError) << c.what;
+    CSafePoint::Collect();
+    EXPECT_EQ(CHandleRegistry::Instance().Count(), before - 1);
+    EXPECT_EQ(CSafePoint::GetPendingCount(), 0u);
+}
+
+TEST_F(ObjectModelTest, ClassesAreCreatedByNameAndUnderAChosenHandle) {
+    CScriptable* byName = CScriptableCreator::Create(std::string("SampleLeaf"));
+    EXPECT_EQ(byName->GetClassId(), CSampleLeaf::CLASS_ID);
+    CScriptable* chosen = CScriptableCreator::Create(CSampleLeaf::CLASS_ID, nullptr, false, false, 500000);
+    EXPECT_EQ(chosen->GetObjectHandle(), 500000u);
+    EXPECT_EQ(CHandleRegistry::Instance().Find(500000), chosen);
+}
+
+// ---- handles
+
+TEST_F(ObjectModelTest, HandlesRiseAndUnknownOnesFindNothing) {
+    const StcHandle first = Make<CSampleLeaf>(nullptr).GetObjectHandle();
+    CSampleLeaf& second = Make<CSampleLeaf>(nullptr);
+    EXPECT_GE(first, 1u);
+    EXPECT_GT(second.GetObjectHandle(), first);
+    EXPECT_EQ(CHandleRegistry::Instance().Find(second.GetObjectHandle()), &second);
+    for (StcHandle unknown : {StcHandle{0}, second.GetObjectHandle() + 1000, StcHandle{0xFFFFFFFF}})
+        EXPECT_EQ(CHandleRegistry::Instance().Find(unknown), nullptr) << unknown;
+}
+
+// ---- deletion
+
+TEST_F(ObjectModelTest, MarkDeleteHidesAtOnceAndFreesAtTheSafePoint) {
+    CProject& project = Project();
+    CSampleConfig& config = ProjectConfig();
+    const StcHandle handle = config.GetObjectHandle();
+    ScriptableVec leaves = Children(config, CSampleLeaf::CLASS_ID);
+    ASSERT_EQ(leaves.size(), 2u);
+
+    config.MarkDelete(true, true);
+    EXPECT_TRUE(config.IsDeleted());
+    EXPECT_EQ(project.GetObject(CSampleConfig::CLASS_ID), nullptr);
+    EXPECT_TRUE(Children(project, 0).empty());
+    EXPECT_EQ(config.GetParent(), nullptr);
+    for (CScriptable* leaf : leaves) EXPECT_TRUE(leaf->IsDeleted());
+    // Still readable: the pointer stays valid until the safe point.
+    EXPECT_EQ(CHandleRegistry::Instance().Find(handle), &config);
+    EXPECT_EQ(config.GetRetryCount(), 3u);
+    EXPECT_EQ(CSafePoint::GetPendingCount(), 3u);
+
+    CSafePoint::Collect();
+    EXPECT_FALSE(IsLive(handle));
+    EXPECT_EQ(CSafePoint::GetPendingCount(), 0u);
+}
+
+TEST_F(ObjectModelTest, OnlyTheOutermostScopeFrees) {
+    CSampleLeaf& leaf = Make<CSampleLeaf>(nullptr);
+    const StcHandle handle = leaf.GetObjectHandle();
+    {
+        const CSafePoint command;
+        leaf.MarkDelete();
+        {
+            const CSafePoint pumpStep;
+            EXPECT_TRUE(CSafePoint::IsInsideScope());
+        }
+        CSafePoint::Collect();
+        EXPECT_TRUE(IsLive(handle));
+        EXPECT_TRUE(leaf.GetActive());
+    }
+    EXPECT_FALSE(IsLive(handle));
+    EXPECT_FALSE(CSafePoint::IsInsideScope());
+}
+
+TEST_F(ObjectModelTest, DeletingWithoutChildrenLeavesThemParentless) {
+    CSampleConfig& config = Make<CSampleConfig>(nullptr);
+    const ScriptableVec leaves = Children(config, 0);
+    config.MarkDelete(false, false);
+    for (CScriptable* leaf : leaves) {
+        EXPECT_FALSE(leaf->IsDeleted());
+        EXPECT_EQ(leaf->GetParent(), nullptr);
+    }
+}
+
+TEST_F(ObjectModelTest, AppliedObjectsStayListedAsRemovedUntilTheNextApply) {
+    CProject& project = Project();
+    CSampleConfig& applied = ProjectConfig();
+    CScriptable::MarkAllApplied();
+    CSampleConfig& fresh = Make<CSampleConfig>(&project);
+    const StcHandle appliedHandle = applied.GetObjectHandle();
+    const StcHandle freshHandle = fresh.GetObjectHandle();
+
+    applied.MarkDelete();
+    fresh.MarkDelete();
+    CSafePoint::Collect();
+    ScriptableVec removed;
+    project.GetRemovedObjects(removed, CSampleConfig::CLASS_ID);
+    EXPECT_EQ(removed, ScriptableVec{&applied});
+    EXPECT_TRUE(IsLive(appliedHandle));
+    EXPECT_FALSE(IsLive(freshHandle));
+
+    CScriptable::MarkAllApplied();
+    removed.clear();
+    project.GetRemovedObjects(removed, 0);
+    EXPECT_TRUE(removed.empty());
+    EXPECT_FALSE(IsLive(appliedHandle));
+}
+
+TEST_F(ObjectModelTest, ALinkRestoredBeforeTheApplyIsNotRemoved) {
+    CSampleConfig& parent = Make<CSampleConfig>(nullptr);
+    CScriptable& leaf = *parent.GetObject(CSampleLeaf::CLASS_ID);
+    CScriptable::MarkAllApplied();
+    parent.RemoveObject(leaf);
+    ScriptableVec removed;
+    parent.GetRemovedObjects(removed, CSampleLeaf::CLASS_ID);
+    EXPECT_EQ(removed, ScriptableVec{&leaf});
+    parent.AddObject(leaf);
+    removed.clear();
+    parent.GetRemovedObjects(removed, CSampleLeaf::CLASS_ID);
+    EXPECT_TRUE(removed.empty());
+}
+
+TEST_F(ObjectModelTest, DeletingAParentWithManyChildrenDeletesThemAll) {
+    CScriptable& parent = Make<CScriptable>(nullptr);
+    for (int i = 0; i < 20000; ++i) Make<CSampleLeaf>(&parent);
+    parent.MarkDelete();
+    EXPECT_EQ(CSafePoint::GetPendingCount(), 20001u);
+    CSafePoint::Collect();
+    EXPECT_EQ(CHandleRegistry::Instance().Count(), 0u);
+}
+
+// ---- holder and creator
+
+TEST_F(ObjectModelTest, HolderMarksAStillHeldObjectDeleted) {
+    CScriptable* held = nullptr;
+    {
+        auto holder = CScriptableCreator::CreateOwned(CSampleLeaf::CLASS_ID);
+        held = holder.Get();
+        ASSERT_NE(held, nullptr);
+        EXPECT_FALSE(held->IsDeleted());
+    }
+    EXPECT_TRUE(held->IsDeleted());
+
+    CScriptable* released = nullptr;
+    {
+        auto holder = CScriptableCreator::CreateOwned(CSampleLeaf::CLASS_ID);
+        released = holder.Release();
+        EXPECT_EQ(holder.Get(), nullptr);
+    }
+    EXPECT_FALSE(released->IsDeleted());
+
+    const std::size_t pending = CSafePoint::GetPendingCount();
+    { CScriptableHolder<> empty; }
+    EXPECT_EQ(CSafePoint::GetPendingCount(), pending);
+}
+
+TEST_F(ObjectModelTest, HoldersMoveAndKeepTheirType) {
+    CScriptableHolder<CSampleDerived> typed = CScriptableCreator::CreateOwned<CSampleDerived>(&Project());
+    ASSERT_TRUE(typed);
+    typed->SetExtra(9);
+    EXPECT_EQ(typed->GetParent(), &Project());
+    CSampleDerived* object = typed.Get();
+
+    CScriptableHolder<> general(std::move(typed));
+    EXPECT_FALSE(typed);
+    EXPECT_EQ(general.Get(), object);
+    CScriptableHolder<> other;
+    other = std::move(general);
+    EXPECT_EQ(other.Get(), object);
+    EXPECT_FALSE(object->IsDeleted());
+    other.Reset();
+    EXPECT_TRUE(object->IsDeleted());
+}
+
+TEST_F(ObjectModelTest, ThereIsOneActiveProjectMadeOnDemand) {
+    CProject& project = Project();
+    EXPECT_TRUE(CProject::HasCurrentActiveInstance());
+    EXPECT_EQ(&Project(), &project);
+    EXPECT_TRUE(project.IsTypeOf(CProject::CLASS_ID));
+    EXPECT_TRUE(project.IsSingleton());
+    EXPECT_EQ(CHandleRegistry::Instance().Find(project.GetObjectHandle()), &project);
+
+    const StcHandle old = project.GetObjectHandle();
+    project.MarkDelete();
+    EXPECT_FALSE(CProject::HasCurrentActiveInstance());
+    EXPECT_NE(Project().GetObjectHandle(), old);
+}
+
+}  // namespace
+}  // namespace zel::test

@@ -1,0 +1,325 @@
+// The wire codec: the layout of a small message, round trips of every kind, subclass arrays, and
+// malformed input (every prefix, a table of corruptions, random damage).
+#include <wynrpc/wynrpc.h>
+
+#include <common/ByteOrder.h>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "U32BackedArray.h"
+
+using namespace wynrpc;
+using zel::common::append_be;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+const char* const STACK_NAMES[] = {"ifDescriptors", "Ipv4InterfaceList", "EthIIInterfaceList", nullptr};
+const char* const DESCRIPTOR_NAMES[] = {"ifType", "indexInList", nullptr};
+const char* const EMPTY_NAMES[] = {nullptr};
+
+// Builds bytes field by field, as the tests' expectations.
+struct Writer {
+    Bytes out;
+    Writer& u8(std::uint8_t v) { return append_be(out, v), *this; }
+    Writer& u32(std::uint32_t v) { return append_be(out, v), *this; }
+    Writer& i32(std::int32_t v) { return append_be(out, v), *this; }
+    Writer& str(std::string_view s) {
+        u32(static_cast<std::uint32_t>(s.size()));
+        out.insert(out.end(), s.begin(), s.end());
+        return *this;
+    }
+    // Magic, version, header (0, false), type 0, the request name, no fault.
+    Writer& magic() { return u8('W').u8('Y').u8('N').u8('R').u8(1); }
+    Writer& start(std::string_view name = "m.r") { return magic().u32(0).u8(0).i32(0).str(name).i32(0).str(""); }
+    // A message whose group 1 holds members members, the first one named name; its value follows.
+    Writer& member(std::string_view name, std::uint32_t members = 1) {
+        return start().u32(1).i32(1).u8(RVV_STRUCT).u32(members).str(name);
+    }
+};
+
+// A message with every kind of value, nested.
+Message RichMessage() {
+    Message msg;
+    msg.set_request_name("learning_1.ConfigInterfaces");
+    msg.set_msg_type(MSG_TYPE_RESPONSE);
+    msg.get_header().set_seq_no(0xDEADBEEF);
+    msg.get_header().set_discard_eligible(true);
+
+    msg.add_member(1, "i8", std::int8_t{-128});
+    msg.add_member(1, "u8", std::uint8_t{255});
+    msg.add_member(1, "i16", std::int16_t{-32768});
+    msg.add_member(1, "u16", std::uint16_t{65535});
+    msg.add_member(1, "i32", std::numeric_limits<std::int32_t>::min());
+    msg.add_member(1, "u32", std::numeric_limits<std::uint32_t>::max());
+    msg.add_member(1, "i64", std::numeric_limits<std::int64_t>::min());
+    msg.add_member(1, "u64", std::numeric_limits<std::uint64_t>::max());
+    msg.add_member(1, "double", -1.25e-300);
+    msg.add_member(1, "nan", std::numeric_limits<double>::quiet_NaN());
+    msg.add_member(1, "true", true);
+    msg.add_member(1, "false", false);
+    msg.add_member(1, "text", "gr\xC3\xBC\xC3\x9F" "e\n\t\"");
+    msg.add_member(1, "empty text", "");
+    const std::uint8_t raw[] = {0, 1, 2, 0xFF};
+    msg.add_member(1, "binary", raw, sizeof raw);
+    msg.add_member_and_own(1, "date", new Rv_date(-86400000));
+    msg.add_member_and_own(1, "file", new Rv_file("ping.log", {'o', 'k'}));
+    auto* header = new Rv_header();
+    header->set_seq_no(3);
+    msg.add_member_and_own(1, "header", header);
+
+    // A stack: a prenamed struct of arrays of prenamed structs, with an empty struct and an empty list.
+    auto* stack = new Rv_prenamed_struct(STACK_NAMES);
+    auto* descriptors = new Rv_array();
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        auto* d = new Rv_prenamed_struct(DESCRIPTOR_NAMES);
+        d->add_member(0, i == 0 ? "IPv4" : "ETHII");
+        d->add_member(1, i);
+        descriptors->add_member_and_own(d);
+    }
+    stack->add_member_and_own(0, descriptors);
+    auto* ipv4List = new Rv_array();
+    ipv4List->add_member_and_own(new Rv_prenamed_struct(EMPTY_NAMES));
+    stack->add_member_and_own(1, ipv4List);
+    stack->add_member_and_own(2, new Rv_array());
+    auto* stacks = new Rv_array();
+    stacks->add_member_and_own(stack);
+    msg.add_member_and_own(1, "ifStackList", stacks);
+
+    // A union, and a prenamed struct with fewer members than names.
+    auto* target = new Rv_struct();
+    target->add_member("ipv6", "::1");
+    msg.add_member_and_own(1, "targetAddress", target);
+    auto* partial = new Rv_prenamed_struct(DESCRIPTOR_NAMES);
+    partial->add_member(0, "IPv6");
+    msg.add_member_and_own(1, "partial", partial);
+
+    // A mixed array, arrays of arrays.
+    auto* mixed = new Rv_array();
+    mixed->add_member(std::uint16_t{1});
+    mixed->add_member("two");
+    auto* inner = new Rv_array();
+    inner->add_member_and_own(new Rv_array());
+    mixed->add_member_and_own(inner);
+    msg.add_member_and_own(1, "mixed", mixed);
+
+    // A nested message, an empty group and a negative group number.
+    Message nested;
+    nested.set_request_name("command_2.OutputNotify");
+    nested.add_member(1, "output", "64 bytes from 10.0.0.1");
+    msg.add_member_and_own(1, "nested", new Rv_message(nested));
+    msg.get_or_add_group(7);
+    msg.add_member(-3, "negative", std::uint32_t{1});
+    return msg;
+}
+
+// An array nested depth levels deep inside group 1 (the group itself is level 1).
+Message Nested(int depth) {
+    Message msg;
+    Rv_array* innermost = nullptr;
+    auto* outer = new Rv_array();
+    innermost = outer;
+    for (int level = 3; level <= depth; ++level) {
+        auto* next = new Rv_array();
+        innermost->add_member_and_own(next);
+        innermost = next;
+    }
+    msg.add_member_and_own(1, "deep", outer);
+    return msg;
+}
+
+}  // namespace
+
+TEST(WireCodecTest, SmallMessageHasTheDocumentedLayout) {
+    Message msg;
+    msg.set_request_name("m.r");
+    msg.add_member(1, "a", std::uint8_t{5});
+    const Bytes expected = Writer()
+                               .start()
+                               .u32(1)                 // groups
+                               .i32(1)                 // group 1
+                               .u8(RVV_STRUCT).u32(1)  // its struct, one member
+                               .str("a").u8(RVV_UINT8).u8(5)
+                               .out;
+    EXPECT_EQ(Encode(msg), expected);
+    EXPECT_EQ(Decode(expected), msg);
+}
+
+TEST(WireCodecTest, PrenamedStructGoesOutAsItsTableThenItsValuesInTableOrder) {
+    Message msg;
+    msg.set_request_name("m.r");
+    auto* d = new Rv_prenamed_struct(DESCRIPTOR_NAMES);
+    d->add_member(0, "VLAN");
+    d->add_member(1, std::uint32_t{2});
+    msg.add_member_and_own(1, "d", d);
+    const Bytes expected = Writer()
+                               .start()
+                               .u32(1).i32(1).u8(RVV_STRUCT).u32(1)
+                               .str("d").u8(RVV_PRENAMED_STRUCT)
+                               .u32(2).str("ifType").str("indexInList")  // the table
+                               .u32(2).u8(RVV_STRING).str("VLAN").u8(RVV_UINT32).u32(2)
+                               .out;
+    EXPECT_EQ(Encode(msg), expected);
+
+    const Message back = Decode(expected);
+    const Rv_struct* s = back.get_member_struct(1, "d");
+    ASSERT_EQ(s->get_value_type(), RVV_PRENAMED_STRUCT);
+    EXPECT_EQ(s->get_member_name(0), "ifType");
+    EXPECT_EQ(s->get_member_name(1), "indexInList");
+    EXPECT_EQ(s->get_member_string("ifType"), "VLAN");
+    EXPECT_EQ(static_cast<const Rv_prenamed_struct*>(s)->get_name_count(), 2);
+}
+
+TEST(WireCodecTest, RichMessageRoundTrips) {
+    const Message msg = RichMessage();
+    const Bytes bytes = Encode(msg);
+    const Message back = Decode(bytes);
+    EXPECT_TRUE(back.equals(msg));
+    EXPECT_EQ(Encode(back), bytes);  // canonical
+
+    EXPECT_EQ(back.get_header().get_seq_no(), 0xDEADBEEFu);
+    EXPECT_TRUE(back.get_header().get_discard_eligible());
+    EXPECT_EQ(back.get_msg_type(), MSG_TYPE_RESPONSE);
+    EXPECT_EQ(back.get_member_int64(1, "i64"), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(back.get_member_double(1, "double"), -1.25e-300);
+    EXPECT_EQ(back.get_member_string(1, "text"), "gr\xC3\xBC\xC3\x9F" "e\n\t\"");
+    EXPECT_EQ(back.get_member_file(1, "file")->get_name(), "ping.log");
+    EXPECT_EQ(back.get_member_struct(1, "targetAddress")->get_member_index("ipv6"), 0);
+    const Rv_struct* stack = back.get_member_array(1, "ifStackList")->get_member_struct(0);
+    EXPECT_EQ(stack->get_member_array("ifDescriptors")->get_member_struct(1)->get_member_string("ifType"), "ETHII");
+    EXPECT_EQ(stack->get_member_array("EthIIInterfaceList")->get_member_count(), 0);
+    EXPECT_EQ(back.get_member_message(1, "nested")->get_message().get_member_string(1, "output"),
+              "64 bytes from 10.0.0.1");
+    EXPECT_EQ(back.get_groups(), (std::vector<std::int32_t>{-3, 1, 7}));
+}
+
+TEST(WireCodecTest, FaultRoundTrips) {
+    Message fault;
+    fault.set_request_name("command_2.Quit");
+    fault.set_fault(42, "no such process");
+    const Message back = Decode(Encode(fault));
+    EXPECT_EQ(back.get_msg_type(), MSG_TYPE_FAULT);
+    EXPECT_EQ(back.get_fault_code(), 42);
+    EXPECT_EQ(back.get_fault_string(), "no such process");
+
+    Message odd;  // a fault code kept on a message of another type
+    odd.set_fault(1, "x");
+    odd.set_msg_type(5);
+    EXPECT_EQ(Decode(Encode(odd)), odd);
+}
+
+TEST(WireCodecTest, SubclassArrayGoesOutAsAPlainArray) {
+    const std::vector<std::uint32_t> handles{4, 5, 6};
+    Message backed;
+    backed.add_member_and_own(1, "ifHandleList", new wynrpc_test::U32BackedArray(handles));
+    Message plain;
+    auto* array = new Rv_array();
+    for (std::uint32_t h : handles) array->add_member(h);
+    plain.add_member_and_own(1, "ifHandleList", array);
+
+    const Bytes bytes = Encode(backed);
+    EXPECT_EQ(bytes, Encode(plain));
+    const Message back = Decode(bytes);
+    EXPECT_EQ(back, plain);
+    EXPECT_EQ(back.get_member_array(1, "ifHandleList")->get_member_uint32(2), 6u);
+}
+
+TEST(WireCodecTest, EveryPrefixOfAValidEncodingIsRefused) {
+    const Bytes bytes = Encode(RichMessage());
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_THROW(Decode(std::span(bytes.data(), size)), Rv_wire_error);
+    }
+}
+
+TEST(WireCodecTest, MalformedBuffersAreRefusedWithTheReason) {
+    const struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", {}, "malformed wire data at offset 0: truncated message start: needs 5 bytes, 0 left"},
+        {"bad magic", Writer().u8('W').u8('Y').u8('N').u8('X').u8(1).out,
+         "malformed wire data at offset 0: not a wynrpc message (bad magic)"},
+        {"bad version", Writer().u8('W').u8('Y').u8('N').u8('R').u8(2).out,
+         "malformed wire data at offset 4: unsupported wire version 2"},
+        {"header flag not a bool", Writer().magic().u32(0).u8(2).out,
+         "malformed wire data at offset 9: header discard-eligible flag is 2, not 0 or 1"},
+        {"request name longer than the buffer", Writer().magic().u32(0).u8(0).i32(0).u32(1000).out,
+         "malformed wire data at offset 18: truncated request name: needs 1000 bytes, 0 left"},
+        {"group count beyond the buffer", Writer().start().u32(0xFFFFFFFF).out,
+         "malformed wire data at offset 29: group count 4294967295 is more than the 0 remaining bytes can hold"},
+        {"groups not ascending", Writer().start().u32(2).i32(2).u8(RVV_STRUCT).u32(0).i32(1).u8(RVV_STRUCT).u32(0).out,
+         "malformed wire data at offset 42: group 1 after group 2: groups must ascend"},
+        {"group twice", Writer().start().u32(2).i32(1).u8(RVV_STRUCT).u32(0).i32(1).u8(RVV_STRUCT).u32(0).out,
+         "malformed wire data at offset 42: group 1 after group 1: groups must ascend"},
+        {"group not a struct", Writer().start().u32(1).i32(1).u8(RVV_ARRAY).u32(0).out,
+         "malformed wire data at offset 37: group 1 holds kind array, not a struct"},
+        {"unknown kind", Writer().member("a").u8(99).u8(0).out,
+         "malformed wire data at offset 47: unknown value kind 99"},
+        {"bool value 7", Writer().member("a").u8(RVV_BOOL).u8(7).out,
+         "malformed wire data at offset 48: bool value is 7, not 0 or 1"},
+        {"duplicate member", Writer().member("a", 2).u8(RVV_UINT8).u8(1).str("a").u8(RVV_UINT8).u8(2).out,
+         "malformed wire data at offset 49: duplicate member name \"a\""},
+        {"huge array count", Writer().member("a").u8(RVV_ARRAY).u32(0x7FFFFFFF).u8(1).u8(1).out,
+         "malformed wire data at offset 48: array element count 2147483647 is more than the 2 remaining bytes "
+         "can hold"},
+        {"huge struct count", Writer().start().u32(1).i32(1).u8(RVV_STRUCT).u32(0x10000000).out,
+         "malformed wire data at offset 38: struct member count 268435456 is more than the 0 remaining bytes can hold"},
+        {"huge string", Writer().member("a").u8(RVV_STRING).u32(0xFFFFFFF0).out,
+         "malformed wire data at offset 52: truncated string: needs 4294967280 bytes, 0 left"},
+        {"more members than names", Writer().member("a").u8(RVV_PRENAMED_STRUCT).u32(0).u32(1).u8(RVV_UINT8).u8(0).out,
+         "malformed wire data at offset 52: prenamed struct has 1 members but 0 names"},
+        {"trailing bytes", [] { Bytes b = Writer().start().u32(0).out; b.push_back(0); return b; }(),
+         "malformed wire data at offset 33: 1 trailing bytes after the message"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            Decode(c.bytes);
+            ADD_FAILURE() << "decoded";
+        } catch (const Rv_wire_error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(WireCodecTest, NestingDepthIsBoundedBothWays) {
+    // The deepest that goes through, and one level more.
+    const Message deepest = Nested(WIRE_MAX_DEPTH);
+    EXPECT_EQ(Decode(Encode(deepest)), deepest);
+    EXPECT_THROW(Encode(Nested(WIRE_MAX_DEPTH + 1)), Rv_wire_error);
+
+    // Hand-made bytes nesting arrays far deeper than the limit are refused without recursing through them.
+    Writer w;
+    w.start().u32(1).i32(1).u8(RVV_STRUCT).u32(1).str("a");
+    for (int i = 0; i < 10000; ++i) w.u8(RVV_ARRAY).u32(1);
+    w.u8(RVV_UINT8).u8(0);
+    EXPECT_THROW(Decode(w.out), Rv_wire_error);
+}
+
+TEST(WireCodecTest, RandomDamageIsRefusedOrDecodesCanonically) {
+    const Bytes valid = Encode(RichMessage());
+    std::mt19937 random(1);
+    int refused = 0;
+    for (int n = 0; n < 3000; ++n) {
+        Bytes bytes = valid;
+        const int flips = 1 + static_cast<int>(random() % 4);
+        for (int f = 0; f < flips; ++f) {
+            bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+        }
+        try {
+            const Message msg = Decode(bytes);
+            // What decodes encodes back to the same bytes.
+            ASSERT_EQ(Encode(msg), bytes) << "case " << n;
+        } catch (const Rv_wire_error&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
