@@ -1,7 +1,7 @@
 # The README's two commands. PRESET selects the CMake preset (default or asan).
 PRESET ?= default
 
-.PHONY: setup build demo test clean
+.PHONY: setup build demo test clean fuzz
 
 setup:
 	@bash scripts/setup
@@ -18,3 +18,6 @@ test: build
 
 clean:
 	rm -rf build
+
+fuzz: setup
+	bash scripts/run-fuzzers
