@@ -1,0 +1,28 @@
+// A read-only view of the ARP header bytes that the viewer handed over, of which only the first
+// `length` are readable. Turns fields into the decoder's GBK texts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ArpField.h"
+
+class CArpHeader {
+public:
+    // A negative length counts as none.
+    CArpHeader(const unsigned char* data, int length);
+
+    bool Covers(const ArpField& field) const;
+    // Expects Covers(field).
+    std::string FieldText(const ArpField& field) const;
+    // The packet-list line: operation, sender and target IPv4 address. Expects the whole header.
+    std::string Summary() const;
+
+private:
+    std::uint16_t Read16(std::size_t offset) const;
+    std::string Ipv4Text(std::size_t offset) const;
+
+    const unsigned char* m_data;
+    std::size_t m_length;
+};
