@@ -218,6 +218,11 @@ void CScriptable::UnregisterPropertyChangeDelegate(PropId id, const PropertyChan
     if (registered->second.empty()) m_propertyDelegates.erase(registered);
 }
 
+std::size_t CScriptable::CountPropertyChangeDelegates(PropId id) const {
+    const auto registered = m_propertyDelegates.find(id);
+    return registered == m_propertyDelegates.end() ? 0 : registered->second.size();
+}
+
 // ---- relations
 
 void CScriptable::OnRelationModified(RelationType, CScriptable&, bool) {}
@@ -272,6 +277,14 @@ bool CScriptable::Unlink(ObjectLinks::Key key, CScriptable& other, bool runHooks
 void CScriptable::DetachAll(bool runHooks) {
     // Always the first remaining link: a hook may have changed the others meanwhile.
     while (const auto link = m_links.GetFirst()) Unlink(link->first, *link->second, runHooks);
+}
+
+void CScriptable::SetObject(CScriptable& other, RelationType type) {
+    ScriptableVec linked;
+    GetObjects(linked, 0, type);
+    for (CScriptable* object : linked)
+        if (object != &other) RemoveObject(*object, type);
+    if (!ContainsObject(other, type)) AddObject(other, type);
 }
 
 template <typename Keep>

@@ -1,6 +1,8 @@
 #include <core/CEmulatedDevice.h>
 
+#include <core/CPort.h>
 #include <framework/HostClass.h>
+#include <framework/ScriptableCast.h>
 
 namespace zel::core {
 
@@ -12,6 +14,26 @@ const framework::CMetaClass& CEmulatedDevice::GetMetaClassStatic() {
 }
 
 const framework::CMetaClass& CEmulatedDevice::GetMetaClass() const { return GetMetaClassStatic(); }
+
+void CEmulatedDevice::SetPort(CPort& port) { SetObject(port, {0, RELATION_DEVICE_PORT}); }
+
+CPort* CEmulatedDevice::GetPort() const {
+    return framework::ScriptableCast<CPort>(GetObject(CPort::CLASS_ID, {0, RELATION_DEVICE_PORT}));
+}
+
+void CEmulatedDevice::AddInterface(framework::CScriptable& networkInterface) {
+    AddObject(networkInterface, {0, RELATION_DEVICE_INTERFACES});
+}
+
+void CEmulatedDevice::GetInterfaces(framework::ScriptableVec& interfaces, framework::ClassId classId) const {
+    GetObjects(interfaces, classId, {0, RELATION_DEVICE_INTERFACES});
+}
+
+void CEmulatedDevice::AddSubDevice(CEmulatedDevice& device) { AddObject(device, {0, RELATION_SUB_DEVICES}); }
+
+void CEmulatedDevice::GetSubDevices(framework::ScriptableVec& devices) const {
+    GetObjects(devices, CLASS_ID, {0, RELATION_SUB_DEVICES});
+}
 
 namespace {
 

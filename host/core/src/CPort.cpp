@@ -1,18 +1,39 @@
 #include <core/CPort.h>
 
+#include <core/CEmulatedDevice.h>
+#include <core/CPhy.h>
 #include <framework/HostClass.h>
+#include <framework/ScriptableCast.h>
 
 namespace zel::core {
 
 framework::CScriptable* CPort::Create() { return new CPort; }
 
 const framework::CMetaClass& CPort::GetMetaClassStatic() {
-    static const framework::HostClass hostClass(CLASS_ID, "Port", CScriptable::GetMetaClassStatic(), &Create,
-                                                {framework::HostProperty::Single<bool>(PROP_ONLINE, "Online", false)});
+    static const framework::HostClass hostClass(
+        CLASS_ID, "Port", CScriptable::GetMetaClassStatic(), &Create,
+        {framework::HostProperty::Single<std::string>(PROP_LOCATION, "Location", ""),
+         framework::HostProperty::Single<bool>(PROP_ONLINE, "Online", false),
+         framework::HostProperty::Single<bool>(PROP_LINK_UP, "LinkUp", false)});
     return hostClass.MetaClass();
 }
 
 const framework::CMetaClass& CPort::GetMetaClass() const { return GetMetaClassStatic(); }
+
+std::string CPort::GetDisplayName() const {
+    const std::string location = GetLocation();
+    return location.empty() ? GetName() : GetName() + " (" + location + ")";
+}
+
+CPhy* CPort::GetCurrentActivePhy() const {
+    return framework::ScriptableCast<CPhy>(GetObject(CPhy::CLASS_ID, {0, RELATION_ACTIVE_PHY}));
+}
+
+void CPort::SetActivePhy(CPhy& phy) { SetObject(phy, {0, RELATION_ACTIVE_PHY}); }
+
+void CPort::GetDevices(framework::ScriptableVec& devices) const {
+    GetObjects(devices, CEmulatedDevice::CLASS_ID, {1, CEmulatedDevice::RELATION_DEVICE_PORT});
+}
 
 namespace {
 

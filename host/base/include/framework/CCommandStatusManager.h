@@ -32,6 +32,13 @@ public:
 
     void SetCommandRunning(StcHandle object, ClassId commandClass, bool running);
     bool IsCommandRunning(StcHandle object, ClassId commandClass) const;
+    // The same flag under the names the plug-in calls: set by whoever runs or judges the command.
+    void SetCommandStatus(StcHandle object, ClassId commandClass, bool flag) {
+        SetCommandRunning(object, commandClass, flag);
+    }
+    bool GetCommandStatus(StcHandle object, ClassId commandClass) const {
+        return IsCommandRunning(object, commandClass);
+    }
 
 private:
     std::vector<Registration> m_registrations;

@@ -141,6 +141,8 @@ public:
     // equal delegate again keeps one.
     void RegisterPropertyChangeDelegate(PropId id, const PropertyChangeDelegate& delegate);
     void UnregisterPropertyChangeDelegate(PropId id, const PropertyChangeDelegate& delegate);
+    // How many delegates are registered for id.
+    std::size_t CountPropertyChangeDelegates(PropId id) const;
 
     // ---- relations: RelationType {direction, id}, direction 0 from this object as the relation's
     // source, 1 with this object as its destination. Class id 0 matches every class; deleted objects
@@ -150,6 +152,8 @@ public:
     void AddObject(CScriptable& other, RelationType type = {0, PARENT_CHILD});
     bool RemoveObject(CScriptable& other, RelationType type = {0, PARENT_CHILD});
     bool ContainsObject(const CScriptable& other, RelationType type = {0, PARENT_CHILD}) const;
+    // Makes other the one object linked under type: the other links of type are removed first.
+    void SetObject(CScriptable& other, RelationType type);
     CScriptable* GetObject(ClassId classId, RelationType type = {0, PARENT_CHILD}) const;
     void GetObjects(ScriptableVec& objects, ClassId classId, RelationType type = {0, PARENT_CHILD}) const;
     CScriptable* GetObject(const std::string& className, RelationType type = {0, PARENT_CHILD}) const;

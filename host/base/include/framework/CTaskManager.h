@@ -1,0 +1,79 @@
+// framework::CTaskManager: the host's cooperative scheduler on its one thread and one clock (CClock).
+//
+// Work is scheduled at a time on the clock and runs, in time order (then in the order scheduled), only
+// inside a pump: CtmYield, or a caller that runs tasks one at a time (the RPC manager's Wait and sync
+// send). Each task runs inside a CSafePoint scope with the task lock held; an exception from a task is
+// caught and logged on "host.taskmanager" and the pump goes on. Tasks are of two kinds: deliveries reach
+// the plug-in (RPC answers, notifications, time-outs, background commands), peer tasks are the far end's
+// own work (a simulated chassis preparing answers); a sync send runs peer tasks only. Leaves out threads,
+// priorities and tasks other than the calling one: CtmYield's task and flag are scheduling hints of the
+// host that this stand-in has no use for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+namespace zel::framework {
+
+class CTask;
+
+class CTaskManager {
+public:
+    using TaskId = std::uint64_t;
+    enum class TaskKind { Delivery, Peer };
+
+    // Gives the task lock up for its span: the host's own threads could run meanwhile. The one thread of
+    // this stand-in only sees IsTaskLockHeld change.
+    class CCtmReverseLock {
+    public:
+        explicit CCtmReverseLock(CTask* task = nullptr);
+        ~CCtmReverseLock();
+        CCtmReverseLock(const CCtmReverseLock&) = delete;
+        CCtmReverseLock& operator=(const CCtmReverseLock&) = delete;
+
+    private:
+        int m_released;
+    };
+
+    static CTaskManager& Instance();
+
+    // Lets milliseconds pass on the clock, running every task that falls due meanwhile in time order.
+    void CtmYield(int milliseconds, CTask* task = nullptr, bool flag = false);
+
+    // Runs work delayMs from now; the id cancels it while it has not run.
+    TaskId Schedule(std::uint64_t delayMs, std::function<void()> work, TaskKind kind = TaskKind::Delivery);
+    // False when the task has run already or is unknown.
+    bool Cancel(TaskId id);
+
+    // Runs the earliest task due at or before limitMs (of the peer kind only, when asked), first moving
+    // the clock to its time; false when there is none.
+    bool RunNextTask(std::uint64_t limitMs, bool peerOnly = false);
+    // The time of the earliest task of the kinds asked for; false when none waits.
+    bool GetNextDueMs(std::uint64_t& dueMs, bool peerOnly = false) const;
+    std::size_t GetPendingTaskCount() const { return m_tasks.size(); }
+
+    // Held while a task runs, unless a CCtmReverseLock gave it up.
+    bool IsTaskLockHeld() const { return m_lockDepth > 0; }
+
+private:
+    using Key = std::pair<std::uint64_t, TaskId>;  // (due time, order scheduled)
+    struct Task {
+        std::function<void()> work;
+        TaskKind kind;
+    };
+
+    CTaskManager() = default;
+    std::map<Key, Task>::const_iterator FindNext(bool peerOnly) const;
+    void Run(std::function<void()>& work);
+
+    std::map<Key, Task> m_tasks;
+    std::unordered_map<TaskId, Key> m_keys;
+    TaskId m_nextId = 1;
+    int m_lockDepth = 0;
+};
+
+}  // namespace zel::framework

@@ -1,0 +1,146 @@
+// core::CRpcManager: the host's RPC manager, the plug-in's one way to the chassis port software (IL).
+//
+// Every outgoing message gets the next sequence number (written into the caller's header), is encoded
+// with wynrpc::Encode at once (the caller's message is usually a local) and handed to the messenger's
+// transport. What the peer sends back comes in through Receive, is decoded, queued in arrival order and
+// delivered only inside a pump: CTaskManager::CtmYield, Wait, or, for its own answer alone,
+// SendSyncMessage. So per messenger delivery is FIFO and an answer comes before any notification sent
+// after it. A response delegate is called exactly once per sent request, with (type, message, context):
+// type 1 an answer, any other a fault; a request that gets no reply within the reply time-out (on the
+// host's clock) gets a fault with FAULT_CODE_NO_REPLY, so no context waits for ever. Notifications go,
+// with type 0, to every registration of their name on their messenger, over a snapshot of the
+// registrations, each checked again just before its call. Callbacks may send, wait, register,
+// deregister or delete objects; an exception from one is logged on "host.rpc" and delivery goes on.
+// Leaves out rate policies (NotificationRatePolicy is accepted and ignored), message priorities and any
+// transport beyond the interface.
+#pragma once
+
+#include <core/CRpcFaultInjector.h>
+#include <core/ErrorMsg.h>
+#include <core/Messenger.h>
+#include <fastdelegate/FastDelegate.h>
+#include <framework/CTaskManager.h>
+#include <framework/Delegate.h>
+#include <wynrpc/Message.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zel::core {
+
+class CRpcManager {
+public:
+    using ResponseHandler = fastdelegate::FastDelegate3<std::uint16_t, wynrpc::Message*, void*>;
+    using ResponseDelegate = framework::Delegate<ResponseHandler>;
+    using Status = std::int16_t;
+
+    static constexpr Status STATUS_OK = 0;
+    static constexpr Status STATUS_NOT_SENT = -1;
+    static constexpr Status STATUS_NO_REPLY = -2;
+    static constexpr Status STATUS_UNKNOWN_REGISTRATION = -3;
+    static constexpr Status STATUS_REGISTRATION_REFUSED = -4;
+    static constexpr std::int32_t FAULT_CODE_NO_REPLY = 1001;
+    static constexpr std::uint64_t DEFAULT_REPLY_TIMEOUT_MS = 30000;
+
+    class NotificationRatePolicy {
+    public:
+        static const NotificationRatePolicy& GetDefaultPolicy();
+    };
+
+    static CRpcManager& Instance();
+
+    // 0 when sent. The delegate (copied; none for a request whose answer nobody reads) and the context
+    // come back once with the answer or a fault.
+    Status SendAsyncMessage(Messenger& messenger, wynrpc::Message& message, const ResponseDelegate* delegate,
+                            void* context, int flags = 0);
+    // Waits for this request's reply alone (running only the peer's own work meanwhile): 0 with the
+    // answer, or the fault the peer sent, in response; negative when not sent or no reply came in time.
+    Status SendSyncMessage(Messenger& messenger, wynrpc::Message& request, wynrpc::Message& response, int flags = 0);
+
+    // 0 when registered; the registration id is then written to *registrationId (when not null).
+    Status RegisterForNotification(Messenger& messenger, const std::string& notificationName,
+                                   const ResponseDelegate& delegate, void* context, std::int32_t* registrationId);
+    // The same after sending request, whose answer nobody reads; nothing stays registered when the
+    // request cannot be sent.
+    Status RegisterForNotification(Messenger& messenger, wynrpc::Message& request, const std::string& notificationName,
+                                   const ResponseDelegate& delegate, void* context, std::int32_t* registrationId,
+                                   const NotificationRatePolicy& policy);
+    // 0 when the registration was there. May throw wynrpc::Rv_exception, as a failing RPC layer does.
+    Status DeregisterForNotification(Messenger& messenger, std::int32_t registrationId);
+    // Sends request (answer unread) and deregisters; the first failure is returned.
+    Status DeregisterForNotification(Messenger& messenger, wynrpc::Message& request, std::int32_t registrationId);
+
+    // Runs the host's pump until no asynchronous request is unanswered; errors gets one record per
+    // fault delivered meanwhile (by this Wait, not by one nested in a callback).
+    void Wait();
+    void Wait(std::vector<ErrorMsg>& errors);
+
+    // ---- the transport side
+    // One message from the peer of messenger; undecodable bytes are logged and dropped, and so is a
+    // reply to a request that is no longer unanswered.
+    void Receive(Messenger& messenger, std::span<const std::uint8_t> bytes);
+    void ForgetMessenger(const Messenger& messenger);
+
+    // ---- settings and what tests observe
+    // CZelRunTimeError for 0: a reply must not be awaited for ever.
+    void SetReplyTimeout(std::uint64_t milliseconds);
+    std::uint64_t GetReplyTimeout() const { return m_replyTimeoutMs; }
+    CRpcFaultInjector& GetFaultInjector() { return m_injector; }
+    // Queues the held replies behind what has arrived, in the order they were held.
+    void ReleaseHeldReplies();
+    std::size_t GetOutstandingCount() const;
+    // Unanswered asynchronous requests that carry a user context.
+    std::size_t GetOutstandingContextCount() const;
+    std::size_t GetRegistrationCount() const { return m_registrations.size(); }
+
+private:
+    struct Pending {
+        const Messenger* messenger;
+        std::string messengerName;
+        std::string requestName;
+        ResponseDelegate delegate;
+        void* context;
+        bool sync;
+        framework::CTaskManager::TaskId timeout;
+    };
+    struct Registration {
+        const Messenger* messenger;
+        std::string name;
+        ResponseDelegate delegate;
+        void* context;
+    };
+    struct Inbound {
+        const Messenger* messenger;
+        wynrpc::Message message;
+    };
+
+    CRpcManager() = default;
+
+    Status Transmit(Messenger& messenger, wynrpc::Message& message, Pending pending);
+    void Enqueue(Inbound inbound);
+    bool TakeReply(std::uint32_t seqNo, wynrpc::Message& response);
+    void DeliverFront();
+    void DeliverReply(wynrpc::Message& reply);
+    void DeliverNotification(const Messenger* messenger, wynrpc::Message& notification);
+    void TimeOut(std::uint32_t seqNo);
+    void RecordFault(const Pending& pending, const wynrpc::Message& fault);
+    std::int32_t AddRegistration(Messenger& messenger, const std::string& name, const ResponseDelegate& delegate,
+                                 void* context);
+
+    std::map<std::uint32_t, Pending> m_pending;
+    std::map<std::int32_t, Registration> m_registrations;
+    std::deque<Inbound> m_inbound;
+    std::deque<Inbound> m_held;
+    std::uint32_t m_nextSeqNo = 1;
+    std::int32_t m_nextRegistrationId = 1;
+    std::uint64_t m_replyTimeoutMs = DEFAULT_REPLY_TIMEOUT_MS;
+    std::vector<ErrorMsg>* m_faults = nullptr;
+    CRpcFaultInjector m_injector;
+};
+
+}  // namespace zel::core

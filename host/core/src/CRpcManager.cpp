@@ -1,0 +1,320 @@
+#include <core/CRpcManager.h>
+
+#include <framework/BLLLoggerFactory.h>
+#include <framework/CClock.h>
+#include <framework/CZelRunTimeError.h>
+#include <framework/LogLevel.h>
+#include <wynrpc/Rv_exception.h>
+#include <wynrpc/WireCodec.h>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <utility>
+
+namespace zel::core {
+namespace {
+
+void Log(int level, const std::string& text) {
+    framework::BLLLogger* logger = framework::BLLLoggerFactory::GetInstance()->GetLogger("host.rpc");
+    if (logger && logger->IsEnabledFor(level)) logger->Log(level, text, __FILE__, __LINE__);
+}
+
+// One callback; its exception is logged and goes no further.
+void Invoke(const CRpcManager::ResponseDelegate& delegate, wynrpc::Message& message, void* context) {
+    try {
+        delegate(static_cast<std::uint16_t>(message.get_msg_type()), &message, context);
+    } catch (const std::exception& error) {
+        Log(framework::LOG_ERROR, "A callback for " + message.get_request_name() + " failed: " + error.what());
+    } catch (...) {
+        Log(framework::LOG_ERROR, "A callback for " + message.get_request_name() + " failed");
+    }
+}
+
+wynrpc::Message MakeFault(std::uint32_t seqNo, const std::string& requestName, std::int32_t code,
+                          const std::string& text) {
+    wynrpc::Message fault;
+    fault.set_request_name(requestName);
+    fault.get_header().set_seq_no(seqNo);
+    fault.set_fault(code, text);
+    return fault;
+}
+
+}  // namespace
+
+const CRpcManager::NotificationRatePolicy& CRpcManager::NotificationRatePolicy::GetDefaultPolicy() {
+    static const NotificationRatePolicy policy;
+    return policy;
+}
+
+CRpcManager& CRpcManager::Instance() {
+    static CRpcManager instance;
+    return instance;
+}
+
+// ---- sending
+
+CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message& message, Pending pending) {
+    const std::uint32_t seqNo = m_nextSeqNo++;
+    message.get_header().set_seq_no(seqNo);
+    const std::string& name = message.get_request_name();
+    if (m_injector.TakeRefusal(name) || !messenger.GetTransport()) return STATUS_NOT_SENT;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = wynrpc::Encode(message);
+    } catch (const wynrpc::Rv_exception& error) {
+        Log(framework::LOG_ERROR, "Cannot encode " + name + ": " + error.what());
+        return STATUS_NOT_SENT;
+    }
+    const bool sync = pending.sync;
+    // Registered before the transport sees the request: the peer may answer from inside Send.
+    m_pending.emplace(seqNo, std::move(pending));
+    if (const auto fault = m_injector.TakeFault(name)) {
+        Enqueue({&messenger, MakeFault(seqNo, name, fault->code, fault->text)});
+    } else if (!messenger.GetTransport()->Send(bytes)) {
+        m_pending.erase(seqNo);
+        return STATUS_NOT_SENT;
+    }
+    if (!sync) {
+        const auto found = m_pending.find(seqNo);
+        if (found != m_pending.end())
+            found->second.timeout =
+                framework::CTaskManager::Instance().Schedule(m_replyTimeoutMs, [this, seqNo] { TimeOut(seqNo); });
+    }
+    return STATUS_OK;
+}
+
+CRpcManager::Status CRpcManager::SendAsyncMessage(Messenger& messenger, wynrpc::Message& message,
+                                                  const ResponseDelegate* delegate, void* context, int) {
+    Pending pending{&messenger,
+                    messenger.GetMessengerName(),
+                    message.get_request_name(),
+                    delegate ? *delegate : ResponseDelegate(),
+                    context,
+                    false,
+                    0};
+    return Transmit(messenger, message, std::move(pending));
+}
+
+CRpcManager::Status CRpcManager::SendSyncMessage(Messenger& messenger, wynrpc::Message& request,
+                                                 wynrpc::Message& response, int) {
+    Pending pending{&messenger, messenger.GetMessengerName(), request.get_request_name(), {}, nullptr, true, 0};
+    const Status status = Transmit(messenger, request, std::move(pending));
+    if (status != STATUS_OK) return status;
+    const std::uint32_t seqNo = request.get_header().get_seq_no();
+    framework::CTaskManager& tasks = framework::CTaskManager::Instance();
+    const std::uint64_t deadline = framework::CClock::NowMs() + m_replyTimeoutMs;
+    while (!TakeReply(seqNo, response)) {
+        if (!tasks.RunNextTask(deadline, true)) {
+            m_pending.erase(seqNo);
+            framework::CClock::Get().AdvanceTo(deadline);
+            Log(framework::LOG_ERROR, "No reply to " + request.get_request_name() + " on " +
+                                          messenger.GetMessengerName() + " within " + std::to_string(m_replyTimeoutMs) +
+                                          " ms");
+            return STATUS_NO_REPLY;
+        }
+    }
+    return STATUS_OK;
+}
+
+// ---- notifications
+
+std::int32_t CRpcManager::AddRegistration(Messenger& messenger, const std::string& name,
+                                          const ResponseDelegate& delegate, void* context) {
+    const std::int32_t id = m_nextRegistrationId++;
+    m_registrations.emplace(id, Registration{&messenger, name, delegate, context});
+    return id;
+}
+
+CRpcManager::Status CRpcManager::RegisterForNotification(Messenger& messenger, const std::string& notificationName,
+                                                         const ResponseDelegate& delegate, void* context,
+                                                         std::int32_t* registrationId) {
+    if (m_injector.TakeRegistrationFailure(notificationName)) return STATUS_REGISTRATION_REFUSED;
+    const std::int32_t id = AddRegistration(messenger, notificationName, delegate, context);
+    if (registrationId) *registrationId = id;
+    return STATUS_OK;
+}
+
+CRpcManager::Status CRpcManager::RegisterForNotification(Messenger& messenger, wynrpc::Message& request,
+                                                         const std::string& notificationName,
+                                                         const ResponseDelegate& delegate, void* context,
+                                                         std::int32_t* registrationId, const NotificationRatePolicy&) {
+    if (m_injector.TakeRegistrationFailure(notificationName)) return STATUS_REGISTRATION_REFUSED;
+    // Registered first, so that a notification the peer sends at once finds its registration.
+    const std::int32_t id = AddRegistration(messenger, notificationName, delegate, context);
+    const Status status = SendAsyncMessage(messenger, request, nullptr, nullptr);
+    if (status != STATUS_OK) {
+        m_registrations.erase(id);
+        return status;
+    }
+    if (registrationId) *registrationId = id;
+    return STATUS_OK;
+}
+
+CRpcManager::Status CRpcManager::DeregisterForNotification(Messenger& messenger, std::int32_t registrationId) {
+    if (m_injector.TakeDeregistrationThrow())
+        throw wynrpc::Rv_exception("Deregistration " + std::to_string(registrationId) + " failed in the RPC layer");
+    const auto found = m_registrations.find(registrationId);
+    if (found == m_registrations.end() || found->second.messenger != &messenger) return STATUS_UNKNOWN_REGISTRATION;
+    m_registrations.erase(found);
+    return STATUS_OK;
+}
+
+CRpcManager::Status CRpcManager::DeregisterForNotification(Messenger& messenger, wynrpc::Message& request,
+                                                           std::int32_t registrationId) {
+    const Status sent = SendAsyncMessage(messenger, request, nullptr, nullptr);
+    const Status deregistered = DeregisterForNotification(messenger, registrationId);
+    return sent != STATUS_OK ? sent : deregistered;
+}
+
+// ---- waiting
+
+void CRpcManager::Wait() {
+    std::vector<ErrorMsg> ignored;
+    Wait(ignored);
+}
+
+void CRpcManager::Wait(std::vector<ErrorMsg>& errors) {
+    struct Collect {
+        std::vector<ErrorMsg>*& current;
+        std::vector<ErrorMsg>* outer;
+        ~Collect() { current = outer; }
+    } collect{m_faults, std::exchange(m_faults, &errors)};
+    framework::CTaskManager& tasks = framework::CTaskManager::Instance();
+    // Every unanswered request has its time-out task, so this ends.
+    while (GetOutstandingCount() > 0 && tasks.RunNextTask(std::numeric_limits<std::uint64_t>::max())) {
+    }
+}
+
+// ---- receiving and delivering
+
+void CRpcManager::Receive(Messenger& messenger, std::span<const std::uint8_t> bytes) {
+    wynrpc::Message message;
+    try {
+        message = wynrpc::Decode(bytes);
+    } catch (const wynrpc::Rv_exception& error) {
+        Log(framework::LOG_ERROR,
+            "Dropped an undecodable message from " + messenger.GetMessengerName() + ": " + error.what());
+        return;
+    }
+    if (message.get_msg_type() == wynrpc::MSG_TYPE_NOTIFICATION) {
+        Enqueue({&messenger, std::move(message)});
+        return;
+    }
+    const auto pending = m_pending.find(message.get_header().get_seq_no());
+    if (pending == m_pending.end()) {
+        Log(framework::LOG_DEBUG, "Dropped a late reply to " + message.get_request_name());
+        return;
+    }
+    const std::string& requestName = pending->second.requestName;
+    if (m_injector.TakeDrop(requestName)) return;
+    if (m_injector.TakeHold(requestName)) {
+        m_held.push_back({&messenger, std::move(message)});
+        return;
+    }
+    Enqueue({&messenger, std::move(message)});
+}
+
+void CRpcManager::Enqueue(Inbound inbound) {
+    m_inbound.push_back(std::move(inbound));
+    framework::CTaskManager::Instance().Schedule(0, [this] { DeliverFront(); });
+}
+
+void CRpcManager::ReleaseHeldReplies() {
+    std::deque<Inbound> held = std::exchange(m_held, {});
+    for (Inbound& inbound : held) Enqueue(std::move(inbound));
+}
+
+bool CRpcManager::TakeReply(std::uint32_t seqNo, wynrpc::Message& response) {
+    const auto reply = std::find_if(m_inbound.begin(), m_inbound.end(), [seqNo](const Inbound& inbound) {
+        return inbound.message.get_msg_type() != wynrpc::MSG_TYPE_NOTIFICATION &&
+               inbound.message.get_header().get_seq_no() == seqNo;
+    });
+    if (reply == m_inbound.end()) return false;
+    response = std::move(reply->message);
+    m_inbound.erase(reply);
+    m_pending.erase(seqNo);
+    return true;
+}
+
+void CRpcManager::DeliverFront() {
+    if (m_inbound.empty()) return;
+    Inbound inbound = std::move(m_inbound.front());
+    m_inbound.pop_front();
+    if (inbound.message.get_msg_type() == wynrpc::MSG_TYPE_NOTIFICATION)
+        DeliverNotification(inbound.messenger, inbound.message);
+    else
+        DeliverReply(inbound.message);
+}
+
+void CRpcManager::DeliverReply(wynrpc::Message& reply) {
+    const auto found = m_pending.find(reply.get_header().get_seq_no());
+    if (found == m_pending.end()) return;
+    const Pending pending = std::move(found->second);
+    m_pending.erase(found);
+    framework::CTaskManager::Instance().Cancel(pending.timeout);
+    if (reply.get_msg_type() != wynrpc::MSG_TYPE_RESPONSE) RecordFault(pending, reply);
+    Invoke(pending.delegate, reply, pending.context);
+}
+
+void CRpcManager::DeliverNotification(const Messenger* messenger, wynrpc::Message& notification) {
+    std::vector<std::int32_t> ids;
+    for (const auto& [id, registration] : m_registrations)
+        if (registration.messenger == messenger && registration.name == notification.get_request_name())
+            ids.push_back(id);
+    for (const std::int32_t id : ids) {
+        const auto registration = m_registrations.find(id);
+        if (registration == m_registrations.end()) continue;
+        // Copies: the callback may deregister itself.
+        const ResponseDelegate delegate = registration->second.delegate;
+        Invoke(delegate, notification, registration->second.context);
+    }
+}
+
+void CRpcManager::TimeOut(std::uint32_t seqNo) {
+    const auto found = m_pending.find(seqNo);
+    if (found == m_pending.end()) return;
+    const Pending pending = std::move(found->second);
+    m_pending.erase(found);
+    wynrpc::Message fault =
+        MakeFault(seqNo, pending.requestName, FAULT_CODE_NO_REPLY,
+                  "No reply to " + pending.requestName + " within " + std::to_string(m_replyTimeoutMs) + " ms");
+    Log(framework::LOG_ERROR, fault.get_fault_string() + " on " + pending.messengerName);
+    RecordFault(pending, fault);
+    Invoke(pending.delegate, fault, pending.context);
+}
+
+void CRpcManager::RecordFault(const Pending& pending, const wynrpc::Message& fault) {
+    if (!m_faults) return;
+    m_faults->push_back({fault.get_header().get_seq_no(), pending.messengerName, fault.get_fault_code(),
+                         fault.get_fault_string(), pending.requestName});
+}
+
+void CRpcManager::ForgetMessenger(const Messenger& messenger) {
+    std::erase_if(m_registrations, [&messenger](const auto& entry) { return entry.second.messenger == &messenger; });
+    const auto fromMessenger = [&messenger](const Inbound& inbound) { return inbound.messenger == &messenger; };
+    std::erase_if(m_inbound, fromMessenger);
+    std::erase_if(m_held, fromMessenger);
+    for (auto& [seqNo, pending] : m_pending)
+        if (pending.messenger == &messenger) pending.messenger = nullptr;
+}
+
+// ---- settings and counters
+
+void CRpcManager::SetReplyTimeout(std::uint64_t milliseconds) {
+    if (milliseconds == 0) throw framework::CZelRunTimeError("The RPC reply time-out must be above 0 ms");
+    m_replyTimeoutMs = milliseconds;
+}
+
+std::size_t CRpcManager::GetOutstandingCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_pending.begin(), m_pending.end(), [](const auto& entry) { return !entry.second.sync; }));
+}
+
+std::size_t CRpcManager::GetOutstandingContextCount() const {
+    return static_cast<std::size_t>(std::count_if(m_pending.begin(), m_pending.end(), [](const auto& entry) {
+        return !entry.second.sync && entry.second.context != nullptr;
+    }));
+}
+
+}  // namespace zel::core

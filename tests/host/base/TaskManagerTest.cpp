@@ -1,0 +1,190 @@
+// The host's one clock and its cooperative pump: time order, nesting, failures that do not stop the
+// pump, cancellation, the task lock and safe points around each task.
+#include <framework/CClock.h>
+#include <framework/CHandleRegistry.h>
+#include <framework/CRealClock.h>
+#include <framework/CSafePoint.h>
+#include <framework/CScriptableCreator.h>
+#include <framework/CTaskManager.h>
+#include <framework/CTimer.h>
+#include <framework/CVirtualClock.h>
+
+#include "support/ScopedLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zel::framework {
+namespace {
+
+CTaskManager& Tasks() { return CTaskManager::Instance(); }
+
+TEST(VirtualClockTest, YieldingAWeekTakesNoRealTime) {
+    const std::uint64_t before = CClock::NowMs();
+    const auto started = std::chrono::steady_clock::now();
+    Tasks().CtmYield(604800 * 1000);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(CClock::NowMs() - before, 604800000u);
+}
+
+TEST(VirtualClockTest, NeverGoesBack) {
+    CVirtualClock clock(500);
+    clock.AdvanceTo(200);
+    EXPECT_EQ(clock.NowMs(), 500u);
+    clock.AdvanceTo(900);
+    EXPECT_EQ(clock.NowMs(), 900u);
+}
+
+TEST(RealClockTest, SleepsUntilTheTimeAskedFor) {
+    CRealClock clock(1000);
+    const auto started = std::chrono::steady_clock::now();
+    clock.AdvanceTo(1030);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(30));
+    EXPECT_GE(clock.NowMs(), 1030u);
+}
+
+TEST(ClockTest, InstallRefusesNullAndHandsBackThePrevious) {
+    EXPECT_THROW(CClock::Install(nullptr), CZelRunTimeError);
+    auto mine = std::make_shared<CVirtualClock>(CClock::NowMs());
+    auto previous = CClock::Install(mine);
+    EXPECT_EQ(&CClock::Get(), mine.get());
+    EXPECT_EQ(CClock::Install(previous), mine);
+}
+
+struct OrderCase {
+    std::vector<std::uint64_t> delays;
+    std::vector<int> expectedOrder;  // indexes into delays
+    std::uint64_t yieldMs;
+};
+
+class TaskOrderTest : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(TaskOrderTest, RunsDueTasksByTimeThenBySchedulingOrder) {
+    const OrderCase& c = GetParam();
+    std::vector<int> ran;
+    std::vector<std::uint64_t> ranAt;
+    std::vector<CTaskManager::TaskId> ids;
+    const std::uint64_t start = CClock::NowMs();
+    for (std::size_t i = 0; i < c.delays.size(); ++i)
+        ids.push_back(Tasks().Schedule(c.delays[i], [&, i] {
+            ran.push_back(static_cast<int>(i));
+            ranAt.push_back(CClock::NowMs() - start);
+        }));
+    Tasks().CtmYield(static_cast<int>(c.yieldMs));
+    EXPECT_EQ(ran, c.expectedOrder);
+    for (std::size_t k = 0; k < ran.size(); ++k) EXPECT_EQ(ranAt[k], c.delays[static_cast<std::size_t>(ran[k])]);
+    EXPECT_EQ(CClock::NowMs() - start, c.yieldMs);
+    for (const auto id : ids) Tasks().Cancel(id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TaskOrderTest,
+                         ::testing::Values(OrderCase{{30, 10, 20}, {1, 2, 0}, 30}, OrderCase{{5, 5, 5}, {0, 1, 2}, 5},
+                                           OrderCase{{0, 100, 50}, {0, 2}, 99}, OrderCase{{10}, {}, 9}));
+
+TEST(TaskManagerTest, ATaskThatYieldsRunsLaterTasksInsideAndTheOuterYieldStillEndsOnTime) {
+    std::vector<std::string> ran;
+    const std::uint64_t start = CClock::NowMs();
+    Tasks().Schedule(10, [&] {
+        ran.push_back("outer");
+        Tasks().CtmYield(100);  // runs "later" at 50, then returns at 110
+        ran.push_back("outer done at " + std::to_string(CClock::NowMs() - start));
+    });
+    Tasks().Schedule(50, [&] { ran.push_back("later"); });
+    Tasks().CtmYield(20);
+    EXPECT_EQ(ran, (std::vector<std::string>{"outer", "later", "outer done at 110"}));
+    EXPECT_EQ(CClock::NowMs() - start, 110u);
+}
+
+TEST(TaskManagerTest, AFailingTaskIsLoggedAndThePumpGoesOn) {
+    testsupport::ScopedLogCapture capture;
+    bool laterRan = false;
+    Tasks().Schedule(0, [] { throw std::runtime_error("broken callback"); });
+    Tasks().Schedule(0, [] { throw 42; });
+    Tasks().Schedule(0, [&] { laterRan = true; });
+    Tasks().CtmYield(0);
+    EXPECT_TRUE(laterRan);
+    const auto& records = capture.Sink().Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].logger, "host.taskmanager");
+    EXPECT_EQ(records[0].level, 3);
+    EXPECT_EQ(records[0].text, "A task failed: broken callback");
+    EXPECT_EQ(records[1].text, "A task failed: an exception that is not a std::exception");
+}
+
+TEST(TaskManagerTest, ACancelledTaskNeverRuns) {
+    bool ran = false;
+    const auto id = Tasks().Schedule(5, [&] { ran = true; });
+    EXPECT_TRUE(Tasks().Cancel(id));
+    EXPECT_FALSE(Tasks().Cancel(id));
+    Tasks().CtmYield(10);
+    EXPECT_FALSE(ran);
+}
+
+TEST(TaskManagerTest, PeerOnlyRunsSkipDeliveries) {
+    std::vector<std::string> ran;
+    const auto delivery = Tasks().Schedule(0, [&] { ran.push_back("delivery"); });
+    Tasks().Schedule(
+        5, [&] { ran.push_back("peer"); }, CTaskManager::TaskKind::Peer);
+    std::uint64_t due = 0;
+    ASSERT_TRUE(Tasks().GetNextDueMs(due, true));
+    EXPECT_TRUE(Tasks().RunNextTask(due, true));
+    EXPECT_FALSE(Tasks().RunNextTask(due, true));
+    EXPECT_EQ(ran, std::vector<std::string>{"peer"});
+    Tasks().CtmYield(0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"peer", "delivery"}));
+    EXPECT_FALSE(Tasks().Cancel(delivery));
+}
+
+TEST(TaskManagerTest, TheTaskLockIsHeldInATaskAndGivenUpByAReverseLock) {
+    std::vector<bool> held;
+    EXPECT_FALSE(Tasks().IsTaskLockHeld());
+    Tasks().Schedule(0, [&] {
+        held.push_back(Tasks().IsTaskLockHeld());
+        {
+            const CTaskManager::CCtmReverseLock reverse(nullptr);
+            held.push_back(Tasks().IsTaskLockHeld());
+        }
+        held.push_back(Tasks().IsTaskLockHeld());
+    });
+    Tasks().CtmYield(0);
+    EXPECT_EQ(held, (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(Tasks().IsTaskLockHeld());
+}
+
+TEST(TaskManagerTest, AnObjectDeletedInATaskStaysReadableUntilTheTaskEnds) {
+    CScriptable* object = CScriptableCreator::Create(CScriptable::CLASS_ID);
+    const StcHandle handle = object->GetObjectHandle();
+    std::string nameSeen;
+    Tasks().Schedule(0, [&] {
+        object->MarkDelete();
+        nameSeen = object->GetName();
+        EXPECT_NE(CHandleRegistry::Instance().Find(handle), nullptr);
+    });
+    Tasks().CtmYield(0);
+    EXPECT_FALSE(nameSeen.empty());
+    EXPECT_EQ(CHandleRegistry::Instance().Find(handle), nullptr);
+}
+
+TEST(TimerTest, MeasuresTheHostClock) {
+    CTimer timer;
+    EXPECT_EQ(timer.GetElapsedMilliseconds(), 0u);
+    timer.Start();
+    Tasks().CtmYield(1500);
+    EXPECT_DOUBLE_EQ(timer.GetElapsedSeconds(), 1.5);
+    timer.Stop();
+    Tasks().CtmYield(700);
+    EXPECT_EQ(timer.GetElapsedMilliseconds(), 1500u);
+    timer.Start();
+    Tasks().CtmYield(500);
+    EXPECT_EQ(timer.GetElapsedMilliseconds(), 2000u);
+    timer.Reset();
+    EXPECT_FALSE(timer.IsRunning());
+    EXPECT_EQ(timer.GetElapsedMilliseconds(), 0u);
+}
+
+}  // namespace
+}  // namespace zel::framework

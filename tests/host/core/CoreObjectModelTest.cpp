@@ -1,0 +1,132 @@
+// Ports, PHYs, devices and their relations, checked casts along the class hierarchy, and the link check.
+#include <core/CEmulatedDevice.h>
+#include <core/CEthernetPhy.h>
+#include <core/CPhy.h>
+#include <core/CPort.h>
+#include <core/CSerialPhy.h>
+#include <core/CoreUtils.h>
+#include <framework/CScriptableCreator.h>
+#include <framework/CTaskManager.h>
+#include <framework/ScriptableCast.h>
+
+#include "support/ProjectBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace zel::core {
+namespace {
+
+using framework::ScriptableCast;
+using framework::ScriptableVec;
+using testsupport::ProjectBuilder;
+
+TEST(CoreObjectModelTest, CastsFollowTheClassHierarchy) {
+    ProjectBuilder builder;
+    CPort& port = builder.AddPort("//1/1/1");
+    framework::CScriptable* ethernet = port.GetCurrentActivePhy();
+    framework::CScriptable* serial = framework::CScriptableCreator::Create(CSerialPhy::CLASS_ID, &port);
+    EXPECT_NE(ScriptableCast<CEthernetPhy>(ethernet), nullptr);
+    EXPECT_NE(ScriptableCast<CPhy>(ethernet), nullptr);
+    EXPECT_NE(ScriptableCast<CPhy>(serial), nullptr);
+    EXPECT_EQ(ScriptableCast<CEthernetPhy>(serial), nullptr);
+    EXPECT_EQ(ScriptableCast<CPort>(serial), nullptr);
+    EXPECT_EQ(ScriptableCast<CPort>(static_cast<framework::CScriptable*>(nullptr)), nullptr);
+    const framework::CScriptable* constPort = &port;
+    EXPECT_EQ(ScriptableCast<CPort>(constPort), &port);
+    ScriptableVec phys;
+    port.GetObjects(phys, CPhy::CLASS_ID);
+    EXPECT_EQ(phys, (ScriptableVec{ethernet, serial}));
+}
+
+TEST(CoreObjectModelTest, APortHasOneActivePhy) {
+    ProjectBuilder builder;
+    CPort& port = builder.AddPort("//1/1/1", {true, true, CSerialPhy::CLASS_ID, false});
+    EXPECT_TRUE(port.GetCurrentActivePhy()->IsTypeOf(CSerialPhy::CLASS_ID));
+    auto* ethernet = ScriptableCast<CPhy>(framework::CScriptableCreator::Create(CEthernetPhy::CLASS_ID, &port));
+    port.SetActivePhy(*ethernet);
+    port.SetActivePhy(*ethernet);
+    EXPECT_EQ(port.GetCurrentActivePhy(), ethernet);
+    ScriptableVec active;
+    port.GetObjects(active, 0, {0, CPort::RELATION_ACTIVE_PHY});
+    EXPECT_EQ(active.size(), 1u);
+    EXPECT_THROW(builder.AddPort("//1/1/2", {true, true, CPort::CLASS_ID, false}), framework::CZelRunTimeError);
+}
+
+TEST(CoreObjectModelTest, DevicesPortsAndSubDevicesAreRelatedBothWays) {
+    ProjectBuilder builder;
+    CPort& first = builder.AddPort("//1/1/1");
+    CPort& second = builder.AddPort("//1/1/2");
+    CEmulatedDevice& router = builder.AddDevice(first);
+    CEmulatedDevice& host = builder.AddSubDevice(router);
+    ScriptableVec devices;
+    first.GetDevices(devices);
+    EXPECT_EQ(devices, (ScriptableVec{&router, &host}));
+    ScriptableVec subs;
+    router.GetSubDevices(subs);
+    EXPECT_EQ(subs, ScriptableVec{&host});
+    router.SetPort(second);
+    EXPECT_EQ(router.GetPort(), &second);
+    devices.clear();
+    first.GetDevices(devices);
+    EXPECT_EQ(devices, ScriptableVec{&host});
+    framework::CScriptable* ipIf =
+        framework::CScriptableCreator::Create(framework::CScriptable::CLASS_ID, &builder.Project());
+    router.AddInterface(*ipIf);
+    ScriptableVec interfaces;
+    router.GetInterfaces(interfaces);
+    EXPECT_EQ(interfaces, ScriptableVec{ipIf});
+    EXPECT_EQ(ipIf->GetObject(CEmulatedDevice::CLASS_ID, {1, CEmulatedDevice::RELATION_DEVICE_INTERFACES}), &router);
+    ipIf->MarkDelete();
+}
+
+TEST(CoreObjectModelTest, ThePortNamesItselfWithItsLocation) {
+    ProjectBuilder builder;
+    CPort& port = builder.AddPort("");
+    EXPECT_EQ(port.GetDisplayName(), port.GetName());
+    port.SetLocation("//10.1.1.1/2/3");
+    EXPECT_EQ(port.GetDisplayName(), port.GetName() + " (//10.1.1.1/2/3)");
+    EXPECT_EQ(port.GetMessengerName(), port.GetDisplayName());
+}
+
+struct LinkCase {
+    const char* name;
+    bool online;
+    bool linkUp;
+    bool skipOffline;
+    bool expectedUp;
+};
+
+class LinkCheckTest : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkCheckTest, ReportsEachPortWhoseLinkIsDown) {
+    const LinkCase& c = GetParam();
+    ProjectBuilder builder;
+    CPort& good = builder.AddPort("//1/1/1");
+    CPort& tested = builder.AddPort("//1/1/2", {c.online, c.linkUp, 0x0102A000, false});
+    std::ostringstream errors;
+    EXPECT_EQ(CoreUtils::ArePortLinksUp({&good, &tested}, errors, 0, c.skipOffline), c.expectedUp);
+    EXPECT_EQ(errors.str(), c.expectedUp ? "" : "Link is down on port " + tested.GetDisplayName() + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkCheckTest,
+                         ::testing::Values(LinkCase{"Up", true, true, false, true},
+                                           LinkCase{"Down", true, false, false, false},
+                                           LinkCase{"OfflineDownChecked", false, false, false, false},
+                                           LinkCase{"OfflineDownSkipped", false, false, true, true},
+                                           LinkCase{"OnlineDownNotSkipped", true, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LinkCheckWaitTest, WaitsOnTheClockForALinkComingUpAndRefusesAMissingPort) {
+    ProjectBuilder builder;
+    CPort& port = builder.AddPort("//1/1/1", {true, false, 0x0102A000, false});
+    framework::CTaskManager::Instance().Schedule(2500, [&port] { port.SetLinkUp(true); });
+    std::ostringstream errors;
+    EXPECT_TRUE(CoreUtils::ArePortLinksUp({&port}, errors, 10, false));
+    EXPECT_FALSE(CoreUtils::ArePortLinksUp({&port, nullptr}, errors, 1, false));
+    EXPECT_EQ(errors.str(), "A port of the list does not exist\n");
+}
+
+}  // namespace
+}  // namespace zel::core

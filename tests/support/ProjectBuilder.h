@@ -1,0 +1,65 @@
+// Builds a test configuration under the active project in a few lines: ports (online, link up, an
+// Ethernet PHY active and a ScriptedRpcPeer as their transport unless asked otherwise), emulated devices
+// bound to a port, sub-devices and stream blocks under a port or the project.
+//
+// Network interfaces are not built here: add them to a device with CEmulatedDevice::AddInterface. At its
+// end the builder marks everything it made deleted and commits the states (MarkAllApplied), so the next
+// test starts from an empty project.
+#pragma once
+
+#include "support/ScriptedRpcPeer.h"
+
+#include <core/CEmulatedDevice.h>
+#include <core/CEthernetPhy.h>
+#include <core/CPort.h>
+#include <framework/CProject.h>
+#include <l2l3/CStreamBlock.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zel::testsupport {
+
+class ProjectBuilder {
+public:
+    struct PortOptions {
+        bool online = true;
+        bool linkUp = true;
+        // The class of the PHY made active: the Ethernet PHY, on which learning runs, by default.
+        framework::ClassId phyClass = core::CEthernetPhy::CLASS_ID;
+        bool withPeer = true;
+    };
+
+    ProjectBuilder();
+    ~ProjectBuilder();
+    ProjectBuilder(const ProjectBuilder&) = delete;
+    ProjectBuilder& operator=(const ProjectBuilder&) = delete;
+
+    framework::CProject& Project() { return m_project; }
+
+    core::CPort& AddPort(const std::string& location) { return AddPort(location, PortOptions{}); }
+    core::CPort& AddPort(const std::string& location, const PortOptions& options);
+    // The peer attached to a port made with one; CZelRunTimeError for another port.
+    ScriptedRpcPeer& Peer(const core::CPort& port) const;
+
+    core::CEmulatedDevice& AddDevice(core::CPort& port);
+    core::CEmulatedDevice& AddSubDevice(core::CEmulatedDevice& device);
+    // Port-level blocks are numbered 0, 1, ... per port in the order made.
+    l2l3::CStreamBlock& AddStreamBlock(core::CPort& port);
+    // A project-level block over the given port-level blocks.
+    l2l3::CStreamBlock& AddProjectStreamBlock(const std::vector<l2l3::CStreamBlock*>& portBlocks);
+
+private:
+    template <typename T>
+    T& Make(framework::CScriptable& parent);
+
+    framework::CProject& m_project;
+    // By handle: a test may delete and free what the builder made.
+    std::vector<framework::StcHandle> m_made;
+    std::map<const core::CPort*, std::shared_ptr<ScriptedRpcPeer>> m_peers;
+    std::map<const core::CPort*, std::uint32_t> m_blockCounts;
+};
+
+}  // namespace zel::testsupport
