@@ -2,6 +2,8 @@
 #include "init.h"
 #include "support/ScopedLogCapture.h"
 
+#include <core/ApplyContext.h>
+#include <core/ApplyToILHandlerRegistry.h>
 #include <framework/CCommandStatusManager.h>
 #include <framework/CPluginLoader.h>
 #include <framework/CResourceManager.h>
@@ -95,6 +97,28 @@ TEST(PluginEntry, LogsNothingWhenInfoIsOff) {
     EXPECT_EQ(LoadPlugin(), 0);
     EXPECT_TRUE(capture.Sink().Records().empty());
     EXPECT_EQ(CCommandStatusManager::Instance().GetRegistrations().size(), 18u);
+}
+
+// The library's start-up code registers the handler; PluginRegister adds no second one.
+TEST(PluginEntry, ApplyL2LearningConfigIsRegisteredAtLoadAndDoesNothing) {
+    const auto handlersNamed = [] {
+        std::vector<const core::ApplyObjectHandler*> found;
+        for (const auto* handler : core::ApplyToILHandlerRegistry::Instance().GetOnApplyObjectHandlers())
+            if (handler->GetName() == "ApplyL2LearningConfig") found.push_back(handler);
+        return found;
+    };
+    const auto atLoad = handlersNamed();
+    ASSERT_EQ(atLoad.size(), 1u);
+    if (!framework::CPluginLoader::Instance().IsLoaded(ARP_PLUGIN_PATH)) {
+        EXPECT_EQ(LoadPlugin(), 0);
+    }
+    EXPECT_EQ(handlersNamed(), atLoad);
+    EXPECT_EQ(atLoad[0]->GetSecondName(), "DEFAULT");
+    EXPECT_EQ(atLoad[0]->GetClassId(), 0x01028000u);
+    core::ApplyContext context(1);
+    atLoad[0]->Invoke(context);
+    EXPECT_TRUE(context.GetProcessedObjects().empty());
+    EXPECT_EQ(context.GetCurrentObject(), nullptr);
 }
 
 TEST(PluginEntry, EntryLoggerIsCreatedOnceAndNamed) {
