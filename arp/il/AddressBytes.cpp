@@ -1,0 +1,67 @@
+#include "AddressBytes.h"
+
+#include "MessageValues.h"
+#include "StructWriter.h"
+
+#include <wynrpc/Rv_array.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+const char* const ADDRESS_NAMES[] = {"address", nullptr};
+
+wynrpc::Rv_prenamed_struct* WriteAddress(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, int width,
+                                         bool copy) {
+    return il_values::StructWriter(address, ADDRESS_NAMES).Own(il_values::NewAddressBytes(bytes, width, copy)).Done();
+}
+
+template <typename Address>
+void WriteAddressStruct(wynrpc::Rv_prenamed_struct* target, const Address& address, bool copy) {
+    WriteAddress(target, address.address, static_cast<int>(sizeof address.address), copy);
+}
+
+}  // namespace
+
+wynrpc::Rv_prenamed_struct* WriteMacAddress(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, bool copy) {
+    return WriteAddress(address, bytes, 6, copy);
+}
+
+wynrpc::Rv_prenamed_struct* WriteIpv4Address(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, bool copy) {
+    return WriteAddress(address, bytes, 4, copy);
+}
+
+wynrpc::Rv_prenamed_struct* WriteIpv6Address(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, bool copy) {
+    return WriteAddress(address, bytes, 16, copy);
+}
+
+void ReadAddressBytes(const wynrpc::Rv_struct& address, std::span<unsigned char> destination) {
+    const wynrpc::Rv_array& bytes = *address.get_member_array("address");
+    const std::size_t count = std::min(destination.size(), static_cast<std::size_t>(bytes.get_member_count()));
+    for (std::size_t i = 0; i < count; ++i) destination[i] = bytes.get_member_uint8(static_cast<int>(i));
+    std::fill(destination.begin() + static_cast<std::ptrdiff_t>(count), destination.end(), 0);
+}
+
+namespace il_values {
+
+wynrpc::Rv_prenamed_struct* NewAddress(const ifSetup_1_bll::MacAddress_t& address, bool copy) {
+    return NewStruct(address, WriteAddressStruct<ifSetup_1_bll::MacAddress_t>, copy);
+}
+wynrpc::Rv_prenamed_struct* NewAddress(const ifSetup_1_bll::Ipv4Address_t& address, bool copy) {
+    return NewStruct(address, WriteAddressStruct<ifSetup_1_bll::Ipv4Address_t>, copy);
+}
+wynrpc::Rv_prenamed_struct* NewAddress(const ifSetup_1_bll::Ipv6Address_t& address, bool copy) {
+    return NewStruct(address, WriteAddressStruct<ifSetup_1_bll::Ipv6Address_t>, copy);
+}
+
+template <typename Address>
+wynrpc::Rv_array* NewAddressList(const std::vector<Address>& addresses, bool copy) {
+    return NewStructList(addresses, WriteAddressStruct<Address>, copy);
+}
+
+template wynrpc::Rv_array* NewAddressList(const std::vector<ifSetup_1_bll::MacAddress_t>&, bool);
+template wynrpc::Rv_array* NewAddressList(const std::vector<ifSetup_1_bll::Ipv4Address_t>&, bool);
+template wynrpc::Rv_array* NewAddressList(const std::vector<ifSetup_1_bll::Ipv6Address_t>&, bool);
+
+}  // namespace il_values

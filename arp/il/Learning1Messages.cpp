@@ -1,0 +1,291 @@
+#include "Learning1Messages.h"
+
+#include "AddressBytes.h"
+#include "MessageValues.h"
+#include "SharedMessageBodies.h"
+#include "StructWriter.h"
+
+#include <wynrpc/Rv_array.h>
+#include <wynrpc/Rv_enum.h>
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+using namespace learning_1_bll;
+using il_values::AddHandleList;
+using il_values::BeginRequest;
+using il_values::IL_GROUP;
+using il_values::NewStruct;
+using il_values::StructWriter;
+
+const wynrpc::Rvs_enum_pair learning_1_bll::g_learningStateNames[] = {
+    {IDLE, "IDLE"},
+    {LEARNING_GATEWAY, "LEARNING_GATEWAY"},
+    {RETRYING_GATEWAY, "RETRYING_GATEWAY"},
+    {LEARNING_MAC, "LEARNING_MAC"},
+    {RETRYING_MAC, "RETRYING_MAC"},
+    {SUCCESSFUL, "SUCCESSFUL"},
+    {FAILURE, "FAILURE"},
+    {0, nullptr},
+};
+
+namespace {
+
+const char* const IF_LIST_ENTRY_NAMES[] = {"ifHandle", "targetAddress", nullptr};
+const char* const LEARNING_CONFIG_NAMES[] = {"arpConfig", "ndConfig", nullptr};
+const char* const ARP_CONFIG_NAMES[] = {"ratePps", "maxBurst", "cyclicAddressExpansion", "dupGatewayDetection",
+                                        "retryCount", "retryTimeoutMsec", "replyReqs", "replyAllReqsUniqueMac",
+                                        "uniqueMacPattern", "allowGratuitousRequests", "allowUnsolicitedReplies",
+                                        nullptr};
+const char* const ND_CONFIG_NAMES[] = {"ratePps", "maxBurst", "cyclicAddressExpansion", "dupGatewayDetection",
+                                       "rsRetryCount", "rsRetryTimeoutMsec", "nsRetryCount", "nsRetryTimeoutMsec",
+                                       "replyReqs", "replyAllReqsUniqueMac", "uniqueMacPattern",
+                                       "allowUnsolicitedReplies", nullptr};
+
+// The two index lists that StopLearning, GetLearningResult and RequestStateNotification start with.
+void BuildStreamAndInterfaceRequest(wynrpc::Message& message, std::string_view requestName,
+                                    const HandleList& streamBlockIndexes, const HandleList& ilHandles, bool copy) {
+    BeginRequest(message, requestName);
+    AddHandleList(message, "streamBlockIndexList", streamBlockIndexes, copy);
+    AddHandleList(message, "ifHandleList", ilHandles, copy);
+}
+
+void BuildNotifierRequest(wynrpc::Message& message, std::string_view requestName, std::uint32_t notifierId) {
+    BeginRequest(message, requestName);
+    message.add_member(IL_GROUP, "bllAsyncNotifierId", notifierId);
+}
+
+const wynrpc::Rv_array& Array(const wynrpc::Message& message, std::string_view name) {
+    return *message.get_member_array(IL_GROUP, name);
+}
+
+std::uint32_t ReadState(const wynrpc::Rv_array& list, int index) {
+    return static_cast<std::uint32_t>(wynrpc::rvs_string_to_enum(list.get_member_string(index), g_learningStateNames));
+}
+
+ifSetup_1_bll::MacAddress_t ReadMac(const wynrpc::Rv_array& list, int index) {
+    ifSetup_1_bll::MacAddress_t mac;
+    ReadAddressBytes(*list.get_member_struct(index), mac.address);
+    return mac;
+}
+
+targetAddress_t ReadZeroedTarget(const wynrpc::Rv_array& list, int index) {
+    targetAddress_t target;
+    ReadTargetAddress(*list.get_member_struct(index), target);
+    return target;
+}
+
+LearningResult_t ReadResult(const wynrpc::Rv_array& list, int index) {
+    LearningResult_t result;
+    ReadLearningResultEntry(*list.get_member_struct(index), result);
+    return result;
+}
+
+// One block of a notification or response: the handles, their states and a third list read element by
+// element with readThird.
+template <typename T, typename Read>
+void ReadBlock(const wynrpc::Message& message, const char* const (&names)[3], HandleList& handles,
+               LearningStateList& states, std::vector<T>& third, Read readThird) {
+    il_values::ReadArray(Array(message, names[0]), handles, il_values::ReadU32Element);
+    il_values::ReadArray(Array(message, names[1]), states, ReadState);
+    il_values::ReadArray(Array(message, names[2]), third, readThird);
+}
+
+const char* const STATE_STREAM_NAMES[3] = {"streamBlockIndexList", "streamBlockLearningStateList",
+                                           "streamBlockLearnedMacList"};
+const char* const STATE_IF_NAMES[3] = {"ifHandleList", "ifLearningStateList", "ifLearnedMacList"};
+const char* const RESULT_STREAM_NAMES[3] = {"streamIndexList", "streamLearningStateList", "streamLearningResultList"};
+const char* const RESULT_IF_NAMES[3] = {"ifHandleList", "ifLearningStateList", "ifLearningResultList"};
+
+}  // namespace
+
+void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy) {
+    WriteInterfaceStackList(message, stacks, copy);
+    message.set_request_name("learning_1.ConfigInterfaces");
+}
+
+void BuildLearningDeleteInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles, bool copy) {
+    WriteDeleteInterfacesBody(message, ilHandles, copy);
+    message.set_request_name("learning_1.DeleteInterfaces");
+}
+
+void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
+                                          const InterfaceStackList& stacks, bool copy) {
+    WriteUpdateInterfacesBody(message, ilHandles, stacks, copy);
+    message.set_request_name("learning_1.UpdateInterfaces");
+}
+
+void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
+                               const std::vector<IfListEntry_t>& interfaces, bool reqAsyncNotification,
+                               std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy) {
+    BeginRequest(message, "learning_1.StartLearning");
+    AddHandleList(message, "streamBlockIndexList", streamBlockIndexes, copy);
+    message.add_member_and_own(IL_GROUP, "ifList", il_values::NewStructList(interfaces, WriteIfListEntry, copy));
+    message.add_member(IL_GROUP, "reqAsyncNotification", reqAsyncNotification);
+    message.add_member(IL_GROUP, "bllAsyncNotifierId", notifierId);
+    message.add_member(IL_GROUP, "bllAsyncNotifierIntervalMsec", intervalMsec);
+}
+
+void BuildStopLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
+                              const HandleList& ilHandles, bool copy) {
+    BuildStreamAndInterfaceRequest(message, "learning_1.StopLearning", streamBlockIndexes, ilHandles, copy);
+}
+
+void BuildGetLearningResultRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
+                                   const HandleList& ilHandles, bool copy) {
+    BuildStreamAndInterfaceRequest(message, "learning_1.GetLearningResult", streamBlockIndexes, ilHandles, copy);
+}
+
+void BuildRequestStateNotificationRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
+                                          const HandleList& ilHandles, std::uint32_t notifierId,
+                                          std::uint32_t intervalMsec, bool copy) {
+    BuildStreamAndInterfaceRequest(message, "learning_1.RequestStateNotification", streamBlockIndexes, ilHandles, copy);
+    message.add_member(IL_GROUP, "bllAsyncNotifierId", notifierId);
+    message.add_member(IL_GROUP, "bllAsyncNotifierIntervalMsec", intervalMsec);
+}
+
+void BuildDeleteStateNotifierRequest(wynrpc::Message& message, std::uint32_t notifierId) {
+    BuildNotifierRequest(message, "learning_1.DeleteStateNotifier", notifierId);
+}
+
+void BuildRequestStatsNotificationRequest(wynrpc::Message& message, std::uint32_t notifierId, std::uint32_t intervalMsec) {
+    BuildNotifierRequest(message, "learning_1.RequestStatsNotification", notifierId);
+    message.add_member(IL_GROUP, "bllAsyncNotifierIntervalMsec", intervalMsec);
+}
+
+void BuildDeleteStatsNotifierRequest(wynrpc::Message& message, std::uint32_t notifierId) {
+    BuildNotifierRequest(message, "learning_1.DeleteStatsNotifier", notifierId);
+}
+
+void BuildResetStatsRequest(wynrpc::Message& message) { BeginRequest(message, "learning_1.ResetStats"); }
+
+void BuildSetLearningParamsRequest(wynrpc::Message& message, const LearningConfig_t& config, bool copy) {
+    BeginRequest(message, "learning_1.SetLearningParams");
+    message.add_member_and_own(IL_GROUP, "config", NewStruct(config, WriteLearningConfig, copy));
+}
+
+wynrpc::Rv_prenamed_struct* WriteIfListEntry(wynrpc::Rv_prenamed_struct* s, const IfListEntry_t& entry, bool copy) {
+    auto target = std::make_unique<wynrpc::Rv_struct>();
+    WriteTargetAddress(target.get(), entry.targetAddress, copy);
+    return StructWriter(s, IF_LIST_ENTRY_NAMES).Add(entry.ifHandle).Own(target.release()).Done();
+}
+
+wynrpc::Rv_struct* WriteTargetAddress(wynrpc::Rv_struct* address, const targetAddress_t& target, bool copy) {
+    address->clear();
+    if (target.kind == TARGET_IPV4) {
+        auto ipv4 = std::make_unique<wynrpc::Rv_prenamed_struct>();
+        WriteIpv4Address(ipv4.get(), target.address, copy);
+        address->add_member_and_own("ipv4", ipv4.release());
+    } else if (target.kind == TARGET_IPV6) {
+        auto ipv6 = std::make_unique<wynrpc::Rv_prenamed_struct>();
+        WriteIpv6Address(ipv6.get(), target.address, copy);
+        address->add_member_and_own("ipv6", ipv6.release());
+    }
+    return address;
+}
+
+wynrpc::Rv_prenamed_struct* WriteLearningConfig(wynrpc::Rv_prenamed_struct* s, const LearningConfig_t& config, bool copy) {
+    return StructWriter(s, LEARNING_CONFIG_NAMES)
+        .Own(NewStruct(config.arpConfig, WriteArpConfig, copy))
+        .Own(NewStruct(config.ndConfig, WriteNdConfig, copy))
+        .Done();
+}
+
+wynrpc::Rv_prenamed_struct* WriteArpConfig(wynrpc::Rv_prenamed_struct* s, const ArpConfig_t& config, bool /*copy*/) {
+    return StructWriter(s, ARP_CONFIG_NAMES)
+        .Add(config.ratePps)
+        .Add(config.maxBurst)
+        .Add(config.cyclicAddressExpansion)
+        .Add(config.dupGatewayDetection)
+        .Add(config.retryCount)
+        .Add(config.retryTimeoutMsec)
+        .Add(config.replyReqs)
+        .Add(config.replyAllReqsUniqueMac)
+        .Add(config.uniqueMacPattern)
+        .Add(config.allowGratuitousRequests)
+        .Add(config.allowUnsolicitedReplies)
+        .Done();
+}
+
+wynrpc::Rv_prenamed_struct* WriteNdConfig(wynrpc::Rv_prenamed_struct* s, const NdConfig_t& config, bool /*copy*/) {
+    return StructWriter(s, ND_CONFIG_NAMES)
+        .Add(config.ratePps)
+        .Add(config.maxBurst)
+        .Add(config.cyclicAddressExpansion)
+        .Add(config.dupGatewayDetection)
+        .Add(config.rsRetryCount)
+        .Add(config.rsRetryTimeoutMsec)
+        .Add(config.nsRetryCount)
+        .Add(config.nsRetryTimeoutMsec)
+        .Add(config.replyReqs)
+        .Add(config.replyAllReqsUniqueMac)
+        .Add(config.uniqueMacPattern)
+        .Add(config.allowUnsolicitedReplies)
+        .Done();
+}
+
+void ReadStateNotification(const wynrpc::Message& notification, std::uint32_t& notifierId, HandleList& streamBlockIndexes,
+                           LearningStateList& streamBlockStates, MacAddressList& streamBlockMacs, HandleList& ilHandles,
+                           LearningStateList& ifStates, MacAddressList& ifMacs) {
+    notifierId = notification.get_member_uint32(IL_GROUP, "bllAsyncNotifierId");
+    ReadBlock(notification, STATE_STREAM_NAMES, streamBlockIndexes, streamBlockStates, streamBlockMacs, ReadMac);
+    ReadBlock(notification, STATE_IF_NAMES, ilHandles, ifStates, ifMacs, ReadMac);
+}
+
+void ReadLearningResultResponse(const wynrpc::Message& response, HandleList& streamIndexes, LearningStateList& streamStates,
+                                LearningResultList& streamResults, HandleList& ilHandles, LearningStateList& ifStates,
+                                LearningResultList& ifResults) {
+    ReadBlock(response, RESULT_STREAM_NAMES, streamIndexes, streamStates, streamResults, ReadResult);
+    ReadBlock(response, RESULT_IF_NAMES, ilHandles, ifStates, ifResults, ReadResult);
+}
+
+void ReadStatsNotification(const wynrpc::Message& notification, std::uint32_t& notifierId, ArpStats_t& arpStats,
+                           NdStats_t& ndStats) {
+    notifierId = notification.get_member_uint32(IL_GROUP, "bllAsyncNotifierId");
+    ReadArpStats(*notification.get_member_struct(IL_GROUP, "arpStats"), arpStats);
+    ReadNdStats(*notification.get_member_struct(IL_GROUP, "ndStats"), ndStats);
+}
+
+void ReadLearningResultEntry(const wynrpc::Rv_struct& entry, LearningResult_t& result) {
+    il_values::ReadArray(*entry.get_member_array("sourceAddressList"), result.sourceAddressList, ReadZeroedTarget);
+    il_values::ReadArray(*entry.get_member_array("targetAddressList"), result.targetAddressList, ReadZeroedTarget);
+    il_values::ReadArray(*entry.get_member_array("learnedMacList"), result.learnedMacList, ReadMac);
+}
+
+void ReadTargetAddress(const wynrpc::Rv_struct& address, targetAddress_t& target) {
+    if (address.get_member_index("ipv4") >= 0) {
+        target.kind = TARGET_IPV4;
+        ReadAddressBytes(*address.get_member_struct("ipv4"), std::span(target.address).first<4>());
+    } else if (address.get_member_index("ipv6") >= 0) {
+        target.kind = TARGET_IPV6;
+        ReadAddressBytes(*address.get_member_struct("ipv6"), target.address);
+    }
+}
+
+void ReadArpStats(const wynrpc::Rv_struct& stats, ArpStats_t& counters) {
+    counters.txArpRequests = stats.get_member_uint32("txArpRequests");
+    counters.txArpReplies = stats.get_member_uint32("txArpReplies");
+    counters.rxArpRequests = stats.get_member_uint32("rxArpRequests");
+    counters.rxArpGratuitousRequests = stats.get_member_uint32("rxArpGratuitousRequests");
+    counters.rxArpReplies = stats.get_member_uint32("rxArpReplies");
+    counters.rxArpHeaderErrors = stats.get_member_uint32("rxArpHeaderErrors");
+}
+
+void ReadNdStats(const wynrpc::Rv_struct& stats, NdStats_t& counters) {
+    counters.txNeighborSolicitations = stats.get_member_uint32("txNeighborSolicitations");
+    counters.txNeighborAdvertisements = stats.get_member_uint32("txNeighborAdvertisements");
+    counters.rxNeighborSolicitations = stats.get_member_uint32("rxNeighborSolicitations");
+    counters.rxNeighborAdvertisements = stats.get_member_uint32("rxNeighborAdvertisements");
+    counters.txRouterSolicitations = stats.get_member_uint32("txRouterSolicitations");
+    counters.rxRouterAdvertisements = stats.get_member_uint32("rxRouterAdvertisements");
+    counters.rxIpV6HopLimitErrors = stats.get_member_uint32("rxIpV6HopLimitErrors");
+    counters.rxIpV6PayloadLengthErrors = stats.get_member_uint32("rxIpV6PayloadLengthErrors");
+    counters.rxIcmpV6ChecksumErrors = stats.get_member_uint32("rxIcmpV6ChecksumErrors");
+    counters.rxIcmpV6CodeErrors = stats.get_member_uint32("rxIcmpV6CodeErrors");
+    counters.rxIcmpV6LengthErrors = stats.get_member_uint32("rxIcmpV6LengthErrors");
+    counters.rxNDSourceAddressErrors = stats.get_member_uint32("rxNDSourceAddressErrors");
+    counters.rxNDDestAddressErrors = stats.get_member_uint32("rxNDDestAddressErrors");
+    counters.rxNDTargetAddressErrors = stats.get_member_uint32("rxNDTargetAddressErrors");
+    counters.rxNDOptionErrors = stats.get_member_uint32("rxNDOptionErrors");
+}

@@ -1,0 +1,33 @@
+// A read-only array over a caller's elements: it copies nothing, so the caller's storage must outlive
+// the array (and the message it is put in) and stay unchanged meanwhile. A clone refers to the same
+// storage.
+#pragma once
+
+#include "Rv_read_only_array.h"
+
+#include <iterator>
+#include <memory>
+
+namespace wynrpc {
+
+template <typename Iterator>
+class Rv_backed_array final : public Rv_read_only_array {
+public:
+    Rv_backed_array(Iterator begin, int count, RVV kind) : Rv_read_only_array(kind), m_begin(begin), m_count(checked_count(count)) {}
+
+    std::unique_ptr<Rv_value> clone() const override { return std::make_unique<Rv_backed_array>(*this); }
+    int get_member_count() const override { return m_count; }
+
+    Rv_backed_array(const Rv_backed_array&) = default;
+
+protected:
+    std::uint64_t stored_element(int index) const override {
+        return static_cast<std::uint64_t>(*std::next(m_begin, index));
+    }
+
+private:
+    Iterator m_begin;
+    int m_count;
+};
+
+}  // namespace wynrpc

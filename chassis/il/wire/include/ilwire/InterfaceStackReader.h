@@ -1,0 +1,18 @@
+// Reads the interface stacks of the ConfigInterfaces and UpdateInterfaces requests: every member of
+// every layer by name and in order, every address of its exact width, and checks that each layer
+// descriptor points at an element of its type's list.
+#pragma once
+
+#include <ilwire/WireTypes.h>
+
+#include <wynrpc/Rv_array.h>
+#include <wynrpc/Rv_struct.h>
+
+#include <vector>
+
+namespace chassis::il::wire {
+
+InterfaceStack ReadInterfaceStack(const wynrpc::Rv_struct& stack);
+std::vector<InterfaceStack> ReadInterfaceStackList(const wynrpc::Rv_array& stacks);
+
+}  // namespace chassis::il::wire

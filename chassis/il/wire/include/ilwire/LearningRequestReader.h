@@ -1,0 +1,33 @@
+// Reads every learning_1 request the plug-in sends. Each checks the request's type and name, reads
+// every member by name in the order it must come, and refuses a member left over, so that a request of
+// another form fails with a typed exception (WireFormatError or one of wynrpc's).
+#pragma once
+
+#include <ilwire/WireTypes.h>
+
+#include <wynrpc/Message.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace chassis::il::wire {
+
+std::vector<InterfaceStack> ReadConfigInterfacesRequest(const wynrpc::Message& request);
+U32List ReadDeleteInterfacesRequest(const wynrpc::Message& request);
+UpdateInterfacesRequest ReadUpdateInterfacesRequest(const wynrpc::Message& request);
+StartLearningRequest ReadStartLearningRequest(const wynrpc::Message& request);
+StreamAndInterfaceLists ReadStopLearningRequest(const wynrpc::Message& request);
+StreamAndInterfaceLists ReadGetLearningResultRequest(const wynrpc::Message& request);
+StateNotifierRequest ReadRequestStateNotificationRequest(const wynrpc::Message& request);
+// The notifier id.
+std::uint32_t ReadDeleteStateNotifierRequest(const wynrpc::Message& request);
+StatsNotifierRequest ReadRequestStatsNotificationRequest(const wynrpc::Message& request);
+std::uint32_t ReadDeleteStatsNotifierRequest(const wynrpc::Message& request);
+// Checks that the request carries no member.
+void ReadResetStatsRequest(const wynrpc::Message& request);
+LearningParams ReadSetLearningParamsRequest(const wynrpc::Message& request);
+
+// The union {"ipv4": IPv4} or {"ipv6": IPv6}, or an empty one (kind None).
+TargetAddress ReadTargetAddress(const wynrpc::Rv_struct& address);
+
+}  // namespace chassis::il::wire

@@ -1,0 +1,21 @@
+// The PortInterface_1 messages on the chassis side: the requests read strictly, and the response of
+// MapIfBlockIndexToIfName written (ConfigInterfaces answers with WriteIlHandleListResponse, and
+// DeleteInterfaces with WriteEmptyResponse).
+#pragma once
+
+#include <ilwire/WireTypes.h>
+
+#include <wynrpc/Message.h>
+
+#include <string>
+#include <vector>
+
+namespace chassis::il::wire {
+
+std::vector<InterfaceStack> ReadPortInterfaceConfigInterfacesRequest(const wynrpc::Message& request);
+U32List ReadPortInterfaceDeleteInterfacesRequest(const wynrpc::Message& request);
+MapIfBlockIndexRequest ReadMapIfBlockIndexToIfNameRequest(const wynrpc::Message& request);
+
+void WriteMapIfBlockIndexToIfNameResponse(wynrpc::Message& response, const std::vector<std::string>& ifNames);
+
+}  // namespace chassis::il::wire

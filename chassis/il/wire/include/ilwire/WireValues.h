@@ -1,0 +1,73 @@
+// The pieces every chassis reader and writer uses: the member group of a request, strict readers of
+// number lists, address structs and struct lists, their writers, and the enumeration name tables.
+#pragma once
+
+#include <ilwire/StrictStructReader.h>
+#include <ilwire/WireFormatError.h>
+#include <ilwire/WireTypes.h>
+
+#include <wynrpc/Message.h>
+#include <wynrpc/Rv_array.h>
+#include <wynrpc/Rv_enum.h>
+#include <wynrpc/Rv_prenamed_struct.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace chassis::il::wire {
+
+inline constexpr std::int32_t IL_GROUP = 1;
+
+extern const wynrpc::Rvs_enum_pair LAYER_TYPE_NAMES[];
+extern const wynrpc::Rvs_enum_pair LEARNING_STATE_NAMES[];
+
+// The members of the request, which must be of type 0 and named requestName (WireFormatError else).
+StrictStructReader RequestBody(const wynrpc::Message& request, std::string_view requestName);
+
+U32List ReadU32List(const wynrpc::Rv_array& array);
+U16List ReadU16List(const wynrpc::Rv_array& array);
+
+// An address struct {"address": exactly N u8}.
+std::vector<std::uint8_t> ReadAddressBytes(const wynrpc::Rv_struct& address, std::size_t width, const std::string& what);
+template <std::size_t N>
+std::array<std::uint8_t, N> ReadAddress(const wynrpc::Rv_struct& address, const std::string& what) {
+    const std::vector<std::uint8_t> bytes = ReadAddressBytes(address, N, what);
+    std::array<std::uint8_t, N> result{};
+    std::copy(bytes.begin(), bytes.end(), result.begin());
+    return result;
+}
+
+// readOne(struct) per element, in order.
+template <typename ReadOne>
+auto ReadStructList(const wynrpc::Rv_array& array, ReadOne readOne) {
+    std::vector<decltype(readOne(std::declval<const wynrpc::Rv_struct&>()))> values;
+    const int count = array.get_member_count();
+    values.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) values.push_back(readOne(*array.get_member_struct(i)));
+    return values;
+}
+
+template <std::size_t N>
+std::vector<std::array<std::uint8_t, N>> ReadAddressList(const wynrpc::Rv_array& array, const std::string& what) {
+    return ReadStructList(array, [&what](const wynrpc::Rv_struct& s) { return ReadAddress<N>(s, what); });
+}
+
+LearningState ReadLearningState(const std::string& name);
+
+// ---- writing
+
+// Empties the message and makes it a reply (type 1, a response) or a notification (type 0) named name.
+void BeginReply(wynrpc::Message& message, std::int32_t type, std::string_view name);
+wynrpc::Rv_array* NewU32Array(const U32List& values);
+wynrpc::Rv_prenamed_struct* NewAddressStruct(std::span<const std::uint8_t> bytes);
+wynrpc::Rv_array* NewMacArray(const std::vector<MacBytes>& macs);
+wynrpc::Rv_array* NewStateArray(const std::vector<LearningState>& states);
+
+}  // namespace chassis::il::wire

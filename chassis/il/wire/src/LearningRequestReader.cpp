@@ -1,0 +1,182 @@
+#include <ilwire/LearningRequestReader.h>
+
+#include <ilwire/InterfaceStackReader.h>
+#include <ilwire/WireValues.h>
+
+#include <algorithm>
+
+namespace chassis::il::wire {
+
+namespace {
+
+InterfaceTarget ReadInterfaceTarget(const wynrpc::Rv_struct& s) {
+    StrictStructReader r(s, "IfListEntry");
+    InterfaceTarget target;
+    target.ifHandle = r.U32("ifHandle");
+    target.targetAddress = ReadTargetAddress(r.Struct("targetAddress"));
+    r.Finish();
+    return target;
+}
+
+StreamAndInterfaceLists ReadStreamAndInterfaceLists(StrictStructReader& r) {
+    StreamAndInterfaceLists lists;
+    lists.streamBlockIndexList = ReadU32List(r.Array("streamBlockIndexList"));
+    lists.ifHandleList = ReadU32List(r.Array("ifHandleList"));
+    return lists;
+}
+
+StreamAndInterfaceLists ReadListsOnly(const wynrpc::Message& request, std::string_view name) {
+    StrictStructReader r = RequestBody(request, name);
+    StreamAndInterfaceLists lists = ReadStreamAndInterfaceLists(r);
+    r.Finish();
+    return lists;
+}
+
+std::uint32_t ReadNotifierOnly(const wynrpc::Message& request, std::string_view name) {
+    StrictStructReader r = RequestBody(request, name);
+    const std::uint32_t id = r.U32("bllAsyncNotifierId");
+    r.Finish();
+    return id;
+}
+
+ArpParams ReadArpParams(const wynrpc::Rv_struct& s) {
+    StrictStructReader r(s, "arpConfig");
+    ArpParams p;
+    p.ratePps = r.U32("ratePps");
+    p.maxBurst = r.U32("maxBurst");
+    p.cyclicAddressExpansion = r.Bool("cyclicAddressExpansion");
+    p.dupGatewayDetection = r.Bool("dupGatewayDetection");
+    p.retryCount = r.U8("retryCount");
+    p.retryTimeoutMsec = r.U32("retryTimeoutMsec");
+    p.replyReqs = r.Bool("replyReqs");
+    p.replyAllReqsUniqueMac = r.Bool("replyAllReqsUniqueMac");
+    p.uniqueMacPattern = r.U16("uniqueMacPattern");
+    p.allowGratuitousRequests = r.Bool("allowGratuitousRequests");
+    p.allowUnsolicitedReplies = r.Bool("allowUnsolicitedReplies");
+    r.Finish();
+    return p;
+}
+
+NdParams ReadNdParams(const wynrpc::Rv_struct& s) {
+    StrictStructReader r(s, "ndConfig");
+    NdParams p;
+    p.ratePps = r.U32("ratePps");
+    p.maxBurst = r.U32("maxBurst");
+    p.cyclicAddressExpansion = r.Bool("cyclicAddressExpansion");
+    p.dupGatewayDetection = r.Bool("dupGatewayDetection");
+    p.rsRetryCount = r.U8("rsRetryCount");
+    p.rsRetryTimeoutMsec = r.U32("rsRetryTimeoutMsec");
+    p.nsRetryCount = r.U8("nsRetryCount");
+    p.nsRetryTimeoutMsec = r.U32("nsRetryTimeoutMsec");
+    p.replyReqs = r.Bool("replyReqs");
+    p.replyAllReqsUniqueMac = r.Bool("replyAllReqsUniqueMac");
+    p.uniqueMacPattern = r.U16("uniqueMacPattern");
+    p.allowUnsolicitedReplies = r.Bool("allowUnsolicitedReplies");
+    r.Finish();
+    return p;
+}
+
+}  // namespace
+
+TargetAddress ReadTargetAddress(const wynrpc::Rv_struct& address) {
+    StrictStructReader r(address, "targetAddress", wynrpc::RVV_STRUCT);
+    TargetAddress target;
+    if (address.get_member_count() == 0) return target;
+    if (address.get_member_name(0) == "ipv6") {
+        target.kind = TargetKind::Ipv6;
+        target.bytes = ReadAddress<16>(r.Struct("ipv6"), "targetAddress.ipv6");
+    } else {
+        target.kind = TargetKind::Ipv4;
+        const Ipv4Bytes ipv4 = ReadAddress<4>(r.Struct("ipv4"), "targetAddress.ipv4");
+        std::copy(ipv4.begin(), ipv4.end(), target.bytes.begin());
+    }
+    r.Finish();
+    return target;
+}
+
+std::vector<InterfaceStack> ReadConfigInterfacesRequest(const wynrpc::Message& request) {
+    StrictStructReader r = RequestBody(request, "learning_1.ConfigInterfaces");
+    std::vector<InterfaceStack> stacks = ReadInterfaceStackList(r.Array("ifStackList"));
+    r.Finish();
+    return stacks;
+}
+
+U32List ReadDeleteInterfacesRequest(const wynrpc::Message& request) {
+    StrictStructReader r = RequestBody(request, "learning_1.DeleteInterfaces");
+    U32List handles = ReadU32List(r.Array("ilHandleList"));
+    r.Finish();
+    return handles;
+}
+
+UpdateInterfacesRequest ReadUpdateInterfacesRequest(const wynrpc::Message& request) {
+    StrictStructReader r = RequestBody(request, "learning_1.UpdateInterfaces");
+    UpdateInterfacesRequest update;
+    update.ifHandleList = ReadU32List(r.Array("ifHandleList"));
+    update.ifStackList = ReadInterfaceStackList(r.Array("ifStackList"));
+    r.Finish();
+    return update;
+}
+
+StartLearningRequest ReadStartLearningRequest(const wynrpc::Message& request) {
+    StrictStructReader r = RequestBody(request, "learning_1.StartLearning");
+    StartLearningRequest start;
+    start.streamBlockIndexList = ReadU32List(r.Array("streamBlockIndexList"));
+    start.ifList = ReadStructList(r.Array("ifList"), ReadInterfaceTarget);
+    start.reqAsyncNotification = r.Bool("reqAsyncNotification");
+    start.bllAsyncNotifierId = r.U32("bllAsyncNotifierId");
+    start.bllAsyncNotifierIntervalMsec = r.U32("bllAsyncNotifierIntervalMsec");
+    r.Finish();
+    return start;
+}
+
+StreamAndInterfaceLists ReadStopLearningRequest(const wynrpc::Message& request) {
+    return ReadListsOnly(request, "learning_1.StopLearning");
+}
+
+StreamAndInterfaceLists ReadGetLearningResultRequest(const wynrpc::Message& request) {
+    return ReadListsOnly(request, "learning_1.GetLearningResult");
+}
+
+StateNotifierRequest ReadRequestStateNotificationRequest(const wynrpc::Message& request) {
+    StrictStructReader r = RequestBody(request, "learning_1.RequestStateNotification");
+    StateNotifierRequest notifier;
+    StreamAndInterfaceLists lists = ReadStreamAndInterfaceLists(r);
+    notifier.streamBlockIndexList = std::move(lists.streamBlockIndexList);
+    notifier.ifHandleList = std::move(lists.ifHandleList);
+    notifier.bllAsyncNotifierId = r.U32("bllAsyncNotifierId");
+    notifier.bllAsyncNotifierIntervalMsec = r.U32("bllAsyncNotifierIntervalMsec");
+    r.Finish();
+    return notifier;
+}
+
+std::uint32_t ReadDeleteStateNotifierRequest(const wynrpc::Message& request) {
+    return ReadNotifierOnly(request, "learning_1.DeleteStateNotifier");
+}
+
+StatsNotifierRequest ReadRequestStatsNotificationRequest(const wynrpc::Message& request) {
+    StrictStructReader r = RequestBody(request, "learning_1.RequestStatsNotification");
+    StatsNotifierRequest notifier;
+    notifier.bllAsyncNotifierId = r.U32("bllAsyncNotifierId");
+    notifier.bllAsyncNotifierIntervalMsec = r.U32("bllAsyncNotifierIntervalMsec");
+    r.Finish();
+    return notifier;
+}
+
+std::uint32_t ReadDeleteStatsNotifierRequest(const wynrpc::Message& request) {
+    return ReadNotifierOnly(request, "learning_1.DeleteStatsNotifier");
+}
+
+void ReadResetStatsRequest(const wynrpc::Message& request) { RequestBody(request, "learning_1.ResetStats").Finish(); }
+
+LearningParams ReadSetLearningParamsRequest(const wynrpc::Message& request) {
+    StrictStructReader r = RequestBody(request, "learning_1.SetLearningParams");
+    StrictStructReader config(r.Struct("config"), "config");
+    LearningParams params;
+    params.arp = ReadArpParams(config.Struct("arpConfig"));
+    params.nd = ReadNdParams(config.Struct("ndConfig"));
+    config.Finish();
+    r.Finish();
+    return params;
+}
+
+}  // namespace chassis::il::wire

@@ -1,0 +1,107 @@
+#include <ilwire/WireValues.h>
+
+#include <wynrpc/Rv_struct.h>
+
+#include <memory>
+
+namespace chassis::il::wire {
+
+const wynrpc::Rvs_enum_pair LAYER_TYPE_NAMES[] = {
+    {0, "IPv6"}, {1, "IPv4"}, {2, "ETHII"}, {3, "VLAN"},  {4, "MPLS"},    {5, "PPP"},  {6, "PPPOE"},
+    {7, "GRE"},  {8, "HDLC"}, {9, "WIMAX"}, {10, "L2TPv2"}, {11, "ITAG"}, {0, nullptr},
+};
+
+const wynrpc::Rvs_enum_pair LEARNING_STATE_NAMES[] = {
+    {0, "IDLE"},         {3, "LEARNING_GATEWAY"}, {4, "RETRYING_GATEWAY"}, {1, "LEARNING_MAC"},
+    {2, "RETRYING_MAC"}, {5, "SUCCESSFUL"},       {6, "FAILURE"},          {0, nullptr},
+};
+
+namespace {
+
+const char* const ADDRESS_NAMES[] = {"address", nullptr};
+
+// A request that carries no member has no member group.
+const wynrpc::Rv_struct& EmptyGroup() {
+    static const wynrpc::Rv_struct empty;
+    return empty;
+}
+
+}  // namespace
+
+StrictStructReader RequestBody(const wynrpc::Message& request, std::string_view requestName) {
+    if (request.get_msg_type() != wynrpc::MSG_TYPE_REQUEST || request.get_request_name() != requestName) {
+        throw WireFormatError("expected request \"" + std::string(requestName) + "\", got \"" +
+                              request.get_request_name() + "\" of type " + std::to_string(request.get_msg_type()));
+    }
+    const wynrpc::Rv_struct& group = request.has_group(IL_GROUP) ? request.get_group(IL_GROUP) : EmptyGroup();
+    return StrictStructReader(group, std::string(requestName), wynrpc::RVV_STRUCT);
+}
+
+U32List ReadU32List(const wynrpc::Rv_array& array) {
+    U32List values(static_cast<std::size_t>(array.get_member_count()));
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = array.get_member_uint32(static_cast<int>(i));
+    return values;
+}
+
+U16List ReadU16List(const wynrpc::Rv_array& array) {
+    U16List values(static_cast<std::size_t>(array.get_member_count()));
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = array.get_member_uint16(static_cast<int>(i));
+    return values;
+}
+
+std::vector<std::uint8_t> ReadAddressBytes(const wynrpc::Rv_struct& address, std::size_t width, const std::string& what) {
+    StrictStructReader reader(address, what);
+    const wynrpc::Rv_array& bytes = reader.Array("address");
+    reader.Finish();
+    if (static_cast<std::size_t>(bytes.get_member_count()) != width) {
+        throw WireFormatError(what + ": an address of " + std::to_string(bytes.get_member_count()) + " bytes where " +
+                              std::to_string(width) + " belong");
+    }
+    std::vector<std::uint8_t> result(width);
+    for (std::size_t i = 0; i < width; ++i) result[i] = bytes.get_member_uint8(static_cast<int>(i));
+    return result;
+}
+
+LearningState ReadLearningState(const std::string& name) {
+    return static_cast<LearningState>(wynrpc::rvs_string_to_enum(name, LEARNING_STATE_NAMES));
+}
+
+void BeginReply(wynrpc::Message& message, std::int32_t type, std::string_view name) {
+    message.clear();
+    message.set_msg_type(type);
+    message.set_request_name(name);
+}
+
+wynrpc::Rv_array* NewU32Array(const U32List& values) {
+    auto array = std::make_unique<wynrpc::Rv_array>();
+    array->reserve(static_cast<int>(values.size()));
+    for (std::uint32_t value : values) array->add_member(value);
+    return array.release();
+}
+
+wynrpc::Rv_prenamed_struct* NewAddressStruct(std::span<const std::uint8_t> bytes) {
+    auto array = std::make_unique<wynrpc::Rv_array>();
+    array->reserve(static_cast<int>(bytes.size()));
+    for (std::uint8_t byte : bytes) array->add_member(byte);
+    auto address = std::make_unique<wynrpc::Rv_prenamed_struct>(ADDRESS_NAMES);
+    address->add_member_and_own(0, array.release());
+    return address.release();
+}
+
+wynrpc::Rv_array* NewMacArray(const std::vector<MacBytes>& macs) {
+    auto array = std::make_unique<wynrpc::Rv_array>();
+    array->reserve(static_cast<int>(macs.size()));
+    for (const MacBytes& mac : macs) array->add_member_and_own(NewAddressStruct(mac));
+    return array.release();
+}
+
+wynrpc::Rv_array* NewStateArray(const std::vector<LearningState>& states) {
+    auto array = std::make_unique<wynrpc::Rv_array>();
+    array->reserve(static_cast<int>(states.size()));
+    for (LearningState state : states) {
+        array->add_member(wynrpc::rvs_enum_to_string(static_cast<std::int32_t>(state), LEARNING_STATE_NAMES));
+    }
+    return array.release();
+}
+
+}  // namespace chassis::il::wire

@@ -1,0 +1,186 @@
+// The chassis reads requests strictly: any member missing, renamed, moved, left over or of another
+// kind, an address of the wrong width or a layer pointing past its list is refused with a typed error.
+#include <ilwire/InterfaceStackReader.h>
+#include <ilwire/LearningRequestReader.h>
+#include <ilwire/WireFormatError.h>
+
+#include <wynrpc/Message.h>
+#include <wynrpc/Rv_array.h>
+#include <wynrpc/Rv_exception.h>
+#include <wynrpc/Rv_prenamed_struct.h>
+#include <wynrpc/WireCodec.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace wire = chassis::il::wire;
+using wynrpc::Message;
+
+Message Request(const std::string& name) {
+    Message m;
+    m.set_request_name(name);
+    return m;
+}
+
+wynrpc::Rv_array* U32s(std::initializer_list<std::uint32_t> values) {
+    auto array = std::make_unique<wynrpc::Rv_array>();
+    for (std::uint32_t v : values) array->add_member(v);
+    return array.release();
+}
+
+wynrpc::Rv_prenamed_struct* Address(int width) {
+    static const char* const names[] = {"address", nullptr};
+    auto address = std::make_unique<wynrpc::Rv_prenamed_struct>(names);
+    auto bytes = std::make_unique<wynrpc::Rv_array>();
+    for (int i = 0; i < width; ++i) bytes->add_member(std::uint8_t{1});
+    address->add_member_and_own(0, bytes.release());
+    return address.release();
+}
+
+Message StartLearningWithIpv4Of(int width) {
+    static const char* const entryNames[] = {"ifHandle", "targetAddress", nullptr};
+    Message m = Request("learning_1.StartLearning");
+    m.add_member_and_own(1, "streamBlockIndexList", U32s({}));
+    auto target = std::make_unique<wynrpc::Rv_struct>();
+    target->add_member_and_own("ipv4", Address(width));
+    auto entry = std::make_unique<wynrpc::Rv_prenamed_struct>(entryNames);
+    entry->add_member(0, std::uint32_t{1});
+    entry->add_member_and_own(1, target.release());
+    auto list = std::make_unique<wynrpc::Rv_array>();
+    list->add_member_and_own(entry.release());
+    m.add_member_and_own(1, "ifList", list.release());
+    m.add_member(1, "reqAsyncNotification", false);
+    m.add_member(1, "bllAsyncNotifierId", std::uint32_t{2});
+    m.add_member(1, "bllAsyncNotifierIntervalMsec", std::uint32_t{1000});
+    return m;
+}
+
+// A stack whose only descriptor names layer type typeName at index 0, with every list empty.
+Message ConfigInterfacesWithDescriptor(const char* typeName) {
+    static const char* const stackNames[] = {"ifDescriptors",      "Ipv6InterfaceList",  "Ipv4InterfaceList",
+                                             "EthIIInterfaceList", "VlanInterfaceList",  "MplsInterfaceList",
+                                             "PppInterfaceList",   "PppoeInterfaceList", "GreInterfaceList",
+                                             "HdlcInterfaceList",  "WimaxInterfaceList", "L2tpv2InterfaceList",
+                                             "ItagInterfaceList",  nullptr};
+    static const char* const descriptorNames[] = {"ifType", "indexInList", nullptr};
+    auto descriptor = std::make_unique<wynrpc::Rv_prenamed_struct>(descriptorNames);
+    descriptor->add_member(0, typeName);
+    descriptor->add_member(1, std::uint32_t{0});
+    auto stack = std::make_unique<wynrpc::Rv_prenamed_struct>(stackNames);
+    auto descriptors = std::make_unique<wynrpc::Rv_array>();
+    descriptors->add_member_and_own(descriptor.release());
+    stack->add_member_and_own(0, descriptors.release());
+    for (int i = 1; i < 13; ++i) stack->add_member_and_own(i, new wynrpc::Rv_array);
+    auto stacks = std::make_unique<wynrpc::Rv_array>();
+    stacks->add_member_and_own(stack.release());
+    Message m = Request("learning_1.ConfigInterfaces");
+    m.add_member_and_own(1, "ifStackList", stacks.release());
+    return m;
+}
+
+struct StrictCase {
+    const char* name;
+    std::function<Message()> make;
+    std::function<void(const Message&)> read;
+    // Empty: a wynrpc exception other than WireFormatError is expected.
+    const char* what;
+};
+
+class StrictRequestReader : public ::testing::TestWithParam<StrictCase> {};
+
+TEST_P(StrictRequestReader, RefusesWithATypedError) {
+    const Message decoded = wynrpc::Decode(wynrpc::Encode(GetParam().make()));
+    try {
+        GetParam().read(decoded);
+        FAIL() << "accepted";
+    } catch (const wire::WireFormatError& e) {
+        EXPECT_NE(std::string(GetParam().what), "") << e.what();
+        EXPECT_NE(std::string(e.what()).find(GetParam().what), std::string::npos) << e.what();
+    } catch (const wynrpc::Rv_exception& e) {
+        EXPECT_EQ(std::string(GetParam().what), "") << e.what();
+    }
+}
+
+const StrictCase kCases[] = {
+    {"another_request", [] { return Request("learning_1.StopLearning"); },
+     [](const Message& m) { wire::ReadStartLearningRequest(m); }, "expected request \"learning_1.StartLearning\""},
+    {"a_response",
+     [] {
+         Message m = Request("learning_1.ResetStats");
+         m.set_msg_type(wynrpc::MSG_TYPE_RESPONSE);
+         return m;
+     },
+     [](const Message& m) { wire::ReadResetStatsRequest(m); }, "of type 1"},
+    {"DeleteInterfaces_with_ifHandleList",
+     [] {
+         Message m = Request("learning_1.DeleteInterfaces");
+         m.add_member_and_own(1, "ifHandleList", U32s({1}));
+         return m;
+     },
+     [](const Message& m) { wire::ReadDeleteInterfacesRequest(m); },
+     "member \"ifHandleList\" at position 0 where \"ilHandleList\" belongs"},
+    {"StopLearning_missing_a_list",
+     [] {
+         Message m = Request("learning_1.StopLearning");
+         m.add_member_and_own(1, "streamBlockIndexList", U32s({1}));
+         return m;
+     },
+     [](const Message& m) { wire::ReadStopLearningRequest(m); }, "member \"ifHandleList\" missing at position 1"},
+    {"notifier_members_swapped",
+     [] {
+         Message m = Request("learning_1.RequestStatsNotification");
+         m.add_member(1, "bllAsyncNotifierIntervalMsec", std::uint32_t{1000});
+         m.add_member(1, "bllAsyncNotifierId", std::uint32_t{1});
+         return m;
+     },
+     [](const Message& m) { wire::ReadRequestStatsNotificationRequest(m); }, "where \"bllAsyncNotifierId\" belongs"},
+    {"member_left_over",
+     [] {
+         Message m = Request("learning_1.DeleteStateNotifier");
+         m.add_member(1, "bllAsyncNotifierId", std::uint32_t{1});
+         m.add_member(1, "bllAsyncNotifierIntervalMsec", std::uint32_t{1000});
+         return m;
+     },
+     [](const Message& m) { wire::ReadDeleteStateNotifierRequest(m); }, "unexpected member \"bllAsyncNotifierIntervalMsec\""},
+    {"notifier_id_as_u16",
+     [] {
+         Message m = Request("learning_1.DeleteStatsNotifier");
+         m.add_member(1, "bllAsyncNotifierId", std::uint16_t{1});
+         return m;
+     },
+     [](const Message& m) { wire::ReadDeleteStatsNotifierRequest(m); }, ""},
+    {"ResetStats_with_a_member",
+     [] {
+         Message m = Request("learning_1.ResetStats");
+         m.add_member(1, "bllAsyncNotifierId", std::uint32_t{1});
+         return m;
+     },
+     [](const Message& m) { wire::ReadResetStatsRequest(m); }, "unexpected member"},
+    {"ipv4_target_of_five_bytes", [] { return StartLearningWithIpv4Of(5); },
+     [](const Message& m) { wire::ReadStartLearningRequest(m); }, "an address of 5 bytes where 4 belong"},
+    {"ipv4_target_of_sixteen_bytes", [] { return StartLearningWithIpv4Of(16); },
+     [](const Message& m) { wire::ReadStartLearningRequest(m); }, "an address of 16 bytes where 4 belong"},
+    {"layer_beyond_its_list", [] { return ConfigInterfacesWithDescriptor("IPv4"); },
+     [](const Message& m) { wire::ReadConfigInterfacesRequest(m); }, "layer IPv4 index 0 beyond its list"},
+    {"unknown_layer_type", [] { return ConfigInterfacesWithDescriptor("TOKENRING"); },
+     [](const Message& m) { wire::ReadConfigInterfacesRequest(m); }, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, StrictRequestReader, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StrictRequestReaderAccepts, AFourByteIpv4Target) {
+    const wire::StartLearningRequest start =
+        wire::ReadStartLearningRequest(wynrpc::Decode(wynrpc::Encode(StartLearningWithIpv4Of(4))));
+    ASSERT_EQ(start.ifList.size(), 1u);
+    EXPECT_EQ(start.ifList[0].targetAddress.kind, wire::TargetKind::Ipv4);
+    EXPECT_EQ(start.ifList[0].targetAddress.bytes[3], 1);
+    EXPECT_EQ(start.ifList[0].targetAddress.bytes[4], 0);
+}
+
+}  // namespace
