@@ -1,0 +1,71 @@
+// The simulated device under test: a set of neighbours, each an IPv4 or IPv6 address on a VLAN stack,
+// answering the ARP requests and Neighbor Solicitations it receives as its script says.
+//
+// It models only address resolution and echo: requests for addresses it owns are answered with real
+// reply frames, queued on the caller's clock (milliseconds passed in) until they fall due. It leaves out
+// its own ARP cache, router advertisements and every other protocol; frames it cannot decode are counted
+// and dropped. Not thread-safe: one port drives it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "chassis/dut/CNeighbourScript.h"
+#include "chassis/frames/AnyIpAddress.h"
+#include "chassis/frames/CFrame.h"
+
+namespace zel::chassis {
+
+class CDut {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    // Adds or replaces the neighbour owning address behind the VLAN ids (outermost first).
+    void SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, const CNeighbourScript& script);
+    // std::out_of_range when no such neighbour was set.
+    CNeighbourScript& Neighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address);
+
+    // Takes one frame the chassis sent at nowMs and queues the answers it calls for.
+    void Receive(std::span<const std::uint8_t> frame, std::uint64_t nowMs);
+    // Queues, for nowMs, a frame announcing the neighbour: for IPv4 a gratuitous ARP request, or with
+    // asReply an ARP reply to the broadcast address; for IPv6 an unsolicited advertisement to all nodes.
+    void Announce(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, std::uint64_t nowMs,
+                  bool asReply = false);
+
+    std::optional<std::uint64_t> NextDueMs() const;
+    // The frames due at or before nowMs, in the order they fall due.
+    std::vector<Bytes> TakeDue(std::uint64_t nowMs);
+
+    std::uint32_t RequestsSeen() const noexcept { return m_requestsSeen; }
+    std::uint32_t FramesRefused() const noexcept { return m_framesRefused; }
+
+private:
+    struct Key {
+        std::vector<std::uint16_t> vlans;
+        AnyIpAddress address;
+        friend auto operator<=>(const Key&, const Key&) = default;
+    };
+    struct Entry {
+        CNeighbourScript script;
+        std::uint32_t requests = 0;
+    };
+
+    void OnArpRequest(const CFrame& frame, const CArpPacket& arp, std::uint64_t nowMs);
+    void OnEcho(const CFrame& frame, std::uint64_t nowMs);
+    void OnSolicitation(const CFrame& frame, const CIpv6Packet& packet, std::uint64_t nowMs);
+    // The neighbour owning the address if it answers this request (counts the request).
+    Entry* Answering(const CFrame& frame, const AnyIpAddress& address);
+    void Queue(std::uint64_t dueMs, const CFrame& frame);
+    static CIpv6Packet Advertisement(const common::CIpv6Address& from, const common::CIpv6Address& to,
+                                     const common::CMacAddress& mac, bool solicited, NdFault fault);
+
+    std::map<Key, Entry> m_neighbours;
+    std::multimap<std::uint64_t, Bytes> m_outbox;
+    std::uint32_t m_requestsSeen = 0;
+    std::uint32_t m_framesRefused = 0;
+};
+
+}  // namespace zel::chassis

@@ -1,0 +1,37 @@
+// How one neighbour of the device under test answers: its MAC, how late, how often, how many times,
+// and which fault its Neighbor Advertisements carry.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/CMacAddress.h"
+
+namespace zel::chassis {
+
+// A deliberate defect of an advertisement, one per receive check of RFC 4861 section 7.1.
+enum class NdFault {
+    None,
+    HopLimit,       // hop limit 64
+    Checksum,       // checksum off by one bit
+    Code,           // ICMP code 1
+    Length,         // message cut to 20 bytes
+    PayloadLength,  // IPv6 payload length claims 8 bytes more than sent
+    DestAddress,    // sent to all-nodes with the solicited flag set
+    TargetAddress,  // target is a multicast group
+    Option,         // target link-layer option of length 0
+};
+
+struct CNeighbourScript {
+    common::CMacAddress mac;
+    // A second answer, 1 ms after the first, with another MAC (a duplicate gateway).
+    std::optional<common::CMacAddress> secondMac;
+    // Delay of every answer; more than the requester's time-out makes a late answer.
+    std::uint32_t answerDelayMs = 0;
+    bool answers = true;
+    // Every Nth request of this neighbour is lost (0: none).
+    std::uint32_t loseEveryNth = 0;
+    NdFault ndFault = NdFault::None;
+};
+
+}  // namespace zel::chassis

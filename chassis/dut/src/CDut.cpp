@@ -1,0 +1,205 @@
+#include "chassis/dut/CDut.h"
+
+#include <stdexcept>
+
+#include "chassis/frames/CFrameError.h"
+#include "chassis/frames/CNdMessage.h"
+
+namespace zel::chassis {
+namespace {
+
+using common::CIpv6Address;
+using common::CMacAddress;
+
+const CMacAddress BROADCAST(CMacAddress::Bytes_t{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+const CIpv6Address ALL_NODES(CIpv6Address::Bytes_t{0xFF, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01});
+
+CIpv6Packet Sealed(const CIpv6Packet& packet) {
+    return CIpv6Packet::Icmpv6(packet.source, packet.destination, packet.hopLimit, packet.payload);
+}
+
+std::vector<std::uint8_t> Encoded(const CNdMessage& message) {
+    std::vector<std::uint8_t> bytes;
+    message.Serialize(bytes);
+    return bytes;
+}
+
+}  // namespace
+
+void CDut::SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address,
+                        const CNeighbourScript& script) {
+    m_neighbours[Key{vlans, address}] = Entry{script, 0};
+}
+
+CNeighbourScript& CDut::Neighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) {
+    const auto found = m_neighbours.find(Key{vlans, address});
+    if (found == m_neighbours.end()) {
+        throw std::out_of_range("no neighbour " + ToString(address) + " on that VLAN stack");
+    }
+    return found->second.script;
+}
+
+void CDut::Receive(std::span<const std::uint8_t> bytes, std::uint64_t nowMs) {
+    CFrame frame;
+    try {
+        frame = CFrame::Deserialize(bytes);
+    } catch (const CFrameError&) {
+        ++m_framesRefused;
+        return;
+    }
+    if (const CArpPacket* arp = frame.Arp(); arp && arp->IsRequest() && !arp->IsGratuitous()) {
+        OnArpRequest(frame, *arp, nowMs);
+    } else if (const CIpv6Packet* ipv6 = frame.Ipv6(); ipv6 && ipv6->Icmpv6Type() == CNdMessage::TYPE_NS) {
+        OnSolicitation(frame, *ipv6, nowMs);
+    } else if (frame.Ipv4() || frame.Ipv6()) {
+        OnEcho(frame, nowMs);
+    }
+}
+
+CDut::Entry* CDut::Answering(const CFrame& frame, const AnyIpAddress& address) {
+    const auto found = m_neighbours.find(Key{frame.ethernet.VlanIds(), address});
+    if (found == m_neighbours.end()) {
+        return nullptr;
+    }
+    Entry& neighbour = found->second;
+    ++m_requestsSeen;
+    ++neighbour.requests;
+    const std::uint32_t nth = neighbour.script.loseEveryNth;
+    const bool lost = nth != 0 && neighbour.requests % nth == 0;
+    return neighbour.script.answers && !lost ? &neighbour : nullptr;
+}
+
+void CDut::OnArpRequest(const CFrame& frame, const CArpPacket& arp, std::uint64_t nowMs) {
+    const Entry* neighbour = Answering(frame, arp.targetIp);
+    if (!neighbour) {
+        return;
+    }
+    const CNeighbourScript& script = neighbour->script;
+    const auto answer = [&](const CMacAddress& mac) {
+        return CFrame::Of(arp.senderMac, mac, frame.ethernet.tags,
+                          CArpPacket::Reply(mac, arp.targetIp, arp.senderMac, arp.senderIp));
+    };
+    Queue(nowMs + script.answerDelayMs, answer(script.mac));
+    if (script.secondMac) {
+        Queue(nowMs + script.answerDelayMs + 1, answer(*script.secondMac));
+    }
+}
+
+void CDut::OnSolicitation(const CFrame& frame, const CIpv6Packet& packet, std::uint64_t nowMs) {
+    CNdMessage ns;
+    try {
+        ns = CNdMessage::Deserialize(packet.payload);
+    } catch (const CFrameError&) {
+        ++m_framesRefused;
+        return;
+    }
+    const Entry* neighbour = Answering(frame, ns.target);
+    if (!neighbour) {
+        return;
+    }
+    const CNeighbourScript& script = neighbour->script;
+    const CIpv6Address to = packet.source.IsZero() ? ALL_NODES : packet.source;
+    const auto answer = [&](const CMacAddress& mac) {
+        return CFrame::Of(frame.ethernet.source, mac, frame.ethernet.tags,
+                          Advertisement(ns.target, to, mac, !packet.source.IsZero(), script.ndFault));
+    };
+    Queue(nowMs + script.answerDelayMs, answer(script.mac));
+    if (script.secondMac) {
+        Queue(nowMs + script.answerDelayMs + 1, answer(*script.secondMac));
+    }
+}
+
+void CDut::OnEcho(const CFrame& frame, std::uint64_t nowMs) {
+    if (const CIpv4Packet* ipv4 = frame.Ipv4(); ipv4 && ipv4->icmp.IsRequest()) {
+        if (const Entry* neighbour = Answering(frame, ipv4->destination)) {
+            CIpv4Packet reply{ipv4->tos, ipv4->identification, 64, ipv4->destination, ipv4->source, ipv4->icmp.ReplyTo()};
+            Queue(nowMs + neighbour->script.answerDelayMs,
+                  CFrame::Of(frame.ethernet.source, neighbour->script.mac, frame.ethernet.tags, reply));
+        }
+        return;
+    }
+    const CIpv6Packet& ipv6 = *frame.Ipv6();
+    if (ipv6.Icmpv6Type() != CIcmpEcho::V6_REQUEST) {
+        return;
+    }
+    if (const Entry* neighbour = Answering(frame, ipv6.destination)) {
+        CIcmpEcho request;
+        try {
+            request = CIcmpEcho::Deserialize(ipv6.payload);
+        } catch (const CFrameError&) {
+            ++m_framesRefused;
+            return;
+        }
+        std::vector<std::uint8_t> bytes;
+        request.ReplyTo().Serialize(bytes);
+        Queue(nowMs + neighbour->script.answerDelayMs,
+              CFrame::Of(frame.ethernet.source, neighbour->script.mac, frame.ethernet.tags,
+                         CIpv6Packet::Icmpv6(ipv6.destination, ipv6.source, 64, std::move(bytes))));
+    }
+}
+
+void CDut::Announce(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, std::uint64_t nowMs,
+                    bool asReply) {
+    const CNeighbourScript& script = Neighbour(vlans, address);
+    std::vector<CVlanTag> tags;
+    for (std::uint16_t id : vlans) {
+        tags.push_back(CVlanTag{CVlanTag::TPID_8021Q, 0, false, id});
+    }
+    if (const auto* ipv4 = std::get_if<common::CIpAddress>(&address)) {
+        const CArpPacket arp = asReply ? CArpPacket::Reply(script.mac, *ipv4, BROADCAST, *ipv4)
+                                       : CArpPacket::Gratuitous(script.mac, *ipv4);
+        Queue(nowMs, CFrame::Of(BROADCAST, script.mac, tags, arp));
+        return;
+    }
+    const CIpv6Address& ipv6 = std::get<CIpv6Address>(address);
+    Queue(nowMs, CFrame::Of(CNdMessage::MulticastMac(ALL_NODES), script.mac, tags,
+                            Advertisement(ipv6, ALL_NODES, script.mac, false, script.ndFault)));
+}
+
+CIpv6Packet CDut::Advertisement(const CIpv6Address& from, const CIpv6Address& to, const CMacAddress& mac,
+                                bool solicited, NdFault fault) {
+    CNdMessage na = CNdMessage::Advertisement(from, mac, solicited);
+    CIpv6Address destination = to;
+    switch (fault) {
+    case NdFault::DestAddress:
+        destination = ALL_NODES;
+        na.solicited = true;
+        break;
+    case NdFault::TargetAddress: na.target = ALL_NODES; break;
+    case NdFault::Option: na.options.front().lengthUnits = 0; break;
+    case NdFault::Code: na.code = 1; break;
+    default: break;
+    }
+    CIpv6Packet packet = CIpv6Packet::Icmpv6(from, destination, 255, Encoded(na));
+    switch (fault) {
+    case NdFault::HopLimit: packet.hopLimit = 64; break;
+    case NdFault::Checksum: packet.payload[3] ^= 0x01; break;
+    case NdFault::Length:
+        packet.payload.resize(20);
+        packet = Sealed(packet);
+        break;
+    case NdFault::PayloadLength: packet.payloadLength = static_cast<std::uint16_t>(packet.payloadLength + 8); break;
+    default: break;
+    }
+    return packet;
+}
+
+void CDut::Queue(std::uint64_t dueMs, const CFrame& frame) { m_outbox.emplace(dueMs, frame.Serialize()); }
+
+std::optional<std::uint64_t> CDut::NextDueMs() const {
+    if (m_outbox.empty()) {
+        return std::nullopt;
+    }
+    return m_outbox.begin()->first;
+}
+
+std::vector<CDut::Bytes> CDut::TakeDue(std::uint64_t nowMs) {
+    std::vector<Bytes> due;
+    while (!m_outbox.empty() && m_outbox.begin()->first <= nowMs) {
+        due.push_back(std::move(m_outbox.begin()->second));
+        m_outbox.erase(m_outbox.begin());
+    }
+    return due;
+}
+
+}  // namespace zel::chassis

@@ -1,0 +1,74 @@
+// The learning_1 service of one simulated port behind the RPC manager: the messenger's transport.
+//
+// Each request is decoded, read by member name with the chassis' own wire code, carried out on the port's
+// learning engine and answered at once (a fault, code FAULT_BAD_REQUEST, for a request of a wrong form, an
+// unknown handle or an unknown name). The port's clock follows the host's clock: its next event is a
+// peer task on the host's task manager, so frames, time-outs and notifications happen while the host
+// pumps, and a notification never overtakes the answer it follows. Leaves out PortInterface_1 and
+// command_2. Not thread-safe.
+#pragma once
+
+#include <core/IRpcTransport.h>
+#include <core/Messenger.h>
+#include <framework/CTaskManager.h>
+#include <wynrpc/Message.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chassis/il/CSimulatedPort.h"
+
+namespace zel::chassis {
+
+class CLearningEndpoint : public core::IRpcTransport, private ILearningObserver {
+public:
+    static constexpr std::int32_t FAULT_BAD_REQUEST = 400;
+
+    // messenger and dut must outlive the endpoint; install it with messenger.SetTransport.
+    CLearningEndpoint(core::Messenger& messenger, CDut& dut);
+    ~CLearningEndpoint() override;
+    CLearningEndpoint(const CLearningEndpoint&) = delete;
+    CLearningEndpoint& operator=(const CLearningEndpoint&) = delete;
+
+    bool Send(const std::vector<std::uint8_t>& request) override;
+
+    CSimulatedPort& Port() noexcept { return m_port; }
+    // Defines a stream block the learning requests can name (the chassis has no generator of its own).
+    void DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition);
+
+private:
+    using Handler = void (CLearningEndpoint::*)(const wynrpc::Message& request, wynrpc::Message& response);
+
+    void OnStateNotification(const StateNotice& notice) override;
+    void OnStatsNotification(const StatsNotice& notice) override;
+
+    void ConfigInterfaces(const wynrpc::Message& request, wynrpc::Message& response);
+    void UpdateInterfaces(const wynrpc::Message& request, wynrpc::Message& response);
+    void DeleteInterfaces(const wynrpc::Message& request, wynrpc::Message& response);
+    void SetLearningParams(const wynrpc::Message& request, wynrpc::Message& response);
+    void StartLearning(const wynrpc::Message& request, wynrpc::Message& response);
+    void StopLearning(const wynrpc::Message& request, wynrpc::Message& response);
+    void GetLearningResult(const wynrpc::Message& request, wynrpc::Message& response);
+    void RequestStateNotification(const wynrpc::Message& request, wynrpc::Message& response);
+    void DeleteStateNotifier(const wynrpc::Message& request, wynrpc::Message& response);
+    void RequestStatsNotification(const wynrpc::Message& request, wynrpc::Message& response);
+    void DeleteStatsNotifier(const wynrpc::Message& request, wynrpc::Message& response);
+    void ResetStats(const wynrpc::Message& request, wynrpc::Message& response);
+
+    wynrpc::Message Answer(const wynrpc::Message& request);
+    void Deliver(const wynrpc::Message& message);
+    // Brings the port to the host's time, then schedules its next event.
+    void CatchUp();
+    void Rearm();
+
+    static const std::map<std::string, Handler>& Handlers();
+
+    core::Messenger& m_messenger;
+    CSimulatedPort m_port;
+    framework::CTaskManager::TaskId m_nextEvent = 0;
+    bool m_armed = false;
+};
+
+}  // namespace zel::chassis

@@ -1,0 +1,28 @@
+// Between the learning_1 messages as the chassis' wire code reads and writes them and the plain values
+// of the learning engine. CIlRequestError for what the engine cannot work with (a stack without an
+// Ethernet or IP layer, a target address that is neither IPv4 nor IPv6).
+#pragma once
+
+#include <ilwire/WireTypes.h>
+
+#include <vector>
+
+#include "chassis/il/LearningTypes.h"
+
+namespace zel::chassis {
+
+class CLearningWireMapping {
+public:
+    static InterfaceStack ToStack(const ::chassis::il::wire::InterfaceStack& stack);
+    static std::vector<InterfaceStack> ToStacks(const std::vector<::chassis::il::wire::InterfaceStack>& stacks);
+    static AnyIpAddress ToAddress(const ::chassis::il::wire::TargetAddress& address);
+    static std::vector<LearningTarget> ToTargets(const std::vector<::chassis::il::wire::InterfaceTarget>& targets);
+    static LearningConfig ToConfig(const ::chassis::il::wire::LearningParams& params);
+
+    static ::chassis::il::wire::StateNotification ToWire(const StateNotice& notice);
+    static ::chassis::il::wire::LearningResultResponse ToWire(const LearningResults& results);
+    static ::chassis::il::wire::ArpCounters ArpPart(const LearningCounters& counters);
+    static ::chassis::il::wire::NdCounters NdPart(const LearningCounters& counters);
+};
+
+}  // namespace zel::chassis

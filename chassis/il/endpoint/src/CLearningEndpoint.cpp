@@ -1,0 +1,203 @@
+#include "chassis/il/CLearningEndpoint.h"
+
+#include <core/CRpcManager.h>
+#include <framework/CClock.h>
+#include <ilwire/LearningReplyWriter.h>
+#include <ilwire/LearningRequestReader.h>
+#include <wynrpc/Rv_exception.h>
+#include <wynrpc/WireCodec.h>
+
+#include <algorithm>
+
+#include "chassis/il/CIlRequestError.h"
+#include "chassis/il/CLearningWireMapping.h"
+
+namespace zel::chassis {
+namespace {
+
+namespace wire = ::chassis::il::wire;
+
+}  // namespace
+
+CLearningEndpoint::CLearningEndpoint(core::Messenger& messenger, CDut& dut)
+    : m_messenger(messenger), m_port(dut, *this) {}
+
+CLearningEndpoint::~CLearningEndpoint() {
+    if (m_armed) {
+        framework::CTaskManager::Instance().Cancel(m_nextEvent);
+    }
+}
+
+const std::map<std::string, CLearningEndpoint::Handler>& CLearningEndpoint::Handlers() {
+    static const std::map<std::string, Handler> handlers{
+        {"learning_1.ConfigInterfaces", &CLearningEndpoint::ConfigInterfaces},
+        {"learning_1.UpdateInterfaces", &CLearningEndpoint::UpdateInterfaces},
+        {"learning_1.DeleteInterfaces", &CLearningEndpoint::DeleteInterfaces},
+        {"learning_1.SetLearningParams", &CLearningEndpoint::SetLearningParams},
+        {"learning_1.StartLearning", &CLearningEndpoint::StartLearning},
+        {"learning_1.StopLearning", &CLearningEndpoint::StopLearning},
+        {"learning_1.GetLearningResult", &CLearningEndpoint::GetLearningResult},
+        {"learning_1.RequestStateNotification", &CLearningEndpoint::RequestStateNotification},
+        {"learning_1.DeleteStateNotifier", &CLearningEndpoint::DeleteStateNotifier},
+        {"learning_1.RequestStatsNotification", &CLearningEndpoint::RequestStatsNotification},
+        {"learning_1.DeleteStatsNotifier", &CLearningEndpoint::DeleteStatsNotifier},
+        {"learning_1.ResetStats", &CLearningEndpoint::ResetStats},
+    };
+    return handlers;
+}
+
+bool CLearningEndpoint::Send(const std::vector<std::uint8_t>& bytes) {
+    wynrpc::Message request;
+    try {
+        request = wynrpc::Decode(bytes);
+    } catch (const wynrpc::Rv_exception&) {
+        return false;
+    }
+    CatchUp();
+    Deliver(Answer(request));
+    Rearm();
+    return true;
+}
+
+wynrpc::Message CLearningEndpoint::Answer(const wynrpc::Message& request) {
+    wynrpc::Message response;
+    try {
+        const auto handler = Handlers().find(request.get_request_name());
+        if (handler == Handlers().end()) {
+            throw CIlRequestError("unknown request \"" + request.get_request_name() + "\"");
+        }
+        (this->*handler->second)(request, response);
+    } catch (const CIlRequestError& error) {
+        response = wynrpc::Message();
+        response.set_request_name(request.get_request_name());
+        response.set_fault(FAULT_BAD_REQUEST, error.what());
+    } catch (const wynrpc::Rv_exception& error) {
+        response = wynrpc::Message();
+        response.set_request_name(request.get_request_name());
+        response.set_fault(FAULT_BAD_REQUEST, error.what());
+    }
+    response.get_header().set_seq_no(request.get_header().get_seq_no());
+    return response;
+}
+
+void CLearningEndpoint::Deliver(const wynrpc::Message& message) {
+    const std::vector<std::uint8_t> bytes = wynrpc::Encode(message);
+    core::CRpcManager::Instance().Receive(m_messenger, bytes);
+}
+
+void CLearningEndpoint::CatchUp() { m_port.RunUntil(std::max(m_port.NowMs(), framework::CClock::NowMs())); }
+
+void CLearningEndpoint::Rearm() {
+    framework::CTaskManager& tasks = framework::CTaskManager::Instance();
+    if (m_armed) {
+        tasks.Cancel(m_nextEvent);
+        m_armed = false;
+    }
+    const auto engineNext = m_port.Engine().NextEventMs();
+    const auto dutNext = m_port.Dut().NextDueMs();
+    if (!engineNext && !dutNext) {
+        return;
+    }
+    const std::uint64_t next = std::min(engineNext.value_or(UINT64_MAX), dutNext.value_or(UINT64_MAX));
+    const std::uint64_t now = framework::CClock::NowMs();
+    m_nextEvent = tasks.Schedule(next > now ? next - now : 0,
+                                 [this] {
+                                     m_armed = false;
+                                     CatchUp();
+                                     Rearm();
+                                 },
+                                 framework::CTaskManager::TaskKind::Peer);
+    m_armed = true;
+}
+
+void CLearningEndpoint::DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition) {
+    m_port.Engine().DefineStreamBlock(index, definition);
+}
+
+void CLearningEndpoint::OnStateNotification(const StateNotice& notice) {
+    wynrpc::Message message;
+    wire::WriteStateNotification(message, CLearningWireMapping::ToWire(notice));
+    Deliver(message);
+}
+
+void CLearningEndpoint::OnStatsNotification(const StatsNotice& notice) {
+    wynrpc::Message message;
+    wire::WriteStatsNotification(message, notice.notifierId, CLearningWireMapping::ArpPart(notice.counters),
+                                 CLearningWireMapping::NdPart(notice.counters));
+    Deliver(message);
+}
+
+void CLearningEndpoint::ConfigInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
+    const auto stacks = CLearningWireMapping::ToStacks(wire::ReadConfigInterfacesRequest(request));
+    wire::WriteIlHandleListResponse(response, request.get_request_name(), m_port.Engine().ConfigInterfaces(stacks));
+}
+
+void CLearningEndpoint::UpdateInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
+    const wire::UpdateInterfacesRequest update = wire::ReadUpdateInterfacesRequest(request);
+    m_port.Engine().UpdateInterfaces(update.ifHandleList, CLearningWireMapping::ToStacks(update.ifStackList));
+    wire::WriteEmptyResponse(response, request.get_request_name());
+}
+
+void CLearningEndpoint::DeleteInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
+    m_port.Engine().DeleteInterfaces(wire::ReadDeleteInterfacesRequest(request));
+    wire::WriteEmptyResponse(response, request.get_request_name());
+}
+
+void CLearningEndpoint::SetLearningParams(const wynrpc::Message& request, wynrpc::Message& response) {
+    m_port.Engine().SetLearningParams(CLearningWireMapping::ToConfig(wire::ReadSetLearningParamsRequest(request)),
+                                      m_port.NowMs());
+    wire::WriteEmptyResponse(response, request.get_request_name());
+}
+
+void CLearningEndpoint::StartLearning(const wynrpc::Message& request, wynrpc::Message& response) {
+    const wire::StartLearningRequest start = wire::ReadStartLearningRequest(request);
+    const std::vector<std::uint32_t> sizes = m_port.Engine().StartLearning(
+        start.streamBlockIndexList, CLearningWireMapping::ToTargets(start.ifList), start.reqAsyncNotification,
+        start.bllAsyncNotifierId, start.bllAsyncNotifierIntervalMsec, m_port.NowMs());
+    wire::WriteStartLearningResponse(response, sizes);
+}
+
+void CLearningEndpoint::StopLearning(const wynrpc::Message& request, wynrpc::Message& response) {
+    const wire::StreamAndInterfaceLists stop = wire::ReadStopLearningRequest(request);
+    m_port.Engine().StopLearning(stop.streamBlockIndexList, stop.ifHandleList);
+    wire::WriteEmptyResponse(response, request.get_request_name());
+}
+
+void CLearningEndpoint::GetLearningResult(const wynrpc::Message& request, wynrpc::Message& response) {
+    const wire::StreamAndInterfaceLists get = wire::ReadGetLearningResultRequest(request);
+    wire::WriteLearningResultResponse(
+        response, CLearningWireMapping::ToWire(m_port.Engine().GetLearningResult(get.streamBlockIndexList, get.ifHandleList)));
+}
+
+void CLearningEndpoint::RequestStateNotification(const wynrpc::Message& request, wynrpc::Message& response) {
+    const wire::StateNotifierRequest notifier = wire::ReadRequestStateNotificationRequest(request);
+    m_port.Engine().RequestStateNotification(notifier.bllAsyncNotifierId, notifier.streamBlockIndexList,
+                                             notifier.ifHandleList, notifier.bllAsyncNotifierIntervalMsec,
+                                             m_port.NowMs());
+    wire::WriteEmptyResponse(response, request.get_request_name());
+}
+
+void CLearningEndpoint::DeleteStateNotifier(const wynrpc::Message& request, wynrpc::Message& response) {
+    m_port.Engine().DeleteStateNotifier(wire::ReadDeleteStateNotifierRequest(request));
+    wire::WriteEmptyResponse(response, request.get_request_name());
+}
+
+void CLearningEndpoint::RequestStatsNotification(const wynrpc::Message& request, wynrpc::Message& response) {
+    const wire::StatsNotifierRequest notifier = wire::ReadRequestStatsNotificationRequest(request);
+    m_port.Engine().RequestStatsNotification(notifier.bllAsyncNotifierId, notifier.bllAsyncNotifierIntervalMsec,
+                                             m_port.NowMs());
+    wire::WriteEmptyResponse(response, request.get_request_name());
+}
+
+void CLearningEndpoint::DeleteStatsNotifier(const wynrpc::Message& request, wynrpc::Message& response) {
+    m_port.Engine().DeleteStatsNotifier(wire::ReadDeleteStatsNotifierRequest(request));
+    wire::WriteEmptyResponse(response, request.get_request_name());
+}
+
+void CLearningEndpoint::ResetStats(const wynrpc::Message& request, wynrpc::Message& response) {
+    wire::ReadResetStatsRequest(request);
+    m_port.Engine().ResetStats();
+    wire::WriteEmptyResponse(response, request.get_request_name());
+}
+
+}  // namespace zel::chassis

@@ -1,0 +1,31 @@
+// The interfaces configured on a port, by IL handle. Handles start at 1, rise, and are never reused.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "chassis/il/LearningTypes.h"
+
+namespace zel::chassis {
+
+class CInterfaceTable {
+public:
+    // One new handle per stack, in order.
+    std::vector<std::uint32_t> Add(const std::vector<InterfaceStack>& stacks);
+    // CIlRequestError, nothing changed, when the lists differ in length or a handle is unknown.
+    void Update(const std::vector<std::uint32_t>& handles, const std::vector<InterfaceStack>& stacks);
+    // CIlRequestError, nothing changed, when a handle is unknown.
+    void Remove(const std::vector<std::uint32_t>& handles);
+    // CIlRequestError when the handle is unknown.
+    const InterfaceStack& Get(std::uint32_t handle) const;
+    const std::map<std::uint32_t, InterfaceStack>& All() const noexcept { return m_stacks; }
+
+private:
+    void RequireKnown(const std::vector<std::uint32_t>& handles) const;
+
+    std::map<std::uint32_t, InterfaceStack> m_stacks;
+    std::uint32_t m_lastHandle = 0;
+};
+
+}  // namespace zel::chassis

@@ -1,0 +1,163 @@
+// The learning service of one simulated port: resolves the gateways of its interfaces and the
+// destinations of its stream blocks with real ARP requests and Neighbor Solicitations, learns the MACs
+// from the answers, answers requests for its own addresses, counts every frame, and reports states and
+// counters to its notifiers.
+//
+// Design: one job per item (a stream block or an interface), made of one probe per address it resolves
+// (several for a block with cyclic address expansion). Probes wait in one send queue per protocol behind
+// a token bucket (rate, burst), then wait for an answer until their time-out, and are sent again while
+// retries are left. Answers are matched to probes by VLAN stack and address. Time is passed in by the
+// caller in milliseconds and only moves forward; Advance runs every event due up to then in time order.
+// Not thread-safe; everything runs on the port's one thread.
+//
+// Left out: router solicitation (never sent), stream-block frames (a stream block is given by
+// DefineStreamBlock), and everything of the port besides learning.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "chassis/frames/CFrame.h"
+#include "chassis/frames/CFrameError.h"
+#include "chassis/frames/CNdValidator.h"
+#include "chassis/il/CInterfaceTable.h"
+#include "chassis/il/CRateLimiter.h"
+#include "chassis/il/CStateNotifier.h"
+#include "chassis/il/IFrameWire.h"
+#include "chassis/il/ILearningObserver.h"
+#include "chassis/il/LearningTypes.h"
+
+namespace zel::chassis {
+
+class CLearningEngine {
+public:
+    CLearningEngine(IFrameWire& wire, ILearningObserver& observer);
+
+    // Requests. Each takes effect at nowMs; CIlRequestError leaves everything unchanged.
+    std::vector<std::uint32_t> ConfigInterfaces(const std::vector<InterfaceStack>& stacks);
+    void UpdateInterfaces(const std::vector<std::uint32_t>& handles, const std::vector<InterfaceStack>& stacks);
+    void DeleteInterfaces(const std::vector<std::uint32_t>& handles);
+    void SetLearningParams(const LearningConfig& config, std::uint64_t nowMs);
+    void DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition);
+    // The number of destinations of each stream block, in order (0 for one never defined).
+    std::vector<std::uint32_t> StartLearning(const std::vector<std::uint32_t>& streamBlocks,
+                                             const std::vector<LearningTarget>& interfaces, bool reqAsyncNotification,
+                                             std::uint32_t notifierId, std::uint32_t intervalMs, std::uint64_t nowMs);
+    // Items still learning go back to idle; finished ones keep their state and MAC.
+    void StopLearning(const std::vector<std::uint32_t>& streamBlocks, const std::vector<std::uint32_t>& interfaces);
+    LearningResults GetLearningResult(const std::vector<std::uint32_t>& streamBlocks,
+                                      const std::vector<std::uint32_t>& interfaces) const;
+    void RequestStateNotification(std::uint32_t notifierId, const std::vector<std::uint32_t>& streamBlocks,
+                                  const std::vector<std::uint32_t>& interfaces, std::uint32_t intervalMs,
+                                  std::uint64_t nowMs);
+    void DeleteStateNotifier(std::uint32_t notifierId);
+    void RequestStatsNotification(std::uint32_t notifierId, std::uint32_t intervalMs, std::uint64_t nowMs);
+    void DeleteStatsNotifier(std::uint32_t notifierId);
+    void ResetStats() noexcept { m_counters = LearningCounters{}; }
+
+    // A frame from the wire at nowMs.
+    void Receive(std::span<const std::uint8_t> frame, std::uint64_t nowMs);
+    void Advance(std::uint64_t nowMs);
+    std::optional<std::uint64_t> NextEventMs() const;
+
+    const LearningCounters& Counters() const noexcept { return m_counters; }
+    ItemState CurrentState(bool isStreamBlock, std::uint32_t id) const;
+
+private:
+    enum class ProbeState { Queued, Waiting, Resolved, Failed };
+    struct Probe {
+        common::CMacAddress sourceMac;
+        std::vector<CVlanTag> vlans;
+        AnyIpAddress source;
+        AnyIpAddress target;
+        ProbeState state = ProbeState::Queued;
+        std::uint32_t sends = 0;
+        common::CMacAddress learnedMac;
+    };
+    struct ItemKey {
+        bool isStreamBlock = false;
+        std::uint32_t id = 0;
+        friend auto operator<=>(const ItemKey&, const ItemKey&) = default;
+    };
+    struct Item {
+        bool isStreamBlock = false;  // stream blocks learn a MAC, interfaces a gateway
+        std::uint32_t generation = 0;
+        LearningState state = LearningState::Idle;
+        bool duplicateSeen = false;
+        std::vector<Probe> probes;
+    };
+    struct ProbeRef {
+        ItemKey item;
+        std::uint32_t generation = 0;
+        std::size_t index = 0;
+        std::uint32_t sends = 0;  // the send a deadline belongs to
+    };
+    struct ResolveKey {
+        std::vector<std::uint16_t> vlans;
+        AnyIpAddress address;
+        friend auto operator<=>(const ResolveKey&, const ResolveKey&) = default;
+    };
+    enum class Heard { Reply, Gratuitous };
+    struct StatsNotifier {
+        std::uint32_t intervalMs = 1000;
+        std::uint64_t nextTickMs = 0;
+    };
+    struct Family {
+        std::deque<ProbeRef> queue;
+        CRateLimiter limiter;
+    };
+
+    void StartItem(const ItemKey& key, std::vector<Probe> probes, std::uint64_t nowMs);
+    std::vector<Probe> ProbesFor(const InterfaceStack& stack, const std::vector<AnyIpAddress>& targets) const;
+    std::vector<AnyIpAddress> ExpandedTargets(const InterfaceStack& stack, const AnyIpAddress& target) const;
+    Probe* Resolve(const ProbeRef& ref);
+    Item* Find(const ItemKey& key);
+    void Refresh(Item& item) const;
+
+    void Step(std::uint64_t nowMs);
+    void SendDue(Family& family, std::uint64_t nowMs);
+    void SendProbe(const ProbeRef& ref, Probe& probe, std::uint64_t nowMs);
+    void ExpireDeadlines(std::uint64_t nowMs);
+    void TickNotifiers(std::uint64_t nowMs);
+
+    void OnArp(const CFrame& frame, const CArpPacket& arp, std::uint64_t nowMs);
+    void OnIpv6(const CFrame& frame, const CIpv6Packet& packet, std::uint64_t nowMs);
+    void OnUndecodable(std::span<const std::uint8_t> bytes, const CFrameError& error);
+    void CountFailedChecks(const std::vector<NdCheck>& failed);
+    // An answer for address heard on vlans. answeredSource is the source the answer went to (a solicited
+    // answer): it resolves that source's probe; any other answer resolves a probe only when unsolicited
+    // answers (or gratuitous requests) are accepted.
+    void Learn(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, const common::CMacAddress& mac,
+               Heard heard, const std::optional<AnyIpAddress>& answeredSource);
+    // The MAC this port answers a request for address with, if it answers.
+    std::optional<common::CMacAddress> AnswerMac(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const;
+    void Transmit(const CFrame& frame, std::uint64_t nowMs);
+
+    bool IsNd(const AnyIpAddress& target) const noexcept { return IsIpv6(target); }
+    bool DuplicateDetection(const AnyIpAddress& target) const noexcept;
+    bool AcceptsUnsolicited(const AnyIpAddress& target) const noexcept;
+    std::uint32_t RetryCount(const AnyIpAddress& target) const noexcept;
+    std::uint32_t RetryTimeoutMs(const AnyIpAddress& target) const noexcept;
+    Family& FamilyOf(const AnyIpAddress& target) noexcept { return IsNd(target) ? m_nd : m_arp; }
+
+    IFrameWire& m_wire;
+    ILearningObserver& m_observer;
+    LearningConfig m_config;
+    CInterfaceTable m_interfaces;
+    std::map<std::uint32_t, StreamBlockDefinition> m_streamBlocks;
+    std::map<ItemKey, Item> m_items;
+    std::map<ResolveKey, std::vector<ProbeRef>> m_waiting;
+    std::multimap<std::uint64_t, ProbeRef> m_deadlines;
+    Family m_arp;
+    Family m_nd;
+    std::map<std::uint32_t, CStateNotifier> m_stateNotifiers;
+    std::map<std::uint32_t, StatsNotifier> m_statsNotifiers;
+    LearningCounters m_counters;
+    std::uint64_t m_nowMs = 0;
+};
+
+}  // namespace zel::chassis

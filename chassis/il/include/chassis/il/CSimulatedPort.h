@@ -1,0 +1,48 @@
+// One simulated test port: its learning engine wired to the device under test, on a virtual clock in
+// milliseconds that only RunUntil moves. Every frame either side sends can go to a pcap capture.
+//
+// Models the cable and the clock only: frames arrive at once, none is lost on the way. Not thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chassis/dut/CDut.h"
+#include "chassis/il/CLearningEngine.h"
+#include "chassis/il/CPcapWriter.h"
+
+namespace zel::chassis {
+
+class CSimulatedPort : private IFrameWire {
+public:
+    CSimulatedPort(CDut& dut, ILearningObserver& observer);
+
+    CLearningEngine& Engine() noexcept { return m_engine; }
+    const CLearningEngine& Engine() const noexcept { return m_engine; }
+    const CDut& Dut() const noexcept { return m_dut; }
+    // Writes every frame sent and received from now on to path (CCaptureError when it cannot).
+    void Capture(const std::string& path);
+    void StopCapture() noexcept { m_capture.reset(); }
+
+    // Runs every frame delivery, time-out and notification due up to untilMs; the clock then reads untilMs.
+    void RunUntil(std::uint64_t untilMs);
+    std::uint64_t NowMs() const noexcept { return m_nowMs; }
+
+    std::uint64_t FramesSent() const noexcept { return m_framesSent; }
+    std::uint64_t FramesReceived() const noexcept { return m_framesReceived; }
+
+private:
+    void Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> frame) override;
+    void Record(std::uint64_t nowMs, const std::vector<std::uint8_t>& frame);
+
+    CDut& m_dut;
+    CLearningEngine m_engine;
+    std::unique_ptr<CPcapWriter> m_capture;
+    std::uint64_t m_nowMs = 0;
+    std::uint64_t m_framesSent = 0;
+    std::uint64_t m_framesReceived = 0;
+};
+
+}  // namespace zel::chassis

@@ -1,0 +1,44 @@
+// One state notifier of the learning service: the items it watches, its interval, and what it last
+// reported for each item, so that each notification carries only the changes since the one before.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "chassis/il/LearningTypes.h"
+
+namespace zel::chassis {
+
+class CStateNotifier {
+public:
+    // The current state and MAC of a stream block (isStreamBlock) or an interface.
+    using StateLookup = std::function<ItemState(bool isStreamBlock, std::uint32_t id)>;
+
+    CStateNotifier(std::uint32_t id, std::uint32_t intervalMs, std::uint64_t nowMs);
+
+    // Watches these items from now on, in place of the ones before; reports for items that stay are kept.
+    void Watch(const std::vector<std::uint32_t>& streamBlocks, const std::vector<std::uint32_t>& interfaces,
+               std::uint32_t intervalMs, std::uint64_t nowMs);
+
+    std::uint64_t NextTickMs() const noexcept { return m_nextTickMs; }
+    // At a tick: the changes since the last report (none when nothing changed), and the next tick set.
+    std::optional<StateNotice> Tick(const StateLookup& lookup);
+
+private:
+    struct Watched {
+        std::map<std::uint32_t, ItemState> reported;  // by item id; absent: reported as idle
+    };
+    static void CollectChanges(Watched& watched, bool isStreamBlock, const StateLookup& lookup,
+                               std::vector<ItemState>& changes);
+
+    std::uint32_t m_id;
+    std::uint32_t m_intervalMs;
+    std::uint64_t m_nextTickMs;
+    Watched m_streamBlocks;
+    Watched m_interfaces;
+};
+
+}  // namespace zel::chassis

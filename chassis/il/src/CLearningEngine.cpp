@@ -1,0 +1,559 @@
+#include "chassis/il/CLearningEngine.h"
+
+#include <algorithm>
+
+#include "chassis/frames/CFrameError.h"
+#include "chassis/frames/CNdMessage.h"
+#include "chassis/il/CIlRequestError.h"
+
+namespace zel::chassis {
+namespace {
+
+using common::CIpAddress;
+using common::CIpv6Address;
+using common::CMacAddress;
+
+const CMacAddress BROADCAST(CMacAddress::Bytes_t{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+constexpr std::uint8_t ICMPV6_ROUTER_ADVERTISEMENT = 134;
+
+std::vector<std::uint16_t> VlanIds(const std::vector<CVlanTag>& tags) {
+    std::vector<std::uint16_t> ids;
+    ids.reserve(tags.size());
+    for (const CVlanTag& tag : tags) {
+        ids.push_back(tag.vlanId);
+    }
+    return ids;
+}
+
+CMacAddress SteppedMac(const CMacAddress& mac, const CMacAddress& step, std::uint32_t times) {
+    std::uint64_t value = 0;
+    std::uint64_t increment = 0;
+    for (std::size_t i = 0; i < CMacAddress::SIZE; ++i) {
+        value = (value << 8) | mac.GetBytes()[i];
+        increment = (increment << 8) | step.GetBytes()[i];
+    }
+    value += increment * times;
+    CMacAddress::Bytes_t bytes{};
+    for (std::size_t i = CMacAddress::SIZE; i-- > 0; value >>= 8) {
+        bytes[i] = static_cast<std::uint8_t>(value & 0xFFu);
+    }
+    return CMacAddress(bytes);
+}
+
+// The low 32 bits of the address, behind the 16-bit pattern.
+CMacAddress UniqueMac(std::uint16_t pattern, const AnyIpAddress& address) {
+    const std::uint8_t* bytes = std::visit([](const auto& ip) { return ip.Data() + ip.Size() - 4; }, address);
+    return CMacAddress(CMacAddress::Bytes_t{static_cast<std::uint8_t>(pattern >> 8),
+                                            static_cast<std::uint8_t>(pattern & 0xFFu), bytes[0], bytes[1], bytes[2],
+                                            bytes[3]});
+}
+
+bool IsFinished(LearningState state) {
+    return state == LearningState::Successful || state == LearningState::Failure;
+}
+
+std::vector<std::uint8_t> Encoded(const CNdMessage& message) {
+    std::vector<std::uint8_t> bytes;
+    message.Serialize(bytes);
+    return bytes;
+}
+
+}  // namespace
+
+CLearningEngine::CLearningEngine(IFrameWire& wire, ILearningObserver& observer) : m_wire(wire), m_observer(observer) {
+    SetLearningParams(m_config, 0);
+}
+
+std::vector<std::uint32_t> CLearningEngine::ConfigInterfaces(const std::vector<InterfaceStack>& stacks) {
+    return m_interfaces.Add(stacks);
+}
+
+void CLearningEngine::UpdateInterfaces(const std::vector<std::uint32_t>& handles,
+                                       const std::vector<InterfaceStack>& stacks) {
+    m_interfaces.Update(handles, stacks);
+}
+
+void CLearningEngine::DeleteInterfaces(const std::vector<std::uint32_t>& handles) {
+    m_interfaces.Remove(handles);
+    for (std::uint32_t handle : handles) {
+        m_items.erase(ItemKey{false, handle});
+    }
+}
+
+void CLearningEngine::SetLearningParams(const LearningConfig& config, std::uint64_t nowMs) {
+    m_config = config;
+    m_arp.limiter.Configure(config.arpConfig.ratePps, config.arpConfig.maxBurst, nowMs);
+    m_nd.limiter.Configure(config.ndConfig.ratePps, config.ndConfig.maxBurst, nowMs);
+}
+
+void CLearningEngine::DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition) {
+    m_streamBlocks[index] = definition;
+}
+
+std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std::uint32_t>& streamBlocks,
+                                                          const std::vector<LearningTarget>& interfaces,
+                                                          bool reqAsyncNotification, std::uint32_t notifierId,
+                                                          std::uint32_t intervalMs, std::uint64_t nowMs) {
+    for (const LearningTarget& target : interfaces) {
+        m_interfaces.Get(target.ifHandle);
+    }
+    Advance(nowMs);
+    std::vector<std::uint32_t> sizes;
+    sizes.reserve(streamBlocks.size());
+    for (std::uint32_t index : streamBlocks) {
+        const auto found = m_streamBlocks.find(index);
+        std::vector<Probe> probes;
+        if (found != m_streamBlocks.end()) {
+            probes = ProbesFor(found->second.source, found->second.destinations);
+        }
+        sizes.push_back(static_cast<std::uint32_t>(probes.size()));
+        StartItem(ItemKey{true, index}, std::move(probes), nowMs);
+    }
+    std::vector<std::uint32_t> handles;
+    for (const LearningTarget& target : interfaces) {
+        const InterfaceStack& stack = m_interfaces.Get(target.ifHandle);
+        StartItem(ItemKey{false, target.ifHandle}, ProbesFor(stack, ExpandedTargets(stack, target.target)), nowMs);
+        handles.push_back(target.ifHandle);
+    }
+    if (reqAsyncNotification) {
+        RequestStateNotification(notifierId, streamBlocks, handles, intervalMs, nowMs);
+    }
+    return sizes;
+}
+
+std::vector<AnyIpAddress> CLearningEngine::ExpandedTargets(const InterfaceStack& stack,
+                                                           const AnyIpAddress& target) const {
+    const bool cyclic = IsNd(target) ? m_config.ndConfig.cyclicAddressExpansion
+                                     : m_config.arpConfig.cyclicAddressExpansion;
+    const std::uint32_t count = cyclic ? std::max<std::uint32_t>(stack.count, 1) : 1;
+    std::vector<AnyIpAddress> targets;
+    targets.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        targets.push_back(Stepped(target, stack.gatewayStep, i));
+    }
+    return targets;
+}
+
+std::vector<CLearningEngine::Probe> CLearningEngine::ProbesFor(const InterfaceStack& stack,
+                                                               const std::vector<AnyIpAddress>& targets) const {
+    std::vector<Probe> probes;
+    probes.reserve(targets.size());
+    for (std::uint32_t i = 0; i < targets.size(); ++i) {
+        Probe probe;
+        probe.sourceMac = SteppedMac(stack.mac, stack.macStep, i);
+        probe.vlans = stack.vlans;
+        probe.source = Stepped(stack.address, stack.addressStep, i);
+        probe.target = targets[i];
+        probes.push_back(std::move(probe));
+    }
+    return probes;
+}
+
+void CLearningEngine::StartItem(const ItemKey& key, std::vector<Probe> probes, std::uint64_t nowMs) {
+    Item& item = m_items[key];
+    item.isStreamBlock = key.isStreamBlock;
+    item.generation += 1;
+    item.duplicateSeen = false;
+    item.probes = std::move(probes);
+    for (std::size_t i = 0; i < item.probes.size(); ++i) {
+        const Probe& probe = item.probes[i];
+        const ProbeRef ref{key, item.generation, i, 0};
+        m_waiting[ResolveKey{VlanIds(probe.vlans), probe.target}].push_back(ref);
+        FamilyOf(probe.target).queue.push_back(ref);
+    }
+    Refresh(item);
+    SendDue(m_arp, nowMs);
+    SendDue(m_nd, nowMs);
+}
+
+void CLearningEngine::StopLearning(const std::vector<std::uint32_t>& streamBlocks,
+                                   const std::vector<std::uint32_t>& interfaces) {
+    const auto stop = [this](const ItemKey& key) {
+        Item* item = Find(key);
+        if (item && !IsFinished(item->state)) {
+            item->generation += 1;
+            item->probes.clear();
+            item->state = LearningState::Idle;
+        }
+    };
+    for (std::uint32_t index : streamBlocks) {
+        stop(ItemKey{true, index});
+    }
+    for (std::uint32_t handle : interfaces) {
+        stop(ItemKey{false, handle});
+    }
+}
+
+LearningResults CLearningEngine::GetLearningResult(const std::vector<std::uint32_t>& streamBlocks,
+                                                   const std::vector<std::uint32_t>& interfaces) const {
+    for (std::uint32_t handle : interfaces) {
+        m_interfaces.Get(handle);
+    }
+    const auto resultOf = [this](const ItemKey& key) {
+        ItemResult result{key.id, LearningState::Idle, {}, {}, {}};
+        const auto found = m_items.find(key);
+        if (found == m_items.end()) {
+            return result;
+        }
+        result.state = found->second.state;
+        for (const Probe& probe : found->second.probes) {
+            result.sourceAddresses.push_back(probe.source);
+            result.targetAddresses.push_back(probe.target);
+            result.learnedMacs.push_back(probe.state == ProbeState::Resolved ? probe.learnedMac : CMacAddress());
+        }
+        return result;
+    };
+    LearningResults results;
+    for (std::uint32_t index : streamBlocks) {
+        results.streamBlocks.push_back(resultOf(ItemKey{true, index}));
+    }
+    for (std::uint32_t handle : interfaces) {
+        results.interfaces.push_back(resultOf(ItemKey{false, handle}));
+    }
+    return results;
+}
+
+void CLearningEngine::RequestStateNotification(std::uint32_t notifierId, const std::vector<std::uint32_t>& streamBlocks,
+                                               const std::vector<std::uint32_t>& interfaces, std::uint32_t intervalMs,
+                                               std::uint64_t nowMs) {
+    auto [at, added] = m_stateNotifiers.try_emplace(notifierId, notifierId, intervalMs, nowMs);
+    (void)added;
+    at->second.Watch(streamBlocks, interfaces, intervalMs, nowMs);
+}
+
+void CLearningEngine::DeleteStateNotifier(std::uint32_t notifierId) { m_stateNotifiers.erase(notifierId); }
+
+void CLearningEngine::RequestStatsNotification(std::uint32_t notifierId, std::uint32_t intervalMs, std::uint64_t nowMs) {
+    const std::uint32_t interval = std::max<std::uint32_t>(intervalMs, 1);
+    m_statsNotifiers[notifierId] = StatsNotifier{interval, nowMs + interval};
+}
+
+void CLearningEngine::DeleteStatsNotifier(std::uint32_t notifierId) { m_statsNotifiers.erase(notifierId); }
+
+ItemState CLearningEngine::CurrentState(bool isStreamBlock, std::uint32_t id) const {
+    const auto found = m_items.find(ItemKey{isStreamBlock, id});
+    if (found == m_items.end()) {
+        return ItemState{id, LearningState::Idle, {}};
+    }
+    const Item& item = found->second;
+    const bool learned = item.state == LearningState::Successful && !item.probes.empty();
+    return ItemState{id, item.state, learned ? item.probes.front().learnedMac : CMacAddress()};
+}
+
+CLearningEngine::Item* CLearningEngine::Find(const ItemKey& key) {
+    const auto found = m_items.find(key);
+    return found == m_items.end() ? nullptr : &found->second;
+}
+
+CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
+    Item* item = Find(ref.item);
+    if (!item || item->generation != ref.generation || ref.index >= item->probes.size()) {
+        return nullptr;
+    }
+    return &item->probes[ref.index];
+}
+
+void CLearningEngine::Refresh(Item& item) const {
+    const auto has = [&item](ProbeState state) {
+        return std::any_of(item.probes.begin(), item.probes.end(), [state](const Probe& p) { return p.state == state; });
+    };
+    const bool allResolved = !item.probes.empty() &&
+                             std::all_of(item.probes.begin(), item.probes.end(),
+                                         [](const Probe& p) { return p.state == ProbeState::Resolved; });
+    const bool retrying = std::any_of(item.probes.begin(), item.probes.end(), [](const Probe& p) {
+        return p.sends > 1 && p.state != ProbeState::Resolved;
+    });
+    if (item.duplicateSeen || item.probes.empty() || has(ProbeState::Failed)) {
+        item.state = LearningState::Failure;
+    } else if (allResolved) {
+        item.state = LearningState::Successful;
+    } else if (item.isStreamBlock) {
+        item.state = retrying ? LearningState::RetryingMac : LearningState::LearningMac;
+    } else {
+        item.state = retrying ? LearningState::RetryingGateway : LearningState::LearningGateway;
+    }
+}
+
+void CLearningEngine::Advance(std::uint64_t nowMs) {
+    while (const auto next = NextEventMs()) {
+        if (*next > nowMs) {
+            break;
+        }
+        Step(*next);
+    }
+    m_nowMs = std::max(m_nowMs, nowMs);
+}
+
+std::optional<std::uint64_t> CLearningEngine::NextEventMs() const {
+    std::optional<std::uint64_t> next;
+    const auto consider = [&next](std::uint64_t at) { next = next ? std::min(*next, at) : at; };
+    if (!m_deadlines.empty()) {
+        consider(m_deadlines.begin()->first);
+    }
+    for (const Family* family : {&m_arp, &m_nd}) {
+        if (!family->queue.empty()) {
+            consider(family->limiter.NextTokenMs(m_nowMs));
+        }
+    }
+    for (const auto& [id, notifier] : m_stateNotifiers) {
+        consider(notifier.NextTickMs());
+    }
+    for (const auto& [id, notifier] : m_statsNotifiers) {
+        consider(notifier.nextTickMs);
+    }
+    return next;
+}
+
+void CLearningEngine::Step(std::uint64_t nowMs) {
+    m_nowMs = std::max(m_nowMs, nowMs);
+    ExpireDeadlines(m_nowMs);
+    SendDue(m_arp, m_nowMs);
+    SendDue(m_nd, m_nowMs);
+    TickNotifiers(m_nowMs);
+}
+
+void CLearningEngine::SendDue(Family& family, std::uint64_t nowMs) {
+    while (!family.queue.empty()) {
+        const ProbeRef ref = family.queue.front();
+        Probe* probe = Resolve(ref);
+        if (!probe || probe->state != ProbeState::Queued) {
+            family.queue.pop_front();
+            continue;
+        }
+        if (!family.limiter.TryTake(nowMs)) {
+            return;
+        }
+        family.queue.pop_front();
+        SendProbe(ref, *probe, nowMs);
+    }
+}
+
+void CLearningEngine::SendProbe(const ProbeRef& ref, Probe& probe, std::uint64_t nowMs) {
+    probe.state = ProbeState::Waiting;
+    probe.sends += 1;
+    m_deadlines.emplace(nowMs + RetryTimeoutMs(probe.target), ProbeRef{ref.item, ref.generation, ref.index, probe.sends});
+    Refresh(m_items[ref.item]);
+    if (const auto* target = std::get_if<CIpAddress>(&probe.target)) {
+        m_counters.txArpRequests += 1;
+        const CIpAddress source = IsIpv6(probe.source) ? CIpAddress() : std::get<CIpAddress>(probe.source);
+        Transmit(CFrame::Of(BROADCAST, probe.sourceMac, probe.vlans, CArpPacket::Request(probe.sourceMac, source, *target)),
+                 nowMs);
+        return;
+    }
+    const CIpv6Address& target = std::get<CIpv6Address>(probe.target);
+    const CIpv6Address source = IsIpv6(probe.source) ? std::get<CIpv6Address>(probe.source) : CIpv6Address();
+    const CIpv6Address group = CNdMessage::SolicitedNodeAddress(target);
+    m_counters.txNeighborSolicitations += 1;
+    Transmit(CFrame::Of(CNdMessage::MulticastMac(group), probe.sourceMac, probe.vlans,
+                        CIpv6Packet::Icmpv6(source, group, 255, Encoded(CNdMessage::Solicitation(target, probe.sourceMac)))),
+             nowMs);
+}
+
+void CLearningEngine::ExpireDeadlines(std::uint64_t nowMs) {
+    while (!m_deadlines.empty() && m_deadlines.begin()->first <= nowMs) {
+        const ProbeRef ref = m_deadlines.begin()->second;
+        m_deadlines.erase(m_deadlines.begin());
+        Probe* probe = Resolve(ref);
+        if (!probe || probe->state != ProbeState::Waiting || probe->sends != ref.sends) {
+            continue;
+        }
+        const bool retriesLeft = probe->sends <= RetryCount(probe->target);
+        probe->state = retriesLeft ? ProbeState::Queued : ProbeState::Failed;
+        if (retriesLeft) {
+            FamilyOf(probe->target).queue.push_back(ProbeRef{ref.item, ref.generation, ref.index, 0});
+        }
+        Refresh(m_items[ref.item]);
+    }
+}
+
+void CLearningEngine::TickNotifiers(std::uint64_t nowMs) {
+    const CStateNotifier::StateLookup lookup = [this](bool isStreamBlock, std::uint32_t id) {
+        return CurrentState(isStreamBlock, id);
+    };
+    for (auto& [id, notifier] : m_stateNotifiers) {
+        if (notifier.NextTickMs() <= nowMs) {
+            if (const auto notice = notifier.Tick(lookup)) {
+                m_observer.OnStateNotification(*notice);
+            }
+        }
+    }
+    for (auto& [id, notifier] : m_statsNotifiers) {
+        if (notifier.nextTickMs <= nowMs) {
+            notifier.nextTickMs += notifier.intervalMs;
+            m_observer.OnStatsNotification(StatsNotice{id, m_counters});
+        }
+    }
+}
+
+void CLearningEngine::Receive(std::span<const std::uint8_t> bytes, std::uint64_t nowMs) {
+    Advance(nowMs);
+    CFrame frame;
+    try {
+        frame = CFrame::Deserialize(bytes);
+    } catch (const CFrameError& error) {
+        OnUndecodable(bytes, error);
+        return;
+    }
+    if (const CArpPacket* arp = frame.Arp()) {
+        OnArp(frame, *arp, nowMs);
+    } else if (const CIpv6Packet* ipv6 = frame.Ipv6()) {
+        OnIpv6(frame, *ipv6, nowMs);
+    }
+}
+
+void CLearningEngine::OnUndecodable(std::span<const std::uint8_t> bytes, const CFrameError& error) {
+    std::uint16_t etherType = 0;
+    try {
+        CByteReader in(bytes);
+        etherType = CEthernetHeader::Deserialize(in).etherType;
+    } catch (const CFrameError&) {
+        return;
+    }
+    if (etherType == CEthernetHeader::ETHERTYPE_ARP) {
+        m_counters.rxArpHeaderErrors += 1;
+    } else if (etherType == CEthernetHeader::ETHERTYPE_IPV6 &&
+               (error.Reason() == FrameErrorReason::PayloadLengthMismatch || error.Reason() == FrameErrorReason::Truncated)) {
+        m_counters.rxIpV6PayloadLengthErrors += 1;
+    }
+}
+
+void CLearningEngine::OnArp(const CFrame& frame, const CArpPacket& arp, std::uint64_t nowMs) {
+    const std::vector<std::uint16_t> vlans = frame.ethernet.VlanIds();
+    if (arp.IsReply()) {
+        m_counters.rxArpReplies += 1;
+        const bool toOne = !arp.targetMac.IsBroadcast() && !arp.targetMac.IsZero();
+        Learn(vlans, arp.senderIp, arp.senderMac, Heard::Reply, toOne ? std::optional<AnyIpAddress>(arp.targetIp) : std::nullopt);
+        return;
+    }
+    if (!arp.IsRequest()) {
+        m_counters.rxArpHeaderErrors += 1;
+        return;
+    }
+    if (arp.IsGratuitous()) {
+        m_counters.rxArpGratuitousRequests += 1;
+        Learn(vlans, arp.senderIp, arp.senderMac, Heard::Gratuitous, std::nullopt);
+        return;
+    }
+    m_counters.rxArpRequests += 1;
+    if (const auto mac = m_config.arpConfig.replyReqs ? AnswerMac(vlans, arp.targetIp) : std::nullopt) {
+        m_counters.txArpReplies += 1;
+        Transmit(CFrame::Of(arp.senderMac, *mac, frame.ethernet.tags,
+                            CArpPacket::Reply(*mac, arp.targetIp, arp.senderMac, arp.senderIp)),
+                 nowMs);
+    }
+}
+
+void CLearningEngine::OnIpv6(const CFrame& frame, const CIpv6Packet& packet, std::uint64_t nowMs) {
+    const int type = packet.Icmpv6Type();
+    if (!packet.IsIcmpv6() || (type != CNdMessage::TYPE_NS && type != CNdMessage::TYPE_NA)) {
+        if (packet.IsIcmpv6() && type == ICMPV6_ROUTER_ADVERTISEMENT) {
+            m_counters.rxRouterAdvertisements += 1;
+        }
+        return;
+    }
+    const std::vector<NdCheck> failed = CNdValidator::Validate(packet);
+    if (!failed.empty()) {
+        CountFailedChecks(failed);
+        return;
+    }
+    const CNdMessage message = CNdMessage::Deserialize(packet.payload);
+    const std::vector<std::uint16_t> vlans = frame.ethernet.VlanIds();
+    if (message.type == CNdMessage::TYPE_NA) {
+        m_counters.rxNeighborAdvertisements += 1;
+        const auto mac = message.LinkLayerAddress(CNdMessage::OPTION_TARGET_LINK_LAYER);
+        const bool toOne = message.solicited && !packet.destination.IsMulticast();
+        Learn(vlans, message.target, mac.value_or(frame.ethernet.source), Heard::Reply,
+              toOne ? std::optional<AnyIpAddress>(packet.destination) : std::nullopt);
+        return;
+    }
+    m_counters.rxNeighborSolicitations += 1;
+    const auto mac = m_config.ndConfig.replyReqs ? AnswerMac(vlans, message.target) : std::nullopt;
+    if (!mac || packet.source.IsZero()) {
+        return;
+    }
+    m_counters.txNeighborAdvertisements += 1;
+    Transmit(CFrame::Of(frame.ethernet.source, *mac, frame.ethernet.tags,
+                        CIpv6Packet::Icmpv6(message.target, packet.source, 255,
+                                            Encoded(CNdMessage::Advertisement(message.target, *mac, true)))),
+             nowMs);
+}
+
+void CLearningEngine::CountFailedChecks(const std::vector<NdCheck>& failed) {
+    for (NdCheck check : failed) {
+        switch (check) {
+        case NdCheck::HopLimit: m_counters.rxIpV6HopLimitErrors += 1; break;
+        case NdCheck::Checksum: m_counters.rxIcmpV6ChecksumErrors += 1; break;
+        case NdCheck::Code: m_counters.rxIcmpV6CodeErrors += 1; break;
+        case NdCheck::SourceAddress: m_counters.rxNDSourceAddressErrors += 1; break;
+        case NdCheck::Length: m_counters.rxIcmpV6LengthErrors += 1; break;
+        case NdCheck::DestAddress: m_counters.rxNDDestAddressErrors += 1; break;
+        case NdCheck::TargetAddress: m_counters.rxNDTargetAddressErrors += 1; break;
+        case NdCheck::Option: m_counters.rxNDOptionErrors += 1; break;
+        }
+    }
+}
+
+void CLearningEngine::Learn(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, const CMacAddress& mac,
+                            Heard heard, const std::optional<AnyIpAddress>& answeredSource) {
+    const auto found = m_waiting.find(ResolveKey{vlans, address});
+    if (found == m_waiting.end()) {
+        return;
+    }
+    const bool allowed = heard == Heard::Gratuitous ? m_config.arpConfig.allowGratuitousRequests
+                                                    : AcceptsUnsolicited(address);
+    std::vector<ProbeRef>& refs = found->second;
+    std::erase_if(refs, [this](const ProbeRef& ref) { return Resolve(ref) == nullptr; });
+    for (const ProbeRef& ref : refs) {
+        Probe& probe = *Resolve(ref);
+        Item& item = m_items[ref.item];
+        if (probe.state == ProbeState::Resolved) {
+            item.duplicateSeen |= probe.learnedMac != mac && DuplicateDetection(address);
+        } else if ((probe.state == ProbeState::Waiting && answeredSource == probe.source) || allowed) {
+            probe.state = ProbeState::Resolved;
+            probe.learnedMac = mac;
+        }
+        Refresh(item);
+    }
+    if (refs.empty()) {
+        m_waiting.erase(found);
+    }
+}
+
+std::optional<CMacAddress> CLearningEngine::AnswerMac(const std::vector<std::uint16_t>& vlans,
+                                                      const AnyIpAddress& address) const {
+    const bool unique = IsNd(address) ? m_config.ndConfig.replyAllReqsUniqueMac : m_config.arpConfig.replyAllReqsUniqueMac;
+    if (unique) {
+        return UniqueMac(IsNd(address) ? m_config.ndConfig.uniqueMacPattern : m_config.arpConfig.uniqueMacPattern, address);
+    }
+    for (const auto& [handle, stack] : m_interfaces.All()) {
+        if (VlanIds(stack.vlans) != vlans) {
+            continue;
+        }
+        for (std::uint32_t i = 0; i < std::max<std::uint32_t>(stack.count, 1); ++i) {
+            if (Stepped(stack.address, stack.addressStep, i) == address) {
+                return SteppedMac(stack.mac, stack.macStep, i);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void CLearningEngine::Transmit(const CFrame& frame, std::uint64_t nowMs) { m_wire.Transmit(nowMs, frame.Serialize()); }
+
+bool CLearningEngine::DuplicateDetection(const AnyIpAddress& target) const noexcept {
+    return IsNd(target) ? m_config.ndConfig.dupGatewayDetection : m_config.arpConfig.dupGatewayDetection;
+}
+
+bool CLearningEngine::AcceptsUnsolicited(const AnyIpAddress& target) const noexcept {
+    return IsNd(target) ? m_config.ndConfig.allowUnsolicitedReplies : m_config.arpConfig.allowUnsolicitedReplies;
+}
+
+std::uint32_t CLearningEngine::RetryCount(const AnyIpAddress& target) const noexcept {
+    return IsNd(target) ? m_config.ndConfig.nsRetryCount : m_config.arpConfig.retryCount;
+}
+
+std::uint32_t CLearningEngine::RetryTimeoutMs(const AnyIpAddress& target) const noexcept {
+    return IsNd(target) ? m_config.ndConfig.nsRetryTimeoutMsec : m_config.arpConfig.retryTimeoutMsec;
+}
+
+}  // namespace zel::chassis

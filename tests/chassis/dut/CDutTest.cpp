@@ -1,0 +1,185 @@
+#include "chassis/dut/CDut.h"
+
+#include <gtest/gtest.h>
+
+#include "chassis/frames/CFrameError.h"
+#include "chassis/frames/CNdMessage.h"
+#include "chassis/frames/CNdValidator.h"
+
+namespace zel::chassis {
+namespace {
+
+using common::CIpAddress;
+using common::CIpv6Address;
+using common::CMacAddress;
+
+const CMacAddress HOST_MAC("00:10:94:00:00:02");
+const CMacAddress GATEWAY_MAC("00:00:5e:00:01:01");
+const CMacAddress OTHER_MAC("00:00:5e:00:01:99");
+const CIpAddress HOST_IP("10.0.0.2");
+const CIpAddress GATEWAY_IP("10.0.0.1");
+const CIpv6Address HOST_IP6("2001:db8::2");
+const CIpv6Address GATEWAY_IP6("2001:db8::1");
+
+std::vector<CVlanTag> Tags(const std::vector<std::uint16_t>& vlans) {
+    std::vector<CVlanTag> tags;
+    for (std::uint16_t id : vlans) {
+        tags.push_back(CVlanTag{CVlanTag::TPID_8021Q, 0, false, id});
+    }
+    return tags;
+}
+
+std::vector<std::uint8_t> ArpRequest(const std::vector<std::uint16_t>& vlans = {100}) {
+    return CFrame::Of(CMacAddress(CMacAddress::Bytes_t{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), HOST_MAC, Tags(vlans),
+                      CArpPacket::Request(HOST_MAC, HOST_IP, GATEWAY_IP))
+        .Serialize();
+}
+
+std::vector<std::uint8_t> Solicitation() {
+    std::vector<std::uint8_t> body;
+    CNdMessage::Solicitation(GATEWAY_IP6, HOST_MAC).Serialize(body);
+    const CIpv6Address group = CNdMessage::SolicitedNodeAddress(GATEWAY_IP6);
+    return CFrame::Of(CNdMessage::MulticastMac(group), HOST_MAC, Tags({100}),
+                      CIpv6Packet::Icmpv6(HOST_IP6, group, 255, std::move(body)))
+        .Serialize();
+}
+
+class DutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CNeighbourScript script;
+        script.mac = GATEWAY_MAC;
+        m_dut.SetNeighbour({100}, GATEWAY_IP, script);
+        m_dut.SetNeighbour({100}, GATEWAY_IP6, script);
+    }
+    std::vector<CFrame> DueAt(std::uint64_t nowMs) {
+        std::vector<CFrame> frames;
+        for (const auto& bytes : m_dut.TakeDue(nowMs)) {
+            frames.push_back(CFrame::Deserialize(bytes));
+        }
+        return frames;
+    }
+
+    CDut m_dut;
+};
+
+TEST_F(DutTest, AnswersAnArpRequestForAnOwnedAddressOnItsVlan) {
+    m_dut.Receive(ArpRequest(), 10);
+    const std::vector<CFrame> answers = DueAt(10);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], CFrame::Of(HOST_MAC, GATEWAY_MAC, Tags({100}),
+                                     CArpPacket::Reply(GATEWAY_MAC, GATEWAY_IP, HOST_MAC, HOST_IP)));
+}
+
+TEST_F(DutTest, IgnoresRequestsOnAnotherVlanStack) {
+    for (const auto& vlans : std::vector<std::vector<std::uint16_t>>{{}, {101}, {200, 100}}) {
+        m_dut.Receive(ArpRequest(vlans), 0);
+    }
+    EXPECT_FALSE(m_dut.NextDueMs());
+    EXPECT_EQ(m_dut.RequestsSeen(), 0u);
+}
+
+TEST_F(DutTest, AnswersASolicitationWithAValidSolicitedAdvertisement) {
+    m_dut.Receive(Solicitation(), 0);
+    const std::vector<CFrame> answers = DueAt(0);
+    ASSERT_EQ(answers.size(), 1u);
+    const CIpv6Packet& packet = *answers[0].Ipv6();
+    EXPECT_EQ(packet.destination, HOST_IP6);
+    EXPECT_TRUE(CNdValidator::Validate(packet).empty());
+    const CNdMessage na = CNdMessage::Deserialize(packet.payload);
+    EXPECT_TRUE(na.solicited);
+    EXPECT_EQ(na.target, GATEWAY_IP6);
+    EXPECT_EQ(na.LinkLayerAddress(CNdMessage::OPTION_TARGET_LINK_LAYER), GATEWAY_MAC);
+}
+
+TEST_F(DutTest, ScriptShapesTheAnswers) {
+    struct Case {
+        const char* name;
+        CNeighbourScript script;
+        std::vector<std::pair<std::uint64_t, CMacAddress>> answers;  // due time, MAC, for requests at 0, 10, 20
+    };
+    const Case cases[] = {
+        {"delay_30", {GATEWAY_MAC, std::nullopt, 30}, {{30, GATEWAY_MAC}, {40, GATEWAY_MAC}, {50, GATEWAY_MAC}}},
+        {"no_answer", {GATEWAY_MAC, std::nullopt, 0, false}, {}},
+        {"lose_every_2nd", {GATEWAY_MAC, std::nullopt, 0, true, 2}, {{0, GATEWAY_MAC}, {20, GATEWAY_MAC}}},
+        {"two_macs",
+         {GATEWAY_MAC, OTHER_MAC, 5},
+         {{5, GATEWAY_MAC}, {6, OTHER_MAC}, {15, GATEWAY_MAC}, {16, OTHER_MAC}, {25, GATEWAY_MAC}, {26, OTHER_MAC}}},
+    };
+    for (const Case& c : cases) {
+        CDut dut;
+        dut.SetNeighbour({100}, GATEWAY_IP, c.script);
+        for (std::uint64_t at : {0, 10, 20}) {
+            dut.Receive(ArpRequest(), at);
+        }
+        std::vector<std::pair<std::uint64_t, CMacAddress>> seen;
+        while (const auto due = dut.NextDueMs()) {
+            for (const auto& bytes : dut.TakeDue(*due)) {
+                seen.emplace_back(*due, CFrame::Deserialize(bytes).Arp()->senderMac);
+            }
+        }
+        EXPECT_EQ(seen, c.answers) << c.name;
+        EXPECT_EQ(dut.RequestsSeen(), 3u) << c.name;
+    }
+}
+
+TEST_F(DutTest, EachNdFaultFailsItsOwnReceiveCheck) {
+    const std::pair<NdFault, NdCheck> cases[] = {
+        {NdFault::HopLimit, NdCheck::HopLimit},      {NdFault::Checksum, NdCheck::Checksum},
+        {NdFault::Code, NdCheck::Code},              {NdFault::Length, NdCheck::Length},
+        {NdFault::DestAddress, NdCheck::DestAddress}, {NdFault::TargetAddress, NdCheck::TargetAddress},
+        {NdFault::Option, NdCheck::Option},
+    };
+    for (const auto& [fault, check] : cases) {
+        m_dut.Neighbour({100}, GATEWAY_IP6).ndFault = fault;
+        m_dut.Receive(Solicitation(), 0);
+        const std::vector<CFrame> answers = DueAt(0);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(CNdValidator::Validate(*answers[0].Ipv6()), std::vector<NdCheck>{check}) << ToString(check);
+    }
+}
+
+TEST_F(DutTest, PayloadLengthFaultIsRefusedByTheDecoder) {
+    m_dut.Neighbour({100}, GATEWAY_IP6).ndFault = NdFault::PayloadLength;
+    m_dut.Receive(Solicitation(), 0);
+    const auto due = m_dut.TakeDue(0);
+    ASSERT_EQ(due.size(), 1u);
+    try {
+        CFrame::Deserialize(due[0]);
+        FAIL() << "decoded";
+    } catch (const CFrameError& error) {
+        EXPECT_EQ(error.Reason(), FrameErrorReason::PayloadLengthMismatch);
+    }
+}
+
+TEST_F(DutTest, AnnouncesGratuitouslyAndUnsolicited) {
+    m_dut.Announce({100}, GATEWAY_IP, 7);
+    m_dut.Announce({100}, GATEWAY_IP, 7, true);
+    m_dut.Announce({100}, GATEWAY_IP6, 7);
+    const std::vector<CFrame> frames = DueAt(7);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_TRUE(frames[0].Arp()->IsRequest() && frames[0].Arp()->IsGratuitous());
+    EXPECT_TRUE(frames[1].Arp()->IsReply());
+    const CNdMessage na = CNdMessage::Deserialize(frames[2].Ipv6()->payload);
+    EXPECT_FALSE(na.solicited);
+    EXPECT_TRUE(CNdValidator::Validate(*frames[2].Ipv6()).empty());
+    EXPECT_THROW(m_dut.Announce({}, GATEWAY_IP, 0), std::out_of_range);
+}
+
+TEST_F(DutTest, AnswersEchoRequestsToOwnedAddresses) {
+    CIpv4Packet ping{0, 1, 64, HOST_IP, GATEWAY_IP, CIcmpEcho{CIcmpEcho::V4_REQUEST, 0, 9, 1, {1, 2}}};
+    m_dut.Receive(CFrame::Of(GATEWAY_MAC, HOST_MAC, Tags({100}), ping).Serialize(), 0);
+    const std::vector<CFrame> answers = DueAt(0);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].Ipv4()->icmp, ping.icmp.ReplyTo());
+    EXPECT_EQ(answers[0].Ipv4()->destination, HOST_IP);
+}
+
+TEST_F(DutTest, CountsAndDropsFramesItCannotDecode) {
+    m_dut.Receive(std::vector<std::uint8_t>(10, 0xAB), 0);
+    EXPECT_EQ(m_dut.FramesRefused(), 1u);
+    EXPECT_FALSE(m_dut.NextDueMs());
+}
+
+}  // namespace
+}  // namespace zel::chassis

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "chassis/il/CPcapWriter.h"
+#include "PortFixture.h"
+
+namespace zel::chassis {
+namespace {
+
+using test::GATEWAY_IP;
+using test::GATEWAY_IP6;
+using test::HOST_IP;
+using test::HOST_IP6;
+using test::VLANS;
+
+std::string RunCommand(const std::string& command) {
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) {
+        return output;
+    }
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe.get())) {
+        output += buffer.data();
+    }
+    return output;
+}
+
+class CaptureTest : public test::PortFixture {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("chassis-capture-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::string Tshark(const std::string& filter, const std::string& fields) const {
+        return RunCommand("tshark -r " + (m_dir / "port.pcap").string() + " -Y '" + filter + "' -T fields -E separator=, " +
+                   fields + " 2>/dev/null");
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(CaptureTest, TsharkDecodesTheArpAndNdFieldsAsSent) {
+    if (std::system("command -v tshark >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "tshark is not installed";
+    }
+    m_dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
+    m_dut.SetNeighbour(VLANS, GATEWAY_IP6, Gateway());
+    m_port.Capture((m_dir / "port.pcap").string());
+    Learn({{HOST_IP, GATEWAY_IP}, {HOST_IP6, GATEWAY_IP6}});
+    m_port.RunUntil(10);
+    m_port.StopCapture();
+
+    EXPECT_EQ(Tshark("arp", "-e arp.opcode -e arp.src.hw_mac -e arp.src.proto_ipv4 -e arp.dst.hw_mac -e arp.dst.proto_ipv4"),
+              "1,00:10:94:00:00:00,10.0.0.2,00:00:00:00:00:00,10.0.0.1\n"
+              "2,00:00:5e:00:01:01,10.0.0.1,00:10:94:00:00:00,10.0.0.2\n");
+    EXPECT_EQ(Tshark("icmpv6.type == 135",
+                     "-e vlan.id -e ipv6.hlim -e icmpv6.nd.ns.target_address -e icmpv6.opt.linkaddr -e icmpv6.checksum.status"),
+              "100,255,2001:db8::1,00:10:94:00:00:01,1\n");
+    EXPECT_EQ(Tshark("icmpv6.type == 136",
+                     "-e icmpv6.nd.na.target_address -e icmpv6.nd.na.flag.r -e icmpv6.nd.na.flag.s -e icmpv6.nd.na.flag.o "
+                     "-e icmpv6.opt.linkaddr -e icmpv6.checksum.status"),
+              "2001:db8::1,0,1,1,00:00:5e:00:01:01,1\n");
+}
+
+TEST_F(CaptureTest, RefusesACaptureFileThatCannotBeCreated) {
+    EXPECT_THROW(CPcapWriter((m_dir / "missing" / "port.pcap").string()), CCaptureError);
+}
+
+}  // namespace
+}  // namespace zel::chassis

@@ -1,0 +1,251 @@
+#include "chassis/il/CLearningEndpoint.h"
+
+#include <core/CRpcManager.h>
+#include <framework/CTaskManager.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "LearningRequests.h"
+
+namespace zel::chassis {
+namespace {
+
+using common::CIpAddress;
+using common::CMacAddress;
+using core::CRpcManager;
+
+const CMacAddress HOST_MAC("00:10:94:00:00:02");
+const CMacAddress GATEWAY_MAC("00:00:5e:00:01:01");
+const CIpAddress HOST_IP("10.0.0.2");
+const CIpAddress GATEWAY_IP("10.0.0.1");
+
+class TestPort : public core::Messenger {
+public:
+    std::string GetMessengerName() const override { return "//1/1"; }
+};
+
+// Keeps every answer and notification in the order the host delivers them.
+class Inbox {
+public:
+    void OnMessage(std::uint16_t, wynrpc::Message* message, void*) {
+        messages.push_back(message ? *message : wynrpc::Message());
+    }
+    CRpcManager::ResponseDelegate Delegate() {
+        return CRpcManager::ResponseDelegate(fastdelegate::MakeDelegate(this, &Inbox::OnMessage));
+    }
+    std::vector<const wynrpc::Message*> Named(const std::string& name) const {
+        std::vector<const wynrpc::Message*> found;
+        for (const wynrpc::Message& message : messages) {
+            if (message.get_request_name() == name) {
+                found.push_back(&message);
+            }
+        }
+        return found;
+    }
+    std::vector<wynrpc::Message> messages;
+};
+
+std::vector<std::uint32_t> U32s(const wynrpc::Message& message, const char* name) {
+    const wynrpc::Rv_array& array = *message.get_member_array(1, name);
+    std::vector<std::uint32_t> values;
+    for (int i = 0; i < array.get_member_count(); ++i) {
+        values.push_back(array.get_member_uint32(i));
+    }
+    return values;
+}
+
+std::vector<std::string> Texts(const wynrpc::Message& message, const char* name) {
+    const wynrpc::Rv_array& array = *message.get_member_array(1, name);
+    std::vector<std::string> values;
+    for (int i = 0; i < array.get_member_count(); ++i) {
+        values.push_back(array.get_member_string(i));
+    }
+    return values;
+}
+
+class LearningEndpointTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_endpoint = std::make_shared<CLearningEndpoint>(m_port, m_dut);
+        m_port.SetTransport(m_endpoint);
+        for (const char* name : {"learning_1.StateNotification", "learning_1.StatsNotification"}) {
+            std::int32_t id = 0;
+            ASSERT_EQ(Rpc().RegisterForNotification(m_port, name, m_inbox.Delegate(), nullptr, &id), 0);
+            m_registrations.push_back(id);
+        }
+    }
+    void TearDown() override {
+        for (std::int32_t id : m_registrations) {
+            Rpc().DeregisterForNotification(m_port, id);
+        }
+        m_port.SetTransport(nullptr);
+        Rpc().ForgetMessenger(m_port);
+        m_endpoint.reset();
+    }
+    static CRpcManager& Rpc() { return CRpcManager::Instance(); }
+    static void Yield(int ms) { framework::CTaskManager::Instance().CtmYield(ms); }
+
+    wynrpc::Message Sync(wynrpc::Message request) {
+        wynrpc::Message response;
+        EXPECT_EQ(Rpc().SendSyncMessage(m_port, request, response), 0) << request.get_request_name();
+        return response;
+    }
+    void Async(wynrpc::Message request) {
+        const CRpcManager::ResponseDelegate delegate = m_inbox.Delegate();
+        ASSERT_EQ(Rpc().SendAsyncMessage(m_port, request, &delegate, nullptr), 0);
+    }
+    void SetParams(std::uint8_t retries, std::uint32_t timeoutMs) {
+        wynrpc::Message request = test::Request("SetLearningParams");
+        request.add_member_and_own(
+            1, "config",
+            test::Fields().Own("arpConfig", test::ArpConfig(1000, 16, retries, timeoutMs))
+                .Own("ndConfig", test::NdConfig(1000, 16, retries, timeoutMs))
+                .Build());
+        EXPECT_EQ(Sync(request).get_msg_type(), wynrpc::MSG_TYPE_RESPONSE);
+    }
+    std::vector<std::uint32_t> ConfigOne() {
+        wynrpc::Message request = test::Request("ConfigInterfaces");
+        request.add_member_and_own(1, "ifStackList", test::Structs({test::Ipv4Stack(HOST_MAC, 100, HOST_IP, GATEWAY_IP)}));
+        return U32s(Sync(request), "ilHandleList");
+    }
+    void StartLearning(std::uint32_t handle) {
+        wynrpc::Message request = test::Request("StartLearning");
+        request.add_member_and_own(1, "streamBlockIndexList", test::List(std::vector<std::uint32_t>{}));
+        request.add_member_and_own(1, "ifList", test::Structs({test::Ipv4Target(handle, GATEWAY_IP)}));
+        request.add_member(1, "reqAsyncNotification", false);
+        request.add_member(1, "bllAsyncNotifierId", std::uint32_t{3});
+        request.add_member(1, "bllAsyncNotifierIntervalMsec", std::uint32_t{1000});
+        Async(request);
+    }
+    void WatchStates(std::uint32_t notifierId, std::uint32_t handle) {
+        wynrpc::Message request = test::Request("RequestStateNotification");
+        request.add_member_and_own(1, "streamBlockIndexList", test::List(std::vector<std::uint32_t>{}));
+        request.add_member_and_own(1, "ifHandleList", test::List(std::vector<std::uint32_t>{handle}));
+        request.add_member(1, "bllAsyncNotifierId", notifierId);
+        request.add_member(1, "bllAsyncNotifierIntervalMsec", std::uint32_t{1000});
+        EXPECT_EQ(Sync(request).get_msg_type(), wynrpc::MSG_TYPE_RESPONSE);
+    }
+    // The interface states of every state notification, in order.
+    std::vector<std::string> NotifiedStates() const {
+        std::vector<std::string> states;
+        for (const wynrpc::Message* notice : m_inbox.Named("learning_1.StateNotification")) {
+            for (const std::string& state : Texts(*notice, "ifLearningStateList")) {
+                states.push_back(state);
+            }
+        }
+        return states;
+    }
+
+    TestPort m_port;
+    CDut m_dut;
+    std::shared_ptr<CLearningEndpoint> m_endpoint;
+    Inbox m_inbox;
+    std::vector<std::int32_t> m_registrations;
+};
+
+TEST_F(LearningEndpointTest, ConfigInterfacesAnswersOneHandlePerStackInOrder) {
+    wynrpc::Message request = test::Request("ConfigInterfaces");
+    request.add_member_and_own(1, "ifStackList",
+                               test::Structs({test::Ipv4Stack(HOST_MAC, 100, HOST_IP, GATEWAY_IP),
+                                              test::Ipv4Stack(HOST_MAC, 200, CIpAddress("10.0.1.2"), GATEWAY_IP)}));
+    const wynrpc::Message response = Sync(request);
+    EXPECT_EQ(response.get_msg_type(), wynrpc::MSG_TYPE_RESPONSE);
+    EXPECT_EQ(response.get_request_name(), "learning_1.ConfigInterfaces");
+    EXPECT_EQ(U32s(response, "ilHandleList"), (std::vector<std::uint32_t>{1, 2}));
+}
+
+TEST_F(LearningEndpointTest, RefusesRequestsOfAWrongFormWithAFault) {
+    std::vector<wynrpc::Message> requests(4);
+    requests[0] = test::Request("DeleteInterfaces");  // an unknown handle
+    requests[0].add_member_and_own(1, "ilHandleList", test::List(std::vector<std::uint32_t>{7}));
+    requests[1] = test::Request("RequestStatsNotification");  // a member missing
+    requests[1].add_member(1, "bllAsyncNotifierId", std::uint32_t{1});
+    requests[2] = test::Request("ResetStats");  // a member too many
+    requests[2].add_member(1, "bllAsyncNotifierId", std::uint32_t{1});
+    requests[3] = test::Request("NoSuchRequest");
+    for (wynrpc::Message& request : requests) {
+        const wynrpc::Message response = Sync(request);
+        EXPECT_EQ(response.get_msg_type(), wynrpc::MSG_TYPE_FAULT) << request.get_request_name();
+        EXPECT_EQ(response.get_fault_code(), CLearningEndpoint::FAULT_BAD_REQUEST) << request.get_request_name();
+        EXPECT_FALSE(response.get_fault_string().empty());
+    }
+}
+
+struct Outcome {
+    const char* name;
+    CNeighbourScript script;
+    std::uint8_t retries;
+    std::vector<std::string> notified;
+};
+
+class LearningEndpointOutcomeTest : public LearningEndpointTest, public ::testing::WithParamInterface<Outcome> {};
+
+TEST_P(LearningEndpointOutcomeTest, StateNotificationsFollowTheResolution) {
+    m_dut.SetNeighbour({100}, GATEWAY_IP, GetParam().script);
+    SetParams(GetParam().retries, 400);
+    const std::uint32_t handle = ConfigOne().at(0);
+    WatchStates(9, handle);
+    StartLearning(handle);
+    Rpc().Wait();
+    ASSERT_EQ(m_inbox.messages.size(), 1u);
+    EXPECT_EQ(m_inbox.messages[0].get_request_name(), "learning_1.StartLearning");
+    EXPECT_EQ(U32s(m_inbox.messages[0], "streamBlockSizes"), std::vector<std::uint32_t>{});
+    Yield(3000);
+    EXPECT_EQ(NotifiedStates(), GetParam().notified);
+    for (const wynrpc::Message* notice : m_inbox.Named("learning_1.StateNotification")) {
+        EXPECT_EQ(notice->get_member_uint32(1, "bllAsyncNotifierId"), 9u);
+    }
+}
+
+CNeighbourScript Script(std::uint32_t delayMs, bool answers, std::optional<CMacAddress> second = std::nullopt) {
+    CNeighbourScript script;
+    script.mac = GATEWAY_MAC;
+    script.answerDelayMs = delayMs;
+    script.answers = answers;
+    script.secondMac = second;
+    return script;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rpc, LearningEndpointOutcomeTest,
+    ::testing::Values(Outcome{"resolves", Script(0, true), 0, {"SUCCESSFUL"}},
+                      Outcome{"fails_after_the_retries", Script(0, false), 2, {"RETRYING_GATEWAY", "FAILURE"}},
+                      Outcome{"late_answer_within_the_retry", Script(500, true), 1, {"SUCCESSFUL"}},
+                      Outcome{"late_answer_after_the_time_out", Script(500, true), 0, {"FAILURE"}},
+                      Outcome{"duplicate_gateway", Script(0, true, CMacAddress("00:00:5e:00:01:99")), 0, {"FAILURE"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LearningEndpointTest, GetLearningResultAndStatsNotificationsReportWhatWasLearned) {
+    m_dut.SetNeighbour({100}, GATEWAY_IP, Script(0, true));
+    const std::uint32_t handle = ConfigOne().at(0);
+    wynrpc::Message stats = test::Request("RequestStatsNotification");
+    stats.add_member(1, "bllAsyncNotifierId", std::uint32_t{3});
+    stats.add_member(1, "bllAsyncNotifierIntervalMsec", std::uint32_t{1000});
+    Sync(stats);
+    StartLearning(handle);
+    Rpc().Wait();
+    Yield(1000);
+
+    wynrpc::Message get = test::Request("GetLearningResult");
+    get.add_member_and_own(1, "streamBlockIndexList", test::List(std::vector<std::uint32_t>{}));
+    get.add_member_and_own(1, "ifHandleList", test::List(std::vector<std::uint32_t>{handle}));
+    const wynrpc::Message result = Sync(get);
+    EXPECT_EQ(Texts(result, "ifLearningStateList"), std::vector<std::string>{"SUCCESSFUL"});
+    const wynrpc::Rv_struct& entry = *result.get_member_array(1, "ifLearningResultList")->get_member_struct(0);
+    const wynrpc::Rv_array& mac = *entry.get_member_array("learnedMacList")->get_member_struct(0)->get_member_array("address");
+    ASSERT_EQ(mac.get_member_count(), 6);
+    EXPECT_EQ(mac.get_member_uint8(5), 0x01);
+
+    const auto notices = m_inbox.Named("learning_1.StatsNotification");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->get_member_uint32(1, "bllAsyncNotifierId"), 3u);
+    const wynrpc::Rv_struct& arp = *notices[0]->get_member_struct(1, "arpStats");
+    EXPECT_EQ(arp.get_member_uint32("txArpRequests"), 1u);
+    EXPECT_EQ(arp.get_member_uint32("rxArpReplies"), 1u);
+    EXPECT_EQ(notices[0]->get_member_struct(1, "ndStats")->get_member_uint32("txNeighborSolicitations"), 0u);
+}
+
+}  // namespace
+}  // namespace zel::chassis
