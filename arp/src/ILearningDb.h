@@ -1,0 +1,48 @@
+// The learning database as the engine's utilities and the IL event handler ask it: which ports it
+// holds, which interfaces and stream blocks it has configured on them, and which notifier an ARP/ND
+// start hands its items to.
+//
+// The database installs itself here when it is made; until then (and for every port it does not
+// hold) the answers are those of an empty database: no port, no items, nothing registered.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zel::arp {
+
+class ILearningDb {
+public:
+    using HandleVec = std::vector<std::uint32_t>;
+
+    virtual ~ILearningDb() = default;
+
+    // The installed database, or the empty one; Install(nullptr) puts the empty one back.
+    static ILearningDb& Current();
+    static void Install(ILearningDb* database);
+
+    virtual bool HasPort(std::uint32_t /*port*/) const { return false; }
+    // The lists are appended to, index-parallel.
+    virtual bool GetAllInterfacesOnPort(std::uint32_t /*port*/, HandleVec& /*interfaces*/, HandleVec& /*ilHandles*/,
+                                        HandleVec& /*notifiers*/) const {
+        return false;
+    }
+    virtual bool GetAllInterfacesOnDevice(std::uint32_t /*port*/, std::uint32_t /*device*/, HandleVec& /*interfaces*/,
+                                          HandleVec& /*ilHandles*/, HandleVec& /*notifiers*/) const {
+        return false;
+    }
+    virtual bool GetAllStreamBlocksOnPort(std::uint32_t /*port*/, HandleVec& /*streamBlocks*/,
+                                          HandleVec& /*streamIndexes*/, HandleVec& /*notifiers*/) const {
+        return false;
+    }
+    virtual bool GetStreamBlockOnPort(std::uint32_t /*port*/, std::uint32_t /*streamBlock*/,
+                                      std::uint32_t& /*streamIndex*/, std::uint32_t& /*notifier*/) const {
+        return false;
+    }
+    // Marks the items as belonging to the notifier (stream blocks first, as the database takes them).
+    virtual void RegisterStateNotification(std::uint32_t /*port*/, std::uint32_t /*notifier*/,
+                                           const HandleVec& /*streamBlocks*/, const HandleVec& /*interfaces*/) {}
+    virtual void UnRegisterStateNotification(std::uint32_t /*port*/, std::uint32_t /*notifier*/) {}
+};
+
+}  // namespace zel::arp

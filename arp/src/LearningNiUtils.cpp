@@ -1,0 +1,273 @@
+#include "LearningNiUtils.h"
+
+#include <core/CEmulatedDevice.h>
+#include <core/CEthIIIf.h>
+#include <core/CIpv4If.h>
+#include <core/CIpv6If.h>
+#include <core/CNetworkInterface.h>
+#include <core/CVlanIf.h>
+#include <core/CWimaxIf.h>
+#include <framework/CHandleRegistry.h>
+#include <l2l3/CStreamBlock.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace zel::arp {
+
+const common::CMacAddress CLearningNiUtils::m_zeroMac{common::CMacAddress::Bytes_t{}};
+const common::CIpAddress CLearningNiUtils::m_zeroIp{std::uint32_t{0}};
+const common::CIpv6Address CLearningNiUtils::m_zeroIp6{common::CIpv6Address::Bytes_t{}};
+
+namespace {
+
+using core::CIpv4If;
+using core::CIpv6If;
+using core::CNetworkInterface;
+using Stack = std::vector<CNetworkInterface*>;
+
+CNetworkInterface* FindInterface(std::uint32_t handle) {
+    return dynamic_cast<CNetworkInterface*>(framework::CHandleRegistry::Instance().Find(handle));
+}
+
+Stack StackOf(const CNetworkInterface& interface) {
+    Stack stack;
+    interface.GetNetworkInterfaceStack(stack);
+    return stack;
+}
+
+bool IsOf(const CNetworkInterface* layer, framework::ClassId classId) { return layer && layer->IsTypeOf(classId); }
+
+bool IsIpLayer(const CNetworkInterface* layer) { return IsOf(layer, CIpv4If::CLASS_ID) || IsOf(layer, CIpv6If::CLASS_ID); }
+
+// Whether ARP/ND is to resolve the gateway of this IP layer: IPv6 never from a link-local address.
+bool ResolveFlag(const CNetworkInterface& ipLayer) {
+    if (const auto* v4 = dynamic_cast<const CIpv4If*>(&ipLayer)) return v4->GetResolveGatewayMac();
+    const auto& v6 = dynamic_cast<const CIpv6If&>(ipLayer);
+    return v6.GetResolveGatewayMac() && !v6.GetAddress().IsLinkLocalAddr();
+}
+
+// Walks from stack[from] towards stack[0] to the first IP layer; layers that passOver accepts are
+// passed over, any other marks the stack unsuitable. The IP layer when it qualifies, else null.
+template <typename PassOver>
+const CNetworkInterface* QualifyingIpLayer(const Stack& stack, std::size_t from, PassOver passOver) {
+    bool unsuitable = false;
+    for (std::size_t i = from + 1; i-- > 0;) {
+        const CNetworkInterface* layer = stack[i];
+        if (IsIpLayer(layer)) return !unsuitable && ResolveFlag(*layer) ? layer : nullptr;
+        if (!passOver(layer)) unsuitable = true;
+    }
+    return nullptr;
+}
+
+bool IsLinkLayer(const CNetworkInterface* layer) {
+    return IsOf(layer, core::CEthIIIf::CLASS_ID) || IsOf(layer, core::CVlanIf::CLASS_ID) ||
+           IsOf(layer, core::CWimaxIf::CLASS_ID);
+}
+
+bool IsVlan(const CNetworkInterface* layer) { return IsOf(layer, core::CVlanIf::CLASS_ID); }
+
+// The layers above the n lowest ones must lead, through VLAN tags only, to a qualifying IP layer.
+bool CheckUpperLayers(const Stack& stack, std::size_t n) {
+    return stack.size() > n && QualifyingIpLayer(stack, stack.size() - 1 - n, &IsVlan) != nullptr;
+}
+
+template <typename IpIf, typename Address>
+bool CheckGatewayForArpNd(const IpIf& ipIf, const Address& invalid, std::ostringstream* reasons) {
+    const char* reason = nullptr;
+    std::string detail;
+    if (!ipIf.GetResolveGatewayMac()) {
+        reason = "ARP/ND is disabled on this interface";
+    } else if (ipIf.GetGatewayMacResolveState() == IpIf::GATEWAY_MAC_RESOLVE_IN_PROGRESS) {
+        reason = "ARP/ND is currently in progress on this interface.";
+    } else if (ipIf.GetGateway() == invalid) {
+        reason = "Invalid Gateway address: ";
+        detail = invalid.ToString();
+    }
+    if (reason && reasons) *reasons << reason << detail;
+    return reason == nullptr;
+}
+
+template <typename IpIf>
+void SetGatewayMacKeepState(IpIf& ipIf, std::uint8_t state, const common::CMacAddress& mac) {
+    const bool wasClean = ipIf.GetObjectState() == framework::CScriptable::STATE_CLEAN;
+    ipIf.SetGatewayMac(mac);
+    ipIf.SetGatewayMacResolveState(state);
+    if (wasClean) ipIf.SetObjectState(framework::CScriptable::STATE_CLEAN);
+}
+
+template <typename IpIf>
+bool IsResolved(const IpIf& ipIf) {
+    return ipIf.GetGatewayMacResolveState() == IpIf::GATEWAY_MAC_RESOLVED;
+}
+
+}  // namespace
+
+common::CMacAddress CLearningNiUtils::IlToBllMac(const ifSetup_1_bll::MacAddress_t& mac) {
+    return common::CMacAddress::FromBytes(mac.address);
+}
+
+std::string CLearningNiUtils::GetIpAsStringFromTargetAddressType(const learning_1_bll::targetAddress_t& target) {
+    if (target.kind == learning_1_bll::TARGET_IPV4) return common::CIpAddress::FromBytes(target.address).ToString();
+    return common::CIpv6Address::FromBytes(target.address).ToString();
+}
+
+std::uint32_t CLearningNiUtils::IsNiArpNdCapable(const CNetworkInterface* interface) {
+    if (!interface) return 0;
+    const Stack stack = StackOf(*interface);
+    if (stack.size() < 2) return 0;
+    const CNetworkInterface* last = stack.back();
+    bool capable = false;
+    if (IsOf(last, core::CEthIIIf::CLASS_ID))
+        capable = CheckUpperLayers(stack, 1);
+    else if (IsOf(last, core::CWimaxIf::CLASS_ID) && IsOf(stack[stack.size() - 2], core::CEthIIIf::CLASS_ID))
+        capable = CheckUpperLayers(stack, 2);
+    return capable ? interface->GetObjectHandle() : 0;
+}
+
+std::uint32_t CLearningNiUtils::IsNiArpNdCapable(std::uint32_t handle) { return IsNiArpNdCapable(FindInterface(handle)); }
+
+std::uint32_t CLearningNiUtils::GetFirstIpInterfaceFromStack(const CNetworkInterface& interface) {
+    const Stack stack = StackOf(interface);
+    if (stack.size() < 2) return 0;
+    const CNetworkInterface* ipLayer = QualifyingIpLayer(stack, stack.size() - 1, &IsLinkLayer);
+    return ipLayer ? ipLayer->GetObjectHandle() : 0;
+}
+
+void CLearningNiUtils::GetGatewayAddress(std::uint32_t ipLayer, learning_1_bll::targetAddress_t& target) {
+    const CNetworkInterface* layer = FindInterface(ipLayer);
+    if (const auto* v4 = dynamic_cast<const CIpv4If*>(layer)) {
+        target.kind = learning_1_bll::TARGET_IPV4;
+        v4->GetGateway().CopyTo(target.address);
+    } else if (const auto* v6 = dynamic_cast<const CIpv6If*>(layer)) {
+        target.kind = learning_1_bll::TARGET_IPV6;
+        // With gateway learning on, the target is the unspecified address: the gateway is to be learned.
+        (v6->GetEnableGatewayLearning() ? m_zeroIp6 : v6->GetGateway()).CopyTo(target.address);
+    }
+}
+
+bool CLearningNiUtils::CanStartArpNd(const CNetworkInterface* interface, learning_1_bll::targetAddress_t& target,
+                                     std::ostringstream* reasons) {
+    bool passed = false;
+    if (const auto* v4 = dynamic_cast<const CIpv4If*>(interface))
+        passed = CheckGatewayForArpNd(*v4, m_zeroIp, reasons);
+    else if (const auto* v6 = dynamic_cast<const CIpv6If*>(interface))
+        passed = CheckGatewayForArpNd(*v6, m_zeroIp6, reasons);
+    if (passed) GetGatewayAddress(GetFirstIpInterfaceFromStack(*interface), target);
+    return passed;
+}
+
+bool CLearningNiUtils::CanStartArpNd(std::uint32_t handle, learning_1_bll::targetAddress_t& target,
+                                     std::ostringstream* reasons) {
+    return CanStartArpNd(FindInterface(handle), target, reasons);
+}
+
+bool CLearningNiUtils::GetTargetAddress(const CNetworkInterface* interface, learning_1_bll::targetAddress_t& target) {
+    if (!IsIpLayer(interface)) return false;
+    GetGatewayAddress(GetFirstIpInterfaceFromStack(*interface), target);
+    return true;
+}
+
+bool CLearningNiUtils::GetTargetAddress(std::uint32_t handle, learning_1_bll::targetAddress_t& target) {
+    return GetTargetAddress(FindInterface(handle), target);
+}
+
+bool CLearningNiUtils::IsArpNdRequired(const CNetworkInterface* interface, std::ostringstream* reasons) {
+    const auto* v4 = dynamic_cast<const CIpv4If*>(interface);
+    const auto* v6 = dynamic_cast<const CIpv6If*>(interface);
+    const bool resolved = (v4 && IsResolved(*v4)) || (v6 && IsResolved(*v6));
+    if (resolved && reasons) *reasons << "ARP/ND is already done on this interface.";
+    return !resolved;
+}
+
+bool CLearningNiUtils::IsArpNdRequired(std::uint32_t handle, std::ostringstream* reasons) {
+    return IsArpNdRequired(FindInterface(handle), reasons);
+}
+
+bool CLearningNiUtils::UpdateIfState(std::uint32_t handle, std::uint8_t resolveState, const common::CMacAddress& mac) {
+    const CNetworkInterface* interface = FindInterface(handle);
+    const std::uint32_t ipHandle = interface ? GetFirstIpInterfaceFromStack(*interface) : 0;
+    if (ipHandle == 0) return false;
+    CNetworkInterface* ipLayer = FindInterface(ipHandle);
+    if (auto* v4 = dynamic_cast<CIpv4If*>(ipLayer)) {
+        SetGatewayMacKeepState(*v4, resolveState, mac);
+        return true;
+    }
+    if (auto* v6 = dynamic_cast<CIpv6If*>(ipLayer)) {
+        SetGatewayMacKeepState(*v6, resolveState, mac);
+        return true;
+    }
+    return false;
+}
+
+bool CLearningNiUtils::UpdateIfGatewayState(std::uint32_t handle, std::uint8_t state, const common::CMacAddress&) {
+    CNetworkInterface* interface = FindInterface(handle);
+    if (auto* v4 = dynamic_cast<CIpv4If*>(interface)) {
+        v4->SetGatewayLearningState(state);
+        return true;
+    }
+    if (auto* v6 = dynamic_cast<CIpv6If*>(interface)) {
+        if (v6->GetEnableGatewayLearning()) v6->SetGatewayLearningState(state);
+        return true;
+    }
+    return false;
+}
+
+bool CLearningNiUtils::GenerateDevicePart(const CNetworkInterface* interface, std::string& line) {
+    line.clear();
+    const auto* device = interface ? dynamic_cast<const core::CEmulatedDevice*>(interface->GetParent()) : nullptr;
+    if (!device) return false;
+    line = device->GetName() + "\t";
+    return true;
+}
+
+bool CLearningNiUtils::GenerateArpCacheString(const CNetworkInterface* interface, std::string& line) {
+    if (!GenerateDevicePart(interface, line)) return false;
+    if (const auto* v4 = dynamic_cast<const CIpv4If*>(interface); v4 && v4->GetAddrResolveState() == 0) {
+        FormatCacheEntry(line, v4->GetAddress().ToString(), v4->GetGateway().ToString(), v4->GetGatewayMac().ToString());
+        return true;
+    }
+    if (const auto* v6 = dynamic_cast<const CIpv6If*>(interface); v6 && v6->GetAddrResolveState() == 0) {
+        FormatCacheEntry(line, v6->GetAddress().ToString(), v6->GetGateway().ToString(), v6->GetGatewayMac().ToString());
+        return true;
+    }
+    return false;
+}
+
+bool CLearningNiUtils::GenerateArpCacheString(const CNetworkInterface* interface, std::string& line,
+                                              const std::string& first, const std::string& second,
+                                              const std::string& third) {
+    if (!GenerateDevicePart(interface, line)) return false;
+    const auto* v4 = dynamic_cast<const CIpv4If*>(interface);
+    const auto* v6 = dynamic_cast<const CIpv6If*>(interface);
+    if (!(v4 && v4->GetAddrResolveState() == 0) && !(v6 && v6->GetAddrResolveState() == 0)) return false;
+    FormatCacheEntry(line, first, second, third);
+    return true;
+}
+
+bool CLearningNiUtils::GenerateArpCacheString(const l2l3::CStreamBlock* streamBlock, std::uint32_t index,
+                                              const std::string& a, const std::string& b, const std::string& c,
+                                              std::string& line) {
+    line.clear();
+    if (!streamBlock) return false;
+    line = "Stream Block" + std::to_string(streamBlock->GetStreamBlockIndex()) + ":" + std::to_string(index) + "\t";
+    FormatCacheEntry(line, a, b, c);
+    return true;
+}
+
+bool CLearningNiUtils::GenerateArpCacheString(const l2l3::CStreamBlock* streamBlock, std::uint32_t index,
+                                              const std::string& a, const std::string& b, const std::string& c,
+                                              const std::string&, std::string& line) {
+    line.clear();
+    if (!streamBlock) return false;
+    line = streamBlock->GetName() + " :" + std::to_string(index) + "\t";
+    FormatCacheEntry(line, a, b, c);
+    return true;
+}
+
+void CLearningNiUtils::FormatCacheEntry(std::string& line, const std::string& first, const std::string& second,
+                                        const std::string& third) {
+    line += first + "\t" + second + "\t" + third;
+}
+
+}  // namespace zel::arp

@@ -1,0 +1,85 @@
+// The rules that decide, for one emulated network interface, whether ARP (IPv4) or Neighbor Discovery
+// (IPv6) applies to it, whether it may start now, which gateway address it resolves, and how a result is
+// written back; and the text lines of the ARP cache.
+//
+// A stack is walked from its last layer (nearest the wire) towards its first. Handles that do not
+// resolve to a network interface give false, 0 or no change; nothing here logs.
+#pragma once
+
+#include "il/Learning1Types.h"
+
+#include <common/CIpAddress.h>
+#include <common/CIpv6Address.h>
+#include <common/CMacAddress.h>
+#include <core/IfSetupTypes.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+namespace zel::core {
+class CNetworkInterface;
+}
+namespace zel::l2l3 {
+class CStreamBlock;
+}
+
+namespace zel::arp {
+
+class CLearningNiUtils {
+public:
+    static const common::CMacAddress m_zeroMac;
+    static const common::CIpAddress m_zeroIp;
+    static const common::CIpv6Address m_zeroIp6;
+
+    static common::CMacAddress IlToBllMac(const ifSetup_1_bll::MacAddress_t& mac);
+    static std::string GetIpAsStringFromTargetAddressType(const learning_1_bll::targetAddress_t& target);
+
+    // The interface's own handle when its stack allows ARP/ND, else 0.
+    static std::uint32_t IsNiArpNdCapable(const core::CNetworkInterface* interface);
+    static std::uint32_t IsNiArpNdCapable(std::uint32_t handle);
+    // The gateway checks; on success the gateway target is written, otherwise it is left as it was.
+    // Reasons are written only to a stream that is given.
+    static bool CanStartArpNd(const core::CNetworkInterface* interface, learning_1_bll::targetAddress_t& target,
+                              std::ostringstream* reasons);
+    static bool CanStartArpNd(std::uint32_t handle, learning_1_bll::targetAddress_t& target,
+                              std::ostringstream* reasons);
+    // The gateway target without the checks; true for IPv4 and IPv6 interfaces.
+    static bool GetTargetAddress(const core::CNetworkInterface* interface, learning_1_bll::targetAddress_t& target);
+    static bool GetTargetAddress(std::uint32_t handle, learning_1_bll::targetAddress_t& target);
+    // False only when the gateway MAC of an IPv4 or IPv6 interface is resolved already.
+    static bool IsArpNdRequired(const core::CNetworkInterface* interface, std::ostringstream* reasons);
+    static bool IsArpNdRequired(std::uint32_t handle, std::ostringstream* reasons);
+
+    // Writes gateway MAC and resolve state into the interface's first IP layer, keeping that layer
+    // unchanged since the last apply when it was.
+    static bool UpdateIfState(std::uint32_t handle, std::uint8_t resolveState, const common::CMacAddress& mac);
+    // Writes the gateway learning state (for IPv6 only when gateway learning is on); the MAC is not used.
+    static bool UpdateIfGatewayState(std::uint32_t handle, std::uint8_t state, const common::CMacAddress& mac);
+
+    // device name TAB address TAB gateway TAB gateway MAC, for a resolved IPv4 or IPv6 interface of an
+    // emulated device; false otherwise (line then holds the device part at most).
+    static bool GenerateArpCacheString(const core::CNetworkInterface* interface, std::string& line);
+    // The same conditions, with the three texts given.
+    static bool GenerateArpCacheString(const core::CNetworkInterface* interface, std::string& line,
+                                       const std::string& first, const std::string& second,
+                                       const std::string& third);
+
+    // "Stream Block" + block index + ":" + index, then TAB a TAB b TAB c; false for no stream block.
+    static bool GenerateArpCacheString(const l2l3::CStreamBlock* streamBlock, std::uint32_t index,
+                                       const std::string& a, const std::string& b, const std::string& c,
+                                       std::string& line);
+    // name + " :" + index, then TAB a TAB b TAB c; d is not shown.
+    static bool GenerateArpCacheString(const l2l3::CStreamBlock* streamBlock, std::uint32_t index,
+                                       const std::string& a, const std::string& b, const std::string& c,
+                                       const std::string& d, std::string& line);
+
+private:
+    static std::uint32_t GetFirstIpInterfaceFromStack(const core::CNetworkInterface& interface);
+    static void GetGatewayAddress(std::uint32_t ipLayer, learning_1_bll::targetAddress_t& target);
+    static bool GenerateDevicePart(const core::CNetworkInterface* interface, std::string& line);
+    static void FormatCacheEntry(std::string& line, const std::string& first, const std::string& second,
+                                 const std::string& third);
+};
+
+}  // namespace zel::arp

@@ -1,0 +1,82 @@
+#include "LearningStateNames.h"
+
+#include "il/Learning1Types.h"
+#include "il/SharedMessageBodies.h"
+
+#include <wynrpc/Rv_array.h>
+#include <wynrpc/Rv_struct.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace zel::arp {
+namespace {
+
+using il_values::IL_GROUP;
+using wynrpc::Rv_array;
+
+bool IsKnown(const std::string& name) {
+    for (const wynrpc::Rvs_enum_pair* pair = learning_1_bll::g_learningStateNames; pair->name; ++pair)
+        if (name == pair->name) return true;
+    return false;
+}
+
+bool IsStateList(const std::string& member) {
+    return std::any_of(std::begin(CLearningStateNames::STATE_LIST_NAMES), std::end(CLearningStateNames::STATE_LIST_NAMES),
+                       [&](const char* name) { return member == name; });
+}
+
+// A state list whose elements are all texts, else null (the reader reports other kinds itself).
+const Rv_array* TextList(const wynrpc::Rv_value& value) {
+    const auto* list = dynamic_cast<const Rv_array*>(&value);
+    if (!list) return nullptr;
+    for (int i = 0; i < list->get_member_count(); ++i)
+        if (list->get_member_value_type(i) != wynrpc::RVV_STRING) return nullptr;
+    return list;
+}
+
+bool HasUnknown(const wynrpc::Rv_struct& body) {
+    for (int i = 0; i < body.get_member_count(); ++i) {
+        const Rv_array* list = IsStateList(body.get_member_name(i)) ? TextList(body.get_member_value(i)) : nullptr;
+        for (int j = 0; list && j < list->get_member_count(); ++j)
+            if (!IsKnown(list->get_member_string(j))) return true;
+    }
+    return false;
+}
+
+void AddKnownStates(const Rv_array& list, Rv_array& known, std::vector<std::string>& unknown) {
+    for (int i = 0; i < list.get_member_count(); ++i) {
+        const std::string& name = list.get_member_string(i);
+        if (IsKnown(name)) {
+            known.add_member(std::string_view(name));
+        } else {
+            unknown.push_back(name);
+            known.add_member("FAILURE");
+        }
+    }
+}
+
+}  // namespace
+
+bool CLearningStateNames::ReplaceUnknownStates(const wynrpc::Message& notification, wynrpc::Message& out,
+                                               std::vector<std::string>& unknown) {
+    if (!notification.has_group(IL_GROUP) || !HasUnknown(notification.get_group(IL_GROUP))) return false;
+    const wynrpc::Rv_struct& body = notification.get_group(IL_GROUP);
+    out = notification;
+    out.clear(IL_GROUP);
+    for (int i = 0; i < body.get_member_count(); ++i) {
+        const std::string& member = body.get_member_name(i);
+        const wynrpc::Rv_value& value = body.get_member_value(i);
+        const Rv_array* list = IsStateList(member) ? TextList(value) : nullptr;
+        if (list) {
+            Rv_array known;
+            AddKnownStates(*list, known, unknown);
+            out.add_member(IL_GROUP, member, &known);
+        } else {
+            out.add_member(IL_GROUP, member, &value);
+        }
+    }
+    return true;
+}
+
+}  // namespace zel::arp

@@ -1,0 +1,76 @@
+#include "LearningStateNames.h"
+
+#include <wynrpc/Rv_array.h>
+#include <wynrpc/Rv_struct.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zel::arp::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+wynrpc::Message Notification(const std::vector<std::string>& streamStates, const std::vector<std::string>& ifStates) {
+    wynrpc::Message message;
+    message.set_request_name("learning_1.StateNotification");
+    message.add_member(1, "bllAsyncNotifierId", std::uint32_t{2});
+    wynrpc::Rv_array streams, interfaces;
+    for (const std::string& state : streamStates) streams.add_member(std::string_view(state));
+    for (const std::string& state : ifStates) interfaces.add_member(std::string_view(state));
+    message.add_member(1, "streamBlockLearningStateList", &streams);
+    message.add_member(1, "ifLearningStateList", &interfaces);
+    return message;
+}
+
+std::vector<std::string> States(const wynrpc::Message& message, const char* member) {
+    const wynrpc::Rv_array* list = message.get_group(1).get_member_array(member);
+    std::vector<std::string> states;
+    for (int i = 0; i < list->get_member_count(); ++i) states.push_back(list->get_member_string(i));
+    return states;
+}
+
+TEST(LearningStateNames, UnknownNamesBecomeFailureInPlaceAndEverythingElseIsKept) {
+    const wynrpc::Message in = Notification({"SUCCESSFUL", "ALMOST"}, {"IDLE", "", "RETRYING_MAC"});
+    wynrpc::Message out;
+    std::vector<std::string> unknown;
+    ASSERT_TRUE(CLearningStateNames::ReplaceUnknownStates(in, out, unknown));
+    EXPECT_THAT(unknown, ElementsAre("ALMOST", ""));
+    EXPECT_THAT(States(out, "streamBlockLearningStateList"), ElementsAre("SUCCESSFUL", "FAILURE"));
+    EXPECT_THAT(States(out, "ifLearningStateList"), ElementsAre("IDLE", "FAILURE", "RETRYING_MAC"));
+    EXPECT_EQ(out.get_group(1).get_member_uint32("bllAsyncNotifierId"), 2u);
+    EXPECT_EQ(out.get_group(1).get_member_name(0), "bllAsyncNotifierId") << "member order kept";
+    EXPECT_EQ(out.get_request_name(), "learning_1.StateNotification");
+}
+
+TEST(LearningStateNames, NothingToReplaceLeavesTheOutputAlone) {
+    struct Case {
+        const char* name;
+        wynrpc::Message message;
+    };
+    wynrpc::Message numbers = Notification({}, {});
+    numbers.clear(1);
+    wynrpc::Rv_array notTexts;
+    notTexts.add_member(std::uint32_t{9});
+    numbers.add_member(1, "ifLearningStateList", &notTexts);
+    const Case cases[] = {
+        {"all known", Notification({"SUCCESSFUL"}, {"FAILURE", "LEARNING_GATEWAY"})},
+        {"empty lists", Notification({}, {})},
+        {"elements that are not texts", numbers},
+        {"no body", wynrpc::Message()},
+    };
+    for (const Case& c : cases) {
+        wynrpc::Message out;
+        out.set_request_name("untouched");
+        std::vector<std::string> unknown;
+        EXPECT_FALSE(CLearningStateNames::ReplaceUnknownStates(c.message, out, unknown)) << c.name;
+        EXPECT_EQ(out.get_request_name(), "untouched") << c.name;
+        EXPECT_TRUE(unknown.empty()) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace zel::arp::test
