@@ -1,6 +1,7 @@
 #include "support/ProjectBuilder.h"
 
 #include <core/CPhy.h>
+#include <core/CVlanIf.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/CScriptableCreator.h>
 #include <framework/CZelRunTimeError.h>
@@ -59,6 +60,43 @@ core::CEmulatedDevice& ProjectBuilder::AddSubDevice(core::CEmulatedDevice& devic
     if (core::CPort* port = device.GetPort()) sub.SetPort(*port);
     device.AddSubDevice(sub);
     return sub;
+}
+
+core::CNetworkInterface& ProjectBuilder::AddLinkLayers(core::CEmulatedDevice& device, const common::CMacAddress& mac,
+                                                       std::uint16_t vlanId) {
+    auto& ethernet = Make<core::CEthIIIf>(device);
+    ethernet.Set(core::CEthIIIf::PROP_SOURCE_MAC, mac);
+    device.AddInterface(ethernet);
+    if (vlanId == 0) return ethernet;
+    auto& vlan = Make<core::CVlanIf>(device);
+    vlan.Set(core::CVlanIf::PROP_VLAN_ID, vlanId);
+    vlan.StackOn(ethernet);
+    device.AddInterface(vlan);
+    return vlan;
+}
+
+template <typename IpIf, typename Address>
+IpIf& ProjectBuilder::AddIpStack(core::CEmulatedDevice& device, const Address& address, const Address& gateway,
+                                 const common::CMacAddress& mac, std::uint16_t vlanId) {
+    core::CNetworkInterface& link = AddLinkLayers(device, mac, vlanId);
+    auto& ip = Make<IpIf>(device);
+    ip.SetAddress(address);
+    ip.SetGateway(gateway);
+    ip.StackOn(link);
+    device.AddInterface(ip);
+    return ip;
+}
+
+core::CIpv4If& ProjectBuilder::AddIpv4Stack(core::CEmulatedDevice& device, const common::CIpAddress& address,
+                                            const common::CIpAddress& gateway, const common::CMacAddress& mac,
+                                            std::uint16_t vlanId) {
+    return AddIpStack<core::CIpv4If>(device, address, gateway, mac, vlanId);
+}
+
+core::CIpv6If& ProjectBuilder::AddIpv6Stack(core::CEmulatedDevice& device, const common::CIpv6Address& address,
+                                            const common::CIpv6Address& gateway, const common::CMacAddress& mac,
+                                            std::uint16_t vlanId) {
+    return AddIpStack<core::CIpv6If>(device, address, gateway, mac, vlanId);
 }
 
 l2l3::CStreamBlock& ProjectBuilder::AddStreamBlock(core::CPort& port) {

@@ -2,15 +2,17 @@
 // Ethernet PHY active and a ScriptedRpcPeer as their transport unless asked otherwise), emulated devices
 // bound to a port, sub-devices and stream blocks under a port or the project.
 //
-// Network interfaces are not built here: add them to a device with CEmulatedDevice::AddInterface. At its
-// end the builder marks everything it made deleted and commits the states (MarkAllApplied), so the next
+// Interface stacks are an IP layer over an optional VLAN over Ethernet II. At its end the builder marks everything it made deleted and commits the states (MarkAllApplied), so the next
 // test starts from an empty project.
 #pragma once
 
 #include "support/ScriptedRpcPeer.h"
 
 #include <core/CEmulatedDevice.h>
+#include <core/CEthIIIf.h>
 #include <core/CEthernetPhy.h>
+#include <core/CIpv4If.h>
+#include <core/CIpv6If.h>
 #include <core/CPort.h>
 #include <framework/CProject.h>
 #include <l2l3/CStreamBlock.h>
@@ -46,6 +48,14 @@ public:
 
     core::CEmulatedDevice& AddDevice(core::CPort& port);
     core::CEmulatedDevice& AddSubDevice(core::CEmulatedDevice& device);
+    // An IPv4 or IPv6 layer with its address and gateway, stacked on a VLAN (when vlanId is not 0) on
+    // Ethernet II with the given MAC; every layer is one of the device's interfaces. Returns the IP layer.
+    core::CIpv4If& AddIpv4Stack(core::CEmulatedDevice& device, const common::CIpAddress& address,
+                                const common::CIpAddress& gateway, const common::CMacAddress& mac,
+                                std::uint16_t vlanId = 0);
+    core::CIpv6If& AddIpv6Stack(core::CEmulatedDevice& device, const common::CIpv6Address& address,
+                                const common::CIpv6Address& gateway, const common::CMacAddress& mac,
+                                std::uint16_t vlanId = 0);
     // Port-level blocks are numbered 0, 1, ... per port in the order made.
     l2l3::CStreamBlock& AddStreamBlock(core::CPort& port);
     // A project-level block over the given port-level blocks.
@@ -54,6 +64,11 @@ public:
 private:
     template <typename T>
     T& Make(framework::CScriptable& parent);
+    template <typename IpIf, typename Address>
+    IpIf& AddIpStack(core::CEmulatedDevice& device, const Address& address, const Address& gateway,
+                     const common::CMacAddress& mac, std::uint16_t vlanId);
+    core::CNetworkInterface& AddLinkLayers(core::CEmulatedDevice& device, const common::CMacAddress& mac,
+                                           std::uint16_t vlanId);
 
     framework::CProject& m_project;
     // By handle: a test may delete and free what the builder made.

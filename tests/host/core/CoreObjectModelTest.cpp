@@ -129,4 +129,37 @@ TEST(LinkCheckWaitTest, WaitsOnTheClockForALinkComingUpAndRefusesAMissingPort) {
 }
 
 }  // namespace
+TEST(CoreObjectModelTest, BuilderStacksIpOverVlanOverEthernetWithTheWireLayerLast) {
+    using IFSETUP_1_bll::IFTYPE_ETHII;
+    using IFSETUP_1_bll::IFTYPE_IPV4;
+    using IFSETUP_1_bll::IFTYPE_IPV6;
+    using IFSETUP_1_bll::IFTYPE_VLAN;
+    ProjectBuilder builder;
+    auto& device = builder.AddDevice(builder.AddPort("//10.0.0.1/1/1"));
+    const common::CMacAddress mac("00:10:94:00:00:01");
+    struct Case {
+        core::CNetworkInterface* top;
+        std::vector<IFSETUP_1_bll::IfType> types;
+    } cases[] = {
+        {&builder.AddIpv4Stack(device, common::CIpAddress("192.0.2.10"), common::CIpAddress("192.0.2.1"), mac, 100),
+         {IFTYPE_IPV4, IFTYPE_VLAN, IFTYPE_ETHII}},
+        {&builder.AddIpv6Stack(device, common::CIpv6Address("2001:db8::10"), common::CIpv6Address("2001:db8::1"), mac),
+         {IFTYPE_IPV6, IFTYPE_ETHII}},
+    };
+    for (const auto& c : cases) {
+        IFSETUP_1_bll::NetworkInterfaceStack_t stack;
+        ASSERT_TRUE(c.top->GetNetworkInterfaceStackAsILStructs(stack));
+        std::vector<IFSETUP_1_bll::IfType> types;
+        for (const auto& descriptor : stack.ifDescriptors) types.push_back(descriptor.ifType);
+        EXPECT_EQ(types, c.types);
+    }
+    IFSETUP_1_bll::NetworkInterfaceStack_t tagged;
+    cases[0].top->GetNetworkInterfaceStackAsILStructs(tagged);
+    ASSERT_EQ(tagged.VlanInterfaceList.size(), 1u);
+    EXPECT_EQ(tagged.VlanInterfaceList[0].VlanId, 100u);
+    framework::ScriptableVec interfaces;
+    device.GetInterfaces(interfaces);
+    EXPECT_EQ(interfaces.size(), 5u);
+}
+
 }  // namespace zel::core
