@@ -51,6 +51,8 @@ void ShowApplyHandlers() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The log lines go to std::clog: flush every line of ours so the two interleave in order.
+    std::cout.setf(std::ios::unitbuf);
     const std::string plugin = argc > 1 ? argv[1] : ARPND_PLUGIN_PATH;
     try {
         std::cout << "Loading plug-in " << plugin << "\n";

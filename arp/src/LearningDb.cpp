@@ -1,0 +1,234 @@
+#include "LearningDb.h"
+
+#include "ApplyHandlerRegistrar.h"
+#include "LogCall.h"
+#include "PortIfCfgMgr.h"
+#include "model/CArpNdConfig.h"
+
+#include <core/ApplyContext.h>
+#include <core/CPhy.h>
+#include <core/CPort.h>
+#include <core/CRpcManager.h>
+#include <framework/CProject.h>
+#include <framework/LogLevel.h>
+#include <framework/ScriptableCast.h>
+
+namespace zel::arp {
+namespace {
+
+using framework::LOG_DEBUG;
+using framework::LOG_ERROR;
+using framework::LOG_INFO;
+using framework::LOG_WARN;
+
+// The PHY class on which learning runs.
+constexpr framework::ClassId LEARNING_PHY_CLASS = 0x0102A000;
+
+framework::BLLLogger* DevLogger() { return NamedLogger<"content.learning.db">(); }
+framework::BLLLogger* UserLogger() { return NamedLogger<"user.arpnd.db">(); }
+
+template <typename... Parts>
+void Dev(const LogAt& at, const Parts&... parts) {
+    Log(DevLogger(), at, parts...);
+}
+
+template <typename... Parts>
+void Both(const LogAt& at, const Parts&... parts) {
+    Log(DevLogger(), at, parts...);
+    Log(UserLogger(), at, parts...);
+}
+
+bool IsEligible(const core::CPort& port) {
+    const core::CPhy* phy = port.GetCurrentActivePhy();
+    return phy && phy->IsTypeOf(LEARNING_PHY_CLASS) && port.GetOnline();
+}
+
+const ApplyHandlerRegistrar g_applyHandler("ArpNd:LearningDb", "Learning", false, framework::CProject::CLASS_ID,
+                                           ApplyHandlerRegistrar::Handler(&CLearningDb::OnApply));
+
+}  // namespace
+
+CLearningDb::CLearningDb() { ILearningDb::Install(this); }
+
+CLearningDb::~CLearningDb() {
+    ILearningDb::Install(nullptr);
+    // At exit the ports may be gone already: the records are neither torn down nor freed.
+    for (auto& [port, record] : m_portRecords) static_cast<void>(record.release());
+}
+
+CLearningDb& CLearningDb::Instance() {
+    static CLearningDb database;
+    return database;
+}
+
+CPortIfCfgMgr* CLearningDb::Find(std::uint32_t port) const {
+    const auto found = m_portRecords.find(port);
+    return found == m_portRecords.end() ? nullptr : found->second.get();
+}
+
+// ---- apply
+
+void CLearningDb::OnApply(core::ApplyContext& context) {
+    Dev(LOG_INFO, "OnApply");
+    framework::CScriptable* project = context.GetCurrentObject();
+    framework::ScriptableVec configs;
+    if (project) project->GetObjects(configs, CArpNdConfig::CLASS_ID);
+    if (configs.empty()) {
+        Dev(LOG_WARN, "Couldnt locate base ARP/ND config");
+        return;
+    }
+    auto* config = framework::ScriptableCast<CArpNdConfig>(configs.front());
+    CLearningDb& database = Instance();
+    framework::ScriptableVec ports;
+    project->GetRemovedObjects(ports, core::CPort::CLASS_ID);
+    if (!ports.empty()) database.RemovePorts(ports);
+    ports.clear();
+    project->GetObjects(ports, core::CPort::CLASS_ID);
+    if (!ports.empty()) database.AddPorts(ports, config);
+    context.AddProcessedObject(config, false);
+    Dev(LOG_INFO, "OnApply Complete");
+}
+
+void CLearningDb::AddPorts(const framework::ScriptableVec& ports, const CArpNdConfig* config) {
+    Dev(LOG_DEBUG, "AddPorts");
+    framework::ScriptableVec recorded;
+    bool added = false;
+    for (framework::CScriptable* object : ports) {
+        auto* port = framework::ScriptableCast<core::CPort>(object);
+        if (!port) continue;
+        const std::uint32_t handle = port->GetObjectHandle();
+        if (m_portRecords.count(handle) != 0) {
+            recorded.push_back(port);
+            continue;
+        }
+        if (!IsEligible(*port)) continue;
+        // Entered before its set-up, which may end with the record letting itself go.
+        CPortIfCfgMgr& record = *m_portRecords.emplace(handle, std::make_unique<CPortIfCfgMgr>(port)).first->second;
+        record.Setup(config);
+        added = true;
+    }
+    if (added) core::CRpcManager::Instance().Wait();
+    if (!recorded.empty()) UpdatePorts(recorded, config);
+    Dev(LOG_DEBUG, "AddPorts: Done");
+}
+
+void CLearningDb::UpdatePorts(const framework::ScriptableVec& ports, const CArpNdConfig* config) {
+    Dev(LOG_DEBUG, "UpdatePorts");
+    framework::ScriptableVec removals;
+    bool worked = false;
+    for (framework::CScriptable* object : ports) {
+        auto* port = framework::ScriptableCast<core::CPort>(object);
+        CPortIfCfgMgr* record = port ? Find(port->GetObjectHandle()) : nullptr;
+        if (!record) continue;
+        if (IsEligible(*port))
+            worked = record->Update(config) || worked;
+        else
+            removals.push_back(port);
+    }
+    if (!removals.empty()) RemovePorts(removals);
+    if (worked) core::CRpcManager::Instance().Wait();
+    Dev(LOG_DEBUG, "UpdatePorts: Done.");
+}
+
+void CLearningDb::RemovePorts(const framework::ScriptableVec& ports) {
+    Dev(LOG_DEBUG, "RemovePorts");
+    for (const framework::CScriptable* port : ports) {
+        const auto found = m_portRecords.find(port->GetObjectHandle());
+        if (found == m_portRecords.end()) continue;
+        std::unique_ptr<CPortIfCfgMgr> record = std::move(found->second);
+        m_portRecords.erase(found);
+        record->Teardown();
+        CPortIfCfgMgr::Free(std::move(record));
+    }
+    Dev(LOG_DEBUG, "RemovePorts: Done");
+}
+
+// ---- the records
+
+bool CLearningDb::HasPort(std::uint32_t port) const { return Find(port) != nullptr; }
+
+std::unique_ptr<CPortIfCfgMgr> CLearningDb::RemovePortFromDb(std::uint32_t port, const CPortIfCfgMgr* record) {
+    const auto found = m_portRecords.find(port);
+    if (found == m_portRecords.end() || found->second.get() != record) return nullptr;
+    std::unique_ptr<CPortIfCfgMgr> taken = std::move(found->second);
+    m_portRecords.erase(found);
+    return taken;
+}
+
+bool CLearningDb::GetAllInterfacesOnPort(std::uint32_t port, HandleVec& interfaces, HandleVec& ilHandles,
+                                         HandleVec& notifiers) const {
+    const CPortIfCfgMgr* record = Find(port);
+    return record && record->GetAllInterfacesOnPort(interfaces, ilHandles, notifiers);
+}
+
+bool CLearningDb::GetAllInterfacesOnDevice(std::uint32_t port, std::uint32_t device, HandleVec& interfaces,
+                                           HandleVec& ilHandles, HandleVec& notifiers) const {
+    const CPortIfCfgMgr* record = Find(port);
+    return record && record->GetAllInterfacesOnDevice(device, interfaces, ilHandles, notifiers);
+}
+
+bool CLearningDb::UpdateInterfaceNotifier(std::uint32_t port, std::uint32_t interface, std::uint32_t notifier) {
+    CPortIfCfgMgr* record = Find(port);
+    return record && record->UpdateInterfaceNotifier(interface, notifier);
+}
+
+bool CLearningDb::UpdateIfState(std::uint32_t port, std::uint32_t interface, std::uint8_t resolveState,
+                                const common::CMacAddress& mac) {
+    CPortIfCfgMgr* record = Find(port);
+    return record && record->UpdateIfState(interface, resolveState, mac);
+}
+
+bool CLearningDb::GetAllStreamBlocksOnPort(std::uint32_t port, HandleVec& streamBlocks, HandleVec& streamIndexes,
+                                           HandleVec& notifiers) const {
+    const CPortIfCfgMgr* record = Find(port);
+    return record && record->GetAllStreamBlocksOnPort(streamBlocks, streamIndexes, notifiers);
+}
+
+bool CLearningDb::GetAllRawStreamBlocksOnPort(std::uint32_t port, HandleVec& streamBlocks, HandleVec& streamIndexes,
+                                              HandleVec& notifiers) const {
+    const CPortIfCfgMgr* record = Find(port);
+    return record && record->GetAllRawStreamBlocksOnPort(streamBlocks, streamIndexes, notifiers);
+}
+
+bool CLearningDb::GetStreamBlockOnPort(std::uint32_t port, std::uint32_t streamBlock, std::uint32_t& streamIndex,
+                                       std::uint32_t& notifier) const {
+    Dev(LOG_DEBUG, "CLearningDb::GetStreamBlockOnPort");
+    const CPortIfCfgMgr* record = Find(port);
+    if (!record) {
+        Dev(LOG_WARN, "CLearningDb::GetStreamBlockOnPort: NOT FOUND");
+        return false;
+    }
+    Dev(LOG_INFO, "CLearningDb::GetStreamBlockOnPort: found");
+    return record->GetStreamBlockOnPort(streamBlock, streamIndex, notifier);
+}
+
+bool CLearningDb::UpdateStreamBlockNotifier(std::uint32_t port, std::uint32_t streamBlock, std::uint32_t notifier) {
+    CPortIfCfgMgr* record = Find(port);
+    return record && record->UpdateStreamBlockNotifier(streamBlock, notifier);
+}
+
+bool CLearningDb::IsArpInProgressOnSb(std::uint32_t port, std::uint32_t streamBlock) const {
+    const CPortIfCfgMgr* record = Find(port);
+    return record && record->IsArpInProgressOnSb(streamBlock);
+}
+
+void CLearningDb::RegisterStateNotification(std::uint32_t port, std::uint32_t notifier, const HandleVec& streamBlocks,
+                                            const HandleVec& interfaces) {
+    CPortIfCfgMgr* record = Find(port);
+    if (!record) {
+        Both(LOG_ERROR, "Registering Notification for invalid port : ", port);
+        return;
+    }
+    record->RegisterStateNotification(notifier, streamBlocks, interfaces);
+}
+
+void CLearningDb::UnRegisterStateNotification(std::uint32_t port, std::uint32_t notifier) {
+    CPortIfCfgMgr* record = Find(port);
+    if (!record) {
+        Both(LOG_ERROR, "UnRegistering Notification for invalid port : ", port);
+        return;
+    }
+    record->UnRegisterStateNotification(notifier);
+}
+
+}  // namespace zel::arp

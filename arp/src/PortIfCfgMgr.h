@@ -1,0 +1,203 @@
+// The learning record of one test port. It mirrors on the port's IL module learning_1 the port's
+// ARP/ND-capable emulated interfaces (configured, updated and deleted there, with the IL handles the
+// IL gave them) and its stream blocks, sends the port's learning parameters, and holds the port-wide
+// state notifier whose notifications it writes into the data model and cuts into one slice per ARP/ND
+// job.
+//
+// The record is not copied or moved: the IL event handler addresses its callback members while
+// requests or notifiers are outstanding. A record that must go away while one of its own members is
+// running (its port goes offline inside a callback or a wait) is freed when the outermost of them
+// returns.
+#pragma once
+
+#include "ArpNdIlEventHandler.h"
+
+#include <common/CMacAddress.h>
+#include <framework/CScriptable.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace zel::core {
+class CEmulatedDevice;
+class CPort;
+}  // namespace zel::core
+
+namespace zel::arp {
+
+class CArpNdConfig;
+
+class CPortIfCfgMgr {
+public:
+    using HandleVec = std::vector<std::uint32_t>;
+    using StackVec = CArpNdIlEventHandler::StackVec;
+
+    // The six lists of one state notification, in the order of the notification.
+    struct StateNotificationRecord {
+        HandleList streamIndexes;
+        LearningStateList streamStates;
+        MacAddressList streamMacs;
+        HandleList ilHandles;
+        LearningStateList interfaceStates;
+        MacAddressList interfaceMacs;
+    };
+
+    // Request actions of the table of outstanding requests.
+    static constexpr std::uint8_t ACTION_ADD = 0;
+    static constexpr std::uint8_t ACTION_DELETE = 1;
+    static constexpr std::uint8_t ACTION_UPDATE = 2;
+
+    explicit CPortIfCfgMgr(core::CPort* port);
+    ~CPortIfCfgMgr();
+    CPortIfCfgMgr(const CPortIfCfgMgr&) = delete;
+    CPortIfCfgMgr& operator=(const CPortIfCfgMgr&) = delete;
+
+    // Frees the record now, or, while one of its members is on the stack, when the outermost returns.
+    static void Free(std::unique_ptr<CPortIfCfgMgr> record);
+
+    // ---- life
+    bool Setup(const CArpNdConfig* config);
+    // True when it sent the learning parameters or ran the interface requests.
+    bool Update(const CArpNdConfig* config);
+    // Forgets the items and the port's notifiers; nothing is sent.
+    bool Teardown();
+    void OnPortOnlineChanged(framework::CScriptable* object, framework::PropId id);
+
+    // ---- learning parameters: one learning_1.SetLearningParams, no answer awaited
+    void SendBasePortConfig(const CArpNdConfig* config);
+    static learning_1_bll::LearningConfig_t LearningConfigFrom(const CArpNdConfig& config);
+
+    // ---- interface requests and their answers
+    void ConfigInterfaces();
+    void DeleteInterfaces();
+    void UpdateInterfaces();
+    void CfgIfRespHandler(std::uint32_t requestId, const HandleVec& ilHandles);
+    void IlStatusMessageHandler(std::uint32_t requestId, bool ok);
+    // Late answers to these requests are dropped by the IL event handler; the table stays.
+    void ReleasePendingRequests();
+
+    // ---- the port-wide notifier and the distribution of its notifications
+    void UpdateLearningNotifications();
+    void RequestStatusCallback(std::uint32_t notifier, bool ok, const HandleVec& sizes, const HandleVec& unused);
+    void StateNotification(const HandleList& streamIndexes, const LearningStateList& streamStates,
+                           const MacAddressList& streamMacs, const HandleList& ilHandles,
+                           const LearningStateList& interfaceStates, const MacAddressList& interfaceMacs);
+
+    // ---- queries; output lists are appended to
+    bool GetAllInterfacesOnPort(HandleVec& interfaces, HandleVec& ilHandles, HandleVec& notifiers) const;
+    bool GetAllInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces, HandleVec& ilHandles,
+                                  HandleVec& notifiers) const;
+    bool GetAllStreamBlocksOnPort(HandleVec& streamBlocks, HandleVec& streamIndexes, HandleVec& notifiers) const;
+    // Leaves out bound stream blocks.
+    bool GetAllRawStreamBlocksOnPort(HandleVec& streamBlocks, HandleVec& streamIndexes, HandleVec& notifiers) const;
+    bool GetStreamBlockOnPort(std::uint32_t streamBlock, std::uint32_t& streamIndex, std::uint32_t& notifier) const;
+    bool UpdateInterfaceNotifier(std::uint32_t interface, std::uint32_t notifier);
+    bool UpdateStreamBlockNotifier(std::uint32_t streamBlock, std::uint32_t notifier);
+    bool IsArpInProgressOnSb(std::uint32_t streamBlock) const;
+    bool UpdateIfState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac);
+    void RegisterStateNotification(std::uint32_t notifier, const HandleVec& streamBlocks, const HandleVec& interfaces);
+    void UnRegisterStateNotification(std::uint32_t notifier);
+
+    // ---- what tests observe
+    std::uint32_t GetPortNotifierId() const { return m_portNotifierId; }
+    std::size_t GetOutstandingRequestCount() const { return m_requestActions.size(); }
+
+private:
+    struct InterfaceRecord {
+        std::uint32_t handle = 0;
+        std::uint32_t ilHandle = 0;
+        std::uint32_t currentNotifier = 0;
+        HandleVec notifiers;
+    };
+    struct StreamBlockRecord {
+        std::uint32_t streamIndex = 0;
+        std::uint32_t streamCount = 0;
+        std::uint32_t currentNotifier = 0;
+        HandleVec notifiers;
+    };
+    using Slices = std::map<std::uint32_t, StateNotificationRecord>;
+
+    // Counts the record's members on the stack; the last one out frees a record retired meanwhile.
+    class CallScope {
+    public:
+        explicit CallScope(CPortIfCfgMgr& record);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        CPortIfCfgMgr& m_record;
+    };
+
+    std::uint32_t PortHandle() const;
+    // Pending lists left filled by a request that could not be sent.
+    bool HasUnsentInterfaceWork() const;
+
+    // ---- scans
+    bool AddStreamBlocks();
+    void DeleteStreamBlocks();
+    void RemoveStreamBlocks(const framework::ScriptableVec& streamBlocks);
+    bool ScanInterfaces();
+    bool ClassifyInterfaces(const core::CEmulatedDevice& device, HandleVec& known);
+    bool AddInterfaces(HandleVec& handles);
+    void MarkUpdatedInterfaces(HandleVec& handles);
+    void RemoveInterfaces(const HandleVec& handles);
+    bool CollectDeletedInterfaces();
+    // The IL structures of the interface's stack; false when the handle names no interface or the
+    // stack cannot be described.
+    static bool BuildStack(std::uint32_t handle, IFSETUP_1_bll::NetworkInterfaceStack_t& stack);
+
+    // ---- requests
+    bool EnterRequest(std::uint32_t requestId, std::uint8_t action);
+    void CommitAddedInterfaces(const HandleVec& ilHandles);
+    void CommitDeletedInterfaces();
+    void CommitUpdatedInterfaces();
+
+    // ---- distribution
+    bool ApplyInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
+                              const MacAddressList& macs, Slices& slices);
+    bool ApplyStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states,
+                                const MacAddressList& macs, Slices& slices);
+    void GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t ilHandle, std::uint32_t state,
+                                        const ifSetup_1_bll::MacAddress_t& mac);
+    void GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::uint32_t state,
+                                          const ifSetup_1_bll::MacAddress_t& mac);
+    bool UpdateIfGatewayState(std::uint32_t ilHandle, std::uint8_t state, const common::CMacAddress& mac);
+    void AppendInterfaces(const HandleVec& list, HandleVec& interfaces, HandleVec& ilHandles,
+                          HandleVec& notifiers) const;
+    void AppendStreamBlocks(bool rawOnly, HandleVec& streamBlocks, HandleVec& streamIndexes,
+                            HandleVec& notifiers) const;
+
+    void IgnoreHandles(const HandleVec&) {}
+    void IgnoreAbort() {}
+
+    std::map<std::uint32_t, HandleVec> m_deviceIfs;
+    std::map<std::uint32_t, InterfaceRecord> m_ifRecords;
+    std::map<std::uint32_t, StreamBlockRecord> m_sbRecords;
+    core::CPort* m_pPort;
+    std::map<std::uint32_t, std::uint32_t> m_ilToIf;
+    std::map<std::uint32_t, std::uint8_t> m_requestActions;
+    HandleVec m_addIfHandles;
+    HandleVec m_addStackHandles;
+    HandleVec m_updIlHandles;
+    StackVec m_updStacks;
+    std::map<std::uint32_t, HandleVec> m_delIlHandles;
+    CArpNdIlEventHandler::ConfigInterfacesCallback m_cfgIfCb;
+    CArpNdIlEventHandler::StatusCallback m_ilStatusCb;
+    std::uint32_t m_portNotifierId = 0;
+    CArpNdIlEventHandler::NotifierStartCallback m_reqCb;
+    CArpNdIlEventHandler::StateCallback m_portStateCb;
+    CArpNdIlEventHandler::HandleListCallback m_noDeleteIfsCb;
+    CArpNdIlEventHandler::HandleListCallback m_noDeleteSbsCb;
+    CArpNdIlEventHandler::AbortCallback m_noAbortCb;
+    bool m_notificationsDirty = true;
+    framework::CScriptable::PropertyChangeDelegate m_onlineChanged;
+
+    int m_callDepth = 0;
+    // Set when the record was let go while a member ran; freed when the outermost returns.
+    std::unique_ptr<CPortIfCfgMgr> m_retired;
+};
+
+}  // namespace zel::arp

@@ -1,0 +1,313 @@
+// The learning record's port-wide state notifier, the distribution of its notifications to the data
+// model and to the ARP/ND jobs, and the queries and notifier bookkeeping the learning database forwards.
+#include "PortIfCfgMgr.h"
+
+#include "LearningCommonUtils.h"
+#include "LearningNiUtils.h"
+#include "PortIfCfgMgrLog.h"
+
+#include <core/CRpcManager.h>
+#include <core/ErrorMsg.h>
+#include <framework/CHandleRegistry.h>
+#include <framework/LogLevel.h>
+#include <framework/ScriptableCast.h>
+#include <l2l3/CStreamBlock.h>
+
+#include <algorithm>
+
+namespace zel::arp {
+namespace {
+
+using framework::LOG_DEBUG;
+using framework::LOG_ERROR;
+using framework::LOG_WARN;
+using port_record_log::Both;
+using port_record_log::Dev;
+
+// Gateway resolve states written to interfaces.
+constexpr std::uint8_t RESOLVED = 0;
+constexpr std::uint8_t RESOLVE_FAILED = 2;
+constexpr std::uint8_t IN_PROGRESS = 3;
+constexpr std::uint8_t RETRYING = 4;
+
+const void* AsPointer(const core::CPort* port) { return port; }
+
+void AddOnce(CPortIfCfgMgr::HandleVec& notifiers, std::uint32_t notifier) {
+    if (std::find(notifiers.begin(), notifiers.end(), notifier) == notifiers.end()) notifiers.push_back(notifier);
+}
+
+void RemoveFirst(CPortIfCfgMgr::HandleVec& notifiers, std::uint32_t notifier) {
+    const auto found = std::find(notifiers.begin(), notifiers.end(), notifier);
+    if (found != notifiers.end()) notifiers.erase(found);
+}
+
+}  // namespace
+
+// ---- the port-wide notifier
+
+void CPortIfCfgMgr::UpdateLearningNotifications() {
+    const CallScope scope(*this);
+    Dev(LOG_DEBUG, "Update Learning Notifications");
+    // Delivers the answers to the interface requests just sent, so the IL handles below are committed.
+    std::vector<core::ErrorMsg> errors;
+    core::CRpcManager::Instance().Wait(errors);
+    if (!errors.empty()) Both(LOG_ERROR, "Encountered errors before registering state notifications");
+    if (m_retired || !m_notificationsDirty) return;
+    m_notificationsDirty = false;
+    CArpNdIlEventHandler& handler = CArpNdIlEventHandler::Instance();
+    if (m_portNotifierId != 0) {
+        // The handler logs a failed withdrawal and keeps the registration; then nothing is requested.
+        handler.UnRegisterStateNotifier(PortHandle(), 0);
+        if (handler.HasPortRegistration(PortHandle())) return;
+    }
+    HandleVec ilHandles;
+    for (const auto& [interface, record] : m_ifRecords) ilHandles.push_back(record.ilHandle);
+    HandleVec streamIndexes;
+    for (const auto& [streamBlock, record] : m_sbRecords) streamIndexes.push_back(streamBlock);
+    Dev(LOG_DEBUG, "m_reqCb = ", reinterpret_cast<std::uintptr_t>(&m_reqCb));
+    m_portNotifierId = handler.RequestStateNotification(PortHandle(), ilHandles, streamIndexes, m_portNotifierId, &m_reqCb);
+    if (m_portNotifierId == 0) {
+        Both(LOG_ERROR, "Unable to Register State Notifications on port ", AsPointer(m_pPort));
+        return;
+    }
+    Dev(LOG_DEBUG, "Update Learning Notifications: Done");
+}
+
+void CPortIfCfgMgr::RequestStatusCallback(std::uint32_t, bool ok, const HandleVec&, const HandleVec&) {
+    const CallScope scope(*this);
+    Dev(LOG_DEBUG, "RequestStatusCallback");
+    if (ok && m_portNotifierId != 0) {
+        Dev(LOG_DEBUG, "RequestStatusCallback: Request Notification on port ", AsPointer(m_pPort), " successful");
+        Dev(LOG_DEBUG, "Commiting ntfr : ", m_portNotifierId);
+        CArpNdIlEventHandler::Instance().CommitNotifier(m_portNotifierId, &m_portStateCb, &m_noDeleteIfsCb,
+                                                        &m_noDeleteSbsCb, &m_noAbortCb);
+    } else {
+        m_portNotifierId = 0;
+    }
+    Dev(LOG_DEBUG, "RequestStatusCallback: DONE");
+}
+
+// ---- distribution
+
+void CPortIfCfgMgr::StateNotification(const HandleList& streamIndexes, const LearningStateList& streamStates,
+                                      const MacAddressList& streamMacs, const HandleList& ilHandles,
+                                      const LearningStateList& interfaceStates, const MacAddressList& interfaceMacs) {
+    const CallScope scope(*this);
+    Dev(LOG_DEBUG, "StateNotification: PortIfCfgMgr on ntfr ", m_portNotifierId, " on port ", AsPointer(m_pPort));
+    Slices slices;
+    ApplyInterfaceStates(ilHandles, interfaceStates, interfaceMacs, slices);
+    ApplyStreamBlockStates(streamIndexes, streamStates, streamMacs, slices);
+    // The slices are a copy: what the jobs change in the record does not disturb the distribution.
+    for (const auto& [notifier, slice] : slices) {
+        CArpNdIlEventHandler::StateCallback* onState = CArpNdIlEventHandler::Instance().GetStateCallback(notifier);
+        if (onState)
+            (*onState)(slice.streamIndexes, slice.streamStates, slice.streamMacs, slice.ilHandles,
+                       slice.interfaceStates, slice.interfaceMacs);
+    }
+    Dev(LOG_DEBUG, "StateNotification: PortIfCfgMgr: Done");
+}
+
+bool CPortIfCfgMgr::ApplyInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
+                                         const MacAddressList& macs, Slices& slices) {
+    // Entries beyond the shortest list have no state or MAC to go with them.
+    const std::size_t count = std::min({ilHandles.size(), states.size(), macs.size()});
+    const common::CMacAddress& zero = CLearningNiUtils::m_zeroMac;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t ilHandle = ilHandles[i];
+        const auto mapped = m_ilToIf.find(ilHandle);
+        const bool known = mapped != m_ilToIf.end();
+        const std::uint32_t interface = known ? mapped->second : 0;
+        switch (states[i]) {
+            case learning_1_bll::IDLE:
+            case learning_1_bll::FAILURE:
+                if (known) UpdateIfState(interface, RESOLVE_FAILED, zero);
+                UpdateIfGatewayState(ilHandle, RESOLVE_FAILED, zero);
+                break;
+            case learning_1_bll::LEARNING_MAC:
+            case learning_1_bll::RETRYING_MAC:
+                if (known) UpdateIfState(interface, IN_PROGRESS, zero);
+                break;
+            case learning_1_bll::LEARNING_GATEWAY:
+                UpdateIfGatewayState(ilHandle, IN_PROGRESS, zero);
+                break;
+            case learning_1_bll::RETRYING_GATEWAY:
+                UpdateIfGatewayState(ilHandle, RETRYING, zero);
+                break;
+            case learning_1_bll::SUCCESSFUL: {
+                const common::CMacAddress mac = CLearningNiUtils::IlToBllMac(macs[i]);
+                Dev(LOG_DEBUG, "New MAC for interface is : ", mac.ToString());
+                if (known) UpdateIfState(interface, RESOLVED, mac);
+                UpdateIfGatewayState(ilHandle, RESOLVED, zero);
+                break;
+            }
+            default:
+                break;
+        }
+        GroupInterfaceStatesByNotifier(slices, ilHandle, states[i], macs[i]);
+    }
+    return true;
+}
+
+bool CPortIfCfgMgr::ApplyStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states,
+                                           const MacAddressList& macs, Slices& slices) {
+    const std::size_t count = std::min({streamIndexes.size(), states.size(), macs.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+        // Only the record's own stream blocks: the IL of one port does not change another's.
+        auto* streamBlock = m_sbRecords.count(streamIndexes[i]) == 0
+                                ? nullptr
+                                : framework::ScriptableCast<l2l3::CStreamBlock>(
+                                      framework::CHandleRegistry::Instance().Find(streamIndexes[i]));
+        if (streamBlock && states[i] == learning_1_bll::SUCCESSFUL) {
+            streamBlock->SetIsArpResolved(true);
+            streamBlock->ClearArpAlarm();
+        } else if (streamBlock && (states[i] == learning_1_bll::IDLE || states[i] == learning_1_bll::FAILURE)) {
+            streamBlock->SetIsArpResolved(false);
+            streamBlock->RaiseArpAlarm();
+        }
+        GroupStreamBlockStatesByNotifier(slices, streamIndexes[i], states[i], macs[i]);
+    }
+    return true;
+}
+
+void CPortIfCfgMgr::GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t ilHandle, std::uint32_t state,
+                                                   const ifSetup_1_bll::MacAddress_t& mac) {
+    const auto mapped = m_ilToIf.find(ilHandle);
+    if (mapped == m_ilToIf.end()) return;
+    const auto found = m_ifRecords.find(mapped->second);
+    if (found == m_ifRecords.end()) return;
+    for (std::uint32_t notifier : found->second.notifiers) {
+        StateNotificationRecord& slice = slices[notifier];
+        slice.ilHandles.push_back(ilHandle);
+        slice.interfaceStates.push_back(state);
+        slice.interfaceMacs.push_back(mac);
+    }
+}
+
+void CPortIfCfgMgr::GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::uint32_t state,
+                                                     const ifSetup_1_bll::MacAddress_t& mac) {
+    const auto found = m_sbRecords.find(streamIndex);
+    if (found == m_sbRecords.end()) return;
+    for (std::uint32_t notifier : found->second.notifiers) {
+        StateNotificationRecord& slice = slices[notifier];
+        slice.streamIndexes.push_back(streamIndex);
+        slice.streamStates.push_back(state);
+        slice.streamMacs.push_back(mac);
+    }
+}
+
+bool CPortIfCfgMgr::UpdateIfState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac) {
+    const auto found = m_ifRecords.find(interface);
+    if (found == m_ifRecords.end()) return false;
+    CLearningNiUtils::UpdateIfState(interface, resolveState, mac);
+    if (found->second.handle != interface) CLearningNiUtils::UpdateIfState(found->second.handle, resolveState, mac);
+    return true;
+}
+
+bool CPortIfCfgMgr::UpdateIfGatewayState(std::uint32_t ilHandle, std::uint8_t state, const common::CMacAddress& mac) {
+    const auto mapped = m_ilToIf.find(ilHandle);
+    if (mapped == m_ilToIf.end()) return false;
+    CLearningNiUtils::UpdateIfGatewayState(mapped->second, state, mac);
+    return true;
+}
+
+// ---- queries
+
+void CPortIfCfgMgr::AppendInterfaces(const HandleVec& list, HandleVec& interfaces, HandleVec& ilHandles,
+                                     HandleVec& notifiers) const {
+    for (std::uint32_t interface : list) {
+        const auto found = m_ifRecords.find(interface);
+        if (found == m_ifRecords.end() || found->second.ilHandle == 0) continue;
+        interfaces.push_back(interface);
+        ilHandles.push_back(found->second.ilHandle);
+        notifiers.push_back(found->second.currentNotifier);
+    }
+}
+
+bool CPortIfCfgMgr::GetAllInterfacesOnPort(HandleVec& interfaces, HandleVec& ilHandles, HandleVec& notifiers) const {
+    for (const auto& [device, list] : m_deviceIfs) AppendInterfaces(list, interfaces, ilHandles, notifiers);
+    return true;
+}
+
+bool CPortIfCfgMgr::GetAllInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces, HandleVec& ilHandles,
+                                             HandleVec& notifiers) const {
+    const auto found = m_deviceIfs.find(device);
+    if (found == m_deviceIfs.end()) return false;
+    AppendInterfaces(found->second, interfaces, ilHandles, notifiers);
+    return true;
+}
+
+void CPortIfCfgMgr::AppendStreamBlocks(bool rawOnly, HandleVec& streamBlocks, HandleVec& streamIndexes,
+                                       HandleVec& notifiers) const {
+    for (const auto& [streamBlock, record] : m_sbRecords) {
+        if (rawOnly && CLearningCommonUtils::IsBoundStreamBlock(streamBlock)) continue;
+        streamBlocks.push_back(streamBlock);
+        streamIndexes.push_back(record.streamIndex);
+        notifiers.push_back(record.currentNotifier);
+    }
+}
+
+bool CPortIfCfgMgr::GetAllStreamBlocksOnPort(HandleVec& streamBlocks, HandleVec& streamIndexes,
+                                             HandleVec& notifiers) const {
+    AppendStreamBlocks(false, streamBlocks, streamIndexes, notifiers);
+    return true;
+}
+
+bool CPortIfCfgMgr::GetAllRawStreamBlocksOnPort(HandleVec& streamBlocks, HandleVec& streamIndexes,
+                                                HandleVec& notifiers) const {
+    AppendStreamBlocks(true, streamBlocks, streamIndexes, notifiers);
+    return true;
+}
+
+bool CPortIfCfgMgr::GetStreamBlockOnPort(std::uint32_t streamBlock, std::uint32_t& streamIndex,
+                                         std::uint32_t& notifier) const {
+    Dev(LOG_DEBUG, "CPortIfCfgMgr::GetStreamBlockOnPort");
+    const auto found = m_sbRecords.find(streamBlock);
+    if (found == m_sbRecords.end()) {
+        Dev(LOG_WARN, "CPortIfCfgMgr::Not Found");
+        return false;
+    }
+    Dev(LOG_DEBUG, "CPortIfCfgMgr::Found");
+    streamIndex = found->second.streamIndex;
+    notifier = found->second.currentNotifier;
+    return true;
+}
+
+bool CPortIfCfgMgr::UpdateInterfaceNotifier(std::uint32_t interface, std::uint32_t notifier) {
+    const auto found = m_ifRecords.find(interface);
+    if (found == m_ifRecords.end()) return false;
+    found->second.currentNotifier = notifier;
+    return true;
+}
+
+bool CPortIfCfgMgr::UpdateStreamBlockNotifier(std::uint32_t streamBlock, std::uint32_t notifier) {
+    const auto found = m_sbRecords.find(streamBlock);
+    if (found == m_sbRecords.end()) return false;
+    found->second.currentNotifier = notifier;
+    return true;
+}
+
+bool CPortIfCfgMgr::IsArpInProgressOnSb(std::uint32_t streamBlock) const {
+    const auto found = m_sbRecords.find(streamBlock);
+    return found != m_sbRecords.end() && found->second.currentNotifier != 0;
+}
+
+// ---- notifier bookkeeping
+
+void CPortIfCfgMgr::RegisterStateNotification(std::uint32_t notifier, const HandleVec& streamBlocks,
+                                              const HandleVec& interfaces) {
+    for (std::uint32_t streamBlock : streamBlocks) {
+        const auto found = m_sbRecords.find(streamBlock);
+        if (found != m_sbRecords.end()) AddOnce(found->second.notifiers, notifier);
+    }
+    for (std::uint32_t interface : interfaces) {
+        const auto found = m_ifRecords.find(interface);
+        if (found != m_ifRecords.end()) AddOnce(found->second.notifiers, notifier);
+    }
+}
+
+void CPortIfCfgMgr::UnRegisterStateNotification(std::uint32_t notifier) {
+    for (auto& [streamBlock, record] : m_sbRecords) RemoveFirst(record.notifiers, notifier);
+    for (auto& [interface, record] : m_ifRecords) RemoveFirst(record.notifiers, notifier);
+}
+
+}  // namespace zel::arp

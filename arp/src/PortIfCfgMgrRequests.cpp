@@ -1,0 +1,158 @@
+// The learning record's interface requests to the IL (configure, update, delete), the table of the
+// requests it waits for, and the commits of their answers.
+#include "PortIfCfgMgr.h"
+
+#include "PortIfCfgMgrLog.h"
+
+#include <framework/LogLevel.h>
+
+namespace zel::arp {
+namespace {
+
+using framework::LOG_DEBUG;
+using framework::LOG_ERROR;
+using framework::LOG_WARN;
+using port_record_log::Dev;
+
+}  // namespace
+
+bool CPortIfCfgMgr::EnterRequest(std::uint32_t requestId, std::uint8_t action) {
+    return m_requestActions.emplace(requestId, action).second;
+}
+
+void CPortIfCfgMgr::ConfigInterfaces() {
+    if (m_addStackHandles.empty()) {
+        Dev(LOG_DEBUG, "Configuring interfaces: Nothing to do. ");
+        return;
+    }
+    Dev(LOG_DEBUG, "Configuring interfaces on port ", PortHandle());
+    // Entry i of the pending lists stays the interface of stack i of the request.
+    StackVec stacks;
+    HandleVec interfaces;
+    HandleVec stackHandles;
+    for (std::size_t i = 0; i < m_addStackHandles.size(); ++i) {
+        IFSETUP_1_bll::NetworkInterfaceStack_t stack;
+        if (!BuildStack(m_addStackHandles[i], stack)) continue;
+        stacks.push_back(std::move(stack));
+        interfaces.push_back(m_addIfHandles[i]);
+        stackHandles.push_back(m_addStackHandles[i]);
+    }
+    m_addIfHandles = std::move(interfaces);
+    m_addStackHandles = std::move(stackHandles);
+    if (stacks.empty()) {
+        Dev(LOG_DEBUG, "Configuring interfaces: Nothing to do. ");
+        return;
+    }
+    const std::uint32_t requestId = CArpNdIlEventHandler::Instance().ConfigInterfaces(PortHandle(), stacks, &m_cfgIfCb);
+    if (requestId == 0)
+        Dev(LOG_WARN, "Could not send Config Interafces to port ", PortHandle());
+    else if (!EnterRequest(requestId, ACTION_ADD))
+        Dev(LOG_ERROR, "Couldnt add reference for ConfigInterfaces callback");
+    Dev(LOG_DEBUG, "Configuring interfaces: Done");
+}
+
+void CPortIfCfgMgr::DeleteInterfaces() {
+    if (m_delIlHandles.empty()) return;
+    Dev(LOG_DEBUG, "Deleting interfaces on port ", PortHandle());
+    HandleVec ilHandles;
+    for (const auto& [notifier, handles] : m_delIlHandles) ilHandles.insert(ilHandles.end(), handles.begin(), handles.end());
+    const std::uint32_t requestId =
+        CArpNdIlEventHandler::Instance().DeleteInterfaces(PortHandle(), ilHandles, &m_ilStatusCb);
+    if (requestId == 0)
+        Dev(LOG_WARN, "Could not send Delete Interafces to port ", PortHandle());
+    else if (!EnterRequest(requestId, ACTION_DELETE))
+        Dev(LOG_ERROR, "Couldnt add reference for DeleteInterfaces callback");
+    Dev(LOG_DEBUG, "Done sending deletes to port ", PortHandle());
+}
+
+void CPortIfCfgMgr::UpdateInterfaces() {
+    if (m_updIlHandles.empty()) return;
+    Dev(LOG_DEBUG, "Updating interfaces on port ", PortHandle());
+    const std::uint32_t requestId =
+        CArpNdIlEventHandler::Instance().UpdateInterfaces(PortHandle(), m_updIlHandles, m_updStacks, &m_ilStatusCb);
+    if (requestId != 0 && !EnterRequest(requestId, ACTION_UPDATE))
+        Dev(LOG_ERROR, "Couldnt add reference for UpdateInterfaces callback");
+    Dev(LOG_DEBUG, "Done sending updates to port ", PortHandle());
+}
+
+void CPortIfCfgMgr::CfgIfRespHandler(std::uint32_t requestId, const HandleVec& ilHandles) {
+    const CallScope scope(*this);
+    Dev(LOG_DEBUG, "CfgIfRespHandler");
+    const auto found = m_requestActions.find(requestId);
+    if (found == m_requestActions.end()) {
+        Dev(LOG_WARN, "Got unexpected callback");
+        return;
+    }
+    const std::uint8_t action = found->second;
+    m_requestActions.erase(found);
+    if (action != ACTION_ADD) {
+        Dev(LOG_WARN, "Invalid action detected in callback map");
+        return;
+    }
+    CommitAddedInterfaces(ilHandles);
+}
+
+void CPortIfCfgMgr::IlStatusMessageHandler(std::uint32_t requestId, bool ok) {
+    const CallScope scope(*this);
+    Dev(LOG_DEBUG, "IlStatusMessageHandler called with status = ", ok ? 1 : 0);
+    const auto found = m_requestActions.find(requestId);
+    if (found == m_requestActions.end()) {
+        Dev(LOG_WARN, "Got unexpected callback");
+        return;
+    }
+    const std::uint8_t action = found->second;
+    m_requestActions.erase(found);
+    // A refused delete or update is committed like a successful one.
+    if (action == ACTION_DELETE)
+        CommitDeletedInterfaces();
+    else if (action == ACTION_UPDATE)
+        CommitUpdatedInterfaces();
+    else
+        Dev(LOG_WARN, "Invalid action detected in callback map");
+}
+
+void CPortIfCfgMgr::CommitAddedInterfaces(const HandleVec& ilHandles) {
+    Dev(LOG_DEBUG, "CommitAddedInterfaces");
+    if (ilHandles.size() != m_addIfHandles.size()) {
+        Dev(LOG_WARN, "Received bad response to Config Interfaces. Aborting");
+        m_addIfHandles.clear();
+        m_addStackHandles.clear();
+        return;
+    }
+    for (std::size_t i = 0; i < ilHandles.size(); ++i) {
+        const auto found = m_ifRecords.find(m_addIfHandles[i]);
+        if (found == m_ifRecords.end()) {
+            Dev(LOG_WARN, "Bad handle detected in CommitAddedInterfaces");
+            continue;
+        }
+        found->second.ilHandle = ilHandles[i];
+        m_ilToIf.emplace(ilHandles[i], m_addIfHandles[i]);
+    }
+    m_addIfHandles.clear();
+    m_addStackHandles.clear();
+    Dev(LOG_DEBUG, "CommitAddedInterfaces: DONE");
+}
+
+void CPortIfCfgMgr::CommitDeletedInterfaces() {
+    Dev(LOG_DEBUG, "CommitDeletedInterfaces");
+    // Taken out first: the jobs told may call back into the record.
+    const std::map<std::uint32_t, HandleVec> deleted = std::move(m_delIlHandles);
+    m_delIlHandles.clear();
+    for (const auto& [notifier, ilHandles] : deleted) {
+        if (notifier != 0) CArpNdIlEventHandler::Instance().DeleteNotifierInterfaces(notifier, ilHandles);
+    }
+    Dev(LOG_DEBUG, "CommitDeletedInterfaces: DONE");
+}
+
+void CPortIfCfgMgr::CommitUpdatedInterfaces() {
+    Dev(LOG_DEBUG, "CommitUpdatedInterfaces");
+    m_updIlHandles.clear();
+    m_updStacks.clear();
+    Dev(LOG_DEBUG, "CommitUpdatedInterfaces: DONE");
+}
+
+void CPortIfCfgMgr::ReleasePendingRequests() {
+    for (const auto& [requestId, action] : m_requestActions) CArpNdIlEventHandler::Instance().ReleaseRequestId(requestId);
+}
+
+}  // namespace zel::arp

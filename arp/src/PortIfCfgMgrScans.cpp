@@ -1,0 +1,274 @@
+// The learning record's scans: from the port's stream blocks, devices and interfaces to the record's
+// items and its lists of work for the IL. Membership tests use sets, so a scan is linear in the items.
+#include "PortIfCfgMgr.h"
+
+#include "LearningCommonUtils.h"
+#include "LearningNiUtils.h"
+#include "PortIfCfgMgrLog.h"
+
+#include <core/CEmulatedDevice.h>
+#include <core/CEmulatedIf.h>
+#include <core/CIpv4If.h>
+#include <core/CIpv6If.h>
+#include <core/CNetworkInterface.h>
+#include <framework/CHandleRegistry.h>
+#include <framework/CZelRunTimeError.h>
+#include <framework/LogLevel.h>
+#include <framework/ScriptableCast.h>
+#include <l2l3/CStreamBlock.h>
+
+#include <unordered_set>
+
+namespace zel::arp {
+namespace {
+
+using framework::LOG_DEBUG;
+using framework::LOG_WARN;
+using port_record_log::Dev;
+
+template <typename T>
+T* FindAs(std::uint32_t handle) {
+    return framework::ScriptableCast<T>(framework::CHandleRegistry::Instance().Find(handle));
+}
+
+// Keeps the handles keep accepts; keep sees every handle once, in order.
+template <typename Keep>
+void KeepIf(CPortIfCfgMgr::HandleVec& handles, Keep keep) {
+    CPortIfCfgMgr::HandleVec kept;
+    kept.reserve(handles.size());
+    for (std::uint32_t handle : handles) {
+        if (keep(handle)) kept.push_back(handle);
+    }
+    handles = std::move(kept);
+}
+
+// Address resolve state of an IPv4 or IPv6 interface; 0 for other classes.
+std::uint8_t AddrResolveStateOf(const core::CNetworkInterface& interface) {
+    if (const auto* ipv4 = framework::ScriptableCast<core::CIpv4If>(&interface)) return ipv4->GetAddrResolveState();
+    if (const auto* ipv6 = framework::ScriptableCast<core::CIpv6If>(&interface)) return ipv6->GetAddrResolveState();
+    return 0;
+}
+
+bool IsStackDirty(const core::CNetworkInterface& interface) {
+    const auto* emulated = framework::ScriptableCast<core::CEmulatedIf>(&interface);
+    return emulated && emulated->IsIfStackDirty();
+}
+
+CPortIfCfgMgr::HandleVec HandlesOf(const framework::ScriptableVec& objects) {
+    CPortIfCfgMgr::HandleVec handles;
+    CLearningCommonUtils::HandleVecFromScriptableVec(objects, handles);
+    return handles;
+}
+
+CPortIfCfgMgr::HandleVec InterfaceHandlesOf(const core::CEmulatedDevice& device) {
+    framework::ScriptableVec interfaces;
+    CLearningCommonUtils::FindInterfacesByDevice(&device, interfaces);
+    return HandlesOf(interfaces);
+}
+
+}  // namespace
+
+bool CPortIfCfgMgr::AddStreamBlocks() {
+    Dev(LOG_DEBUG, "CPortIfCfgMgr::AddStreamBlocks");
+    framework::ScriptableVec streamBlocks;
+    CLearningCommonUtils::FindStreamBlocksByPort(m_pPort, streamBlocks);
+    for (framework::CScriptable* object : streamBlocks) {
+        const auto* streamBlock = framework::ScriptableCast<l2l3::CStreamBlock>(object);
+        if (!streamBlock) continue;
+        const std::uint32_t handle = streamBlock->GetObjectHandle();
+        const auto found = m_sbRecords.find(handle);
+        if (found == m_sbRecords.end()) {
+            if (streamBlock->GetActive())
+                m_sbRecords.emplace(handle, StreamBlockRecord{handle, streamBlock->GetStreamCount(), 0, {}});
+            continue;
+        }
+        StreamBlockRecord& record = found->second;
+        record.streamCount = streamBlock->GetStreamCount();
+        // The running job drops the changed stream block; the record keeps its notifier.
+        if (streamBlock->NeedApply() && record.currentNotifier != 0)
+            CArpNdIlEventHandler::Instance().DeleteNotifierStreamBlocks(record.currentNotifier, record.streamIndex);
+    }
+    m_notificationsDirty = true;
+    return true;
+}
+
+void CPortIfCfgMgr::DeleteStreamBlocks() {
+    Dev(LOG_DEBUG, "CPortIfCfgMgr::DeleteStreamBlocks");
+    framework::ScriptableVec streamBlocks;
+    CLearningCommonUtils::FindDeletedStreamBlocksByPort(m_pPort, streamBlocks);
+    RemoveStreamBlocks(streamBlocks);
+    CLearningCommonUtils::FindInActiveStreamBlocksByPort(m_pPort, streamBlocks);
+    RemoveStreamBlocks(streamBlocks);
+    m_notificationsDirty = true;
+}
+
+void CPortIfCfgMgr::RemoveStreamBlocks(const framework::ScriptableVec& streamBlocks) {
+    for (const framework::CScriptable* streamBlock : streamBlocks) {
+        const auto found = m_sbRecords.find(streamBlock->GetObjectHandle());
+        if (found == m_sbRecords.end()) continue;
+        if (found->second.currentNotifier != 0)
+            CArpNdIlEventHandler::Instance().DeleteNotifierStreamBlocks(found->second.currentNotifier,
+                                                                        found->second.streamIndex);
+        m_sbRecords.erase(found);
+    }
+}
+
+bool CPortIfCfgMgr::ScanInterfaces() {
+    framework::ScriptableVec devices;
+    CLearningCommonUtils::FindDevicesByPort(m_pPort, devices);
+    bool changed = devices.empty();
+    for (const framework::CScriptable* object : devices) {
+        const auto* device = framework::ScriptableCast<core::CEmulatedDevice>(object);
+        if (!device) continue;
+        const auto known = m_deviceIfs.find(device->GetObjectHandle());
+        if (known != m_deviceIfs.end()) {
+            changed = ClassifyInterfaces(*device, known->second) || changed;
+            continue;
+        }
+        HandleVec added = InterfaceHandlesOf(*device);
+        if (AddInterfaces(added)) {
+            m_deviceIfs.emplace(device->GetObjectHandle(), std::move(added));
+            changed = true;
+        }
+    }
+    m_notificationsDirty = true;
+    return changed;
+}
+
+bool CPortIfCfgMgr::AddInterfaces(HandleVec& handles) {
+    bool added = false;
+    KeepIf(handles, [&](std::uint32_t handle) {
+        if (m_ifRecords.count(handle) != 0) return false;
+        const std::uint32_t stackHandle = CLearningNiUtils::IsNiArpNdCapable(handle);
+        if (stackHandle == 0) return false;
+        m_addIfHandles.push_back(handle);
+        m_addStackHandles.push_back(stackHandle);
+        m_ifRecords.emplace(handle, InterfaceRecord{stackHandle, 0, 0, {}});
+        added = true;
+        return true;
+    });
+    return added;
+}
+
+bool CPortIfCfgMgr::ClassifyInterfaces(const core::CEmulatedDevice& device, HandleVec& known) {
+    framework::ScriptableVec deletedObjects;
+    CLearningCommonUtils::FindDeletedInterfacesByDevice(&device, deletedObjects);
+    const HandleVec deletedHandles = HandlesOf(deletedObjects);
+    const std::unordered_set<std::uint32_t> deleted(deletedHandles.begin(), deletedHandles.end());
+    HandleVec removals;
+    HandleVec updates;
+    KeepIf(known, [&](std::uint32_t handle) {
+        if (deleted.count(handle) == 0) return true;
+        removals.push_back(handle);
+        return false;
+    });
+    KeepIf(known, [&](std::uint32_t handle) {
+        const auto* interface = FindAs<core::CNetworkInterface>(handle);
+        if (!interface) {
+            Dev(LOG_WARN, "Encountered interace handle in that refers to invalid object");
+            removals.push_back(handle);
+            return true;
+        }
+        if (!IsStackDirty(*interface)) return true;
+        // A resolving interface is deleted on the IL and comes back as new below.
+        (AddrResolveStateOf(*interface) != 0 ? removals : updates).push_back(handle);
+        return false;
+    });
+    bool changed = false;
+    if (!removals.empty()) {
+        changed = true;
+        RemoveInterfaces(removals);
+    }
+    if (!updates.empty()) {
+        changed = true;
+        MarkUpdatedInterfaces(updates);
+        known.insert(known.end(), updates.begin(), updates.end());
+    }
+    HandleVec added = InterfaceHandlesOf(device);
+    if (AddInterfaces(added)) {
+        changed = true;
+        known.insert(known.end(), added.begin(), added.end());
+    }
+    return changed;
+}
+
+void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
+    HandleVec removals;
+    KeepIf(handles, [&](std::uint32_t handle) {
+        const auto found = m_ifRecords.find(handle);
+        if (found == m_ifRecords.end()) {
+            Dev(LOG_WARN, "Interface ( ", handle, " ) not found in internal list during update");
+            return false;
+        }
+        const std::uint32_t stackHandle = CLearningNiUtils::IsNiArpNdCapable(handle);
+        if (stackHandle == 0) {
+            removals.push_back(handle);
+            return false;
+        }
+        InterfaceRecord& record = found->second;
+        // The job running on the interface stops following it.
+        if (record.currentNotifier != 0)
+            CArpNdIlEventHandler::Instance().DeleteNotifierInterfaces(record.currentNotifier, record.ilHandle);
+        record.handle = stackHandle;
+        if (record.ilHandle == 0) {
+            Dev(LOG_DEBUG, "Found un-configured during update check. Adding to pending config list");
+            m_addIfHandles.push_back(handle);
+            m_addStackHandles.push_back(stackHandle);
+            return true;
+        }
+        IFSETUP_1_bll::NetworkInterfaceStack_t stack;
+        if (!BuildStack(handle, stack)) {
+            Dev(LOG_WARN, "Found invalid Network Interface handle during update processing");
+            return true;
+        }
+        m_updIlHandles.push_back(record.ilHandle);
+        m_updStacks.push_back(std::move(stack));
+        return true;
+    });
+    if (!removals.empty()) RemoveInterfaces(removals);
+}
+
+void CPortIfCfgMgr::RemoveInterfaces(const HandleVec& handles) {
+    for (std::uint32_t handle : handles) {
+        const auto found = m_ifRecords.find(handle);
+        if (found == m_ifRecords.end()) {
+            Dev(LOG_WARN, "Interface ( ", handle, " ) was asked to be deleted but was not found in map");
+            continue;
+        }
+        if (const std::uint32_t ilHandle = found->second.ilHandle; ilHandle != 0) {
+            m_delIlHandles[found->second.currentNotifier].push_back(ilHandle);
+            m_ilToIf.erase(ilHandle);
+        }
+        m_ifRecords.erase(found);
+    }
+}
+
+bool CPortIfCfgMgr::CollectDeletedInterfaces() {
+    framework::ScriptableVec devices;
+    CLearningCommonUtils::FindDeletedDevicesByPort(m_pPort, devices);
+    bool removed = false;
+    for (const framework::CScriptable* device : devices) {
+        const auto found = m_deviceIfs.find(device->GetObjectHandle());
+        if (found == m_deviceIfs.end()) continue;
+        if (!found->second.empty()) {
+            removed = true;
+            RemoveInterfaces(found->second);
+        }
+        m_deviceIfs.erase(found);
+    }
+    if (removed) m_notificationsDirty = true;
+    return removed;
+}
+
+bool CPortIfCfgMgr::BuildStack(std::uint32_t handle, IFSETUP_1_bll::NetworkInterfaceStack_t& stack) {
+    const auto* interface = FindAs<core::CNetworkInterface>(handle);
+    if (!interface) return false;
+    try {
+        return interface->GetNetworkInterfaceStackAsILStructs(stack, nullptr, nullptr);
+    } catch (const framework::CZelRunTimeError&) {
+        // A stack whose layers loop cannot be described to the IL.
+        return false;
+    }
+}
+
+}  // namespace zel::arp

@@ -1,0 +1,181 @@
+// State notifications of a port's learning notifier: written into the interfaces and stream blocks,
+// and cut into one slice per ARP/ND job whose notifier is registered on the items.
+#include "LearningApplyFixture.h"
+
+#include <framework/CTaskManager.h>
+
+#include <gmock/gmock.h>
+
+namespace zel::arp::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using wire::LearningState;
+
+const common::CMacAddress kOwnMac("00:10:94:00:00:02");
+const common::CMacAddress kLearned("00:00:5e:00:01:01");
+const wire::MacBytes kLearnedBytes{0x00, 0x00, 0x5e, 0x00, 0x01, 0x01};
+constexpr std::uint8_t kUntouched = 9;
+
+// One ARP/ND job's state callback: the slices it was given.
+struct JobRecorder {
+    void OnState(const HandleList& streamIndexes, const LearningStateList&, const MacAddressList&,
+                 const HandleList& ilHandles, const LearningStateList&, const MacAddressList&) {
+        slices.push_back({streamIndexes, ilHandles});
+    }
+    struct Slice {
+        HandleList streamIndexes;
+        HandleList ilHandles;
+    };
+    CArpNdIlEventHandler::StateCallback callback{this, &JobRecorder::OnState};
+    std::vector<Slice> slices;
+};
+
+class StateDistribution : public LearningApplyFixture {
+protected:
+    void SetUp() override {
+        LearningApplyFixture::SetUp();
+        m_port = &AddPort();
+        core::CEmulatedDevice& device = Builder().AddDevice(*m_port);
+        m_ipv4 = &Builder().AddIpv4Stack(device, common::CIpAddress("10.0.0.2"), common::CIpAddress("10.0.0.1"),
+                                         kOwnMac);
+        m_block = &Builder().AddStreamBlock(*m_port);
+        Apply();
+        m_ipv4->SetGatewayMacResolveState(kUntouched);
+        m_ipv4->SetGatewayLearningState(kUntouched);
+    }
+    void TearDown() override {
+        for (std::uint32_t job : m_jobs) Handler().RemoveNotifier(job);
+        LearningApplyFixture::TearDown();
+    }
+
+    std::uint32_t PortNotifier() const {
+        const auto notifiers = Handler().GetPortNotifiers(m_port->GetObjectHandle());
+        return notifiers.empty() ? 0 : notifiers.front();
+    }
+    // A job's notifier, committed with the recorder's callback and registered on the items.
+    std::uint32_t StartJob(JobRecorder& job, const CLearningDb::HandleVec& streamBlocks,
+                           const CLearningDb::HandleVec& interfaces) {
+        const std::uint32_t notifier = Handler().AllocateNotifier(m_port->GetObjectHandle());
+        Handler().CommitNotifier(notifier, &job.callback, nullptr, nullptr, nullptr);
+        Db().RegisterStateNotification(m_port->GetObjectHandle(), notifier, streamBlocks, interfaces);
+        m_jobs.push_back(notifier);
+        return notifier;
+    }
+    void Deliver(const wire::StateNotification& state) {
+        wynrpc::Message notification;
+        wire::WriteStateNotification(notification, state);
+        Peer(*m_port).Notify(notification.get_request_name(), notification);
+        framework::CTaskManager::Instance().CtmYield(1);
+    }
+    wire::StateNotification InterfaceState(LearningState state) const {
+        wire::StateNotification notice;
+        notice.bllAsyncNotifierId = PortNotifier();
+        notice.ifHandleList = {1001};
+        notice.ifLearningStateList = {state};
+        notice.ifLearnedMacList = {kLearnedBytes};
+        return notice;
+    }
+
+    core::CPort* m_port = nullptr;
+    core::CIpv4If* m_ipv4 = nullptr;
+    l2l3::CStreamBlock* m_block = nullptr;
+    std::vector<std::uint32_t> m_jobs;
+};
+
+TEST_F(StateDistribution, InterfaceStatesReachTheInterface) {
+    struct Case {
+        LearningState state;
+        std::uint8_t resolveState;
+        std::uint8_t gatewayState;
+        common::CMacAddress gatewayMac;
+    };
+    const common::CMacAddress zero = CLearningNiUtils::m_zeroMac;
+    const Case cases[] = {
+        {LearningState::Successful, 0, 0, kLearned},
+        {LearningState::Failure, 2, 2, zero},
+        {LearningState::Idle, 2, 2, zero},
+        {LearningState::LearningMac, 3, kUntouched, zero},
+        {LearningState::RetryingMac, 3, kUntouched, zero},
+        {LearningState::LearningGateway, kUntouched, 3, zero},
+        {LearningState::RetryingGateway, kUntouched, 4, zero},
+    };
+    ASSERT_NE(PortNotifier(), 0u);
+    for (const Case& one : cases) {
+        SCOPED_TRACE(static_cast<int>(one.state));
+        m_ipv4->SetGatewayMac(zero);
+        m_ipv4->SetGatewayMacResolveState(kUntouched);
+        m_ipv4->SetGatewayLearningState(kUntouched);
+        Deliver(InterfaceState(one.state));
+        EXPECT_EQ(m_ipv4->GetGatewayMacResolveState(), one.resolveState);
+        EXPECT_EQ(m_ipv4->GetGatewayLearningState(), one.gatewayState);
+        EXPECT_EQ(m_ipv4->GetGatewayMac(), one.gatewayMac);
+    }
+}
+
+TEST_F(StateDistribution, StreamBlockStatesSetTheResolvedFlagAndTheAlarm) {
+    wire::StateNotification notice;
+    notice.bllAsyncNotifierId = PortNotifier();
+    notice.streamBlockIndexList = {m_block->GetObjectHandle()};
+    notice.streamBlockLearningStateList = {LearningState::Failure};
+    notice.streamBlockLearnedMacList = {wire::MacBytes{}};
+    Deliver(notice);
+    EXPECT_FALSE(m_block->GetIsArpResolved());
+    EXPECT_TRUE(m_block->GetArpAlarm());
+    notice.streamBlockLearningStateList = {LearningState::Successful};
+    Deliver(notice);
+    EXPECT_TRUE(m_block->GetIsArpResolved());
+    EXPECT_FALSE(m_block->GetArpAlarm());
+    notice.streamBlockLearningStateList = {LearningState::LearningGateway};
+    Deliver(notice);
+    EXPECT_TRUE(m_block->GetIsArpResolved()) << "an intermediate state changes nothing";
+}
+
+TEST_F(StateDistribution, EachJobGetsTheEntriesOfItsOwnItems) {
+    JobRecorder both;
+    JobRecorder blockOnly;
+    StartJob(both, {m_block->GetObjectHandle()}, {m_ipv4->GetObjectHandle()});
+    StartJob(blockOnly, {m_block->GetObjectHandle()}, {});
+    wire::StateNotification notice = InterfaceState(LearningState::Successful);
+    notice.streamBlockIndexList = {m_block->GetObjectHandle()};
+    notice.streamBlockLearningStateList = {LearningState::LearningGateway};
+    notice.streamBlockLearnedMacList = {wire::MacBytes{}};
+    Deliver(notice);
+    ASSERT_EQ(both.slices.size(), 1u);
+    EXPECT_THAT(both.slices[0].ilHandles, ElementsAre(1001u));
+    EXPECT_THAT(both.slices[0].streamIndexes, ElementsAre(m_block->GetObjectHandle()));
+    ASSERT_EQ(blockOnly.slices.size(), 1u);
+    EXPECT_THAT(blockOnly.slices[0].ilHandles, IsEmpty());
+    EXPECT_THAT(blockOnly.slices[0].streamIndexes, ElementsAre(m_block->GetObjectHandle()));
+}
+
+TEST_F(StateDistribution, UnknownItemsAndUnregisteredJobsGetNothing) {
+    JobRecorder job;
+    const std::uint32_t notifier = StartJob(job, {}, {m_ipv4->GetObjectHandle()});
+    Db().UnRegisterStateNotification(m_port->GetObjectHandle(), notifier);
+    wire::StateNotification notice = InterfaceState(LearningState::Successful);
+    notice.ifHandleList = {1001, 4242};
+    notice.ifLearningStateList = {LearningState::Successful, LearningState::Failure};
+    notice.ifLearnedMacList = {kLearnedBytes, kLearnedBytes};
+    Deliver(notice);
+    EXPECT_THAT(job.slices, IsEmpty());
+    EXPECT_EQ(m_ipv4->GetGatewayMac(), kLearned);
+}
+
+TEST_F(StateDistribution, AStreamBlockOfAnotherPortIsNotChanged) {
+    core::CPort& other = AddPort();
+    l2l3::CStreamBlock& foreign = Builder().AddStreamBlock(other);
+    foreign.SetIsArpResolved(true);
+    wire::StateNotification notice;
+    notice.bllAsyncNotifierId = PortNotifier();
+    notice.streamBlockIndexList = {foreign.GetObjectHandle()};
+    notice.streamBlockLearningStateList = {LearningState::Failure};
+    notice.streamBlockLearnedMacList = {wire::MacBytes{}};
+    Deliver(notice);
+    EXPECT_TRUE(foreign.GetIsArpResolved());
+    EXPECT_FALSE(foreign.GetArpAlarm());
+}
+
+}  // namespace
+}  // namespace zel::arp::test
