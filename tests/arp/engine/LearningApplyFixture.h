@@ -8,6 +8,7 @@
 #include "LearningDb.h"
 #include "model/CArpNdConfig.h"
 
+#include "support/IlLikeAnswers.h"
 #include "support/ProjectBuilder.h"
 #include "support/ScopedLogCapture.h"
 
@@ -59,21 +60,7 @@ public:
         core::CPort& port = m_builder.AddPort("//10.0.0.1/1/" + std::to_string(m_ports.size() + 1), options);
         m_ports.push_back(port.GetObjectHandle());
         if (!options.withPeer) return port;
-        testsupport::ScriptedRpcPeer& peer = m_builder.Peer(port);
-        peer.Answer("learning_1.ConfigInterfaces", [this](const wynrpc::Message& request, wynrpc::Message& answer) {
-            std::vector<std::uint32_t> ilHandles;
-            for (std::size_t i = 0; i < wire::ReadConfigInterfacesRequest(request).size(); ++i)
-                ilHandles.push_back(m_nextIlHandle++);
-            Rewrite(answer, [&](wynrpc::Message& m) {
-                wire::WriteIlHandleListResponse(m, "learning_1.ConfigInterfaces", ilHandles);
-            });
-        });
-        for (const char* name : {"learning_1.DeleteInterfaces", "learning_1.UpdateInterfaces",
-                                 "learning_1.RequestStateNotification", "learning_1.SetLearningParams"}) {
-            peer.Answer(name, [name](const wynrpc::Message&, wynrpc::Message& answer) {
-                Rewrite(answer, [name](wynrpc::Message& m) { wire::WriteEmptyResponse(m, name); });
-            });
-        }
+        testsupport::AnswerLikeTheIl(m_builder.Peer(port), m_nextIlHandle);
         return port;
     }
     testsupport::ScriptedRpcPeer& Peer(const core::CPort& port) { return m_builder.Peer(port); }
@@ -115,14 +102,6 @@ public:
     }
 
 private:
-    // A chassis writer starts the message afresh: the answer keeps its request's sequence number.
-    template <typename Write>
-    static void Rewrite(wynrpc::Message& answer, Write write) {
-        const std::uint32_t seqNo = answer.get_header().get_seq_no();
-        write(answer);
-        answer.get_header().set_seq_no(seqNo);
-    }
-
     testsupport::ScopedLogCapture m_log;
     testsupport::ProjectBuilder m_builder;
     std::vector<std::uint32_t> m_ports;
