@@ -31,18 +31,6 @@ constexpr ConstStrPtrPair kActiveTags[] = {
 // Deeper nesting of default children means a cycle in the relations.
 constexpr int kMaxDefaultChildDepth = 32;
 
-MetaPropertyInfo PropertyInfo(PropId id, const char* name, std::uint32_t typeCode, const char* typeName,
-                              const ConstStrPtrPair* tags) {
-    MetaPropertyInfo info;
-    info.id = id;
-    info.name = name;
-    info.typeCode = typeCode;
-    info.typeName = typeName;
-    info.notifyMode = MetaPropertyInfo::NOTIFY_INSTANT;
-    info.InitializeTagInfo(tags);
-    return info;
-}
-
 bool Matches(const CScriptable& object, ClassId classId) { return classId == 0 || object.IsTypeOf(classId); }
 
 RelationType ToType(ObjectLinks::Key key) { return RelationType{key.first, key.second}; }
@@ -76,10 +64,10 @@ const CMetaClass& CScriptable::InitStaticMetaClass() {
     static CMetaClass metaClass(hostclass::ClassInfo(CLASS_ID, "Scriptable", kClassTags), nullptr, &Create, nullptr);
     CMetaClassManager::Instance().Register(metaClass);
     static CMetaProperty name;
-    name.SetMetaInfo(PropertyInfo(PROP_NAME, "Name", MetaPropertyInfo::TYPE_STRING, "string", kNameTags));
+    name.SetMetaInfo(hostclass::PropertyInfo(PROP_NAME, "Name", MetaPropertyInfo::TYPE_STRING, "string", kNameTags));
     metaClass.AddProperty(name);
     static CMetaProperty active;
-    active.SetMetaInfo(PropertyInfo(PROP_ACTIVE, "Active", MetaPropertyInfo::TYPE_BOOL, "bool", kActiveTags));
+    active.SetMetaInfo(hostclass::PropertyInfo(PROP_ACTIVE, "Active", MetaPropertyInfo::TYPE_BOOL, "bool", kActiveTags));
     metaClass.AddProperty(active);
     static CowDataStore archetype(metaClass);
     archetype.AddProperty(new PropertyT<std::string>("", metaClass.FindProperty(PROP_NAME)), false);

@@ -16,12 +16,7 @@ HostClass::HostClass(ClassId id, const char* name, const CMetaClass& parent, CMe
     CMetaClassManager::Instance().Register(*m_metaClass);
     m_archetype = std::make_unique<CowDataStore>(*m_metaClass);
     for (const HostProperty& property : properties) {
-        MetaPropertyInfo info;
-        info.id = property.id;
-        info.name = property.name;
-        info.typeCode = property.typeCode;
-        info.typeName = property.typeName;
-        info.notifyMode = MetaPropertyInfo::NOTIFY_INSTANT;
+        MetaPropertyInfo info = hostclass::PropertyInfo(property.id, property.name, property.typeCode, property.typeName);
         info.minOccurs = property.collection ? 0 : 1;
         info.maxOccurs = property.collection ? MetaPropertyInfo::UNBOUNDED : 1;
         CMetaProperty& meta = m_properties.emplace_back();

@@ -6,6 +6,9 @@
 #include <framework/ConstStrPtrPair.h>
 #include <framework/CowDataStore.h>
 #include <framework/MetaClassInfo.h>
+#include <framework/MetaPropertyInfo.h>
+
+#include <cstdint>
 
 namespace zel::framework::hostclass {
 
@@ -13,6 +16,19 @@ inline MetaClassInfo ClassInfo(ClassId id, const char* name, const ConstStrPtrPa
     MetaClassInfo info;
     info.id = id;
     info.name = name;
+    info.InitializeTagInfo(tags);
+    return info;
+}
+
+// A single-valued property notified at once, with its tags when the class has a table for them.
+inline MetaPropertyInfo PropertyInfo(PropId id, const std::string& name, std::uint32_t typeCode,
+                                     const std::string& typeName, const ConstStrPtrPair* tags = nullptr) {
+    MetaPropertyInfo info;
+    info.id = id;
+    info.name = name;
+    info.typeCode = typeCode;
+    info.typeName = typeName;
+    info.notifyMode = MetaPropertyInfo::NOTIFY_INSTANT;
     info.InitializeTagInfo(tags);
     return info;
 }
