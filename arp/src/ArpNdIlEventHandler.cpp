@@ -129,7 +129,20 @@ void CArpNdIlEventHandler::CommitNotifier(std::uint32_t notifier, StateCallback*
     record.onAbort = onAbort;
 }
 
-void CArpNdIlEventHandler::RemoveNotifier(std::uint32_t notifier) { m_notifiers.erase(notifier); }
+void CArpNdIlEventHandler::RemoveNotifier(std::uint32_t notifier) {
+    const auto found = m_notifiers.find(notifier);
+    if (found != m_notifiers.end()) EraseNotifier(found);
+}
+
+void CArpNdIlEventHandler::EraseNotifier(NotifierMap::iterator found) {
+    if (found->second->pendingRequestId != 0) ReleaseRequestId(found->second->pendingRequestId);
+    m_notifiers.erase(found);
+}
+
+void CArpNdIlEventHandler::SetPendingRequest(std::uint32_t notifier, std::uint32_t requestId) {
+    if (const auto found = m_notifiers.find(notifier); found != m_notifiers.end())
+        found->second->pendingRequestId = requestId;
+}
 
 void CArpNdIlEventHandler::DeleteNotifier(std::uint32_t notifier) {
     const auto found = m_notifiers.find(notifier);
@@ -137,7 +150,7 @@ void CArpNdIlEventHandler::DeleteNotifier(std::uint32_t notifier) {
     const std::uint32_t port = found->second->port;
     if (found->second->committed) DeleteStateNotifier(port, notifier);
     UnRegisterStateNotifier(port, notifier);
-    m_notifiers.erase(notifier);
+    RemoveNotifier(notifier);
 }
 
 void CArpNdIlEventHandler::ResetNotifier(std::uint32_t notifier) {
@@ -400,6 +413,7 @@ std::uint32_t CArpNdIlEventHandler::StartArpNd(std::uint32_t port,
         RemoveNotifier(context->notifier);
         return 0;
     }
+    SetPendingRequest(context->notifier, context->requestId);
     return context.release()->notifier;
 }
 
@@ -424,6 +438,7 @@ std::uint32_t CArpNdIlEventHandler::RequestStateNotification(std::uint32_t port,
         DeleteNotifier(context->notifier);
         return 0;
     }
+    SetPendingRequest(context->notifier, context->requestId);
     return context.release()->notifier;
 }
 
@@ -479,7 +494,8 @@ void CArpNdIlEventHandler::OnArpNdStartResponse(std::uint16_t, wynrpc::Message* 
     static constexpr ResponseTexts texts{"OnArpNdStartResponse",
                                          "Received start arp interfaces response with no pending callback. Dropping.",
                                          "Received fault for Start ARP/ND: Code : "};
-    const auto notify = [](NotifierRequestContext& context, bool ok, const HandleVec& sizes) {
+    const auto notify = [this](NotifierRequestContext& context, bool ok, const HandleVec& sizes) {
+        SetPendingRequest(context.notifier, 0);
         if (context.callback) (*context.callback)(context.notifier, ok, sizes, HandleVec{});
     };
     HandleResponse<NotifierRequestContext>(
@@ -508,11 +524,13 @@ void CArpNdIlEventHandler::OnRequestStateNotification(std::uint16_t, wynrpc::Mes
         "Received fault for Request State Notification: Code : "};
     HandleResponse<NotifierRequestContext>(
         texts, message, userContext,
-        [](const wynrpc::Message& answer, NotifierRequestContext& context) {
+        [this](const wynrpc::Message& answer, NotifierRequestContext& context) {
             Dev(LOG_DEBUG, "Processing response for msg type: ", answer.get_request_name());
+            SetPendingRequest(context.notifier, 0);
             if (context.callback) (*context.callback)(context.notifier, true, HandleVec{}, HandleVec{});
         },
         [this](NotifierRequestContext& context) {
+            SetPendingRequest(context.notifier, 0);
             if (context.callback) (*context.callback)(context.notifier, false, HandleVec{}, HandleVec{});
             DeleteNotifier(context.notifier);
         });

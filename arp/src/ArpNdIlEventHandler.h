@@ -77,7 +77,8 @@ public:
     void ReleaseRequestId(std::uint32_t requestId);
     void CommitNotifier(std::uint32_t notifier, StateCallback* onState, HandleListCallback* onDeleteInterfaces,
                         HandleListCallback* onDeleteStreamBlocks, AbortCallback* onAbort);
-    // Frees the record; nothing is sent.
+    // Frees the record and forgets the answer still outstanding to the request that made it
+    // (StartArpNd or RequestStateNotification), so that answer reaches no callback; nothing is sent.
     void RemoveNotifier(std::uint32_t notifier);
     // Tells the IL (when committed), leaves the port's registration, frees the record.
     void DeleteNotifier(std::uint32_t notifier);
@@ -140,6 +141,8 @@ private:
         HandleListCallback* onDeleteInterfaces = nullptr;
         HandleListCallback* onDeleteStreamBlocks = nullptr;
         AbortCallback* onAbort = nullptr;
+        // The StartArpNd or RequestStateNotification request whose answer is outstanding; 0 once answered.
+        std::uint32_t pendingRequestId = 0;
     };
     struct PortRegistration {
         std::unique_ptr<RegistrationContext> context;
@@ -188,7 +191,11 @@ private:
     Delegate m_onGetMac;
     Delegate m_onStateNotification;
 
-    std::map<std::uint32_t, std::unique_ptr<NotifierRecord>> m_notifiers;
+    using NotifierMap = std::map<std::uint32_t, std::unique_ptr<NotifierRecord>>;
+    void EraseNotifier(NotifierMap::iterator found);
+    void SetPendingRequest(std::uint32_t notifier, std::uint32_t requestId);
+
+    NotifierMap m_notifiers;
     std::map<std::uint32_t, bool> m_pendingRequests;
     std::map<std::uint32_t, PortRegistration> m_ports;
     CIdCounter m_notifierIds{1};

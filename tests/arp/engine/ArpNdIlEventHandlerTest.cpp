@@ -249,6 +249,17 @@ TEST_F(Senders, StartLearningCarriesTheTargetsAndTheNotifierButNotTheInterfaceHa
     EXPECT_NE(Handler().StartArpNd(Port(), {}, {}, {21}, &Calls().start), 0u) << "stream blocks alone pass";
 }
 
+TEST_F(Senders, ARemovedNotifierNeverReceivesTheStartAnswerStillOutstanding) {
+    Peer().Hold("learning_1.StartLearning");
+    const std::uint32_t notifier = Handler().StartArpNd(Port(), {Entry(7, 1)}, {1001}, {21}, &Calls().start);
+    ASSERT_NE(notifier, 0u);
+    Handler().RemoveNotifier(notifier);
+    Peer().ReleaseHeld();
+    Rpc().Wait();
+    EXPECT_THAT(Calls().starts, IsEmpty());
+    EXPECT_TRUE(Logged(LOG_INFO, "Received start arp interfaces response with no pending callback. Dropping."));
+}
+
 TEST_F(Senders, InputChecksReturn0WithoutALog) {
     const std::size_t linesBefore = Log().Records().size();
     EXPECT_EQ(Handler().ConfigInterfaces(0xDEAD0, {}, &Calls().config), 0u);

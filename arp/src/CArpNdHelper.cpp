@@ -1,0 +1,326 @@
+#include "CArpNdHelper.h"
+
+#include "LearningCommonUtils.h"
+#include "LearningDb.h"
+#include "LearningNiUtils.h"
+#include "LogCall.h"
+#include "model/ReportProperties.h"
+
+#include <framework/CHandleRegistry.h>
+#include <framework/LogLevel.h>
+#include <framework/ScriptableCast.h>
+#include <l2l3/CStreamBlock.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace zel::arp {
+namespace {
+
+using framework::LOG_DEBUG;
+using framework::LOG_ERROR;
+using framework::LOG_INFO;
+using framework::LOG_WARN;
+
+// Gateway resolve states written to interfaces.
+constexpr std::uint8_t RESOLVED = 0;
+constexpr std::uint8_t RESOLVE_FAILED = 2;
+constexpr std::uint8_t IN_PROGRESS = 3;
+
+framework::BLLLogger* DevLogger() { return NamedLogger<"content.learning.ArpNdHelper">(); }
+framework::BLLLogger* UserLogger() { return NamedLogger<"user.arpnd.ArpNdHelper">(); }
+
+template <typename... Parts>
+void Dev(const LogAt& at, const Parts&... parts) {
+    Log(DevLogger(), at, parts...);
+}
+
+template <typename... Parts>
+void Both(const LogAt& at, const Parts&... parts) {
+    Log(DevLogger(), at, parts...);
+    Log(UserLogger(), at, parts...);
+}
+
+bool IsFailedState(std::uint32_t state) { return state == learning_1_bll::IDLE || state == learning_1_bll::FAILURE; }
+
+CArpNdHelper::HandleVec Keys(const CArpNdHelper::PendingMap& pending) {
+    CArpNdHelper::HandleVec keys;
+    keys.reserve(pending.size());
+    for (const auto& [key, handle] : pending) keys.push_back(key);
+    return keys;
+}
+
+l2l3::CStreamBlock* FindStreamBlock(std::uint32_t handle) {
+    return framework::ScriptableCast<l2l3::CStreamBlock>(framework::CHandleRegistry::Instance().Find(handle));
+}
+
+}  // namespace
+
+CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, const HandleVec& ifHandles,
+                           const HandleVec& ilIfHandles, const TargetVec& targets, const HandleVec& sbHandles,
+                           const HandleVec& streamIndexes)
+    : m_port(port),
+      m_statusDelegate(statusDelegate),
+      m_ilIfHandles(ilIfHandles),
+      m_streamIndexes(streamIndexes),
+      m_ifHandles(ifHandles),
+      m_sbHandles(sbHandles),
+      m_targets(targets),
+      m_startCb(this, &CArpNdHelper::StartStatusCallback),
+      m_stateCb(this, &CArpNdHelper::StateNotification),
+      m_deleteIfsCb(this, &CArpNdHelper::OnDeleteInterfaces),
+      m_deleteSbsCb(this, &CArpNdHelper::OnDeleteStreamBlocks),
+      m_abortCb(this, &CArpNdHelper::OnAbort),
+      m_attempted(static_cast<std::uint32_t>(ifHandles.size() + sbHandles.size())) {}
+
+CArpNdHelper::~CArpNdHelper() { Cleanup(true); }
+
+// ---- the operations of the commands
+
+bool CArpNdHelper::StartLearning() {
+    Dev(LOG_DEBUG, "StartLearning");
+    if (GetState() != NOT_STARTED) {
+        Both(LOG_ERROR, "Cannot Re-start learning on port ", m_port);
+        return false;
+    }
+    // The stream lists are held to the same rule as the interface lists: walking them assumes it.
+    if (m_targets.size() != m_ifHandles.size() || m_targets.size() != m_ilIfHandles.size() ||
+        m_sbHandles.size() != m_streamIndexes.size()) {
+        Both(LOG_ERROR, "Internal Error: In-compatile sizes of lists of interface information");
+        FailStart();
+        return false;
+    }
+    std::vector<learning_1_bll::IfListEntry_t> interfaces(m_targets.size());
+    for (std::size_t i = 0; i < interfaces.size(); ++i) interfaces[i] = {m_ilIfHandles[i], m_targets[i]};
+    Dev(LOG_WARN, "m_startCb = ", reinterpret_cast<std::uintptr_t>(&m_startCb));
+    SetState(STARTED);
+    m_notifierId =
+        CArpNdIlEventHandler::Instance().StartArpNd(m_port, interfaces, m_ifHandles, m_streamIndexes, &m_startCb);
+    if (m_notifierId == 0) {
+        Both(LOG_ERROR, "Unable to Start ARP/ND on port ", m_port);
+        FailStart();
+        return false;
+    }
+    CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::INPROGRESS);
+    CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted);
+    Dev(LOG_DEBUG, "StartLearning: Done");
+    return true;
+}
+
+bool CArpNdHelper::AbortLearning() {
+    Dev(LOG_DEBUG, "AbortLearning");
+    if (GetState() == STARTED || GetState() == IN_PROGRESS) {
+        for (const auto& [ilHandle, interface] : m_pendingIfs)
+            CLearningNiUtils::UpdateIfState(interface, RESOLVE_FAILED, CLearningNiUtils::m_zeroMac);
+        if (m_pendingIfs.empty() && m_pendingSbs.empty()) {
+            Dev(LOG_WARN, "Notififer ", m_notifierId, " on port ", m_port,
+                " state is STATED or IN_PROGRESS but no items are pending");
+        } else {
+            FailAllPending();
+            if (GetState() != FAILED) {
+                Dev(LOG_WARN, "AbortLearning: expected state to be FAILED. Force setting");
+                SetState(FAILED);
+            }
+            Dev(LOG_DEBUG, "AbortLearning: done");
+            return true;
+        }
+    }
+    Dev(LOG_DEBUG, "AbortLearning: nothing to abort. Stopping learning on handles used.");
+    return StopLearning();
+}
+
+bool CArpNdHelper::StopLearning() {
+    CLearningDb::Instance().UnRegisterStateNotification(m_port, m_notifierId);
+    return CArpNdIlEventHandler::Instance().StopArpNd(m_port, m_ilIfHandles, m_streamIndexes, nullptr) != 0;
+}
+
+bool CArpNdHelper::GetReport(std::string& text) {
+    text = m_report;
+    return true;
+}
+
+// ---- the start answer
+
+void CArpNdHelper::StartStatusCallback(std::uint32_t, bool ok, const HandleVec& sizes, const HandleVec&) {
+    Dev(LOG_DEBUG, "StartStatusCallback");
+    if (GetState() != STARTED) {
+        Both(LOG_ERROR, "Received Start ARP/ND status callback un-expectedly on port", m_port);
+        return;
+    }
+    if (ok && m_notifierId != 0) {
+        Dev(LOG_DEBUG, "StartStatusCallback: Start ARP/ND on port ", m_port, " successful");
+        SetState(IN_PROGRESS);
+        Dev(LOG_DEBUG, "Commiting ntfr : ", m_notifierId);
+        CArpNdIlEventHandler::Instance().CommitNotifier(m_notifierId, &m_stateCb, &m_deleteIfsCb, &m_deleteSbsCb,
+                                                        &m_abortCb);
+        RegisterPendingInterfaces();
+        BuildStreamBlockMap(sizes);
+        DoAccounting();
+    } else {
+        FailStart();
+        Cleanup(true);
+        m_notifierId = 0;
+    }
+    Dev(LOG_DEBUG, "StartStatusCallback: DONE");
+}
+
+void CArpNdHelper::FailStart() {
+    SetState(START_FAILED);
+    CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::FAILURE);
+}
+
+void CArpNdHelper::RegisterPendingInterfaces() {
+    CLearningDb& db = CLearningDb::Instance();
+    for (std::size_t i = 0; i < m_ifHandles.size(); ++i) {
+        db.UpdateInterfaceNotifier(m_port, m_ifHandles[i], m_notifierId);
+        db.UpdateIfState(m_port, m_ifHandles[i], IN_PROGRESS, CLearningNiUtils::m_zeroMac);
+        m_pendingIfs.emplace(m_ilIfHandles[i], m_ifHandles[i]);
+    }
+}
+
+void CArpNdHelper::BuildStreamBlockMap(const HandleVec& sizes) {
+    Dev(LOG_DEBUG, "Building StreamBlockMap");
+    for (std::size_t i = 0; i < m_streamIndexes.size(); ++i) {
+        // An answer without a size for the stream block gives it none.
+        const std::uint32_t size = i < sizes.size() ? sizes[i] : 0;
+        if (size == 0) {
+            ++m_failed;
+            continue;
+        }
+        Dev(LOG_DEBUG, "\t\tStreamBlock Handle: ", m_sbHandles[i]);
+        Dev(LOG_DEBUG, "\t\tStreamBlock IL Handle: ", m_streamIndexes[i]);
+        Dev(LOG_DEBUG, "\t\tStreamBlock Size: ", size);
+        m_pendingSbs.emplace(m_streamIndexes[i], m_sbHandles[i]);
+        CLearningDb::Instance().UpdateStreamBlockNotifier(m_port, m_sbHandles[i], m_notifierId);
+    }
+    Dev(LOG_DEBUG, "Building StreamBlockMap done");
+}
+
+// ---- state notifications
+
+void CArpNdHelper::StateNotification(const HandleList& streamIndexes, const LearningStateList& streamStates,
+                                     const MacAddressList&, const HandleList& ilHandles,
+                                     const LearningStateList& interfaceStates, const MacAddressList& interfaceMacs) {
+    Dev(LOG_DEBUG, "StateNotification: ArpNdHelper on ntfr ", m_notifierId, " on port ", m_port);
+    if (GetState() != IN_PROGRESS) {
+        Dev(LOG_WARN, "StateNotification: ArpNdHelper: Got state ntfy while Helper state is != IN_PROGRESS");
+        Dev(LOG_WARN, "StateNotification: ArpNdHelper: Current state is ", static_cast<char>(GetState()));
+        return;
+    }
+    UpdateInterfaceStates(ilHandles, interfaceStates, interfaceMacs);
+    UpdateStreamBlockStates(streamIndexes, streamStates);
+    Dev(LOG_DEBUG, "StateNotification: ArpNdHelper: Done");
+}
+
+void CArpNdHelper::UpdateInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
+                                         const MacAddressList& macs) {
+    const std::size_t count = std::min({ilHandles.size(), states.size(), macs.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto entry = m_pendingIfs.find(ilHandles[i]);
+        if (entry == m_pendingIfs.end()) {
+            Dev(LOG_INFO, "Ignoring un-known handle ( ", ilHandles[i], " ) in Learning State notification");
+            continue;
+        }
+        if (IsFailedState(states[i])) {
+            CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVE_FAILED, CLearningNiUtils::m_zeroMac);
+            DeleteInterface(entry, false, true);
+        } else if (states[i] == learning_1_bll::SUCCESSFUL) {
+            const common::CMacAddress mac = CLearningNiUtils::IlToBllMac(macs[i]);
+            Dev(LOG_INFO, "New MAC for interface is : ", mac.ToString());
+            CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVED, mac);
+            DeleteInterface(entry, true, true);
+        }
+    }
+}
+
+void CArpNdHelper::UpdateStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states) {
+    const std::size_t count = std::min(streamIndexes.size(), states.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto entry = m_pendingSbs.find(streamIndexes[i]);
+        if (entry == m_pendingSbs.end()) {
+            Dev(LOG_INFO, "Ignoring un-known handle ( ", streamIndexes[i], " ) in Learning State notification");
+            continue;
+        }
+        const bool failed = IsFailedState(states[i]);
+        if (!failed && states[i] != learning_1_bll::SUCCESSFUL) continue;
+        if (l2l3::CStreamBlock* streamBlock = FindStreamBlock(entry->second)) {
+            streamBlock->SetIsArpResolved(!failed);
+            if (failed)
+                streamBlock->RaiseArpAlarm();
+            else
+                streamBlock->ClearArpAlarm();
+        }
+        DeleteStreamBlock(entry, !failed, true);
+    }
+}
+
+// ---- items leaving
+
+bool CArpNdHelper::DeleteInterface(PendingMap::iterator entry, bool success, bool updateDb) {
+    Dev(LOG_DEBUG, "DeleteInterface: Mark interface ", entry->first, " status = ", success ? 1 : 0);
+    const std::uint32_t interface = entry->second;
+    if (!success) CLearningNiUtils::UpdateIfState(interface, RESOLVE_FAILED, CLearningNiUtils::m_zeroMac);
+    bool result = true;
+    if (updateDb) result = CLearningDb::Instance().UpdateInterfaceNotifier(m_port, interface, 0);
+    m_pendingIfs.erase(entry);
+    ++(success ? m_successful : m_failed);
+    DoAccounting();
+    return result;
+}
+
+bool CArpNdHelper::DeleteStreamBlock(PendingMap::iterator entry, bool success, bool updateDb) {
+    Dev(LOG_DEBUG, "DeleteStreamBlock: Mark stream block ", entry->first, " status = ", success ? 1 : 0);
+    bool result = true;
+    if (updateDb) result = CLearningDb::Instance().UpdateStreamBlockNotifier(m_port, entry->second, 0);
+    m_pendingSbs.erase(entry);
+    ++(success ? m_successful : m_failed);
+    DoAccounting();
+    return result;
+}
+
+bool CArpNdHelper::DeleteStreamBlock(std::uint32_t streamIndex, bool success, bool updateDb) {
+    const auto entry = m_pendingSbs.find(streamIndex);
+    return entry != m_pendingSbs.end() && DeleteStreamBlock(entry, success, updateDb);
+}
+
+void CArpNdHelper::OnDeleteInterfaces(const HandleVec& ilHandles) {
+    for (std::uint32_t ilHandle : ilHandles)
+        if (const auto entry = m_pendingIfs.find(ilHandle); entry != m_pendingIfs.end())
+            DeleteInterface(entry, false, true);
+}
+
+void CArpNdHelper::OnDeleteStreamBlocks(const HandleVec& streamIndexes) {
+    for (std::uint32_t streamIndex : streamIndexes) DeleteStreamBlock(streamIndex, false, true);
+}
+
+void CArpNdHelper::OnAbort() { AbortLearning(); }
+
+void CArpNdHelper::FailAllPending() {
+    OnDeleteInterfaces(Keys(m_pendingIfs));
+    OnDeleteStreamBlocks(Keys(m_pendingSbs));
+}
+
+// ---- the end of the job
+
+void CArpNdHelper::DoAccounting() {
+    if (!m_pendingSbs.empty() || !m_pendingIfs.empty()) return;
+    if (m_failed + m_successful != m_attempted)
+        Dev(LOG_WARN, "Kinks in internal accounting -- fix it");
+    else
+        Dev(LOG_DEBUG, "DoAccountin: ARP/ND complete: ", m_successful, " and ", m_failed);
+    const bool failed = m_failed > 0;
+    SetState(failed ? FAILED : SUCCEEDED);
+    CLearningCommonUtils::UpdateArpNdStatus(m_port, failed ? ReportStatus::FAILURE : ReportStatus::SUCCESSFUL);
+    CLearningDb::Instance().UnRegisterStateNotification(m_port, m_notifierId);
+}
+
+void CArpNdHelper::Cleanup(bool removeNotifier) {
+    if (m_notifierId != 0) {
+        if (removeNotifier) CArpNdIlEventHandler::Instance().RemoveNotifier(m_notifierId);
+        CLearningDb::Instance().UnRegisterStateNotification(m_port, m_notifierId);
+        FailAllPending();
+    }
+    CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted);
+}
+
+}  // namespace zel::arp

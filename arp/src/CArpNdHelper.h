@@ -1,0 +1,105 @@
+// The ARP/ND learning job of one port for one run of the ARP/ND start command: it sends one start for
+// the port's interfaces (with their gateway targets) and stream blocks, follows the IL's state
+// notifications for them, writes each result into the data model and the port's ArpNdReport, and keeps
+// an attempted / successful / failed accounting that closes the job when nothing is pending.
+//
+// The IL event handler reaches the job only through the five delegates below, whose addresses it keeps
+// until the notifier is removed; the destructor removes the notifier first (which also makes the handler
+// forget an outstanding start answer), so nothing reaches a destroyed job. No lock: every callback runs
+// on the thread that pumps the RPC manager.
+#pragma once
+
+#include "ArpNdIlEventHandler.h"
+#include "ILearningHelper.h"
+#include "il/Learning1Types.h"
+
+#include <fastdelegate/FastDelegate.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zel::arp {
+
+class CArpNdHelper : public ILearningHelper {
+public:
+    using HandleVec = std::vector<std::uint32_t>;
+    using TargetVec = std::vector<learning_1_bll::targetAddress_t>;
+    // The starting command's status update; kept, never called.
+    using StatusDelegate = fastdelegate::FastDelegate1<std::uint8_t>;
+    // Key: IL interface handle or IL stream index; value: the item's data-model handle.
+    using PendingMap = std::map<std::uint32_t, std::uint32_t>;
+
+    // ifHandles, ilIfHandles and targets are index-parallel, and so are sbHandles and streamIndexes.
+    CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, const HandleVec& ifHandles,
+                 const HandleVec& ilIfHandles, const TargetVec& targets, const HandleVec& sbHandles,
+                 const HandleVec& streamIndexes);
+    ~CArpNdHelper() override;
+
+    bool StartLearning() override;
+    bool AbortLearning() override;
+    bool StopLearning() override;
+    bool GetReport(std::string& text) override;
+
+    // ---- what the IL event handler calls through the delegates
+    // sizes are index-parallel to the stream indexes; the notifier and the last list are not read.
+    void StartStatusCallback(std::uint32_t notifier, bool ok, const HandleVec& sizes, const HandleVec& unused);
+    void StateNotification(const HandleList& streamIndexes, const LearningStateList& streamStates,
+                           const MacAddressList& streamMacs, const HandleList& ilHandles,
+                           const LearningStateList& interfaceStates, const MacAddressList& interfaceMacs);
+    void OnDeleteInterfaces(const HandleVec& ilHandles);
+    void OnDeleteStreamBlocks(const HandleVec& streamIndexes);
+
+    // Each takes the item out of its pending map, counts it and runs the accounting; the result is that
+    // of the notifier reset in the learning database (true without updateDb).
+    bool DeleteInterface(PendingMap::iterator entry, bool success, bool updateDb);
+    bool DeleteStreamBlock(PendingMap::iterator entry, bool success, bool updateDb);
+    // False when the index is not pending.
+    bool DeleteStreamBlock(std::uint32_t streamIndex, bool success, bool updateDb);
+
+    // ---- what tests observe
+    const StatusDelegate* GetStatusDelegate() const { return m_statusDelegate; }
+    std::uint32_t GetNotifierId() const { return m_notifierId; }
+    std::uint32_t GetAttempted() const { return m_attempted; }
+    std::uint32_t GetSuccessful() const { return m_successful; }
+    std::uint32_t GetFailed() const { return m_failed; }
+    const PendingMap& GetPendingInterfaces() const { return m_pendingIfs; }
+    const PendingMap& GetPendingStreamBlocks() const { return m_pendingSbs; }
+
+private:
+    void RegisterPendingInterfaces();
+    void BuildStreamBlockMap(const HandleVec& sizes);
+    void UpdateInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
+                               const MacAddressList& macs);
+    void UpdateStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states);
+    void DoAccounting();
+    void OnAbort();
+    // The start did not happen: the job ends failed and so does the port's report.
+    void FailStart();
+    void Cleanup(bool removeNotifier);
+    // Fails every pending item (updating the database), interfaces first.
+    void FailAllPending();
+
+    std::uint32_t m_port;
+    StatusDelegate* m_statusDelegate;
+    HandleVec m_ilIfHandles;
+    HandleVec m_streamIndexes;
+    HandleVec m_ifHandles;
+    HandleVec m_sbHandles;
+    TargetVec m_targets;
+    std::uint32_t m_notifierId = 0;
+    CArpNdIlEventHandler::NotifierStartCallback m_startCb;
+    CArpNdIlEventHandler::StateCallback m_stateCb;
+    CArpNdIlEventHandler::HandleListCallback m_deleteIfsCb;
+    CArpNdIlEventHandler::HandleListCallback m_deleteSbsCb;
+    CArpNdIlEventHandler::AbortCallback m_abortCb;
+    PendingMap m_pendingIfs;
+    PendingMap m_pendingSbs;
+    std::string m_report;
+    std::uint32_t m_attempted;
+    std::uint32_t m_failed = 0;
+    std::uint32_t m_successful = 0;
+};
+
+}  // namespace zel::arp

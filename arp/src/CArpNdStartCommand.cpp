@@ -1,0 +1,190 @@
+#include "CArpNdStartCommand.h"
+
+#include "ArpNdStartCommandLog.h"
+#include "CArpNdWaitForCompletionCommand.h"
+#include "LearningCommonUtils.h"
+#include "LearningDb.h"
+#include "LearningNiUtils.h"
+
+#include <core/CPort.h>
+#include <core/CoreUtils.h>
+#include <core/CRpcManager.h>
+#include <core/ErrorMsg.h>
+#include <framework/CCommandErrorException.h>
+#include <framework/CHandleRegistry.h>
+#include <framework/CProject.h>
+#include <framework/CZelRunTimeError.h>
+#include <framework/LogLevel.h>
+
+#include <utility>
+
+namespace zel::arp {
+namespace {
+
+using framework::LOG_DEBUG;
+using framework::LOG_ERROR;
+using framework::LOG_INFO;
+using start_command_log::Both;
+using start_command_log::Dev;
+using start_command_log::User;
+
+// How long the link check waits for links still down, in seconds.
+constexpr std::uint8_t LINK_WAIT_SECONDS = 10;
+
+const char* const kNothingRequired = "None of the input items require ARP/ND at this time";
+
+}  // namespace
+
+CArpNdStartCommand::CArpNdStartCommand()
+    : m_statusUpdateDelegate(this, &CArpNdStartCommand::StatusUpdateDelegate),
+      m_ifStartPredicate(this, &CArpNdStartCommand::IfStartPredicate),
+      m_sbStartPredicate(this, &CArpNdStartCommand::StreamBlockStartPredicate) {}
+
+CArpNdStartCommand::~CArpNdStartCommand() = default;
+
+bool CArpNdStartCommand::OnInit() {
+    GetHandleList().Add(framework::CProject::GetCurrentActiveInstance().GetObjectHandle());
+    return true;
+}
+
+bool CArpNdStartCommand::DoReset() {
+    SetArpNdState(IDLE);
+    return true;
+}
+
+void CArpNdStartCommand::StatusUpdateDelegate(std::uint8_t state) { SetArpNdState(state); }
+
+bool CArpNdStartCommand::DoSimpleValidationChecks(std::ostringstream& reasons) const {
+    const std::uint16_t option = GetArpNdOption();
+    if (option != RX_ONLY && option != TX_RX) return true;
+    reasons << "RX Learning is currently not supported";
+    return false;
+}
+
+bool CArpNdStartCommand::Validate(framework::CBaseValidationContext& context) {
+    std::ostringstream reasons;
+    PortLearningHandleMap grouped;
+    if (DoSimpleValidationChecks(reasons) &&
+        CLearningCommonUtils::GroupZelHandleCollectionByPort(GetHandleList(), grouped, nullptr, nullptr, reasons))
+        return true;
+    context.AddValidationError(std::string(__FILE__) + std::to_string(__LINE__), GetName() + " : " + reasons.str());
+    return false;
+}
+
+// ---- the predicates of the grouping
+
+std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint32_t interfaceHandle,
+                                                   std::uint32_t ilHandle, std::uint32_t notifier) {
+    if (ilHandle == 0 || notifier != 0) return CLearningHandleMapBuilder::SKIP_INTERFACE;
+    learning_1_bll::targetAddress_t target;
+    std::ostringstream reasons;
+    if (!CLearningNiUtils::CanStartArpNd(interfaceHandle, target, &reasons)) {
+        Both(LOG_ERROR, reasons.str());
+        return CLearningHandleMapBuilder::SKIP_INTERFACE;
+    }
+    if (!GetForceArp() && !CLearningNiUtils::IsArpNdRequired(interfaceHandle, &reasons)) {
+        Both(LOG_INFO, reasons.str());
+        return CLearningHandleMapBuilder::SKIP_INTERFACE;
+    }
+    m_portTargets[port].push_back(target);
+    return ilHandle;
+}
+
+std::uint32_t CArpNdStartCommand::StreamBlockStartPredicate(std::uint32_t port, std::uint32_t streamBlockHandle,
+                                                            std::uint32_t ilStreamIndex, std::uint32_t notifier) {
+    Dev(LOG_DEBUG, "StreamBlockStartPredicate: called with port = ", port, " sbHdl = ", streamBlockHandle,
+        " sbIlHdl = ", ilStreamIndex, " and ntfr = ", notifier);
+    return notifier != 0 ? CLearningHandleMapBuilder::SKIP_STREAM_BLOCK : ilStreamIndex;
+}
+
+// ---- the run
+
+void CArpNdStartCommand::DoRun() {
+    std::ostringstream reasons;
+    if (!DoSimpleValidationChecks(reasons)) FailRun(reasons.str());
+    GroupHandles();
+    if (m_learningHandles.empty()) {
+        Both(LOG_INFO, kNothingRequired);
+        SetStatus(kNothingRequired);
+        return;
+    }
+    CheckLinks();
+    User(LOG_INFO, "Starting ARP/ND...");
+    auto* wait = new CArpNdWaitForCompletionCommand;
+    wait->SetAutoDestroy(true);
+    if (!StartArpNd(wait->m_helpers)) {
+        Both(LOG_INFO, "No work to do to complete request. Exitting normally");
+        SetStatus("Command successful");
+        wait->MarkDelete(true, true);
+        return;
+    }
+    std::vector<core::ErrorMsg> errors;
+    core::CRpcManager::Instance().Wait(errors);
+    if (!errors.empty()) Both(LOG_ERROR, "Start ARP/ND failed on one or more ports");
+    RunWait(*wait);
+}
+
+void CArpNdStartCommand::GroupHandles() {
+    std::ostringstream reasons;
+    m_portTargets.clear();
+    if (!CLearningCommonUtils::GroupZelHandleCollectionByPort(GetHandleList(), m_learningHandles, &m_ifStartPredicate,
+                                                              &m_sbStartPredicate, reasons))
+        FailRun(reasons.str());
+    if (!m_learningHandles.empty() && !reasons.str().empty()) Both(LOG_INFO, reasons.str());
+}
+
+void CArpNdStartCommand::CheckLinks() {
+    std::vector<core::CPort*> ports;
+    for (const auto& [port, handles] : m_learningHandles)
+        ports.push_back(dynamic_cast<core::CPort*>(framework::CHandleRegistry::Instance().Find(port)));
+    User(LOG_INFO, "Checking link on ports...");
+    std::ostringstream linkErrors;
+    if (core::CoreUtils::ArePortLinksUp(ports, linkErrors, LINK_WAIT_SECONDS, false)) return;
+    SetStatus(linkErrors.str());
+    Both(LOG_ERROR, linkErrors.str());
+    throw framework::CCommandErrorException(linkErrors.str());
+}
+
+bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
+    CLearningDb::Instance();
+    bool started = false;
+    for (const auto& [port, handles] : m_learningHandles) {
+        started = true;
+        CArpNdHelper::TargetVec targets;
+        if (!handles.ilInterfaceHandles.empty()) {
+            if (auto found = m_portTargets.find(port); found != m_portTargets.end()) {
+                targets = std::move(found->second);
+                m_portTargets.erase(found);
+            }
+        }
+        auto job = std::make_unique<CArpNdHelper>(port, &m_statusUpdateDelegate, handles.interfaceHandles,
+                                                  handles.ilInterfaceHandles, targets, handles.streamBlockHandles,
+                                                  handles.ilStreamIndexes);
+        ILearningHelper& created = *job;
+        helpers[port] = std::move(job);
+        created.StartLearning();
+    }
+    m_learningHandles.clear();
+    m_portTargets.clear();
+    return started;
+}
+
+void CArpNdStartCommand::RunWait(CArpNdWaitForCompletionCommand& wait) {
+    SetArpNdState(WAITING);
+    try {
+        wait.Execute(!GetWaitForArpToFinish());
+    } catch (...) {
+        // A wait that fails its run (failures not ignored) has ended all the same: in failure.
+        SetArpNdState(FAILURE);
+        throw;
+    }
+    SetArpNdState(wait.m_arpNdState);
+}
+
+void CArpNdStartCommand::FailRun(const std::string& reasons) {
+    Both(LOG_ERROR, reasons);
+    SetStatus(reasons);
+    throw framework::CZelRunTimeError(reasons, true);
+}
+
+}  // namespace zel::arp

@@ -1,0 +1,105 @@
+#include "CArpNdWaitForCompletionCommand.h"
+
+#include "ArpNdStartCommandLog.h"
+#include "model/CArpNdConfig.h"
+
+#include <core/CRpcManager.h>
+#include <core/ErrorMsg.h>
+#include <framework/CCommandErrorException.h>
+#include <framework/CProject.h>
+#include <framework/CTaskManager.h>
+#include <framework/LogLevel.h>
+
+#include <string>
+#include <vector>
+
+namespace zel::arp {
+namespace {
+
+using framework::LOG_ERROR;
+using framework::LOG_INFO;
+using start_command_log::Both;
+using start_command_log::Dev;
+
+constexpr int POLL_INTERVAL_MS = 100;
+// "in progress" is logged after every 150th poll.
+constexpr std::uint64_t PROGRESS_LOG_INTERVAL_MS = 15000;
+
+const char* const kSomeFailed = "Some Arps failed to resolve.";
+const char* const kAllResolved = "All attempted Arps resolved successfully";
+
+bool HasFailed(std::uint8_t state) {
+    return state == ILearningHelper::START_FAILED || state == ILearningHelper::FAILED;
+}
+
+bool HasFinished(std::uint8_t state) { return HasFailed(state) || state == ILearningHelper::SUCCEEDED; }
+
+}  // namespace
+
+CArpNdWaitForCompletionCommand::CArpNdWaitForCompletionCommand() {
+    framework::CProject& project = framework::CProject::GetCurrentActiveInstance();
+    const auto* config = dynamic_cast<const CArpNdConfig*>(
+        project.GetObject(CArpNdConfig::CLASS_ID, {0, framework::PARENT_CHILD}));
+    if (!config) return;
+    m_ignoreFailures = config->GetIgnoreFailures();
+    InitScriptable(0, true, nullptr, true);
+}
+
+CArpNdWaitForCompletionCommand::~CArpNdWaitForCompletionCommand() = default;
+
+void CArpNdWaitForCompletionCommand::DoRun() {
+    m_arpNdState = STATE_WAITING;
+    std::uint64_t waitedMs = 0;
+    unsigned failedJobs = RetireFinishedJobs();
+    while (!m_helpers.empty()) {
+        framework::CTaskManager::Instance().CtmYield(POLL_INTERVAL_MS, nullptr, false);
+        waitedMs += POLL_INTERVAL_MS;
+        if (waitedMs % PROGRESS_LOG_INTERVAL_MS == 0) Both(LOG_INFO, "Learning is in progress...");
+        failedJobs += RetireFinishedJobs();
+    }
+    WaitForStopReplies();
+    Finish(failedJobs);
+}
+
+unsigned CArpNdWaitForCompletionCommand::RetireFinishedJobs() {
+    unsigned failed = 0;
+    for (auto entry = m_helpers.begin(); entry != m_helpers.end();) {
+        const std::uint8_t state = entry->second->GetState();
+        if (!HasFinished(state)) {
+            ++entry;
+            continue;
+        }
+        if (HasFailed(state)) ++failed;
+        Retire(entry->first, *entry->second);
+        entry = m_helpers.erase(entry);
+    }
+    return failed;
+}
+
+void CArpNdWaitForCompletionCommand::Retire(std::uint32_t port, ILearningHelper& job) {
+    if (!job.StopLearning()) Both(LOG_ERROR, "Could not stop ARP/ND activity on port ", port);
+    std::string report;
+    job.GetReport(report);
+    if (!report.empty()) Dev(LOG_INFO, report);
+}
+
+void CArpNdWaitForCompletionCommand::WaitForStopReplies() {
+    std::vector<core::ErrorMsg> errors;
+    core::CRpcManager::Instance().Wait(errors);
+    if (!errors.empty()) Both(LOG_ERROR, "Encountered errors during cleanup of ARP/ND activity");
+}
+
+void CArpNdWaitForCompletionCommand::Finish(unsigned failedJobs) {
+    if (failedJobs == 0) {
+        m_arpNdState = STATE_SUCCESSFUL;
+        SetStatus(kAllResolved);
+        Both(LOG_INFO, kAllResolved);
+        return;
+    }
+    m_arpNdState = STATE_FAILURE;
+    SetStatus(kSomeFailed);
+    Both(LOG_ERROR, kSomeFailed);
+    if (!m_ignoreFailures) throw framework::CCommandErrorException(kSomeFailed);
+}
+
+}  // namespace zel::arp

@@ -1,0 +1,47 @@
+// The internal command through which the ARP/ND start command waits for its per-port jobs: its run
+// polls the jobs every 100 ms, retires each finished one (stop, report, delete) and ends SUCCESSFUL, or
+// FAILURE when a job failed to start or ended with failures; then, unless the project's ArpNdConfig
+// says IgnoreFailures (as it does by default, and as no configuration counts), the run fails.
+//
+// A plain command of the host: no metaclass, class id or properties of its own, made with new by the
+// start command and set to auto-destroy. It owns the jobs in m_helpers from the moment they are put
+// there; jobs still there when it goes (a run that never happened) are deleted with it.
+#pragma once
+
+#include "ILearningHelper.h"
+
+#include <framework/CCommand.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace zel::arp {
+
+class CArpNdWaitForCompletionCommand : public framework::CCommand {
+public:
+    // The values of m_arpNdState, as the start command's EnumArpNdState names them.
+    enum : std::uint8_t { STATE_WAITING = 1, STATE_SUCCESSFUL = 2, STATE_FAILURE = 3 };
+
+    CArpNdWaitForCompletionCommand();
+    ~CArpNdWaitForCompletionCommand() override;
+
+    // Port handle -> the port's job, still to be retired; filled by the start command.
+    std::map<std::uint32_t, std::unique_ptr<ILearningHelper>> m_helpers;
+    // The result, read by the start command as soon as Execute returns.
+    std::uint8_t m_arpNdState = STATE_WAITING;
+
+protected:
+    void DoRun() override;
+
+private:
+    // One pass over the jobs in port order; returns how many of the retired ones failed.
+    unsigned RetireFinishedJobs();
+    void Retire(std::uint32_t port, ILearningHelper& job);
+    void WaitForStopReplies();
+    void Finish(unsigned failedJobs);
+
+    bool m_ignoreFailures = true;
+};
+
+}  // namespace zel::arp
