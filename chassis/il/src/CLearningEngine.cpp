@@ -221,6 +221,15 @@ void CLearningEngine::RequestStateNotification(std::uint32_t notifierId, const s
     at->second.Watch(streamBlocks, interfaces, intervalMs, nowMs);
 }
 
+std::vector<std::uint32_t> CLearningEngine::StateNotifierIds() const {
+    std::vector<std::uint32_t> ids;
+    ids.reserve(m_stateNotifiers.size());
+    for (const auto& [id, notifier] : m_stateNotifiers) {
+        ids.push_back(id);
+    }
+    return ids;
+}
+
 void CLearningEngine::DeleteStateNotifier(std::uint32_t notifierId) { m_stateNotifiers.erase(notifierId); }
 
 void CLearningEngine::RequestStatsNotification(std::uint32_t notifierId, std::uint32_t intervalMs, std::uint64_t nowMs) {

@@ -55,6 +55,7 @@ bool CLearningEndpoint::Send(const std::vector<std::uint8_t>& bytes) {
     }
     CatchUp();
     Deliver(Answer(request));
+    ++m_served[request.get_request_name()];
     Rearm();
     return true;
 }
@@ -112,6 +113,11 @@ void CLearningEndpoint::Rearm() {
 
 void CLearningEndpoint::DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition) {
     m_port.Engine().DefineStreamBlock(index, definition);
+}
+
+std::size_t CLearningEndpoint::Served(const std::string& requestName) const {
+    const auto found = m_served.find(requestName);
+    return found == m_served.end() ? 0 : found->second;
 }
 
 void CLearningEndpoint::OnStateNotification(const StateNotice& notice) {

@@ -65,6 +65,10 @@ public:
     std::optional<std::uint64_t> NextEventMs() const;
 
     const LearningCounters& Counters() const noexcept { return m_counters; }
+    const LearningConfig& LearningParams() const noexcept { return m_config; }
+    const CInterfaceTable& Interfaces() const noexcept { return m_interfaces; }
+    // The ids of the state notifiers requested and not deleted, ascending.
+    std::vector<std::uint32_t> StateNotifierIds() const;
     ItemState CurrentState(bool isStreamBlock, std::uint32_t id) const;
 
 private:

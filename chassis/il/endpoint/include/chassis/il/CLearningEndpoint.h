@@ -13,6 +13,7 @@
 #include <framework/CTaskManager.h>
 #include <wynrpc/Message.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -37,6 +38,8 @@ public:
     CSimulatedPort& Port() noexcept { return m_port; }
     // Defines a stream block the learning requests can name (the chassis has no generator of its own).
     void DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition);
+    // How many requests of that name (e.g. "learning_1.SetLearningParams") were answered, faults included.
+    std::size_t Served(const std::string& requestName) const;
 
 private:
     using Handler = void (CLearningEndpoint::*)(const wynrpc::Message& request, wynrpc::Message& response);
@@ -67,6 +70,7 @@ private:
 
     core::Messenger& m_messenger;
     CSimulatedPort m_port;
+    std::map<std::string, std::size_t> m_served;
     framework::CTaskManager::TaskId m_nextEvent = 0;
     bool m_armed = false;
 };
