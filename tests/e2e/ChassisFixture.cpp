@@ -118,6 +118,12 @@ arp::CArpNdConfig& ChassisFixture::Config() {
     return *dynamic_cast<arp::CArpNdConfig*>(configs.front());
 }
 
+arp::CArpNdReport& ChassisFixture::ArpNdReport(const core::CPort& port) {
+    auto* report = dynamic_cast<arp::CArpNdReport*>(port.GetObject(arp::CArpNdReport::CLASS_ID));
+    if (!report) throw std::logic_error("the port has no ArpNdReport");
+    return *report;
+}
+
 std::vector<std::uint32_t> ChassisFixture::ChassisIlHandles(const core::CPort& port) {
     std::vector<std::uint32_t> handles;
     for (const auto& [handle, stack] : Engine(port).Interfaces().All()) handles.push_back(handle);

@@ -11,6 +11,7 @@
 #include "ArpNdIlEventHandler.h"
 #include "LearningDb.h"
 #include "model/CArpNdConfig.h"
+#include "model/CArpNdReport.h"
 
 #include "support/ProjectBuilder.h"
 #include "support/ScopedLogCapture.h"
@@ -80,6 +81,8 @@ public:
                                        const std::vector<std::string>& destinations, std::uint16_t vlanId = 0);
     testsupport::ProjectBuilder& Builder() { return m_builder; }
     arp::CArpNdConfig& Config();
+    // The port's report of its most recent ARP/ND run.
+    static arp::CArpNdReport& ArpNdReport(const core::CPort& port);
 
     // ---- what the chassis holds
     chassis::CSimulatedChassis& Chassis() { return m_chassis; }

@@ -162,6 +162,7 @@ void CLearningEngine::StartItem(const ItemKey& key, std::vector<Probe> probes, s
         FamilyOf(probe.target).queue.push_back(ref);
     }
     Refresh(item);
+    for (auto& [id, notifier] : m_stateNotifiers) notifier.Restarted(key.isStreamBlock, key.id);
     SendDue(m_arp, nowMs);
     SendDue(m_nd, nowMs);
 }

@@ -7,12 +7,15 @@ namespace {
 
 std::uint32_t AtLeastOne(std::uint32_t intervalMs) { return std::max<std::uint32_t>(intervalMs, 1); }
 
+// What counts as reported for an item no notification has told of yet.
+ItemState Unreported(std::uint32_t id) { return ItemState{id, LearningState::Idle, {}}; }
+
 std::map<std::uint32_t, ItemState> KeepOnly(const std::map<std::uint32_t, ItemState>& reported,
                                             const std::vector<std::uint32_t>& ids) {
     std::map<std::uint32_t, ItemState> kept;
     for (std::uint32_t id : ids) {
         const auto found = reported.find(id);
-        kept[id] = found != reported.end() ? found->second : ItemState{id, LearningState::Idle, {}};
+        kept[id] = found != reported.end() ? found->second : Unreported(id);
     }
     return kept;
 }
@@ -28,6 +31,12 @@ void CStateNotifier::Watch(const std::vector<std::uint32_t>& streamBlocks, const
     m_interfaces.reported = KeepOnly(m_interfaces.reported, interfaces);
     m_intervalMs = AtLeastOne(intervalMs);
     m_nextTickMs = std::min(m_nextTickMs, nowMs + m_intervalMs);
+}
+
+void CStateNotifier::Restarted(bool isStreamBlock, std::uint32_t id) {
+    Watched& watched = isStreamBlock ? m_streamBlocks : m_interfaces;
+    if (const auto found = watched.reported.find(id); found != watched.reported.end())
+        found->second = Unreported(id);
 }
 
 void CStateNotifier::CollectChanges(Watched& watched, bool isStreamBlock, const StateLookup& lookup,

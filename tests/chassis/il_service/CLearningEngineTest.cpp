@@ -210,6 +210,22 @@ TEST_F(LearningEngineTest, StateNotificationsCarryOnlyChangesOncePerInterval) {
     }
 }
 
+// A learner that starts an item again waits for its outcome: ending where it ended before must still
+// be told, or the learner would wait for ever.
+TEST_F(LearningEngineTest, AnItemStartedAgainIsReportedEvenWhenItEndsAsBefore) {
+    m_dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
+    const std::uint32_t handle = Learn({{HOST_IP, GATEWAY_IP}}).front();
+    Engine().RequestStateNotification(7, {}, {handle}, 1000, 0);
+    m_port.RunUntil(1000);
+    ASSERT_EQ(m_observer.states.size(), 1u);
+
+    Engine().StartLearning({}, {LearningTarget{handle, GATEWAY_IP}}, false, 0, 1000, m_port.NowMs());
+    m_port.RunUntil(2000);
+    ASSERT_EQ(m_observer.states.size(), 2u);
+    EXPECT_EQ(m_observer.states[1].interfaces,
+              (std::vector<ItemState>{{handle, LearningState::Successful, GATEWAY_MAC}}));
+}
+
 TEST_F(LearningEngineTest, RequestStateNotificationReplacesTheWatchedItems) {
     m_dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
     const std::vector<std::uint32_t> handles = Learn({{HOST_IP, GATEWAY_IP}, {CIpAddress("10.0.0.3"), GATEWAY_IP}});

@@ -1,5 +1,6 @@
 // One state notifier of the learning service: the items it watches, its interval, and what it last
-// reported for each item, so that each notification carries only the changes since the one before.
+// reported for each item, so that each notification carries only the changes since the one before; an
+// item started anew counts as changed, so its outcome is told even when it is the one told last time.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@ public:
     // Watches these items from now on, in place of the ones before; reports for items that stay are kept.
     void Watch(const std::vector<std::uint32_t>& streamBlocks, const std::vector<std::uint32_t>& interfaces,
                std::uint32_t intervalMs, std::uint64_t nowMs);
+
+    // The item was started anew: its next state is reported even when it ends where it was before.
+    void Restarted(bool isStreamBlock, std::uint32_t id);
 
     std::uint64_t NextTickMs() const noexcept { return m_nextTickMs; }
     // At a tick: the changes since the last report (none when nothing changed), and the next tick set.
