@@ -10,8 +10,10 @@ build: setup
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
 
+# The default scenario has a gateway that never answers, so its run fails on purpose (exit 1); a refused
+# scenario (2) or a crash still fails the demo.
 demo: build
-	./build/$(PRESET)/bin/arpnd
+	./build/$(PRESET)/bin/arpnd examples/default.json || test $$? -eq 1
 
 test: build
 	ctest --preset $(PRESET)

@@ -1,70 +1,23 @@
-// arpnd: the main job. Loads the ARP/ND plug-in into the host stand-in and shows what it registered.
-#include <core/ApplyToILHandlerRegistry.h>
-#include <framework/CCommandStatusManager.h>
-#include <framework/CMetaClass.h>
-#include <framework/CMetaClassManager.h>
-#include <framework/CPluginLoader.h>
-#include <framework/CResourceManager.h>
-#include <framework/CZelException.h>
+// arpnd: runs a scenario file end to end: builds the host project it describes on the simulated
+// chassis, runs its commands through the ARP/ND plug-in and prints what was resolved.
+#include "arpnd/CArpndJob.h"
 
-#include <cstdint>
-#include <iomanip>
+#include <CLI/CLI.hpp>
+
 #include <iostream>
-#include <string>
-
-namespace {
-
-using namespace zel;
-
-std::string Hex(std::uint64_t value) { return framework::CResourceManager::FormatId(value); }
-
-void ShowStringResources() {
-    std::cout << "String resources:\n";
-    const auto& resources = framework::CResourceManager::Instance();
-    for (std::uint64_t id = 0x09000000; id <= 0x09000015; ++id)
-        if (const std::string* text = resources.FindStringResource(id))
-            std::cout << "  " << Hex(id) << "  \"" << *text << "\"\n";
-}
-
-void ShowCommandRegistrations() {
-    const auto& registrations = framework::CCommandStatusManager::Instance().GetRegistrations();
-    std::cout << "Command registrations (" << registrations.size() << "):\n";
-    for (const auto& r : registrations)
-        std::cout << "  object class " << Hex(r.objectClass) << "  command class " << Hex(r.commandClass)
-                  << "  " << std::boolalpha << r.flag << "\n";
-}
-
-void ShowPluginClasses() {
-    std::cout << "Plug-in classes:\n";
-    for (const auto* metaClass : framework::CMetaClassManager::Instance().GetClasses())
-        if ((metaClass->GetClassId() >> 24) == 0x09)
-            std::cout << "  " << Hex(metaClass->GetClassId()) << "  " << metaClass->GetName() << "\n";
-}
-
-void ShowApplyHandlers() {
-    std::cout << "On-apply handlers:\n";
-    for (const auto* handler : core::ApplyToILHandlerRegistry::Instance().GetOnApplyObjectHandlers())
-        std::cout << "  \"" << handler->GetName() << "\" (" << handler->GetSecondName() << ") on class "
-                  << Hex(handler->GetClassId()) << "\n";
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    // The log lines go to std::clog: flush every line of ours so the two interleave in order.
-    std::cout.setf(std::ios::unitbuf);
-    const std::string plugin = argc > 1 ? argv[1] : ARPND_PLUGIN_PATH;
+    zel::arpnd::JobOptions options;
+    options.pluginPath = ARPND_PLUGIN_PATH;
+    CLI::App app{"Runs an ARP/ND scenario on the simulated chassis and prints the resolved gateways."};
+    app.add_option("scenario", options.scenarioPath, "The scenario file (JSON)")->required();
+    app.add_flag("--json", options.json, "Print the report as JSON");
+    app.add_option("--pcap", options.pcapDirectory, "Write each port's frames to DIR/<port>.pcap")->type_name("DIR");
+    app.add_option("--plugin", options.pluginPath, "The plug-in library to load")->capture_default_str();
     try {
-        std::cout << "Loading plug-in " << plugin << "\n";
-        const std::int32_t result = framework::CPluginLoader::Instance().Load(plugin);
-        std::cout << "PluginRegister returned " << result << "\n";
-    } catch (const framework::CZelException& e) {
-        std::cerr << "arpnd: " << e.what() << "\n";
-        return 1;
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : zel::arpnd::CArpndJob::EXIT_BAD_SCENARIO;
     }
-    ShowPluginClasses();
-    ShowStringResources();
-    ShowCommandRegistrations();
-    ShowApplyHandlers();
-    return 0;
+    return zel::arpnd::CArpndJob::Run(options, std::cout, std::cerr);
 }

@@ -166,6 +166,8 @@ void CArpNdHelper::StartStatusCallback(std::uint32_t, bool ok, const HandleVec& 
 
 void CArpNdHelper::FailStart() {
     SetState(START_FAILED);
+    // Nothing was learned: every attempted item failed, so the report's counts add up.
+    m_failed = m_attempted - m_successful;
     CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::FAILURE);
 }
 

@@ -1,7 +1,6 @@
 #include "support/ProjectBuilder.h"
 
 #include <core/CPhy.h>
-#include <core/CVlanIf.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/CScriptableCreator.h>
 #include <framework/CZelRunTimeError.h>
@@ -11,7 +10,11 @@
 
 namespace zel::testsupport {
 
-ProjectBuilder::ProjectBuilder() : m_project(framework::CProject::GetCurrentActiveInstance()) {}
+ProjectBuilder::ProjectBuilder()
+    : m_project(framework::CProject::GetCurrentActiveInstance()),
+      m_stacks([this](framework::ClassId classId, framework::CScriptable& parent) -> framework::CScriptable& {
+          return MakeKept(classId, parent);
+      }) {}
 
 ProjectBuilder::~ProjectBuilder() {
     // Newest first, so that children go before the parents that would take them along.
@@ -22,13 +25,10 @@ ProjectBuilder::~ProjectBuilder() {
     framework::CScriptable::MarkAllApplied();
 }
 
-template <typename T>
-T& ProjectBuilder::Make(framework::CScriptable& parent) {
-    framework::CScriptable* made = framework::CScriptableCreator::Create(T::CLASS_ID, &parent);
+framework::CScriptable& ProjectBuilder::MakeKept(framework::ClassId classId, framework::CScriptable& parent) {
+    framework::CScriptable* made = framework::CScriptableCreator::Create(classId, &parent);
     m_made.push_back(made->GetObjectHandle());
-    T* typed = framework::ScriptableCast<T>(made);
-    if (!typed) throw framework::CZelRunTimeError("The builder made another class than asked");
-    return *typed;
+    return *made;
 }
 
 core::CPort& ProjectBuilder::AddPort(const std::string& location, const PortOptions& options) {
@@ -62,41 +62,16 @@ core::CEmulatedDevice& ProjectBuilder::AddSubDevice(core::CEmulatedDevice& devic
     return sub;
 }
 
-core::CNetworkInterface& ProjectBuilder::AddLinkLayers(core::CEmulatedDevice& device, const common::CMacAddress& mac,
-                                                       std::uint16_t vlanId) {
-    auto& ethernet = Make<core::CEthIIIf>(device);
-    ethernet.Set(core::CEthIIIf::PROP_SOURCE_MAC, mac);
-    device.AddInterface(ethernet);
-    if (vlanId == 0) return ethernet;
-    auto& vlan = Make<core::CVlanIf>(device);
-    vlan.Set(core::CVlanIf::PROP_VLAN_ID, vlanId);
-    vlan.StackOn(ethernet);
-    device.AddInterface(vlan);
-    return vlan;
-}
-
-template <typename IpIf, typename Address>
-IpIf& ProjectBuilder::AddIpStack(core::CEmulatedDevice& device, const Address& address, const Address& gateway,
-                                 const common::CMacAddress& mac, std::uint16_t vlanId) {
-    core::CNetworkInterface& link = AddLinkLayers(device, mac, vlanId);
-    auto& ip = Make<IpIf>(device);
-    ip.SetAddress(address);
-    ip.SetGateway(gateway);
-    ip.StackOn(link);
-    device.AddInterface(ip);
-    return ip;
-}
-
 core::CIpv4If& ProjectBuilder::AddIpv4Stack(core::CEmulatedDevice& device, const common::CIpAddress& address,
                                             const common::CIpAddress& gateway, const common::CMacAddress& mac,
                                             std::uint16_t vlanId) {
-    return AddIpStack<core::CIpv4If>(device, address, gateway, mac, vlanId);
+    return m_stacks.AddIpv4(device, m_stacks.AddLinkLayers(device, mac, vlanId), address, gateway);
 }
 
 core::CIpv6If& ProjectBuilder::AddIpv6Stack(core::CEmulatedDevice& device, const common::CIpv6Address& address,
                                             const common::CIpv6Address& gateway, const common::CMacAddress& mac,
                                             std::uint16_t vlanId) {
-    return AddIpStack<core::CIpv6If>(device, address, gateway, mac, vlanId);
+    return m_stacks.AddIpv6(device, m_stacks.AddLinkLayers(device, mac, vlanId), address, gateway);
 }
 
 l2l3::CStreamBlock& ProjectBuilder::AddStreamBlock(core::CPort& port) {

@@ -8,6 +8,8 @@
 
 #include "support/ScriptedRpcPeer.h"
 
+#include <stack/CInterfaceStackBuilder.h>
+
 #include <core/CEmulatedDevice.h>
 #include <core/CEthIIIf.h>
 #include <core/CEthernetPhy.h>
@@ -62,17 +64,15 @@ public:
     l2l3::CStreamBlock& AddProjectStreamBlock(const std::vector<l2l3::CStreamBlock*>& portBlocks);
 
 private:
+    // Makes the object and keeps its handle, so that the destructor deletes it.
+    framework::CScriptable& MakeKept(framework::ClassId classId, framework::CScriptable& parent);
     template <typename T>
-    T& Make(framework::CScriptable& parent);
-    template <typename IpIf, typename Address>
-    IpIf& AddIpStack(core::CEmulatedDevice& device, const Address& address, const Address& gateway,
-                     const common::CMacAddress& mac, std::uint16_t vlanId);
-    core::CNetworkInterface& AddLinkLayers(core::CEmulatedDevice& device, const common::CMacAddress& mac,
-                                           std::uint16_t vlanId);
+    T& Make(framework::CScriptable& parent) { return m_stacks.Make<T>(parent); }
 
     framework::CProject& m_project;
     // By handle: a test may delete and free what the builder made.
     std::vector<framework::StcHandle> m_made;
+    stack::CInterfaceStackBuilder m_stacks;
     std::map<const core::CPort*, std::shared_ptr<ScriptedRpcPeer>> m_peers;
     std::map<const core::CPort*, std::uint32_t> m_blockCounts;
 };

@@ -355,7 +355,7 @@ TEST_F(ArpNdHelperTest, AStartTheIlRefusesFailsTheJobAndTheReport) {
         EXPECT_EQ(job.GetNotifierId(), 0u);
         EXPECT_FALSE(Handler().HasNotifier(notifier));
         EXPECT_EQ(Report().GetArpNdStatus(), ReportStatus::FAILURE) << "not left in progress";
-        EXPECT_EQ(ReportCounts(), (Counts{3, 0, 0}));
+        EXPECT_EQ(ReportCounts(), (Counts{3, 0, 3})) << "every attempted item failed";
         EXPECT_NE(m_ipv4->GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVE_IN_PROGRESS);
         m_jobs.clear();
         EXPECT_EQ(Report().GetArpNdStatus(), ReportStatus::FAILURE);

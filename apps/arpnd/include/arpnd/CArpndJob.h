@@ -1,0 +1,34 @@
+// The main job: reads a scenario, loads the plug-in, builds the host project on the simulated chassis,
+// runs the scenario's commands and prints the report. Progress (the user loggers' lines) goes to err
+// while the job runs.
+//
+// Exit status: 0 when every command succeeded; 1 when one failed (its status text on err) or the run
+// could not go on; 2 for a scenario that is refused, before anything runs.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace zel::arpnd {
+
+struct JobOptions {
+    std::string scenarioPath;
+    std::string pluginPath;
+    bool json = false;
+    // Where each port's capture goes; none when empty.
+    std::string pcapDirectory;
+};
+
+class CArpndJob {
+public:
+    static constexpr int EXIT_SUCCEEDED = 0;
+    static constexpr int EXIT_FAILED = 1;
+    static constexpr int EXIT_BAD_SCENARIO = 2;
+
+    static int Run(const JobOptions& options, std::ostream& out, std::ostream& err);
+
+private:
+    static int RunScenario(const JobOptions& options, std::ostream& out, std::ostream& err);
+};
+
+}  // namespace zel::arpnd

@@ -1,0 +1,78 @@
+// The host project of a scenario: its ports (with their PHYs and link states), emulated devices with
+// their interface stacks, stream blocks and ArpNdConfig settings, built under the active project, and
+// every port connected to its own simulated chassis port with the device under test the scenario
+// describes. It talks to the plug-in's objects by class and property name only.
+//
+// On destruction it takes the ports offline and applies (so the learning records go while the chassis
+// still answers), disconnects the chassis, deletes what it made, applies again and puts the
+// ArpNdConfig settings it changed back, so a process can build one scenario after another.
+#pragma once
+
+#include "arpnd/Scenario.h"
+
+#include <chassis/il/CSimulatedChassis.h>
+#include <core/CEmulatedDevice.h>
+#include <core/CPort.h>
+#include <framework/CScriptable.h>
+#include <stack/CInterfaceStackBuilder.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zel::arpnd {
+
+class CHostProject {
+public:
+    struct PortEntry {
+        std::string name;
+        core::CPort* port;
+    };
+    struct InterfaceEntry {
+        std::string device;
+        framework::CScriptable* ipLayer;
+        bool ipv6;
+    };
+
+    // CScenarioError when the host refuses a setting; then nothing of the scenario is left behind.
+    explicit CHostProject(const Scenario& scenario);
+    ~CHostProject();
+    CHostProject(const CHostProject&) = delete;
+    CHostProject& operator=(const CHostProject&) = delete;
+
+    const std::vector<PortEntry>& Ports() const noexcept { return m_ports; }
+    const std::vector<InterfaceEntry>& Interfaces() const noexcept { return m_interfaces; }
+    // The object handles that the names stand for (a device block stands for all its devices).
+    std::vector<std::uint32_t> Handles(const std::vector<std::string>& names) const;
+    // Every port writes the frames it sends and receives to DIR/<port name>.pcap from now on.
+    void CaptureTo(const std::string& directory);
+
+private:
+    using DeviceSpecs = std::map<std::string, const Device*>;
+
+    void Build(const Scenario& scenario);
+    void AddPort(const Port& spec);
+    void AddDevice(const Device& spec);
+    void AddStreamBlock(const StreamBlock& spec, const Device& source);
+    void Configure(const std::string& file, const std::vector<Setting>& settings);
+    void Connect(const Scenario& scenario, const DeviceSpecs& devices);
+    void TearDown() noexcept;
+    framework::CScriptable& Remember(framework::CScriptable& object, const std::string& name);
+    framework::CScriptable& ArpNdConfig() const;
+
+    std::unique_ptr<chassis::CSimulatedChassis> m_chassis;
+    stack::CInterfaceStackBuilder m_stacks;
+    std::vector<framework::StcHandle> m_made;
+    std::vector<PortEntry> m_ports;
+    std::vector<InterfaceEntry> m_interfaces;
+    std::map<std::string, std::vector<std::uint32_t>> m_handles;
+    std::map<std::string, core::CPort*> m_portsByName;
+    std::map<std::string, core::CEmulatedDevice*> m_devicesByName;
+    std::map<std::string, std::uint32_t> m_blockCounts;
+    // ArpNdConfig settings as they were before the scenario changed them.
+    std::vector<std::pair<std::string, std::string>> m_previousSettings;
+};
+
+}  // namespace zel::arpnd

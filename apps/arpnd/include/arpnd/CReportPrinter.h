@@ -1,0 +1,17 @@
+// Prints a run's report: as readable tables (ports, interfaces, commands) or as one JSON document with
+// the same content.
+#pragma once
+
+#include "arpnd/RunReport.h"
+
+#include <ostream>
+
+namespace zel::arpnd {
+
+class CReportPrinter {
+public:
+    static void PrintTables(const RunReport& report, std::ostream& out);
+    static void PrintJson(const RunReport& report, std::ostream& out);
+};
+
+}  // namespace zel::arpnd

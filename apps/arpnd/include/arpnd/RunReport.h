@@ -1,0 +1,47 @@
+// What a scenario run ends with: each command's outcome, each port's ArpNdReport and each IP
+// interface's gateway resolution, as the printers show them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zel::arpnd {
+
+struct CommandOutcome {
+    std::string className;
+    bool succeeded = false;
+    std::string status;
+};
+
+struct PortOutcome {
+    std::string name;
+    std::string location;
+    std::string status;  // the report's ArpNdStatus
+    std::uint32_t attempted = 0;
+    std::uint32_t successful = 0;
+    std::uint32_t failed = 0;
+};
+
+struct InterfaceOutcome {
+    std::string device;
+    std::string family;  // "IPv4" or "IPv6"
+    std::string address;
+    std::string gateway;
+    std::string gatewayMac;
+    std::string state;  // "resolved", "failed", "not resolved" or "in progress"
+};
+
+struct RunReport {
+    std::vector<CommandOutcome> commands;
+    std::vector<PortOutcome> ports;
+    std::vector<InterfaceOutcome> interfaces;
+
+    bool Succeeded() const {
+        for (const CommandOutcome& command : commands)
+            if (!command.succeeded) return false;
+        return true;
+    }
+};
+
+}  // namespace zel::arpnd

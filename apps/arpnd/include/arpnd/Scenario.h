@@ -1,0 +1,87 @@
+// The scenario model: what a scenario file describes, after reading and block expansion. Every item
+// keeps the JSON pointer it came from, so that a later refusal (a property the host does not know, a
+// value it refuses) can name its place.
+#pragma once
+
+#include <chassis/dut/CNeighbourScript.h>
+#include <chassis/frames/AnyIpAddress.h>
+#include <common/CIpAddress.h>
+#include <common/CIpv6Address.h>
+#include <common/CMacAddress.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zel::arpnd {
+
+// A property of a host object set by name from text (ArpNdConfig settings, command properties).
+struct Setting {
+    std::string name;
+    std::string text;
+    std::string place;
+};
+
+// One address the device under test owns behind a port, and how it answers.
+struct Neighbour {
+    std::uint16_t vlan = 0;  // 0: untagged
+    chassis::AnyIpAddress address;
+    chassis::CNeighbourScript script;
+};
+
+struct Port {
+    std::string name;
+    std::string location;
+    bool learningPhy = true;  // the Ethernet PHY, on which learning runs; else a serial PHY
+    bool online = true;
+    bool linkUp = true;
+    std::vector<Neighbour> neighbours;
+    std::string place;
+};
+
+template <typename Address>
+struct IpLayer {
+    Address address;
+    Address gateway;
+};
+
+struct Device {
+    std::string name;
+    std::string port;
+    common::CMacAddress mac;
+    std::uint16_t vlan = 0;  // 0: untagged
+    std::optional<IpLayer<common::CIpAddress>> ipv4;
+    std::optional<IpLayer<common::CIpv6Address>> ipv6;
+    std::string place;
+};
+
+struct StreamBlock {
+    std::string name;
+    std::string port;
+    std::string source;  // a device
+    std::vector<chassis::AnyIpAddress> destinations;
+    std::string place;
+};
+
+struct Command {
+    std::string className;
+    // Names of ports, devices (or device blocks) and stream blocks; none: the command's own default.
+    std::optional<std::vector<std::string>> handles;
+    std::vector<Setting> properties;
+    std::string place;
+};
+
+struct Scenario {
+    std::string file;
+    std::vector<Port> ports;
+    std::vector<Device> devices;
+    std::vector<StreamBlock> streamBlocks;
+    std::vector<Setting> arpNdConfig;
+    std::vector<Command> commands;
+    // A device block's name and the names of the devices it expanded to.
+    std::map<std::string, std::vector<std::string>> deviceBlocks;
+};
+
+}  // namespace zel::arpnd

@@ -1,0 +1,51 @@
+#include "arpnd/CArpndJob.h"
+
+#include "arpnd/CHostProject.h"
+#include "arpnd/CProgressLogSink.h"
+#include "arpnd/CReportPrinter.h"
+#include "arpnd/CScenarioError.h"
+#include "arpnd/CScenarioReader.h"
+#include "arpnd/CScenarioRunner.h"
+
+#include <framework/BLLLoggerFactory.h>
+#include <framework/CPluginLoader.h>
+
+#include <exception>
+#include <memory>
+
+namespace zel::arpnd {
+
+int CArpndJob::Run(const JobOptions& options, std::ostream& out, std::ostream& err) {
+    framework::BLLLoggerFactory& logs = *framework::BLLLoggerFactory::GetInstance();
+    const framework::BLLLoggerFactory::Sinks previous = logs.SetSinks({std::make_shared<CProgressLogSink>(err)});
+    int status = EXIT_FAILED;
+    try {
+        status = RunScenario(options, out, err);
+    } catch (const CScenarioError& error) {
+        err << "arpnd: " << error.what() << '\n';
+        status = EXIT_BAD_SCENARIO;
+    } catch (const std::exception& error) {
+        err << "arpnd: " << error.what() << '\n';
+    }
+    logs.SetSinks(previous);
+    return status;
+}
+
+int CArpndJob::RunScenario(const JobOptions& options, std::ostream& out, std::ostream& err) {
+    const Scenario scenario = CScenarioReader::ReadFile(options.scenarioPath);
+    framework::CPluginLoader& plugins = framework::CPluginLoader::Instance();
+    if (!plugins.IsLoaded(options.pluginPath)) plugins.Load(options.pluginPath);
+    CHostProject project(scenario);
+    CScenarioRunner runner(scenario, project);
+    if (!options.pcapDirectory.empty()) project.CaptureTo(options.pcapDirectory);
+    const RunReport report = runner.Run();
+    if (options.json)
+        CReportPrinter::PrintJson(report, out);
+    else
+        CReportPrinter::PrintTables(report, out);
+    for (const CommandOutcome& command : report.commands)
+        if (!command.succeeded) err << "arpnd: " << command.className << " failed: " << command.status << '\n';
+    return report.Succeeded() ? EXIT_SUCCEEDED : EXIT_FAILED;
+}
+
+}  // namespace zel::arpnd

@@ -1,0 +1,182 @@
+#include "arpnd/CHostProject.h"
+
+#include "arpnd/CScenarioError.h"
+
+#include <core/CApplyToILCommand.h>
+#include <core/CEthernetPhy.h>
+#include <core/CPhy.h>
+#include <core/CSerialPhy.h>
+#include <framework/CHandleRegistry.h>
+#include <framework/CProject.h>
+#include <framework/CScriptableCreator.h>
+#include <framework/CZelException.h>
+#include <framework/ScriptableCast.h>
+#include <l2l3/CStreamBlock.h>
+
+#include <filesystem>
+
+namespace zel::arpnd {
+
+namespace {
+
+framework::CProject& Project() { return framework::CProject::GetCurrentActiveInstance(); }
+
+template <typename T>
+T& Create(framework::CScriptable& parent, framework::ClassId classId = T::CLASS_ID) {
+    T* made = framework::ScriptableCast<T>(framework::CScriptableCreator::Create(classId, &parent));
+    if (!made) throw framework::CZelRunTimeError("The host made another class than " + T::GetMetaClassStatic().GetName());
+    return *made;
+}
+
+std::vector<std::uint16_t> VlanStack(std::uint16_t vlan) {
+    return vlan == 0 ? std::vector<std::uint16_t>{} : std::vector<std::uint16_t>{vlan};
+}
+
+// What the chassis needs to resolve for a stream block: its source's stack and its destinations.
+chassis::StreamBlockDefinition Definition(const StreamBlock& block, const Device& source) {
+    chassis::StreamBlockDefinition definition;
+    chassis::InterfaceStack& stack = definition.source;
+    stack.mac = source.mac;
+    if (source.vlan != 0) stack.vlans.push_back(chassis::CVlanTag{.vlanId = source.vlan});
+    if (chassis::IsIpv6(block.destinations.front())) {
+        stack.address = source.ipv6->address;
+        stack.addressStep = stack.gatewayStep = common::CIpv6Address();
+    } else {
+        stack.address = source.ipv4->address;
+    }
+    definition.destinations = block.destinations;
+    return definition;
+}
+
+}  // namespace
+
+CHostProject::CHostProject(const Scenario& scenario) : m_chassis(std::make_unique<chassis::CSimulatedChassis>()) {
+    try {
+        Build(scenario);
+    } catch (...) {
+        TearDown();
+        throw;
+    }
+}
+
+CHostProject::~CHostProject() { TearDown(); }
+
+void CHostProject::Build(const Scenario& scenario) {
+    for (const Port& port : scenario.ports) AddPort(port);
+    DeviceSpecs devices;
+    for (const Device& device : scenario.devices) {
+        AddDevice(device);
+        devices.emplace(device.name, &device);
+    }
+    for (const StreamBlock& block : scenario.streamBlocks) AddStreamBlock(block, *devices.at(block.source));
+    for (const auto& [block, members] : scenario.deviceBlocks)
+        if (members.size() > 1) m_handles[block] = Handles(members);
+    Configure(scenario.file, scenario.arpNdConfig);
+    Connect(scenario, devices);
+}
+
+framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, const std::string& name) {
+    object.SetName(name);
+    m_made.push_back(object.GetObjectHandle());
+    m_handles[name] = {object.GetObjectHandle()};
+    return object;
+}
+
+void CHostProject::AddPort(const Port& spec) {
+    auto& port = Create<core::CPort>(Project());
+    Remember(port, spec.name);
+    port.SetLocation(spec.location);
+    port.SetOnline(spec.online);
+    port.SetLinkUp(spec.linkUp);
+    port.SetActivePhy(Create<core::CPhy>(port, spec.learningPhy ? core::CEthernetPhy::CLASS_ID : core::CSerialPhy::CLASS_ID));
+    m_ports.push_back({spec.name, &port});
+    m_portsByName[spec.name] = &port;
+}
+
+void CHostProject::AddDevice(const Device& spec) {
+    auto& device = Create<core::CEmulatedDevice>(Project());
+    Remember(device, spec.name);
+    device.SetPort(*m_portsByName.at(spec.port));
+    m_devicesByName[spec.name] = &device;
+    core::CNetworkInterface& link = m_stacks.AddLinkLayers(device, spec.mac, spec.vlan);
+    if (spec.ipv4)
+        m_interfaces.push_back({spec.name, &m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway), false});
+    if (spec.ipv6)
+        m_interfaces.push_back({spec.name, &m_stacks.AddIpv6(device, link, spec.ipv6->address, spec.ipv6->gateway), true});
+}
+
+void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
+    auto& block = Create<l2l3::CStreamBlock>(*m_portsByName.at(spec.port));
+    Remember(block, spec.name);
+    block.SetStreamBlockIndex(m_blockCounts[spec.port]++);
+    const bool ipv6 = chassis::IsIpv6(spec.destinations.front());
+    for (const InterfaceEntry& entry : m_interfaces)
+        if (entry.device == source.name && entry.ipv6 == ipv6) block.AddSourceBinding(*entry.ipLayer);
+}
+
+framework::CScriptable& CHostProject::ArpNdConfig() const {
+    framework::CScriptable* config = Project().GetObject("ArpNdConfig");
+    if (!config) throw framework::CZelRunTimeError("The project has no ArpNdConfig: is the plug-in loaded?");
+    return *config;
+}
+
+void CHostProject::Configure(const std::string& file, const std::vector<Setting>& settings) {
+    if (settings.empty()) return;
+    framework::CScriptable& config = ArpNdConfig();
+    for (const Setting& setting : settings) {
+        try {
+            const std::string previous = config.Get(setting.name);
+            config.Set(setting.name, setting.text);
+            m_previousSettings.emplace_back(setting.name, previous);
+        } catch (const framework::CZelException& error) {
+            throw CScenarioError(file, setting.place, error.what());
+        }
+    }
+}
+
+void CHostProject::Connect(const Scenario& scenario, const DeviceSpecs& devices) {
+    for (const Port& spec : scenario.ports) {
+        core::CPort& port = *m_portsByName.at(spec.name);
+        m_chassis->Connect(port);
+        for (const Neighbour& neighbour : spec.neighbours)
+            m_chassis->Dut(port).SetNeighbour(VlanStack(neighbour.vlan), neighbour.address, neighbour.script);
+    }
+    for (const StreamBlock& block : scenario.streamBlocks)
+        m_chassis->Endpoint(*m_portsByName.at(block.port))
+            .DefineStreamBlock(m_handles.at(block.name).front(), Definition(block, *devices.at(block.source)));
+}
+
+std::vector<std::uint32_t> CHostProject::Handles(const std::vector<std::string>& names) const {
+    std::vector<std::uint32_t> handles;
+    for (const std::string& name : names) {
+        const auto found = m_handles.find(name);
+        if (found == m_handles.end()) throw framework::CZelRunTimeError("No object is named \"" + name + "\"");
+        handles.insert(handles.end(), found->second.begin(), found->second.end());
+    }
+    return handles;
+}
+
+void CHostProject::CaptureTo(const std::string& directory) {
+    std::filesystem::create_directories(directory);
+    for (const PortEntry& entry : m_ports)
+        m_chassis->Endpoint(*entry.port).Port().Capture((std::filesystem::path(directory) / (entry.name + ".pcap")).string());
+}
+
+void CHostProject::TearDown() noexcept {
+    try {
+        for (const PortEntry& entry : m_ports) entry.port->SetOnline(false);
+        core::CApplyToILCommand::ApplyConfiguration();
+        for (const PortEntry& entry : m_ports)
+            if (m_chassis->IsConnected(*entry.port)) m_chassis->Disconnect(*entry.port);
+        for (auto made = m_made.rbegin(); made != m_made.rend(); ++made)
+            if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(*made))
+                object->MarkDelete(true, true);
+        core::CApplyToILCommand::ApplyConfiguration();
+        for (auto previous = m_previousSettings.rbegin(); previous != m_previousSettings.rend(); ++previous)
+            ArpNdConfig().Set(previous->first, previous->second);
+    } catch (const std::exception&) {
+        // Taking a project down must not throw; what is left goes with the process.
+    }
+}
+
+}  // namespace zel::arpnd

@@ -1,0 +1,55 @@
+#include "arpnd/CReportPrinter.h"
+
+#include "arpnd/CTextTable.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace zel::arpnd {
+
+void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
+    CTextTable ports({"Port", "Location", "ArpNdStatus", "Attempted", "Successful", "Failed"});
+    for (const PortOutcome& port : report.ports)
+        ports.AddRow({port.name, port.location, port.status, std::to_string(port.attempted),
+                      std::to_string(port.successful), std::to_string(port.failed)});
+    ports.Print(out);
+    out << '\n';
+    CTextTable interfaces({"Device", "Family", "Address", "Gateway", "Gateway MAC", "Resolution"});
+    for (const InterfaceOutcome& entry : report.interfaces)
+        interfaces.AddRow({entry.device, entry.family, entry.address, entry.gateway, entry.gatewayMac, entry.state});
+    interfaces.Print(out);
+    out << '\n';
+    CTextTable commands({"Command", "Result", "Status"});
+    for (const CommandOutcome& command : report.commands)
+        commands.AddRow({command.className, command.succeeded ? "succeeded" : "failed", command.status});
+    commands.Print(out);
+}
+
+void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out) {
+    nlohmann::ordered_json document;
+    document["succeeded"] = report.Succeeded();
+    document["commands"] = nlohmann::ordered_json::array();
+    for (const CommandOutcome& command : report.commands)
+        document["commands"].push_back(
+            {{"command", command.className}, {"succeeded", command.succeeded}, {"status", command.status}});
+    document["ports"] = nlohmann::ordered_json::array();
+    for (const PortOutcome& port : report.ports)
+        document["ports"].push_back({{"name", port.name},
+                                     {"location", port.location},
+                                     {"status", port.status},
+                                     {"attempted", port.attempted},
+                                     {"successful", port.successful},
+                                     {"failed", port.failed}});
+    document["interfaces"] = nlohmann::ordered_json::array();
+    for (const InterfaceOutcome& entry : report.interfaces)
+        document["interfaces"].push_back({{"device", entry.device},
+                                          {"family", entry.family},
+                                          {"address", entry.address},
+                                          {"gateway", entry.gateway},
+                                          {"gatewayMac", entry.gatewayMac},
+                                          {"resolution", entry.state}});
+    out << document.dump(2) << '\n';
+}
+
+}  // namespace zel::arpnd
