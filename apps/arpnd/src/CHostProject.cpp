@@ -108,6 +108,7 @@ void CHostProject::AddDevice(const Device& spec) {
 void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
     auto& block = Create<l2l3::CStreamBlock>(*m_portsByName.at(spec.port));
     Remember(block, spec.name);
+    m_streamBlocks.push_back({spec.name, spec.port, &block});
     block.SetStreamBlockIndex(m_blockCounts[spec.port]++);
     const bool ipv6 = chassis::IsIpv6(spec.destinations.front());
     for (const InterfaceEntry& entry : m_interfaces)

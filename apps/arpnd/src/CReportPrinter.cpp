@@ -20,6 +20,14 @@ void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
         interfaces.AddRow({entry.device, entry.family, entry.address, entry.gateway, entry.gatewayMac, entry.state});
     interfaces.Print(out);
     out << '\n';
+    if (!report.streamBlocks.empty()) {
+        CTextTable blocks({"Stream block", "Port", "Resolution", "ARP alarm"});
+        for (const StreamBlockOutcome& block : report.streamBlocks)
+            blocks.AddRow(
+                {block.name, block.port, block.resolved ? "resolved" : "not resolved", block.alarm ? "raised" : "-"});
+        blocks.Print(out);
+        out << '\n';
+    }
     CTextTable commands({"Command", "Result", "Status"});
     for (const CommandOutcome& command : report.commands)
         commands.AddRow({command.className, command.succeeded ? "succeeded" : "failed", command.status});
@@ -49,6 +57,10 @@ void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out) {
                                           {"gateway", entry.gateway},
                                           {"gatewayMac", entry.gatewayMac},
                                           {"resolution", entry.state}});
+    document["streamBlocks"] = nlohmann::ordered_json::array();
+    for (const StreamBlockOutcome& block : report.streamBlocks)
+        document["streamBlocks"].push_back(
+            {{"name", block.name}, {"port", block.port}, {"resolved", block.resolved}, {"arpAlarm", block.alarm}});
     out << document.dump(2) << '\n';
 }
 

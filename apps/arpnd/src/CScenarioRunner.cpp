@@ -97,6 +97,8 @@ RunReport CScenarioRunner::Run() {
     for (const CHostProject::PortEntry& entry : m_project.Ports()) report.ports.push_back(ReadPort(entry));
     for (const CHostProject::InterfaceEntry& entry : m_project.Interfaces())
         report.interfaces.push_back(ReadInterface(entry));
+    for (const CHostProject::StreamBlockEntry& entry : m_project.StreamBlocks())
+        report.streamBlocks.push_back(ReadStreamBlock(entry));
     return report;
 }
 
@@ -125,6 +127,10 @@ PortOutcome CScenarioRunner::ReadPort(const CHostProject::PortEntry& entry) {
         outcome.failed = ReadCount(*report, "FailedArpNdCount");
     }
     return outcome;
+}
+
+StreamBlockOutcome CScenarioRunner::ReadStreamBlock(const CHostProject::StreamBlockEntry& entry) {
+    return {entry.name, entry.port, entry.block->Get("IsArpResolved") == "true", entry.block->Get("ArpAlarm") == "true"};
 }
 
 InterfaceOutcome CScenarioRunner::ReadInterface(const CHostProject::InterfaceEntry& entry) {

@@ -89,6 +89,25 @@ TEST(ArpndJob, JsonReportParsesAndSaysTheSame) {
     EXPECT_EQ(interfaces["silent"]["gatewayMac"], "-");
 }
 
+TEST(ArpndJob, StreamBlocksShowTheirResolutionAndAlarm) {
+    const std::string scenario = WriteScenario("stream_blocks", R"({
+      "ports": [{"name": "p1", "neighbours": [{"address": "10.1.0.1", "mac": "00:00:5e:00:00:01"},
+                                              {"address": "10.1.0.9", "mac": "00:00:5e:00:00:09", "answers": false}]}],
+      "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00:01",
+                   "ipv4": {"address": "10.1.0.10", "gateway": "10.1.0.1"}}],
+      "streamBlocks": [{"name": "answered", "port": "p1", "source": "h", "destinations": ["10.1.0.1"]},
+                       {"name": "unanswered", "port": "p1", "source": "h", "destinations": ["10.1.0.9"]}]})");
+    const JobRun table = RunJob(scenario);
+    EXPECT_TRUE(Contains(table.out, "answered      p1    resolved      -")) << table.out;
+    EXPECT_TRUE(Contains(table.out, "unanswered    p1    not resolved  raised")) << table.out;
+    const nlohmann::json report = nlohmann::json::parse(RunJob(scenario, true).out);
+    ASSERT_EQ(report.at("streamBlocks").size(), 2u);
+    EXPECT_EQ(report["streamBlocks"][0],
+              nlohmann::json({{"name", "answered"}, {"port", "p1"}, {"resolved", true}, {"arpAlarm", false}}));
+    EXPECT_EQ(report["streamBlocks"][1],
+              nlohmann::json({{"name", "unanswered"}, {"port", "p1"}, {"resolved", false}, {"arpAlarm", true}}));
+}
+
 TEST(ArpndJob, EverythingResolvedExitsZero) {
     const JobRun run = RunJob(WriteScenario("two_hosts", kTwoHosts + "}"));
     EXPECT_EQ(run.status, CArpndJob::EXIT_SUCCEEDED) << run.err;

@@ -35,6 +35,11 @@ public:
         framework::CScriptable* ipLayer;
         bool ipv6;
     };
+    struct StreamBlockEntry {
+        std::string name;
+        std::string port;
+        framework::CScriptable* block;
+    };
 
     // CScenarioError when the host refuses a setting; then nothing of the scenario is left behind.
     explicit CHostProject(const Scenario& scenario);
@@ -44,6 +49,7 @@ public:
 
     const std::vector<PortEntry>& Ports() const noexcept { return m_ports; }
     const std::vector<InterfaceEntry>& Interfaces() const noexcept { return m_interfaces; }
+    const std::vector<StreamBlockEntry>& StreamBlocks() const noexcept { return m_streamBlocks; }
     // The object handles that the names stand for (a device block stands for all its devices).
     std::vector<std::uint32_t> Handles(const std::vector<std::string>& names) const;
     // Every port writes the frames it sends and receives to DIR/<port name>.pcap from now on.
@@ -67,6 +73,7 @@ private:
     std::vector<framework::StcHandle> m_made;
     std::vector<PortEntry> m_ports;
     std::vector<InterfaceEntry> m_interfaces;
+    std::vector<StreamBlockEntry> m_streamBlocks;
     std::map<std::string, std::vector<std::uint32_t>> m_handles;
     std::map<std::string, core::CPort*> m_portsByName;
     std::map<std::string, core::CEmulatedDevice*> m_devicesByName;

@@ -32,6 +32,7 @@ private:
     void DeleteCommands() noexcept;
     static PortOutcome ReadPort(const CHostProject::PortEntry& entry);
     static InterfaceOutcome ReadInterface(const CHostProject::InterfaceEntry& entry);
+    static StreamBlockOutcome ReadStreamBlock(const CHostProject::StreamBlockEntry& entry);
 
     CHostProject& m_project;
     std::vector<framework::StcHandle> m_commands;

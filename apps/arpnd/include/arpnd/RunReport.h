@@ -1,5 +1,5 @@
-// What a scenario run ends with: each command's outcome, each port's ArpNdReport and each IP
-// interface's gateway resolution, as the printers show them.
+// What a scenario run ends with: each command's outcome, each port's ArpNdReport, each IP interface's
+// gateway resolution and each stream block's, as the printers show them.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +32,18 @@ struct InterfaceOutcome {
     std::string state;  // "resolved", "failed", "not resolved" or "in progress"
 };
 
+struct StreamBlockOutcome {
+    std::string name;
+    std::string port;
+    bool resolved = false;
+    bool alarm = false;
+};
+
 struct RunReport {
     std::vector<CommandOutcome> commands;
     std::vector<PortOutcome> ports;
     std::vector<InterfaceOutcome> interfaces;
+    std::vector<StreamBlockOutcome> streamBlocks;
 
     bool Succeeded() const {
         for (const CommandOutcome& command : commands)
