@@ -24,18 +24,10 @@ using framework::LOG_INFO;
 using framework::LOG_WARN;
 using HandleVec = CArpNdIlEventHandler::HandleVec;
 
-framework::BLLLogger* DevLogger() { return NamedLogger<"content.learning.IlEventHandler">(); }
-framework::BLLLogger* UserLogger() { return NamedLogger<"user.arpnd.IlEventHandler">(); }
-
-template <typename... Parts>
-void Dev(const LogAt& at, const Parts&... parts) {
-    Log(DevLogger(), at, parts...);
-}
-
-template <typename... Parts>
-void User(const LogAt& at, const Parts&... parts) {
-    Log(UserLogger(), at, parts...);
-}
+constexpr LoggerName kDevLog{"content.learning.IlEventHandler"};
+constexpr LoggerName kUserLog{"user.arpnd.IlEventHandler"};
+constexpr LogTo<kDevLog> Dev;
+constexpr LogTo<kUserLog> User;
 
 core::CPort* FindPort(std::uint32_t port) {
     return dynamic_cast<core::CPort*>(framework::CHandleRegistry::Instance().Find(port));

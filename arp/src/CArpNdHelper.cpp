@@ -27,19 +27,10 @@ constexpr std::uint8_t RESOLVED = 0;
 constexpr std::uint8_t RESOLVE_FAILED = 2;
 constexpr std::uint8_t IN_PROGRESS = 3;
 
-framework::BLLLogger* DevLogger() { return NamedLogger<"content.learning.ArpNdHelper">(); }
-framework::BLLLogger* UserLogger() { return NamedLogger<"user.arpnd.ArpNdHelper">(); }
-
-template <typename... Parts>
-void Dev(const LogAt& at, const Parts&... parts) {
-    Log(DevLogger(), at, parts...);
-}
-
-template <typename... Parts>
-void Both(const LogAt& at, const Parts&... parts) {
-    Log(DevLogger(), at, parts...);
-    Log(UserLogger(), at, parts...);
-}
+constexpr LoggerName kDevLog{"content.learning.ArpNdHelper"};
+constexpr LoggerName kUserLog{"user.arpnd.ArpNdHelper"};
+constexpr LogTo<kDevLog> Dev;
+constexpr LogToBoth<kDevLog, kUserLog> Both;
 
 bool IsFailedState(std::uint32_t state) { return state == learning_1_bll::IDLE || state == learning_1_bll::FAILURE; }
 

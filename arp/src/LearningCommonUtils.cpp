@@ -30,8 +30,9 @@ constexpr RelationType kProjectToPortStreamBlocks{0, 0x04000001};
 constexpr RelationType kDeviceToInterfaces{0, 0x01000004};
 constexpr RelationType kInterfaceToDevice{1, 0x01000004};
 
-framework::BLLLogger* DevLogger() { return NamedLogger<"content.learning.CommonLearningUtils">(); }
-framework::BLLLogger* UserLogger() { return NamedLogger<"user.arpnd.CommonLearningUtils">(); }
+constexpr LoggerName kDevLog{"content.learning.CommonLearningUtils"};
+constexpr LoggerName kUserLog{"user.arpnd.CommonLearningUtils"};
+constexpr LogToBoth<kDevLog, kUserLog> Both;
 
 template <typename T>
 T* Find(std::uint32_t handle) {
@@ -396,9 +397,8 @@ void CLearningCommonUtils::UpdateArpNdReport(std::uint32_t port, std::uint32_t f
         report->SetAttemptedArpNdCount(attempted);
     }
     const int level = failed > 0 ? framework::LOG_ERROR : framework::LOG_INFO;
-    for (framework::BLLLogger* logger : {DevLogger(), UserLogger()})
-        Log(logger, level, "ARP Status for Port ( ", found->GetDisplayName(), "): Attempted: ", attempted,
-            ", Successful: ", successful, ", Failed: ", failed);
+    Both(level, "ARP Status for Port ( ", found->GetDisplayName(), "): Attempted: ", attempted, ", Successful: ",
+         successful, ", Failed: ", failed);
 }
 
 void CLearningCommonUtils::ClearArpCacheString(std::uint32_t port) {

@@ -24,19 +24,10 @@ using framework::LOG_WARN;
 // The PHY class on which learning runs.
 constexpr framework::ClassId LEARNING_PHY_CLASS = 0x0102A000;
 
-framework::BLLLogger* DevLogger() { return NamedLogger<"content.learning.db">(); }
-framework::BLLLogger* UserLogger() { return NamedLogger<"user.arpnd.db">(); }
-
-template <typename... Parts>
-void Dev(const LogAt& at, const Parts&... parts) {
-    Log(DevLogger(), at, parts...);
-}
-
-template <typename... Parts>
-void Both(const LogAt& at, const Parts&... parts) {
-    Log(DevLogger(), at, parts...);
-    Log(UserLogger(), at, parts...);
-}
+constexpr LoggerName kDevLog{"content.learning.db"};
+constexpr LoggerName kUserLog{"user.arpnd.db"};
+constexpr LogTo<kDevLog> Dev;
+constexpr LogToBoth<kDevLog, kUserLog> Both;
 
 bool IsEligible(const core::CPort& port) {
     const core::CPhy* phy = port.GetCurrentActivePhy();

@@ -24,4 +24,24 @@ void Log(framework::BLLLogger* logger, const LogAt& at, const Parts&... parts) {
             [&](std::ostream& text) { (text << ... << parts); });
 }
 
+// A component's log call on one named logger: constexpr LogTo<kDevLog> Dev; then Dev(LOG_WARN, "x ", n).
+template <LoggerName Name>
+struct LogTo {
+    static framework::BLLLogger* Logger() { return NamedLogger<Name>(); }
+    template <typename... Parts>
+    void operator()(const LogAt& at, const Parts&... parts) const {
+        Log(Logger(), at, parts...);
+    }
+};
+
+// The same line on the developer logger, then on the user logger.
+template <LoggerName DevName, LoggerName UserName>
+struct LogToBoth {
+    template <typename... Parts>
+    void operator()(const LogAt& at, const Parts&... parts) const {
+        LogTo<DevName>{}(at, parts...);
+        LogTo<UserName>{}(at, parts...);
+    }
+};
+
 }  // namespace zel::arp

@@ -5,19 +5,9 @@
 
 namespace zel::arp::port_record_log {
 
-inline framework::BLLLogger* DevLogger() { return NamedLogger<"content.learning.PortIfCfgMgr">(); }
-inline framework::BLLLogger* UserLogger() { return NamedLogger<"user.arpnd.PortIfCfgMgr">(); }
-
-template <typename... Parts>
-void Dev(const LogAt& at, const Parts&... parts) {
-    Log(DevLogger(), at, parts...);
-}
-
-// The same line on the developer and the user logger.
-template <typename... Parts>
-void Both(const LogAt& at, const Parts&... parts) {
-    Log(DevLogger(), at, parts...);
-    Log(UserLogger(), at, parts...);
-}
+inline constexpr LoggerName kDevLog{"content.learning.PortIfCfgMgr"};
+inline constexpr LoggerName kUserLog{"user.arpnd.PortIfCfgMgr"};
+inline constexpr LogTo<kDevLog> Dev;
+inline constexpr LogToBoth<kDevLog, kUserLog> Both;
 
 }  // namespace zel::arp::port_record_log
