@@ -22,6 +22,12 @@ public:
     static void Install(ILearningDb* database);
 
     virtual bool HasPort(std::uint32_t /*port*/) const { return false; }
+    // True when the port's port-wide state notifier is in place (the IL accepted its request), so the
+    // port's learning results can reach a job.
+    virtual bool HasPortNotifier(std::uint32_t /*port*/) const { return false; }
+    // The port's ARP/ND-capable interfaces that have no IL handle yet (their configuration is still to
+    // be sent or was refused); appended to.
+    virtual void GetUnconfiguredInterfacesOnPort(std::uint32_t /*port*/, HandleVec& /*interfaces*/) const {}
     // The lists are appended to, index-parallel.
     virtual bool GetAllInterfacesOnPort(std::uint32_t /*port*/, HandleVec& /*interfaces*/, HandleVec& /*ilHandles*/,
                                         HandleVec& /*notifiers*/) const {
