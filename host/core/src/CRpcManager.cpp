@@ -198,21 +198,36 @@ void CRpcManager::Receive(Messenger& messenger, std::span<const std::uint8_t> by
         return;
     }
     if (message.get_msg_type() == wynrpc::MSG_TYPE_NOTIFICATION) {
-        Enqueue({&messenger, std::move(message)});
+        if (!m_injector.TakeNotificationDrop(message.get_request_name())) Enqueue({&messenger, std::move(message)});
         return;
     }
-    const auto pending = m_pending.find(message.get_header().get_seq_no());
-    if (pending == m_pending.end()) {
-        Log(framework::LOG_DEBUG, "Dropped a late reply to " + message.get_request_name());
-        return;
-    }
-    const std::string& requestName = pending->second.requestName;
+    if (!IsAwaitedReply(messenger, message)) return;
+    const std::string& requestName = m_pending.at(message.get_header().get_seq_no()).requestName;
     if (m_injector.TakeDrop(requestName)) return;
     if (m_injector.TakeHold(requestName)) {
         m_held.push_back({&messenger, std::move(message)});
         return;
     }
     Enqueue({&messenger, std::move(message)});
+}
+
+// A reply belongs to the unanswered request of its sequence number that went out on the messenger it came
+// from; any other is logged and dropped, so it reaches no one else's delegate.
+bool CRpcManager::IsAwaitedReply(const Messenger& messenger, const wynrpc::Message& reply) const {
+    const std::uint32_t seqNo = reply.get_header().get_seq_no();
+    const std::string head = "Dropped a reply to " + reply.get_request_name() + " with sequence number " +
+                             std::to_string(seqNo) + " from " + messenger.GetMessengerName();
+    const auto pending = m_pending.find(seqNo);
+    if (pending == m_pending.end()) {
+        // Usually late: its time-out was logged already.
+        Log(framework::LOG_INFO, head + ": no request of that number is unanswered");
+        return false;
+    }
+    if (pending->second.messenger != &messenger) {
+        Log(framework::LOG_WARN, head + ": its request went out on " + pending->second.messengerName);
+        return false;
+    }
+    return true;
 }
 
 void CRpcManager::Enqueue(Inbound inbound) {
