@@ -201,8 +201,9 @@ void CRpcManager::Receive(Messenger& messenger, std::span<const std::uint8_t> by
         if (!m_injector.TakeNotificationDrop(message.get_request_name())) Enqueue({&messenger, std::move(message)});
         return;
     }
-    if (!IsAwaitedReply(messenger, message)) return;
-    const std::string& requestName = m_pending.at(message.get_header().get_seq_no()).requestName;
+    const Pending* request = FindAwaitingRequest(messenger, message);
+    if (!request) return;
+    const std::string& requestName = request->requestName;
     if (m_injector.TakeDrop(requestName)) return;
     if (m_injector.TakeHold(requestName)) {
         m_held.push_back({&messenger, std::move(message)});
@@ -213,21 +214,20 @@ void CRpcManager::Receive(Messenger& messenger, std::span<const std::uint8_t> by
 
 // A reply belongs to the unanswered request of its sequence number that went out on the messenger it came
 // from; any other is logged and dropped, so it reaches no one else's delegate.
-bool CRpcManager::IsAwaitedReply(const Messenger& messenger, const wynrpc::Message& reply) const {
+const CRpcManager::Pending* CRpcManager::FindAwaitingRequest(const Messenger& messenger,
+                                                             const wynrpc::Message& reply) const {
     const std::uint32_t seqNo = reply.get_header().get_seq_no();
-    const std::string head = "Dropped a reply to " + reply.get_request_name() + " with sequence number " +
-                             std::to_string(seqNo) + " from " + messenger.GetMessengerName();
+    const auto dropped = [&](int level, const std::string& why) {
+        Log(level, "Dropped a reply to " + reply.get_request_name() + " with sequence number " +
+                       std::to_string(seqNo) + " from " + messenger.GetMessengerName() + ": " + why);
+        return nullptr;
+    };
     const auto pending = m_pending.find(seqNo);
-    if (pending == m_pending.end()) {
-        // Usually late: its time-out was logged already.
-        Log(framework::LOG_INFO, head + ": no request of that number is unanswered");
-        return false;
-    }
-    if (pending->second.messenger != &messenger) {
-        Log(framework::LOG_WARN, head + ": its request went out on " + pending->second.messengerName);
-        return false;
-    }
-    return true;
+    // Usually late: its time-out was logged already.
+    if (pending == m_pending.end()) return dropped(framework::LOG_INFO, "no request of that number is unanswered");
+    if (pending->second.messenger != &messenger)
+        return dropped(framework::LOG_WARN, "its request went out on " + pending->second.messengerName);
+    return &pending->second;
 }
 
 void CRpcManager::Enqueue(Inbound inbound) {

@@ -205,7 +205,8 @@ TEST_F(RpcManagerTest, ADroppedNotificationReachesNoRegistration) {
     injector.DropNotification("learning_1.StateNotification", 1);
     notifyBoth();
     notifyBoth();
-    EXPECT_EQ(m_log, (std::vector<std::string>{"learning_1.StatsNotification type 0", "learning_1.StateNotification type 0",
+    EXPECT_EQ(m_log, (std::vector<std::string>{"learning_1.StatsNotification type 0",
+                                               "learning_1.StateNotification type 0",
                                                "learning_1.StatsNotification type 0"}));
     m_log.clear();
     injector.DropNotification("");
@@ -216,45 +217,6 @@ TEST_F(RpcManagerTest, ADroppedNotificationReachesNoRegistration) {
     notifyBoth();
     EXPECT_EQ(m_log.size(), 2u);
     for (const auto id : ids) Rpc().DeregisterForNotification(*m_port, id);
-}
-
-TEST_F(RpcManagerTest, AHeldOrDroppedReplyEndsInTheConfiguredTimeOut) {
-    struct Case {
-        const char* name;
-        std::function<void(CRpcFaultInjector&, ScriptedRpcPeer&)> withhold;
-    };
-    const Case cases[] = {
-        {"held by the manager", [](CRpcFaultInjector& i, ScriptedRpcPeer&) { i.HoldReply("m.Slow", 1); }},
-        {"dropped by the manager", [](CRpcFaultInjector& i, ScriptedRpcPeer&) { i.DropReply("m.Slow", 1); }},
-        {"held by the peer", [](CRpcFaultInjector&, ScriptedRpcPeer& p) { p.Hold("m.Slow"); }},
-    };
-    Rpc().SetReplyTimeout(2500);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        m_log.clear();
-        c.withhold(Rpc().GetFaultInjector(), *m_peer);
-        Recorder recorder(m_log);
-        int context = 9;
-        wynrpc::Message message = Request("m.Slow");
-        ASSERT_EQ(Rpc().SendAsyncMessage(*m_port, message, &recorder.delegate, &context), 0);
-        const std::uint64_t sentAt = framework::CClock::NowMs();
-        std::vector<ErrorMsg> errors;
-        Rpc().Wait(errors);
-        EXPECT_EQ(framework::CClock::NowMs() - sentAt, 2500u);
-        EXPECT_EQ(m_log, (std::vector<std::string>{"m.Slow type 2 code " +
-                                                   std::to_string(CRpcManager::FAULT_CODE_NO_REPLY) + " ctx 9"}));
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].msgSeqNum, message.get_header().get_seq_no());
-        EXPECT_EQ(errors[0].faultString, "No reply to m.Slow within 2500 ms");
-        EXPECT_EQ(Rpc().GetOutstandingCount(), 0u);
-        // What was held comes too late and calls nothing.
-        Rpc().ReleaseHeldReplies();
-        m_peer->Answer("m.Slow");
-        m_peer->ReleaseHeld();
-        framework::CTaskManager::Instance().CtmYield(10);
-        EXPECT_EQ(m_log.size(), 1u);
-    }
-    Rpc().SetReplyTimeout(CRpcManager::DEFAULT_REPLY_TIMEOUT_MS);
 }
 
 // Deregisters and deletes itself and, when told to, a second receiver too.
@@ -315,24 +277,47 @@ TEST_F(RpcManagerTest, AnExceptionInACallbackIsLoggedAndTheOthersStillRun) {
 }
 
 TEST_F(RpcManagerTest, AReplyThatNeverComesEndsInAFaultAndAnErrorRecord) {
+    // However the reply is kept back, the waiting delegate gets the time-out fault and nothing stays pending.
+    struct Case {
+        const char* name;
+        std::function<void(CRpcFaultInjector&, ScriptedRpcPeer&)> withhold;
+    };
+    const Case cases[] = {
+        {"dropped by the peer", [](CRpcFaultInjector&, ScriptedRpcPeer& p) { p.Drop("learning_1.StopLearning"); }},
+        {"held by the peer", [](CRpcFaultInjector&, ScriptedRpcPeer& p) { p.Hold("learning_1.StopLearning"); }},
+        {"dropped by the manager",
+         [](CRpcFaultInjector& i, ScriptedRpcPeer&) { i.DropReply("learning_1.StopLearning", 1); }},
+        {"held by the manager",
+         [](CRpcFaultInjector& i, ScriptedRpcPeer&) { i.HoldReply("learning_1.StopLearning", 1); }},
+    };
     Rpc().SetReplyTimeout(5000);
-    m_peer->Drop("learning_1.StopLearning");
-    Recorder recorder(m_log);
-    int context = 3;
-    wynrpc::Message message = Request("learning_1.StopLearning");
-    ASSERT_EQ(Rpc().SendAsyncMessage(*m_port, message, &recorder.delegate, &context), 0);
-    const std::uint64_t sentAt = framework::CClock::NowMs();
-    std::vector<ErrorMsg> errors;
-    Rpc().Wait(errors);
-    EXPECT_EQ(framework::CClock::NowMs() - sentAt, 5000u);
-    EXPECT_EQ(m_log, (std::vector<std::string>{"learning_1.StopLearning type 2 code " +
-                                               std::to_string(CRpcManager::FAULT_CODE_NO_REPLY) + " ctx 3"}));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].msgSeqNum, message.get_header().get_seq_no());
-    EXPECT_EQ(errors[0].msgrString, m_port->GetDisplayName());
-    EXPECT_EQ(errors[0].faultCode, CRpcManager::FAULT_CODE_NO_REPLY);
-    EXPECT_EQ(errors[0].faultString, "No reply to learning_1.StopLearning within 5000 ms");
-    EXPECT_EQ(Rpc().GetOutstandingContextCount(), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        c.withhold(Rpc().GetFaultInjector(), *m_peer);
+        Recorder recorder(m_log);
+        int context = 3;
+        wynrpc::Message message = Request("learning_1.StopLearning");
+        ASSERT_EQ(Rpc().SendAsyncMessage(*m_port, message, &recorder.delegate, &context), 0);
+        const std::uint64_t sentAt = framework::CClock::NowMs();
+        std::vector<ErrorMsg> errors;
+        Rpc().Wait(errors);
+        EXPECT_EQ(framework::CClock::NowMs() - sentAt, 5000u);
+        EXPECT_EQ(m_log, (std::vector<std::string>{"learning_1.StopLearning type 2 code " +
+                                                   std::to_string(CRpcManager::FAULT_CODE_NO_REPLY) + " ctx 3"}));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].msgSeqNum, message.get_header().get_seq_no());
+        EXPECT_EQ(errors[0].msgrString, m_port->GetDisplayName());
+        EXPECT_EQ(errors[0].faultCode, CRpcManager::FAULT_CODE_NO_REPLY);
+        EXPECT_EQ(errors[0].faultString, "No reply to learning_1.StopLearning within 5000 ms");
+        EXPECT_EQ(Rpc().GetOutstandingContextCount(), 0u);
+        // What was held comes too late and calls nothing.
+        Rpc().ReleaseHeldReplies();
+        m_peer->Answer("learning_1.StopLearning");
+        m_peer->ReleaseHeld();
+        framework::CTaskManager::Instance().CtmYield(10);
+        EXPECT_EQ(m_log.size(), 1u);
+    }
     Rpc().SetReplyTimeout(CRpcManager::DEFAULT_REPLY_TIMEOUT_MS);
     EXPECT_THROW(Rpc().SetReplyTimeout(0), framework::CZelRunTimeError);
 }

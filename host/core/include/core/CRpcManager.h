@@ -123,7 +123,8 @@ private:
     CRpcManager() = default;
 
     Status Transmit(Messenger& messenger, wynrpc::Message& message, Pending pending);
-    bool IsAwaitedReply(const Messenger& messenger, const wynrpc::Message& reply) const;
+    // The unanswered request a reply from messenger answers; null (the reply logged as dropped) when none.
+    const Pending* FindAwaitingRequest(const Messenger& messenger, const wynrpc::Message& reply) const;
     void Enqueue(Inbound inbound);
     bool TakeReply(std::uint32_t seqNo, wynrpc::Message& response);
     void DeliverFront();
