@@ -453,6 +453,13 @@ void CArpNdIlEventHandler::HandleResponse(const ResponseTexts& texts, wynrpc::Me
         return;
     }
     const std::unique_ptr<Context> context(static_cast<Context*>(userContext));
+    // Released on every way out, a throwing callback's too; looked up again at the end, since the
+    // callback may have released the id itself.
+    const struct Release {
+        CArpNdIlEventHandler& handler;
+        std::uint32_t requestId;
+        ~Release() { handler.ReleaseRequestId(requestId); }
+    } release{*this, context->requestId};
     if (!IsRequestPending(context->requestId)) {
         Dev(LOG_INFO, texts.noPending);
     } else if (message && message->get_msg_type() == wynrpc::MSG_TYPE_RESPONSE) {
@@ -461,8 +468,6 @@ void CArpNdIlEventHandler::HandleResponse(const ResponseTexts& texts, wynrpc::Me
         Dev(LOG_WARN, FaultText(texts.faultHead, message));
         onFault(*context);
     }
-    // Looked up again: the callback may have released the id itself.
-    ReleaseRequestId(context->requestId);
 }
 
 void CArpNdIlEventHandler::OnArpNdConigInterfacesResponse(std::uint16_t, wynrpc::Message* message, void* userContext) {
@@ -474,7 +479,13 @@ void CArpNdIlEventHandler::OnArpNdConigInterfacesResponse(std::uint16_t, wynrpc:
         texts, message, userContext,
         [](const wynrpc::Message& answer, Context& context) {
             HandleVec ilHandles;
-            ReadIlHandleList(answer, ilHandles);
+            try {
+                ReadIlHandleList(answer, ilHandles);
+            } catch (const wynrpc::Rv_exception& error) {
+                // An answer that cannot be read configured nothing the requester can use.
+                Dev(LOG_ERROR, "Error parsing ConfigInterfaces response from IL: ", error.what());
+                ilHandles.clear();
+            }
             if (context.callback) (*context.callback)(context.requestId, ilHandles);
         },
         [](Context& context) {
@@ -607,10 +618,10 @@ void CArpNdIlEventHandler::OnArpNdStateNotification(std::uint16_t, wynrpc::Messa
     const bool replaced = CLearningStateNames::ReplaceUnknownStates(*message, known, unknown);
     for (const std::string& name : unknown)
         Dev(LOG_WARN, "Unknown learning state \"", name, "\" in state notification, taken as FAILURE");
-    ForwardStateNotification(replaced ? known : *message);
+    ForwardStateNotification(port, replaced ? known : *message);
 }
 
-void CArpNdIlEventHandler::ForwardStateNotification(const wynrpc::Message& notification) {
+void CArpNdIlEventHandler::ForwardStateNotification(std::uint32_t port, const wynrpc::Message& notification) {
     std::uint32_t notifier = 0;
     HandleList streamIndexes, ilHandles;
     LearningStateList streamStates, ifStates;
@@ -632,6 +643,12 @@ void CArpNdIlEventHandler::ForwardStateNotification(const wynrpc::Message& notif
         return;
     }
     const NotifierRecord& record = *found->second;
+    // A notifier hears only from its own port: another port's IL naming it speaks of other items.
+    if (record.port != port) {
+        Dev(LOG_WARN, "Received notification for notifier ", notifier, " of port ", record.port, " from port ", port,
+            ". Dropping");
+        return;
+    }
     if (!record.committed) {
         Dev(LOG_INFO, "Received state notification from IL port ", record.port, " before notifier ( ", notifier, " ) was committed");
         return;

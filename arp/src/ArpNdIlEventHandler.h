@@ -172,7 +172,8 @@ private:
     void HandleResponse(const ResponseTexts& texts, wynrpc::Message* message, void* userContext, OnAnswer onAnswer,
                         OnFault onFault);
     void ReadGetMacAnswer(const wynrpc::Message& message, RequestContext<LearningResultCallback>& context);
-    void ForwardStateNotification(const wynrpc::Message& notification);
+    // A notification that came in through port's registration.
+    void ForwardStateNotification(std::uint32_t port, const wynrpc::Message& notification);
 
     // ---- sending
     template <typename Callback>

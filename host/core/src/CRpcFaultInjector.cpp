@@ -17,6 +17,10 @@ void CRpcFaultInjector::HoldReply(const std::string& requestName, unsigned times
 
 void CRpcFaultInjector::DropReply(const std::string& requestName, unsigned times) { Add(m_drops, requestName, times); }
 
+void CRpcFaultInjector::DropNotification(const std::string& notificationName, unsigned times) {
+    Add(m_notificationDrops, notificationName, times);
+}
+
 void CRpcFaultInjector::FailRegistration(const std::string& notificationName, unsigned times) {
     Add(m_registrationFailures, notificationName, times);
 }
@@ -24,7 +28,8 @@ void CRpcFaultInjector::FailRegistration(const std::string& notificationName, un
 void CRpcFaultInjector::ThrowOnDeregistration(unsigned times) { Add(m_deregistrationThrows, "", times); }
 
 void CRpcFaultInjector::Clear() {
-    for (auto* rules : {&m_refusals, &m_faults, &m_holds, &m_drops, &m_registrationFailures, &m_deregistrationThrows})
+    for (auto* rules : {&m_refusals, &m_faults, &m_holds, &m_drops, &m_notificationDrops, &m_registrationFailures,
+                        &m_deregistrationThrows})
         rules->clear();
 }
 

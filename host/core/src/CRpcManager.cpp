@@ -198,21 +198,36 @@ void CRpcManager::Receive(Messenger& messenger, std::span<const std::uint8_t> by
         return;
     }
     if (message.get_msg_type() == wynrpc::MSG_TYPE_NOTIFICATION) {
-        Enqueue({&messenger, std::move(message)});
+        if (!m_injector.TakeNotificationDrop(message.get_request_name())) Enqueue({&messenger, std::move(message)});
         return;
     }
-    const auto pending = m_pending.find(message.get_header().get_seq_no());
-    if (pending == m_pending.end()) {
-        Log(framework::LOG_DEBUG, "Dropped a late reply to " + message.get_request_name());
-        return;
-    }
-    const std::string& requestName = pending->second.requestName;
+    const Pending* request = FindAwaitingRequest(messenger, message);
+    if (!request) return;
+    const std::string& requestName = request->requestName;
     if (m_injector.TakeDrop(requestName)) return;
     if (m_injector.TakeHold(requestName)) {
         m_held.push_back({&messenger, std::move(message)});
         return;
     }
     Enqueue({&messenger, std::move(message)});
+}
+
+// A reply belongs to the unanswered request of its sequence number that went out on the messenger it came
+// from; any other is logged and dropped, so it reaches no one else's delegate.
+const CRpcManager::Pending* CRpcManager::FindAwaitingRequest(const Messenger& messenger,
+                                                             const wynrpc::Message& reply) const {
+    const std::uint32_t seqNo = reply.get_header().get_seq_no();
+    const auto dropped = [&](int level, const std::string& why) {
+        Log(level, "Dropped a reply to " + reply.get_request_name() + " with sequence number " +
+                       std::to_string(seqNo) + " from " + messenger.GetMessengerName() + ": " + why);
+        return nullptr;
+    };
+    const auto pending = m_pending.find(seqNo);
+    // Usually late: its time-out was logged already.
+    if (pending == m_pending.end()) return dropped(framework::LOG_INFO, "no request of that number is unanswered");
+    if (pending->second.messenger != &messenger)
+        return dropped(framework::LOG_WARN, "its request went out on " + pending->second.messengerName);
+    return &pending->second;
 }
 
 void CRpcManager::Enqueue(Inbound inbound) {

@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 namespace zel::arp::test {
 namespace {
 
@@ -44,6 +47,49 @@ TEST_F(Responses, ConfigInterfacesAnswerAndFaultReachTheCallbackAndEndTheRequest
     EXPECT_FALSE(Handler().IsRequestPending(answered));
     EXPECT_FALSE(Handler().IsRequestPending(faulted));
     EXPECT_EQ(Rpc().GetOutstandingContextCount(), 0u);
+}
+
+TEST_F(Responses, AConfigInterfacesAnswerThatCannotBeReadIsAFaultAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void(wynrpc::Message&)> body;
+    };
+    const Case cases[] = {
+        {"no body", [](wynrpc::Message&) {}},
+        {"no ilHandleList", [](wynrpc::Message& m) { m.add_member(1, "handles", std::uint32_t{41}); }},
+        {"a text", [](wynrpc::Message& m) { m.add_member(1, "ilHandleList", "41"); }},
+        {"a number", [](wynrpc::Message& m) { m.add_member(1, "ilHandleList", std::uint32_t{41}); }},
+        {"a list of texts",
+         [](wynrpc::Message& m) {
+             wynrpc::Rv_array texts;
+             texts.add_member("41");
+             m.add_member(1, "ilHandleList", &texts);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandlerCallbacks calls;
+        Log().Clear();
+        Peer().Answer("learning_1.ConfigInterfaces", [&](const wynrpc::Message&, wynrpc::Message& m) { c.body(m); });
+        const std::uint32_t id = Handler().ConfigInterfaces(Port(), {AnyStack()}, &calls.config);
+        Rpc().Wait();
+        EXPECT_THAT(calls.configs, ElementsAre(HandlerCallbacks::Config{id, {}}));
+        EXPECT_FALSE(Handler().IsRequestPending(id));
+        EXPECT_EQ(Log().Find(kDev, LOG_ERROR).size(), 1u);
+    }
+    EXPECT_EQ(Rpc().GetOutstandingContextCount(), 0u);
+}
+
+TEST_F(Responses, AThrowingCallbackStillEndsItsRequest) {
+    Calls().then = [] { throw std::runtime_error("client failed"); };
+    const std::uint32_t config = Handler().ConfigInterfaces(Port(), {AnyStack()}, &Calls().config);
+    const std::uint32_t status = Handler().DeleteInterfaces(Port(), {7}, &Calls().status);
+    const std::uint32_t cache = Handler().UpdateArpCache(Port(), {7}, {}, &Calls().result);
+    Rpc().Wait();
+    EXPECT_EQ(Calls().configs.size(), 1u);
+    EXPECT_EQ(Calls().statuses.size(), 1u);
+    EXPECT_EQ(Calls().results.size(), 1u);
+    for (std::uint32_t id : {config, status, cache}) EXPECT_FALSE(Handler().IsRequestPending(id)) << id;
 }
 
 TEST_F(Responses, StatusAnswersOfDeleteUpdateAndStop) {
@@ -303,6 +349,32 @@ TEST_F(StateNotifications, NotificationsThatCannotBeForwardedAreDroppedWithTheir
                                                 : c.text;
         EXPECT_TRUE(Logged(c.level, text)) << text;
     }
+}
+
+TEST_F(StateNotifications, ANotifierHearsOnlyFromItsOwnPort) {
+    core::CPort& second = MakePort("P2");
+    const auto secondPeer = testsupport::ScriptedRpcPeer::Attach(second);
+    Db().AddPort(second.GetObjectHandle());
+    HandlerCallbacks secondCalls;
+    const std::uint32_t secondWide =
+        Handler().RequestStateNotification(second.GetObjectHandle(), {}, {}, 0, &secondCalls.start);
+    Rpc().Wait();
+    Handler().CommitNotifier(secondWide, &secondCalls.state, nullptr, nullptr, nullptr);
+    const wire::StateNotification resolved{secondWide, {}, {}, {}, {7}, {wire::LearningState::Successful}, {{}}};
+
+    Notify(resolved);  // through the first port's registration
+    EXPECT_THAT(Calls().states, IsEmpty());
+    EXPECT_THAT(secondCalls.states, IsEmpty());
+    EXPECT_TRUE(Logged(LOG_WARN, "Received notification for notifier " + std::to_string(secondWide) + " of port " +
+                                     std::to_string(second.GetObjectHandle()) + " from port " + std::to_string(Port()) +
+                                     ". Dropping"));
+
+    wynrpc::Message own;
+    wire::WriteStateNotification(own, resolved);
+    secondPeer->Notify(own.get_request_name(), own);
+    Pump();
+    EXPECT_EQ(secondCalls.states.size(), 1u) << "its own port's notification is forwarded";
+    Handler().ResetPorts(second.GetObjectHandle(), true);
 }
 
 TEST_F(StateNotifications, UnequalListsAreForwardedOnlyAsFarAsEveryListReaches) {

@@ -1,5 +1,6 @@
 // The RPC manager's delivery rules against a scripted peer: copies at send, delivery only in pumps,
-// FIFO per port, re-entrant callbacks, time-outs, sync sends and fault injection.
+// FIFO per port, replies matched by sequence number and port, re-entrant callbacks, time-outs, sync
+// sends and fault injection.
 #include <core/CRpcManager.h>
 #include <framework/CClock.h>
 #include <framework/CSafePoint.h>
@@ -7,12 +8,14 @@
 #include <framework/CZelRunTimeError.h>
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/Rv_struct.h>
+#include <wynrpc/WireCodec.h>
 
 #include "support/ProjectBuilder.h"
 #include "support/ScopedLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +143,82 @@ TEST_F(RpcManagerTest, NotificationsGoToTheirNameOnTheirPortOnly) {
     EXPECT_EQ(Rpc().DeregisterForNotification(*m_port, ids[2]), 0);
 }
 
+// A reply as a peer would send it: a response to name with that sequence number.
+std::vector<std::uint8_t> ReplyBytes(const std::string& name, std::uint32_t seqNo) {
+    wynrpc::Message reply = Request(name);
+    reply.set_msg_type(wynrpc::MSG_TYPE_RESPONSE);
+    reply.get_header().set_seq_no(seqNo);
+    return wynrpc::Encode(reply);
+}
+
+TEST_F(RpcManagerTest, AReplyReachesOnlyTheRequestOfItsNumberOnItsOwnPort) {
+    CPort& other = m_builder.AddPort("//1/1/2");
+    ScriptedRpcPeer& otherPeer = m_builder.Peer(other);
+    struct Case {
+        const char* name;
+        ScriptedRpcPeer& from;
+        std::uint32_t seqOffset;  // added to the waiting request's number
+        int level;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"from another port", otherPeer, 0, framework::LOG_WARN,
+         other.GetDisplayName() + ": its request went out on " + m_port->GetDisplayName()},
+        {"unknown number", *m_peer, 1000, framework::LOG_INFO,
+         m_port->GetDisplayName() + ": no request of that number is unanswered"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedLogCapture capture;
+        m_log.clear();
+        m_peer->Hold("m.Waiting");
+        Recorder recorder(m_log);
+        int context = 5;
+        wynrpc::Message message = Request("m.Waiting");
+        ASSERT_EQ(Rpc().SendAsyncMessage(*m_port, message, &recorder.delegate, &context), 0);
+        const std::uint32_t seqNo = message.get_header().get_seq_no() + c.seqOffset;
+        c.from.SendBytes(ReplyBytes("m.Waiting", seqNo));
+        framework::CTaskManager::Instance().CtmYield(10);
+        EXPECT_TRUE(m_log.empty()) << "delivered to a delegate that did not ask";
+        EXPECT_EQ(Rpc().GetOutstandingContextCount(), 1u);
+        EXPECT_TRUE(capture.Sink().Contains(
+            "host.rpc", c.level,
+            "Dropped a reply to m.Waiting with sequence number " + std::to_string(seqNo) + " from " + c.why));
+        m_peer->Answer("m.Waiting");
+        m_peer->ReleaseHeld();
+        Rpc().Wait();
+        EXPECT_EQ(m_log, std::vector<std::string>{"m.Waiting type 1 ctx 5"}) << "the real answer still arrives";
+    }
+}
+
+TEST_F(RpcManagerTest, ADroppedNotificationReachesNoRegistration) {
+    CRpcFaultInjector& injector = Rpc().GetFaultInjector();
+    Recorder recorder(m_log);
+    std::int32_t ids[2] = {};
+    Rpc().RegisterForNotification(*m_port, "learning_1.StateNotification", recorder.delegate, nullptr, &ids[0]);
+    Rpc().RegisterForNotification(*m_port, "learning_1.StatsNotification", recorder.delegate, nullptr, &ids[1]);
+    const auto notifyBoth = [&] {
+        m_peer->Notify("learning_1.StateNotification");
+        m_peer->Notify("learning_1.StatsNotification");
+        framework::CTaskManager::Instance().CtmYield(0);
+    };
+    injector.DropNotification("learning_1.StateNotification", 1);
+    notifyBoth();
+    notifyBoth();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"learning_1.StatsNotification type 0",
+                                               "learning_1.StateNotification type 0",
+                                               "learning_1.StatsNotification type 0"}));
+    m_log.clear();
+    injector.DropNotification("");
+    notifyBoth();
+    notifyBoth();
+    EXPECT_TRUE(m_log.empty()) << "every notification, every time, until cleared";
+    injector.Clear();
+    notifyBoth();
+    EXPECT_EQ(m_log.size(), 2u);
+    for (const auto id : ids) Rpc().DeregisterForNotification(*m_port, id);
+}
+
 // Deregisters and deletes itself and, when told to, a second receiver too.
 class SelfDeleting : public Recorder {
 public:
@@ -198,24 +277,47 @@ TEST_F(RpcManagerTest, AnExceptionInACallbackIsLoggedAndTheOthersStillRun) {
 }
 
 TEST_F(RpcManagerTest, AReplyThatNeverComesEndsInAFaultAndAnErrorRecord) {
+    // However the reply is kept back, the waiting delegate gets the time-out fault and nothing stays pending.
+    struct Case {
+        const char* name;
+        std::function<void(CRpcFaultInjector&, ScriptedRpcPeer&)> withhold;
+    };
+    const Case cases[] = {
+        {"dropped by the peer", [](CRpcFaultInjector&, ScriptedRpcPeer& p) { p.Drop("learning_1.StopLearning"); }},
+        {"held by the peer", [](CRpcFaultInjector&, ScriptedRpcPeer& p) { p.Hold("learning_1.StopLearning"); }},
+        {"dropped by the manager",
+         [](CRpcFaultInjector& i, ScriptedRpcPeer&) { i.DropReply("learning_1.StopLearning", 1); }},
+        {"held by the manager",
+         [](CRpcFaultInjector& i, ScriptedRpcPeer&) { i.HoldReply("learning_1.StopLearning", 1); }},
+    };
     Rpc().SetReplyTimeout(5000);
-    m_peer->Drop("learning_1.StopLearning");
-    Recorder recorder(m_log);
-    int context = 3;
-    wynrpc::Message message = Request("learning_1.StopLearning");
-    ASSERT_EQ(Rpc().SendAsyncMessage(*m_port, message, &recorder.delegate, &context), 0);
-    const std::uint64_t sentAt = framework::CClock::NowMs();
-    std::vector<ErrorMsg> errors;
-    Rpc().Wait(errors);
-    EXPECT_EQ(framework::CClock::NowMs() - sentAt, 5000u);
-    EXPECT_EQ(m_log, (std::vector<std::string>{"learning_1.StopLearning type 2 code " +
-                                               std::to_string(CRpcManager::FAULT_CODE_NO_REPLY) + " ctx 3"}));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].msgSeqNum, message.get_header().get_seq_no());
-    EXPECT_EQ(errors[0].msgrString, m_port->GetDisplayName());
-    EXPECT_EQ(errors[0].faultCode, CRpcManager::FAULT_CODE_NO_REPLY);
-    EXPECT_EQ(errors[0].faultString, "No reply to learning_1.StopLearning within 5000 ms");
-    EXPECT_EQ(Rpc().GetOutstandingContextCount(), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        c.withhold(Rpc().GetFaultInjector(), *m_peer);
+        Recorder recorder(m_log);
+        int context = 3;
+        wynrpc::Message message = Request("learning_1.StopLearning");
+        ASSERT_EQ(Rpc().SendAsyncMessage(*m_port, message, &recorder.delegate, &context), 0);
+        const std::uint64_t sentAt = framework::CClock::NowMs();
+        std::vector<ErrorMsg> errors;
+        Rpc().Wait(errors);
+        EXPECT_EQ(framework::CClock::NowMs() - sentAt, 5000u);
+        EXPECT_EQ(m_log, (std::vector<std::string>{"learning_1.StopLearning type 2 code " +
+                                                   std::to_string(CRpcManager::FAULT_CODE_NO_REPLY) + " ctx 3"}));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].msgSeqNum, message.get_header().get_seq_no());
+        EXPECT_EQ(errors[0].msgrString, m_port->GetDisplayName());
+        EXPECT_EQ(errors[0].faultCode, CRpcManager::FAULT_CODE_NO_REPLY);
+        EXPECT_EQ(errors[0].faultString, "No reply to learning_1.StopLearning within 5000 ms");
+        EXPECT_EQ(Rpc().GetOutstandingContextCount(), 0u);
+        // What was held comes too late and calls nothing.
+        Rpc().ReleaseHeldReplies();
+        m_peer->Answer("learning_1.StopLearning");
+        m_peer->ReleaseHeld();
+        framework::CTaskManager::Instance().CtmYield(10);
+        EXPECT_EQ(m_log.size(), 1u);
+    }
     Rpc().SetReplyTimeout(CRpcManager::DEFAULT_REPLY_TIMEOUT_MS);
     EXPECT_THROW(Rpc().SetReplyTimeout(0), framework::CZelRunTimeError);
 }

@@ -1,6 +1,7 @@
 // The RPC manager's fault injector, for tests: rules, by request or notification name ("" matches every
 // name), that make the manager refuse a send, answer a request with a fault instead of sending it, hold
-// or drop the reply to a request, refuse a notification registration or throw from a deregistration.
+// or drop the reply to a request, drop a notification from the peer, refuse a notification registration
+// or throw from a deregistration. A held or dropped reply still ends in the reply time-out.
 // A rule applies the number of times it was given (EVERY_TIME: until Clear), oldest rule first. A faulted
 // request never reaches the peer: its fault is queued at send, ahead of answers the peer has yet to send.
 #pragma once
@@ -27,6 +28,8 @@ public:
     // A held reply waits until CRpcManager::ReleaseHeldReplies; a dropped one is gone.
     void HoldReply(const std::string& requestName, unsigned times = EVERY_TIME);
     void DropReply(const std::string& requestName, unsigned times = EVERY_TIME);
+    // The peer's notification is gone before any registration sees it: the IL falls silent.
+    void DropNotification(const std::string& notificationName, unsigned times = EVERY_TIME);
     void FailRegistration(const std::string& notificationName, unsigned times = EVERY_TIME);
     void ThrowOnDeregistration(unsigned times = EVERY_TIME);
     void Clear();
@@ -36,6 +39,7 @@ public:
     std::optional<Fault> TakeFault(const std::string& requestName) { return Take(m_faults, requestName); }
     bool TakeHold(const std::string& requestName) { return Take(m_holds, requestName).has_value(); }
     bool TakeDrop(const std::string& requestName) { return Take(m_drops, requestName).has_value(); }
+    bool TakeNotificationDrop(const std::string& name) { return Take(m_notificationDrops, name).has_value(); }
     bool TakeRegistrationFailure(const std::string& name) { return Take(m_registrationFailures, name).has_value(); }
     bool TakeDeregistrationThrow() { return Take(m_deregistrationThrows, "").has_value(); }
 
@@ -53,6 +57,7 @@ private:
     std::vector<Rule> m_faults;
     std::vector<Rule> m_holds;
     std::vector<Rule> m_drops;
+    std::vector<Rule> m_notificationDrops;
     std::vector<Rule> m_registrationFailures;
     std::vector<Rule> m_deregistrationThrows;
 };

@@ -6,7 +6,8 @@
 // delivered only inside a pump: CTaskManager::CtmYield, Wait, or, for its own answer alone,
 // SendSyncMessage. So per messenger delivery is FIFO and an answer comes before any notification sent
 // after it. A response delegate is called exactly once per sent request, with (type, message, context):
-// type 1 an answer, any other a fault; a request that gets no reply within the reply time-out (on the
+// type 1 an answer, any other a fault. A reply reaches only the request of its sequence number that went
+// out on the messenger it came back on; a request that gets no reply within the reply time-out (on the
 // host's clock) gets a fault with FAULT_CODE_NO_REPLY, so no context waits for ever. Notifications go,
 // with type 0, to every registration of their name on their messenger, over a snapshot of the
 // registrations, each checked again just before its call. Callbacks may send, wait, register,
@@ -82,7 +83,7 @@ public:
 
     // ---- the transport side
     // One message from the peer of messenger; undecodable bytes are logged and dropped, and so is a
-    // reply to a request that is no longer unanswered.
+    // reply whose sequence number names no unanswered request sent on this messenger.
     void Receive(Messenger& messenger, std::span<const std::uint8_t> bytes);
     void ForgetMessenger(const Messenger& messenger);
 
@@ -122,6 +123,8 @@ private:
     CRpcManager() = default;
 
     Status Transmit(Messenger& messenger, wynrpc::Message& message, Pending pending);
+    // The unanswered request a reply from messenger answers; null (the reply logged as dropped) when none.
+    const Pending* FindAwaitingRequest(const Messenger& messenger, const wynrpc::Message& reply) const;
     void Enqueue(Inbound inbound);
     bool TakeReply(std::uint32_t seqNo, wynrpc::Message& response);
     void DeliverFront();
