@@ -92,7 +92,8 @@ bool CPortIfCfgMgr::Update(const CArpNdConfig* config) {
         worked = true;
     }
     // An apply that removes the interfaces of deleted devices picks up new ones at the next apply.
-    // Requests that could not be sent before go out again even when nothing else changed.
+    // Requests that could not be sent before, or that the IL did not take, go out again even when
+    // nothing else changed.
     const bool scanned = CollectDeletedInterfaces() || ScanInterfaces();
     if (scanned || HasUnsentInterfaceWork()) {
         DeleteInterfaces();

@@ -65,7 +65,7 @@ public:
     bool Teardown();
     void OnPortOnlineChanged(framework::CScriptable* object, framework::PropId id);
 
-    // ---- learning parameters: one learning_1.SetLearningParams, no answer awaited
+    // ---- learning parameters: one learning_1.SetLearningParams; only a fault answer is looked at
     void SendBasePortConfig(const CArpNdConfig* config);
     static learning_1_bll::LearningConfig_t LearningConfigFrom(const CArpNdConfig& config);
     // The IL faulted the request of that sequence number; when it is this record's last learning
@@ -140,7 +140,7 @@ private:
 
     std::uint32_t PortHandle() const;
     void WarnLearningParamsFailed() const;
-    // Pending lists left filled by a request that could not be sent.
+    // Pending lists left filled by a request that could not be sent or that the IL did not take.
     bool HasUnsentInterfaceWork() const;
 
     // ---- scans
