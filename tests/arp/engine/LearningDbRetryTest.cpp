@@ -185,6 +185,8 @@ TEST_F(Retries, AnUpdateOrDeleteTheIlDidNotTakeIsSentAgainAtTheNextApply) {
         EXPECT_EQ(one.change.ilHandlesOf(LastRequest(port, one.change.request)), IlHandles{ilHandle});
         Apply();
         EXPECT_THAT(NewRequests(port), ElementsAre("learning_1.RequestStateNotification")) << "done once taken";
+        // An apply without other work leaves its notifier request to the next pump.
+        core::CRpcManager::Instance().Wait();
     }
 }
 
