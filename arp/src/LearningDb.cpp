@@ -39,7 +39,10 @@ const ApplyHandlerRegistrar g_applyHandler("ArpNd:LearningDb", "Learning", false
 
 }  // namespace
 
-CLearningDb::CLearningDb() { ILearningDb::Install(this); }
+CLearningDb::CLearningDb()
+    : m_onLearningParams(core::CRpcManager::ResponseHandler(this, &CLearningDb::OnLearningParamsAnswer)) {
+    ILearningDb::Install(this);
+}
 
 CLearningDb::~CLearningDb() {
     ILearningDb::Install(nullptr);
@@ -124,12 +127,12 @@ void CLearningDb::UpdatePorts(const framework::ScriptableVec& ports, const CArpN
 void CLearningDb::RemovePorts(const framework::ScriptableVec& ports) {
     Dev(LOG_DEBUG, "RemovePorts");
     for (const framework::CScriptable* port : ports) {
-        const auto found = m_portRecords.find(port->GetObjectHandle());
-        if (found == m_portRecords.end()) continue;
-        std::unique_ptr<CPortIfCfgMgr> record = std::move(found->second);
-        m_portRecords.erase(found);
+        const std::uint32_t handle = port->GetObjectHandle();
+        CPortIfCfgMgr* record = Find(handle);
+        if (!record) continue;
+        // Torn down while still held: the jobs it tells may unregister their notifiers from it.
         record->Teardown();
-        CPortIfCfgMgr::Free(std::move(record));
+        CPortIfCfgMgr::Free(RemovePortFromDb(handle, record));
     }
     Dev(LOG_DEBUG, "RemovePorts: Done");
 }
@@ -137,6 +140,25 @@ void CLearningDb::RemovePorts(const framework::ScriptableVec& ports) {
 // ---- the records
 
 bool CLearningDb::HasPort(std::uint32_t port) const { return Find(port) != nullptr; }
+
+bool CLearningDb::HasPortNotifier(std::uint32_t port) const {
+    const CPortIfCfgMgr* record = Find(port);
+    return record && record->HasPortNotifier();
+}
+
+void CLearningDb::GetUnconfiguredInterfacesOnPort(std::uint32_t port, HandleVec& interfaces) const {
+    if (const CPortIfCfgMgr* record = Find(port)) record->GetUnconfiguredInterfacesOnPort(interfaces);
+}
+
+const core::CRpcManager::ResponseDelegate& CLearningDb::LearningParamsAnswerDelegate() {
+    return Instance().m_onLearningParams;
+}
+
+void CLearningDb::OnLearningParamsAnswer(std::uint16_t, wynrpc::Message* message, void*) {
+    if (!message || message->get_msg_type() == wynrpc::MSG_TYPE_RESPONSE) return;
+    const std::uint32_t seqNo = message->get_header().get_seq_no();
+    for (const auto& [port, record] : m_portRecords) record->OnLearningParamsFault(seqNo);
+}
 
 std::unique_ptr<CPortIfCfgMgr> CLearningDb::RemovePortFromDb(std::uint32_t port, const CPortIfCfgMgr* record) {
     const auto found = m_portRecords.find(port);

@@ -9,6 +9,7 @@
 #include "ILearningDb.h"
 
 #include <common/CMacAddress.h>
+#include <core/CRpcManager.h>
 #include <framework/CScriptable.h>
 
 #include <cstdint>
@@ -33,8 +34,13 @@ public:
     CLearningDb& operator=(const CLearningDb&) = delete;
 
     bool HasPort(std::uint32_t port) const override;
+    bool HasPortNotifier(std::uint32_t port) const override;
+    void GetUnconfiguredInterfacesOnPort(std::uint32_t port, HandleVec& interfaces) const override;
     // Hands the port's record to the caller when it is the one given; the record is not torn down.
     [[nodiscard]] std::unique_ptr<CPortIfCfgMgr> RemovePortFromDb(std::uint32_t port, const CPortIfCfgMgr* record);
+    // Receives the answers to the records' learning parameters; it outlives every record, so an answer
+    // that comes after its record has gone reaches nothing.
+    static const core::CRpcManager::ResponseDelegate& LearningParamsAnswerDelegate();
 
     // ---- forwarded to the port's record; false (or nothing) for a port without one
     bool GetAllInterfacesOnPort(std::uint32_t port, HandleVec& interfaces, HandleVec& ilHandles,
@@ -64,7 +70,9 @@ private:
     void AddPorts(const framework::ScriptableVec& ports, const CArpNdConfig* config);
     void UpdatePorts(const framework::ScriptableVec& ports, const CArpNdConfig* config);
     void RemovePorts(const framework::ScriptableVec& ports);
+    void OnLearningParamsAnswer(std::uint16_t type, wynrpc::Message* message, void* context);
 
+    core::CRpcManager::ResponseDelegate m_onLearningParams;
     std::map<std::uint32_t, std::unique_ptr<CPortIfCfgMgr>> m_portRecords;
 };
 

@@ -87,12 +87,13 @@ bool CPortIfCfgMgr::Update(const CArpNdConfig* config) {
     bool worked = false;
     DeleteStreamBlocks();
     AddStreamBlocks();
-    if (config && config->GetObjectState() != STATE_UNCHANGED_SINCE_APPLY) {
+    if (config && (config->GetObjectState() != STATE_UNCHANGED_SINCE_APPLY || m_learningParamsDue)) {
         SendBasePortConfig(config);
         worked = true;
     }
     // An apply that removes the interfaces of deleted devices picks up new ones at the next apply.
-    // Requests that could not be sent before go out again even when nothing else changed.
+    // Requests that could not be sent before, or that the IL did not take, go out again even when
+    // nothing else changed.
     const bool scanned = CollectDeletedInterfaces() || ScanInterfaces();
     if (scanned || HasUnsentInterfaceWork()) {
         DeleteInterfaces();
@@ -170,7 +171,21 @@ void CPortIfCfgMgr::SendBasePortConfig(const CArpNdConfig* config) {
     if (!config || !m_pPort) return;
     wynrpc::Message message;
     BuildSetLearningParamsRequest(message, LearningConfigFrom(*config), true);
-    if (core::CRpcManager::Instance().SendAsyncMessage(*m_pPort, message, nullptr, nullptr, 0) == 0) return;
+    const bool sent = core::CRpcManager::Instance().SendAsyncMessage(
+                          *m_pPort, message, &CLearningDb::LearningParamsAnswerDelegate(), nullptr, 0) == 0;
+    m_learningParamsSeqNo = sent ? message.get_header().get_seq_no() : 0;
+    m_learningParamsDue = !sent;
+    if (!sent) WarnLearningParamsFailed();
+}
+
+void CPortIfCfgMgr::OnLearningParamsFault(std::uint32_t seqNo) {
+    if (seqNo == 0 || seqNo != m_learningParamsSeqNo) return;
+    m_learningParamsSeqNo = 0;
+    m_learningParamsDue = true;
+    WarnLearningParamsFailed();
+}
+
+void CPortIfCfgMgr::WarnLearningParamsFailed() const {
     Dev(LOG_WARN, "Attempt to send base port configuration for port ", m_pPort->GetName(), " failed");
 }
 

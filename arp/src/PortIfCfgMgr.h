@@ -65,9 +65,12 @@ public:
     bool Teardown();
     void OnPortOnlineChanged(framework::CScriptable* object, framework::PropId id);
 
-    // ---- learning parameters: one learning_1.SetLearningParams, no answer awaited
+    // ---- learning parameters: one learning_1.SetLearningParams; only a fault answer is looked at
     void SendBasePortConfig(const CArpNdConfig* config);
     static learning_1_bll::LearningConfig_t LearningConfigFrom(const CArpNdConfig& config);
+    // The IL faulted the request of that sequence number; when it is this record's last learning
+    // parameters, they go out again at the next apply.
+    void OnLearningParamsFault(std::uint32_t seqNo);
 
     // ---- interface requests and their answers
     void ConfigInterfaces();
@@ -86,6 +89,10 @@ public:
                            const LearningStateList& interfaceStates, const MacAddressList& interfaceMacs);
 
     // ---- queries; output lists are appended to
+    // True when the IL accepted the port-wide notifier and the port is registered for its notifications.
+    bool HasPortNotifier() const;
+    // The recorded interfaces that have no IL handle yet.
+    void GetUnconfiguredInterfacesOnPort(HandleVec& interfaces) const;
     bool GetAllInterfacesOnPort(HandleVec& interfaces, HandleVec& ilHandles, HandleVec& notifiers) const;
     bool GetAllInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces, HandleVec& ilHandles,
                                   HandleVec& notifiers) const;
@@ -132,7 +139,8 @@ private:
     };
 
     std::uint32_t PortHandle() const;
-    // Pending lists left filled by a request that could not be sent.
+    void WarnLearningParamsFailed() const;
+    // Pending lists left filled by a request that could not be sent or that the IL did not take.
     bool HasUnsentInterfaceWork() const;
 
     // ---- scans
@@ -152,8 +160,11 @@ private:
     // ---- requests
     bool EnterRequest(std::uint32_t requestId, std::uint8_t action);
     void CommitAddedInterfaces(const HandleVec& ilHandles);
-    void CommitDeletedInterfaces();
-    void CommitUpdatedInterfaces();
+    // A refused or faulted request is not done: its IL handles stay pending for the next apply.
+    void CommitDeletedInterfaces(bool ok);
+    void CommitUpdatedInterfaces(bool ok);
+    // Drops pending updates of interfaces no longer configured; of one listed twice the last stays.
+    void PrunePendingUpdates();
 
     // ---- distribution
     bool ApplyInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
@@ -194,6 +205,10 @@ private:
     CArpNdIlEventHandler::AbortCallback m_noAbortCb;
     bool m_notificationsDirty = true;
     framework::CScriptable::PropertyChangeDelegate m_onlineChanged;
+    // The learning parameters could not be sent or the IL faulted them: they go out at the next apply.
+    bool m_learningParamsDue = false;
+    // Sequence number of the last learning parameters sent; 0 when none is outstanding.
+    std::uint32_t m_learningParamsSeqNo = 0;
 
     int m_callDepth = 0;
     // Set when the record was let go while a member ran; freed when the outermost returns.

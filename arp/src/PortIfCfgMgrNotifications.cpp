@@ -212,6 +212,23 @@ bool CPortIfCfgMgr::UpdateIfGatewayState(std::uint32_t ilHandle, std::uint8_t st
 
 // ---- queries
 
+bool CPortIfCfgMgr::HasPortNotifier() const {
+    if (m_portNotifierId == 0) return false;
+    const CArpNdIlEventHandler& handler = CArpNdIlEventHandler::Instance();
+    const HandleVec registered = handler.GetPortNotifiers(PortHandle());
+    return handler.IsNotifierCommitted(m_portNotifierId) &&
+           std::find(registered.begin(), registered.end(), m_portNotifierId) != registered.end();
+}
+
+void CPortIfCfgMgr::GetUnconfiguredInterfacesOnPort(HandleVec& interfaces) const {
+    for (const auto& [device, list] : m_deviceIfs) {
+        for (std::uint32_t interface : list) {
+            const auto found = m_ifRecords.find(interface);
+            if (found != m_ifRecords.end() && found->second.ilHandle == 0) interfaces.push_back(interface);
+        }
+    }
+}
+
 void CPortIfCfgMgr::AppendInterfaces(const HandleVec& list, HandleVec& interfaces, HandleVec& ilHandles,
                                      HandleVec& notifiers) const {
     for (std::uint32_t interface : list) {

@@ -6,6 +6,9 @@
 
 #include <framework/LogLevel.h>
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace zel::arp {
 namespace {
 
@@ -26,11 +29,14 @@ void CPortIfCfgMgr::ConfigInterfaces() {
         return;
     }
     Dev(LOG_DEBUG, "Configuring interfaces on port ", PortHandle());
-    // Entry i of the pending lists stays the interface of stack i of the request.
+    // Entry i of the pending lists stays the interface of stack i of the request. A configuration kept
+    // for a retry may meanwhile name an interface the record let go, or one queued again.
     StackVec stacks;
     HandleVec interfaces;
     HandleVec stackHandles;
+    std::unordered_set<std::uint32_t> queued;
     for (std::size_t i = 0; i < m_addStackHandles.size(); ++i) {
+        if (m_ifRecords.count(m_addIfHandles[i]) == 0 || !queued.insert(m_addIfHandles[i]).second) continue;
         IFSETUP_1_bll::NetworkInterfaceStack_t stack;
         if (!BuildStack(m_addStackHandles[i], stack)) continue;
         stacks.push_back(std::move(stack));
@@ -66,6 +72,7 @@ void CPortIfCfgMgr::DeleteInterfaces() {
 }
 
 void CPortIfCfgMgr::UpdateInterfaces() {
+    PrunePendingUpdates();
     if (m_updIlHandles.empty()) return;
     Dev(LOG_DEBUG, "Updating interfaces on port ", PortHandle());
     const std::uint32_t requestId =
@@ -102,11 +109,10 @@ void CPortIfCfgMgr::IlStatusMessageHandler(std::uint32_t requestId, bool ok) {
     }
     const std::uint8_t action = found->second;
     m_requestActions.erase(found);
-    // A refused delete or update is committed like a successful one.
     if (action == ACTION_DELETE)
-        CommitDeletedInterfaces();
+        CommitDeletedInterfaces(ok);
     else if (action == ACTION_UPDATE)
-        CommitUpdatedInterfaces();
+        CommitUpdatedInterfaces(ok);
     else
         Dev(LOG_WARN, "Invalid action detected in callback map");
 }
@@ -114,9 +120,8 @@ void CPortIfCfgMgr::IlStatusMessageHandler(std::uint32_t requestId, bool ok) {
 void CPortIfCfgMgr::CommitAddedInterfaces(const HandleVec& ilHandles) {
     Dev(LOG_DEBUG, "CommitAddedInterfaces");
     if (ilHandles.size() != m_addIfHandles.size()) {
+        // The interfaces stay pending and go out again at the next apply.
         Dev(LOG_WARN, "Received bad response to Config Interfaces. Aborting");
-        m_addIfHandles.clear();
-        m_addStackHandles.clear();
         return;
     }
     for (std::size_t i = 0; i < ilHandles.size(); ++i) {
@@ -133,22 +138,50 @@ void CPortIfCfgMgr::CommitAddedInterfaces(const HandleVec& ilHandles) {
     Dev(LOG_DEBUG, "CommitAddedInterfaces: DONE");
 }
 
-void CPortIfCfgMgr::CommitDeletedInterfaces() {
+void CPortIfCfgMgr::CommitDeletedInterfaces(bool ok) {
     Dev(LOG_DEBUG, "CommitDeletedInterfaces");
     // Taken out first: the jobs told may call back into the record.
     const std::map<std::uint32_t, HandleVec> deleted = std::move(m_delIlHandles);
     m_delIlHandles.clear();
+    HandleVec retries;
     for (const auto& [notifier, ilHandles] : deleted) {
+        // The jobs drop the interfaces either way: the record no longer follows them.
         if (notifier != 0) CArpNdIlEventHandler::Instance().DeleteNotifierInterfaces(notifier, ilHandles);
+        if (!ok) retries.insert(retries.end(), ilHandles.begin(), ilHandles.end());
+    }
+    // The IL still holds them: they are deleted again at the next apply, with no job left to tell.
+    if (!retries.empty()) {
+        HandleVec& pending = m_delIlHandles[0];
+        pending.insert(pending.end(), retries.begin(), retries.end());
     }
     Dev(LOG_DEBUG, "CommitDeletedInterfaces: DONE");
 }
 
-void CPortIfCfgMgr::CommitUpdatedInterfaces() {
+void CPortIfCfgMgr::CommitUpdatedInterfaces(bool ok) {
     Dev(LOG_DEBUG, "CommitUpdatedInterfaces");
-    m_updIlHandles.clear();
-    m_updStacks.clear();
+    // A refused update stays pending and goes out again at the next apply.
+    if (ok) {
+        m_updIlHandles.clear();
+        m_updStacks.clear();
+    }
     Dev(LOG_DEBUG, "CommitUpdatedInterfaces: DONE");
+}
+
+void CPortIfCfgMgr::PrunePendingUpdates() {
+    // Walked from the back, so that of an interface queued twice its latest stack is kept.
+    std::unordered_set<std::uint32_t> queued;
+    HandleVec ilHandles;
+    StackVec stacks;
+    for (std::size_t i = m_updIlHandles.size(); i-- > 0;) {
+        const std::uint32_t ilHandle = m_updIlHandles[i];
+        if (m_ilToIf.count(ilHandle) == 0 || !queued.insert(ilHandle).second) continue;
+        ilHandles.push_back(ilHandle);
+        stacks.push_back(std::move(m_updStacks[i]));
+    }
+    std::reverse(ilHandles.begin(), ilHandles.end());
+    std::reverse(stacks.begin(), stacks.end());
+    m_updIlHandles = std::move(ilHandles);
+    m_updStacks = std::move(stacks);
 }
 
 void CPortIfCfgMgr::ReleasePendingRequests() {
