@@ -188,8 +188,10 @@ TEST(ArpndJob, UnreadableScenarioExitsTwo) {
         std::string path;
         std::string err;
     } cases[] = {
-        {"/nonexistent/scenario.json", "arpnd: /nonexistent/scenario.json: cannot be read\n"},
-        {broken, "arpnd: " + broken + ": 1:12: syntax error while parsing value - unexpected '}'; expected '[', '{', "
+        {"/nonexistent/scenario.json",
+         "INFO user.arpnd.job: Reading /nonexistent/scenario.json\n"
+         "arpnd: /nonexistent/scenario.json: cannot be read\n"},
+        {broken, "INFO user.arpnd.job: Reading " + broken + "\narpnd: " + broken + ": 1:12: syntax error while parsing value - unexpected '}'; expected '[', '{', "
                  "or a literal\n"},
     };
     for (const auto& c : cases) {
