@@ -7,8 +7,8 @@
 #include <core/CApplyToILCommand.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/CMetaClassManager.h>
-#include <framework/CScriptableCreator.h>
 #include <framework/CClock.h>
+#include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
 #include <framework/CZelException.h>
 #include <framework/ScriptableCast.h>
@@ -159,20 +159,21 @@ void CScenarioRunner::AwaitBackgroundWaits(RunReport& report) const {
     const std::uint64_t deadlineMs = framework::CClock::NowMs() + BACKGROUND_LIMIT_MS;
     while (AnyBackgroundInProgress() && framework::CClock::NowMs() < deadlineMs)
         framework::CTaskManager::Instance().CtmYield(BACKGROUND_POLL_MS);
-    for (const BackgroundWait& wait : m_background) {
-        CommandOutcome& outcome = report.commands[wait.outcome];
-        const std::string running = PortNames(wait.ports, InProgress);
-        const std::string failed =
-            PortNames(wait.ports, [](const CHostProject::PortEntry& entry) { return ReportStatus(entry) == "FAILURE"; });
-        outcome.succeeded = outcome.succeeded && running.empty() && failed.empty();
-        if (!running.empty())
-            outcome.status = "the background wait had not ended after " + std::to_string(BACKGROUND_LIMIT_MS / 1000) +
-                             " s on " + running;
-        else if (!failed.empty())
-            outcome.status = "the background wait ended in FAILURE on " + failed;
-        else
-            outcome.status = "the background wait ended SUCCESSFUL";
-    }
+    for (const BackgroundWait& wait : m_background) EndBackgroundWait(wait, report.commands[wait.outcome]);
+}
+
+void CScenarioRunner::EndBackgroundWait(const BackgroundWait& wait, CommandOutcome& outcome) {
+    const std::string running = PortNames(wait.ports, InProgress);
+    const std::string failed =
+        PortNames(wait.ports, [](const CHostProject::PortEntry& entry) { return ReportStatus(entry) == "FAILURE"; });
+    outcome.succeeded = outcome.succeeded && running.empty() && failed.empty();
+    if (!running.empty())
+        outcome.status =
+            "the background wait had not ended after " + std::to_string(BACKGROUND_LIMIT_MS / 1000) + " s on " + running;
+    else if (!failed.empty())
+        outcome.status = "the background wait ended in FAILURE on " + failed;
+    else
+        outcome.status = "the background wait ended SUCCESSFUL";
 }
 
 CommandOutcome CScenarioRunner::Execute(framework::CCommand& command) {

@@ -48,6 +48,8 @@ private:
     void NoteBackgroundWait(const framework::CCommand& command, std::size_t outcome);
     void AwaitBackgroundWaits(RunReport& report) const;
     bool AnyBackgroundInProgress() const;
+    // The command's outcome from its ports' reports, once the clock has run for it.
+    static void EndBackgroundWait(const BackgroundWait& wait, CommandOutcome& outcome);
     void DeleteCommands() noexcept;
     static PortOutcome ReadPort(const CHostProject::PortEntry& entry);
     InterfaceOutcome ReadInterface(const CHostProject::InterfaceEntry& entry) const;
