@@ -1,6 +1,7 @@
 #include "arpnd/CArpndJob.h"
 
 #include "arpnd/CHostProject.h"
+#include "arpnd/CJobProgress.h"
 #include "arpnd/CProgressLogSink.h"
 #include "arpnd/CReportPrinter.h"
 #include "arpnd/CScenarioError.h"
@@ -32,9 +33,12 @@ int CArpndJob::Run(const JobOptions& options, std::ostream& out, std::ostream& e
 }
 
 int CArpndJob::RunScenario(const JobOptions& options, std::ostream& out, std::ostream& err) {
+    CJobProgress::Phase("Reading " + options.scenarioPath);
     const Scenario scenario = CScenarioReader::ReadFile(options.scenarioPath);
     framework::CPluginLoader& plugins = framework::CPluginLoader::Instance();
     if (!plugins.IsLoaded(options.pluginPath)) plugins.Load(options.pluginPath);
+    CJobProgress::Phase("Building " + std::to_string(scenario.InterfaceCount()) + " interfaces on " +
+                        std::to_string(scenario.ports.size()) + " ports");
     CHostProject project(scenario);
     CScenarioRunner runner(scenario, project);
     if (!options.pcapDirectory.empty()) project.CaptureTo(options.pcapDirectory);

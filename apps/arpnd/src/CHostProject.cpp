@@ -100,9 +100,11 @@ void CHostProject::AddDevice(const Device& spec) {
     m_devicesByName[spec.name] = &device;
     core::CNetworkInterface& link = m_stacks.AddLinkLayers(device, spec.mac, spec.vlan);
     if (spec.ipv4)
-        m_interfaces.push_back({spec.name, &m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway), false});
+        m_interfaces.push_back({spec.name, spec.port, &m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway),
+                                false, spec.vlan, spec.ipv4->gateway});
     if (spec.ipv6)
-        m_interfaces.push_back({spec.name, &m_stacks.AddIpv6(device, link, spec.ipv6->address, spec.ipv6->gateway), true});
+        m_interfaces.push_back({spec.name, spec.port, &m_stacks.AddIpv6(device, link, spec.ipv6->address, spec.ipv6->gateway),
+                                true, spec.vlan, spec.ipv6->gateway});
 }
 
 void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
@@ -155,6 +157,16 @@ std::vector<std::uint32_t> CHostProject::Handles(const std::vector<std::string>&
         handles.insert(handles.end(), found->second.begin(), found->second.end());
     }
     return handles;
+}
+
+chassis::CNeighbourScript& CHostProject::NeighbourScript(const std::string& port, std::uint16_t vlan,
+                                                   const chassis::AnyIpAddress& address) const {
+    return m_chassis->Dut(PortNamed(port)).Neighbour(VlanStack(vlan), address);
+}
+
+const chassis::CNeighbourTraffic* CHostProject::Traffic(const std::string& port, std::uint16_t vlan,
+                                                        const chassis::AnyIpAddress& address) const {
+    return m_chassis->Dut(PortNamed(port)).Traffic(VlanStack(vlan), address);
 }
 
 void CHostProject::CaptureTo(const std::string& directory) {

@@ -15,9 +15,10 @@ void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
                       std::to_string(port.successful), std::to_string(port.failed)});
     ports.Print(out);
     out << '\n';
-    CTextTable interfaces({"Device", "Family", "Address", "Gateway", "Gateway MAC", "Resolution"});
+    CTextTable interfaces({"Device", "Family", "Address", "Gateway", "Gateway MAC", "Resolution", "Reason"});
     for (const InterfaceOutcome& entry : report.interfaces)
-        interfaces.AddRow({entry.device, entry.family, entry.address, entry.gateway, entry.gatewayMac, entry.state});
+        interfaces.AddRow({entry.device, entry.family, entry.address, entry.gateway, entry.gatewayMac, entry.state,
+                           entry.reason});
     interfaces.Print(out);
     out << '\n';
     if (!report.streamBlocks.empty()) {
@@ -56,7 +57,8 @@ void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out) {
                                           {"address", entry.address},
                                           {"gateway", entry.gateway},
                                           {"gatewayMac", entry.gatewayMac},
-                                          {"resolution", entry.state}});
+                                          {"resolution", entry.state},
+                                          {"reason", entry.reason}});
     document["streamBlocks"] = nlohmann::ordered_json::array();
     for (const StreamBlockOutcome& block : report.streamBlocks)
         document["streamBlocks"].push_back(

@@ -1,6 +1,7 @@
 #include "arpnd/CScenarioReader.h"
 
 #include "arpnd/CAddressStep.h"
+#include "arpnd/CEventReader.h"
 #include "arpnd/CScenarioError.h"
 
 #include <fstream>
@@ -129,7 +130,7 @@ Scenario CScenarioReader::Read(const std::string& text, const std::string& file)
 }
 
 void CScenarioReader::ReadTop(const CJsonNode& top) {
-    top.ExpectObject({"ports", "devices", "streamBlocks", "arpNdConfig", "commands"});
+    top.ExpectObject({"ports", "devices", "streamBlocks", "arpNdConfig", "commands", "events"});
     const auto ports = top.Member("ports").Elements();
     for (std::size_t i = 0; i < ports.size(); ++i) ReadPort(ports[i], i);
     if (const auto devices = top.Find("devices"))
@@ -142,6 +143,7 @@ void CScenarioReader::ReadTop(const CJsonNode& top) {
     } else {
         m_scenario.commands.push_back({"ArpNdStartCommand", std::nullopt, {}, top.Pointer()});
     }
+    if (const auto events = top.Find("events")) m_scenario.events = CEventReader::Read(*events, m_scenario.ports);
 }
 
 void CScenarioReader::ReadPort(const CJsonNode& node, std::size_t index) {

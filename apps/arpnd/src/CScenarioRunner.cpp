@@ -1,11 +1,15 @@
 #include "arpnd/CScenarioRunner.h"
 
+#include "arpnd/CInterfaceDiagnosis.h"
+#include "arpnd/CJobProgress.h"
 #include "arpnd/CScenarioError.h"
 
 #include <core/CApplyToILCommand.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/CMetaClassManager.h>
+#include <framework/CClock.h>
 #include <framework/CScriptableCreator.h>
+#include <framework/CTaskManager.h>
 #include <framework/CZelException.h>
 #include <framework/ScriptableCast.h>
 #include <framework/ValueText.h>
@@ -39,6 +43,25 @@ bool HasProperty(const framework::CScriptable& object, const std::string& name) 
     }
 }
 
+// How often the wait for background work looks at the ports' reports.
+constexpr int BACKGROUND_POLL_MS = 100;
+
+std::string ReportStatus(const CHostProject::PortEntry& entry) {
+    const framework::CScriptable* report = entry.port->GetObject("ArpNdReport");
+    return report ? report->Get("ArpNdStatus") : "";
+}
+
+bool InProgress(const CHostProject::PortEntry& entry) { return ReportStatus(entry) == "INPROGRESS"; }
+
+// The names of the ports whose report satisfies the predicate, comma-separated.
+template <typename Predicate>
+std::string PortNames(const std::vector<const CHostProject::PortEntry*>& ports, const Predicate& predicate) {
+    std::string names;
+    for (const CHostProject::PortEntry* entry : ports)
+        if (predicate(*entry)) names += (names.empty() ? "" : ", ") + entry->name;
+    return names;
+}
+
 std::string ResolveStateName(const std::string& state) {
     static const std::map<std::string, std::string> names = {
         {"0", "resolved"}, {"1", "not resolved"}, {"2", "failed"}, {"3", "in progress"}};
@@ -48,7 +71,8 @@ std::string ResolveStateName(const std::string& state) {
 
 }  // namespace
 
-CScenarioRunner::CScenarioRunner(const Scenario& scenario, CHostProject& project) : m_project(project) {
+CScenarioRunner::CScenarioRunner(const Scenario& scenario, CHostProject& project)
+    : m_project(project), m_events(scenario.events, project) {
     try {
         for (const Command& spec : scenario.commands) m_commands.push_back(Prepare(scenario, spec));
     } catch (...) {
@@ -88,18 +112,68 @@ framework::StcHandle CScenarioRunner::Prepare(const Scenario& scenario, const Co
 }
 
 RunReport CScenarioRunner::Run() {
+    CJobProgress::Phase("Applying the configuration");
     core::CApplyToILCommand::ApplyConfiguration();
     RunReport report;
-    for (const framework::StcHandle handle : m_commands) {
-        auto* command = framework::ScriptableCast<framework::CCommand>(framework::CHandleRegistry::Instance().Find(handle));
-        if (command) report.commands.push_back(Execute(*command));
-    }
+    m_events.Start();
+    RunCommands(report);
+    AwaitBackgroundWaits(report);
     for (const CHostProject::PortEntry& entry : m_project.Ports()) report.ports.push_back(ReadPort(entry));
     for (const CHostProject::InterfaceEntry& entry : m_project.Interfaces())
         report.interfaces.push_back(ReadInterface(entry));
     for (const CHostProject::StreamBlockEntry& entry : m_project.StreamBlocks())
         report.streamBlocks.push_back(ReadStreamBlock(entry));
+    ReportSkippedPorts(report);
     return report;
+}
+
+void CScenarioRunner::RunCommands(RunReport& report) {
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        auto* command =
+            framework::ScriptableCast<framework::CCommand>(framework::CHandleRegistry::Instance().Find(m_commands[i]));
+        if (!command) continue;
+        CJobProgress::Phase("Running command " + std::to_string(i + 1) + " of " + std::to_string(m_commands.size()) +
+                            ": " + command->GetMetaClass().GetName());
+        report.commands.push_back(Execute(*command));
+        NoteBackgroundWait(*command, report.commands.size() - 1);
+    }
+}
+
+void CScenarioRunner::NoteBackgroundWait(const framework::CCommand& command, std::size_t outcome) {
+    if (!HasProperty(command, "ArpNdState") || command.Get("ArpNdState") != "WAITING") return;
+    BackgroundWait wait{outcome, {}};
+    for (const CHostProject::PortEntry& entry : m_project.Ports())
+        if (InProgress(entry)) wait.ports.push_back(&entry);
+    m_background.push_back(std::move(wait));
+}
+
+bool CScenarioRunner::AnyBackgroundInProgress() const {
+    for (const BackgroundWait& wait : m_background)
+        if (!PortNames(wait.ports, InProgress).empty()) return true;
+    return false;
+}
+
+void CScenarioRunner::AwaitBackgroundWaits(RunReport& report) const {
+    if (m_background.empty()) return;
+    CJobProgress::Phase("Waiting for background work to end");
+    const std::uint64_t deadlineMs = framework::CClock::NowMs() + BACKGROUND_LIMIT_MS;
+    while (AnyBackgroundInProgress() && framework::CClock::NowMs() < deadlineMs)
+        framework::CTaskManager::Instance().CtmYield(BACKGROUND_POLL_MS);
+    for (const BackgroundWait& wait : m_background) EndBackgroundWait(wait, report.commands[wait.outcome]);
+}
+
+void CScenarioRunner::EndBackgroundWait(const BackgroundWait& wait, CommandOutcome& outcome) {
+    const std::string running = PortNames(wait.ports, InProgress);
+    const std::string failed =
+        PortNames(wait.ports, [](const CHostProject::PortEntry& entry) { return ReportStatus(entry) == "FAILURE"; });
+    outcome.succeeded = outcome.succeeded && running.empty() && failed.empty();
+    if (!running.empty())
+        outcome.status =
+            "the background wait had not ended after " + std::to_string(BACKGROUND_LIMIT_MS / 1000) + " s on " + running;
+    else if (!failed.empty())
+        outcome.status = "the background wait ended in FAILURE on " + failed;
+    else
+        outcome.status = "the background wait ended SUCCESSFUL";
 }
 
 CommandOutcome CScenarioRunner::Execute(framework::CCommand& command) {
@@ -133,15 +207,41 @@ StreamBlockOutcome CScenarioRunner::ReadStreamBlock(const CHostProject::StreamBl
     return {entry.name, entry.port, entry.block->Get("IsArpResolved") == "true", entry.block->Get("ArpAlarm") == "true"};
 }
 
-InterfaceOutcome CScenarioRunner::ReadInterface(const CHostProject::InterfaceEntry& entry) {
+InterfaceOutcome CScenarioRunner::ReadInterface(const CHostProject::InterfaceEntry& entry) const {
     const framework::CScriptable& layer = *entry.ipLayer;
-    const std::string state = ResolveStateName(layer.Get("GatewayMacResolveState"));
-    return {entry.device,
-            entry.ipv6 ? "IPv6" : "IPv4",
-            layer.Get("Address"),
-            layer.Get("Gateway"),
-            state == "resolved" ? layer.Get("GatewayMac") : "-",
-            state};
+    InterfaceOutcome outcome{entry.device,
+                             entry.ipv6 ? "IPv6" : "IPv4",
+                             layer.Get("Address"),
+                             layer.Get("Gateway"),
+                             "-",
+                             ResolveStateName(layer.Get("GatewayMacResolveState")),
+                             ""};
+    if (outcome.state == "resolved") {
+        outcome.gatewayMac = layer.Get("GatewayMac");
+    } else if (outcome.state == "failed") {
+        outcome.reason = CInterfaceDiagnosis::FailureReason(m_project, entry);
+    } else if (outcome.state == "not resolved") {
+        const core::CPort& port = m_project.PortNamed(entry.port);
+        outcome.reason = CInterfaceDiagnosis::SkipReason(port);
+        if (!outcome.reason.empty())
+            outcome.state = "skipped";
+        else if (!port.GetLinkUp())
+            outcome.reason = "link down";
+    }
+    return outcome;
+}
+
+void CScenarioRunner::ReportSkippedPorts(const RunReport& report) const {
+    const std::vector<CHostProject::InterfaceEntry>& entries = m_project.Interfaces();
+    std::map<std::string, std::pair<std::size_t, std::string>> skipped;  // port -> count, reason
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (report.interfaces[i].state != "skipped") continue;
+        auto& [count, reason] = skipped[entries[i].port];
+        ++count;
+        reason = report.interfaces[i].reason;
+    }
+    for (const auto& [port, skip] : skipped)
+        CJobProgress::Phase("Skipped " + std::to_string(skip.first) + " interfaces on port " + port + ": " + skip.second);
 }
 
 }  // namespace zel::arpnd

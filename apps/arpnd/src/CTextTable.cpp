@@ -22,6 +22,8 @@ void CTextTable::Print(std::ostream& out) const {
             line += row[i];
             if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
         }
+        // An empty last cell leaves no padding behind.
+        line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';
     }
 }

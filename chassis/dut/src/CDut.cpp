@@ -28,7 +28,12 @@ std::vector<std::uint8_t> Encoded(const CNdMessage& message) {
 
 void CDut::SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address,
                         const CNeighbourScript& script) {
-    m_neighbours[Key{vlans, address}] = Entry{script, 0};
+    m_neighbours[Key{vlans, address}] = Entry{script, {}};
+}
+
+const CNeighbourTraffic* CDut::Traffic(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {
+    const auto found = m_neighbours.find(Key{vlans, address});
+    return found == m_neighbours.end() ? nullptr : &found->second.traffic;
 }
 
 CNeighbourScript& CDut::Neighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) {
@@ -63,26 +68,35 @@ CDut::Entry* CDut::Answering(const CFrame& frame, const AnyIpAddress& address) {
     }
     Entry& neighbour = found->second;
     ++m_requestsSeen;
-    ++neighbour.requests;
+    const std::uint32_t requests = ++neighbour.traffic.requests;
     const std::uint32_t nth = neighbour.script.loseEveryNth;
-    const bool lost = nth != 0 && neighbour.requests % nth == 0;
-    return neighbour.script.answers && !lost ? &neighbour : nullptr;
+    const bool lost = nth != 0 && requests % nth == 0;
+    if (!neighbour.script.answers || lost) {
+        return nullptr;
+    }
+    ++neighbour.traffic.answers;
+    return &neighbour;
+}
+
+template <typename MakeAnswer>
+void CDut::QueueAnswers(Entry& neighbour, std::uint64_t nowMs, const MakeAnswer& answer) {
+    const CNeighbourScript& script = neighbour.script;
+    Queue(nowMs + script.answerDelayMs, answer(script.mac));
+    if (script.secondMac) {
+        ++neighbour.traffic.secondMacAnswers;
+        Queue(nowMs + script.answerDelayMs + 1, answer(*script.secondMac));
+    }
 }
 
 void CDut::OnArpRequest(const CFrame& frame, const CArpPacket& arp, std::uint64_t nowMs) {
-    const Entry* neighbour = Answering(frame, arp.targetIp);
+    Entry* neighbour = Answering(frame, arp.targetIp);
     if (!neighbour) {
         return;
     }
-    const CNeighbourScript& script = neighbour->script;
-    const auto answer = [&](const CMacAddress& mac) {
+    QueueAnswers(*neighbour, nowMs, [&](const CMacAddress& mac) {
         return CFrame::Of(arp.senderMac, mac, frame.ethernet.tags,
                           CArpPacket::Reply(mac, arp.targetIp, arp.senderMac, arp.senderIp));
-    };
-    Queue(nowMs + script.answerDelayMs, answer(script.mac));
-    if (script.secondMac) {
-        Queue(nowMs + script.answerDelayMs + 1, answer(*script.secondMac));
-    }
+    });
 }
 
 void CDut::OnSolicitation(const CFrame& frame, const CIpv6Packet& packet, std::uint64_t nowMs) {
@@ -93,20 +107,19 @@ void CDut::OnSolicitation(const CFrame& frame, const CIpv6Packet& packet, std::u
         ++m_framesRefused;
         return;
     }
-    const Entry* neighbour = Answering(frame, ns.target);
+    Entry* neighbour = Answering(frame, ns.target);
     if (!neighbour) {
         return;
     }
-    const CNeighbourScript& script = neighbour->script;
+    const NdFault fault = neighbour->script.ndFault;
     const CIpv6Address to = packet.source.IsZero() ? ALL_NODES : packet.source;
-    const auto answer = [&](const CMacAddress& mac) {
+    QueueAnswers(*neighbour, nowMs, [&](const CMacAddress& mac) {
+        if (fault != NdFault::None) {
+            ++neighbour->traffic.faultyAdvertisements;
+        }
         return CFrame::Of(frame.ethernet.source, mac, frame.ethernet.tags,
-                          Advertisement(ns.target, to, mac, !packet.source.IsZero(), script.ndFault));
-    };
-    Queue(nowMs + script.answerDelayMs, answer(script.mac));
-    if (script.secondMac) {
-        Queue(nowMs + script.answerDelayMs + 1, answer(*script.secondMac));
-    }
+                          Advertisement(ns.target, to, mac, !packet.source.IsZero(), fault));
+    });
 }
 
 void CDut::OnEcho(const CFrame& frame, std::uint64_t nowMs) {

@@ -143,6 +143,149 @@ TEST(ArpndJob, RunsAgainInTheSameProcessWithTheSameResult) {
     EXPECT_EQ(first.out, second.out);
 }
 
+TEST(ArpndJob, EachPhaseStartsWithAProgressLine) {
+    const JobRun run = RunJob(kDefaultScenario);
+    std::size_t from = 0;
+    for (const std::string& line : {
+             "INFO user.arpnd.job: Reading " + kDefaultScenario + "\n",
+             std::string("INFO user.arpnd.job: Building 7 interfaces on 2 ports\n"),
+             std::string("INFO user.arpnd.job: Applying the configuration\n"),
+             std::string("INFO user.arpnd.job: Running command 1 of 1: ArpNdStartCommand\n"),
+             std::string("INFO user.arpnd.ArpNdStartCommand: Starting ARP/ND...\n"),
+         }) {
+        const std::size_t at = run.err.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "in order: " << line << run.err;
+        from = at + line.size();
+    }
+}
+
+// A start that leaves its wait in the background is followed to its end before the report.
+TEST(ArpndJob, BackgroundWaitEndsBeforeTheReport) {
+    const struct {
+        const char* label;
+        const char* answers;
+        int status;
+        const char* portRow;
+        const char* commandRow;
+    } cases[] = {
+        {"answered", "true", CArpndJob::EXIT_SUCCEEDED, "p1    //10.0.0.1/1/1  SUCCESSFUL   2          2           0",
+         "ArpNdStartCommand  succeeded  the background wait ended SUCCESSFUL"},
+        {"silent", "false", CArpndJob::EXIT_FAILED, "p1    //10.0.0.1/1/1  FAILURE      2          0           2",
+         "ArpNdStartCommand  failed  the background wait ended in FAILURE on p1"},
+    };
+    for (const auto& c : cases) {
+        std::string text = kTwoHosts + R"(, "commands": [{"command": "ArpNdStartCommand",
+                                                         "properties": {"WaitForArpToFinish": false}}]})";
+        text.replace(text.find(R"("count": 2,)"), 11, std::string(R"("count": 2, "answers": )") + c.answers + ",");
+        const std::string path = WriteScenario(std::string("background_") + c.label, text);
+        const JobRun run = RunJob(path);
+        EXPECT_EQ(run.status, c.status) << c.label << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.out, c.portRow)) << c.label << "\n" << run.out;
+        EXPECT_TRUE(Contains(run.out, c.commandRow)) << c.label << "\n" << run.out;
+        EXPECT_TRUE(Contains(run.err, "INFO user.arpnd.job: Waiting for background work to end\n")) << run.err;
+        const nlohmann::json report = nlohmann::json::parse(RunJob(path, true).out);
+        EXPECT_EQ(report.at("succeeded").get<bool>(), c.status == CArpndJob::EXIT_SUCCEEDED) << c.label;
+        EXPECT_EQ(report["interfaces"][1]["resolution"], c.status == CArpndJob::EXIT_SUCCEEDED ? "resolved" : "failed");
+    }
+}
+
+// Each failure and skip says why: what the device under test saw of the gateway, or what the port is.
+const std::string kFaultyNeighbours = R"({
+  "ports": [{"name": "p1", "neighbours": [
+               {"address": "10.1.0.1", "mac": "00:00:5e:00:00:01", "secondMac": "00:00:5e:00:00:99"},
+               {"address": "10.1.1.1", "mac": "00:00:5e:00:00:02", "answerDelayMs": 2000},
+               {"address": "2001:db8::1", "mac": "00:00:5e:00:00:03", "ndFault": "checksum"},
+               {"address": "10.1.2.1", "mac": "00:00:5e:00:00:04", "answers": false},
+               {"address": "2001:db8::4", "mac": "00:00:5e:00:00:05", "answers": false}]},
+            {"name": "p2", "online": false}, {"name": "p3", "phy": "serial"}],
+  "devices": [
+    {"name": "dup", "port": "p1", "mac": "00:10:94:00:00:01", "ipv4": {"address": "10.1.0.10", "gateway": "10.1.0.1"}},
+    {"name": "late", "port": "p1", "mac": "00:10:94:00:00:02", "ipv4": {"address": "10.1.1.10", "gateway": "10.1.1.1"}},
+    {"name": "faulty", "port": "p1", "mac": "00:10:94:00:00:03",
+     "ipv6": {"address": "2001:db8::10", "gateway": "2001:db8::1"}},
+    {"name": "silent", "port": "p1", "mac": "00:10:94:00:00:04", "ipv4": {"address": "10.1.2.10", "gateway": "10.1.2.1"}},
+    {"name": "silent6", "port": "p1", "mac": "00:10:94:00:00:05",
+     "ipv6": {"address": "2001:db8::14", "gateway": "2001:db8::4"}},
+    {"name": "nobody", "port": "p1", "mac": "00:10:94:00:00:06", "ipv4": {"address": "10.1.3.10", "gateway": "10.1.3.1"}},
+    {"name": "off", "port": "p2", "mac": "00:10:94:00:00:07", "ipv4": {"address": "10.2.0.10", "gateway": "10.2.0.1"}},
+    {"name": "serial", "port": "p3", "mac": "00:10:94:00:00:08", "ipv4": {"address": "10.3.0.10", "gateway": "10.3.0.1"}}],
+  "arpNdConfig": {"DuplicateGatewayDetection": true, "TimeOut": 500, "RetryCount": 1})";
+
+TEST(ArpndJob, EachInterfaceSaysWhyItFailedOrWasSkipped) {
+    const std::string path = WriteScenario("faulty_neighbours", kFaultyNeighbours + "}");
+    const JobRun run = RunJob(path);
+    EXPECT_EQ(run.status, CArpndJob::EXIT_FAILED);
+    for (const char* row : {
+             "dup      IPv4    10.1.0.10     10.1.0.1     -            failed      answered with two MACs",
+             "late     IPv4    10.1.1.10     10.1.1.1     -            failed      answered after 2000 ms",
+             "faulty   IPv6    2001:db8::10  2001:db8::1  -            failed      faulty advertisement",
+             "silent   IPv4    10.1.2.10     10.1.2.1     -            failed      never answered 2 requests",
+             "silent6  IPv6    2001:db8::14  2001:db8::4  -            failed      never answered 2 requests",
+             "nobody   IPv4    10.1.3.10     10.1.3.1     -            failed      never answered: no neighbour owns 10.1.3.1",
+             "off      IPv4    10.2.0.10     10.2.0.1     -            skipped     port offline",
+             "serial   IPv4    10.3.0.10     10.3.0.1     -            skipped     not a learning port",
+         })
+        EXPECT_TRUE(Contains(run.out, row)) << row << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.err, "INFO user.arpnd.job: Skipped 1 interfaces on port p2: port offline\n")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "INFO user.arpnd.job: Skipped 1 interfaces on port p3: not a learning port\n"))
+        << run.err;
+    const nlohmann::json report = nlohmann::json::parse(RunJob(path, true).out);
+    std::map<std::string, nlohmann::json> interfaces;
+    for (const auto& entry : report.at("interfaces")) interfaces[entry.at("device").get<std::string>()] = entry;
+    EXPECT_EQ(interfaces["dup"]["reason"], "answered with two MACs");
+    EXPECT_EQ(interfaces["off"]["resolution"], "skipped");
+    EXPECT_EQ(interfaces["off"]["reason"], "port offline");
+}
+
+TEST(ArpndJob, LinkDownShowsOnItsInterfaces) {
+    std::string scenario = kTwoHosts + "}";
+    scenario.replace(scenario.find(R"("name": "p1")"), 12, R"("name": "p1", "linkUp": false)");
+    const JobRun run = RunJob(WriteScenario("link_down_reason", scenario));
+    EXPECT_EQ(run.status, CArpndJob::EXIT_FAILED);
+    EXPECT_TRUE(Contains(run.out, "h-1     IPv4    10.1.0.10  10.1.0.1  -            not resolved  link down")) << run.out;
+}
+
+// Timed events happen on the virtual clock inside the commands' waits; the second start asks again.
+TEST(ArpndJob, TimedEventsChangeTheRun) {
+    const struct {
+        const char* label;
+        std::string portKeys;       // after the port's name
+        std::string neighbourKeys;  // at the start of the neighbour block
+        std::string events;
+        int status;
+        std::string row;      // the first interface's row, from its address on
+        std::string errLine;  // the event's progress line
+    } cases[] = {
+        {"gateway_goes_silent", "", "",
+         R"([{"atMs": 0, "kind": "neighbourSilent", "port": "p1", "neighbour": "10.1.0.1"}])", CArpndJob::EXIT_FAILED,
+         "10.1.0.10  10.1.0.1  -                  failed      answered 1 of 5 requests",
+         "INFO user.arpnd.job: At 0 ms: port p1: neighbour 10.1.0.1 on VLAN 0 stops answering\n"},
+        {"gateways_start_answering", "", R"("answers": false, )",
+         R"([{"atMs": 0, "kind": "neighbourAnswers", "port": "p1", "neighbour": "10.1.0.1"},
+             {"atMs": 0, "kind": "neighbourAnswers", "port": "p1", "neighbour": "10.1.1.1", "vlan": 0}])",
+         CArpndJob::EXIT_SUCCEEDED, "10.1.0.10  10.1.0.1  00:00:5e:00:00:01  resolved",
+         "INFO user.arpnd.job: At 0 ms: port p1: neighbour 10.1.1.1 on VLAN 0 starts answering\n"},
+        {"link_comes_up_during_the_link_check", R"(, "linkUp": false)", "",
+         R"([{"atMs": 3000, "kind": "linkUp", "port": "p1"}])", CArpndJob::EXIT_SUCCEEDED,
+         "10.1.0.10  10.1.0.1  00:00:5e:00:00:01  resolved", "INFO user.arpnd.job: At 3000 ms: port p1: link comes up\n"},
+        {"link_goes_down_before_the_second_start", "", "", R"([{"atMs": 0, "kind": "linkDown", "port": "p1"}])",
+         CArpndJob::EXIT_FAILED, "10.1.0.10  10.1.0.1  00:00:5e:00:00:01  resolved",
+         "INFO user.arpnd.job: At 0 ms: port p1: link goes down\n"},
+    };
+    for (const auto& c : cases) {
+        std::string text = kTwoHosts;
+        text.insert(text.find(R"("address": "10.1.0.1")"), c.neighbourKeys);
+        text.insert(text.find(R"("name": "p1")") + 12, c.portKeys);
+        text += R"(, "commands": [{"command": "ArpNdStartCommand"},
+                                  {"command": "ArpNdStartCommand", "properties": {"ForceArp": true}}],
+                     "events": )" + c.events + "}";
+        const JobRun run = RunJob(WriteScenario(std::string("events_") + c.label, text));
+        EXPECT_EQ(run.status, c.status) << c.label << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.out, c.row)) << c.label << "\n" << run.out;
+        EXPECT_TRUE(Contains(run.err, c.errLine)) << c.label << "\n" << run.err;
+    }
+}
+
 struct HostRefusalCase {
     const char* label;
     std::string addition;
@@ -179,7 +322,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "/commands/0/properties/ForceArp", ""},
         HostRefusalCase{"UnknownConfigSetting", R"(, "arpNdConfig": {"Bogus": 1})", "/arpNdConfig/Bogus", ""},
         HostRefusalCase{"ConfigValueOutOfRange", R"(, "arpNdConfig": {"RetryCount": 101})", "/arpNdConfig/RetryCount",
-                        ""}),
+                        ""},
+        HostRefusalCase{"EventOnAnUnknownNeighbour",
+                        R"(, "events": [{"atMs": 10, "kind": "neighbourSilent", "port": "p1", "neighbour": "10.1.9.1"}])",
+                        "/events/0/neighbour", "port \"p1\" has no neighbour 10.1.9.1 on VLAN 0"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ArpndJob, UnreadableScenarioExitsTwo) {
@@ -188,8 +334,10 @@ TEST(ArpndJob, UnreadableScenarioExitsTwo) {
         std::string path;
         std::string err;
     } cases[] = {
-        {"/nonexistent/scenario.json", "arpnd: /nonexistent/scenario.json: cannot be read\n"},
-        {broken, "arpnd: " + broken + ": 1:12: syntax error while parsing value - unexpected '}'; expected '[', '{', "
+        {"/nonexistent/scenario.json",
+         "INFO user.arpnd.job: Reading /nonexistent/scenario.json\n"
+         "arpnd: /nonexistent/scenario.json: cannot be read\n"},
+        {broken, "INFO user.arpnd.job: Reading " + broken + "\narpnd: " + broken + ": 1:12: syntax error while parsing value - unexpected '}'; expected '[', '{', "
                  "or a literal\n"},
     };
     for (const auto& c : cases) {

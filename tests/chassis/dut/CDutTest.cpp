@@ -123,6 +123,39 @@ TEST_F(DutTest, ScriptShapesTheAnswers) {
     }
 }
 
+// What a neighbour saw tells a requester's failure apart: silence, a second MAC, a faulty advertisement.
+TEST_F(DutTest, KeepsWhatEachNeighbourSaw) {
+    struct Case {
+        const char* name;
+        CNeighbourScript script;
+        bool ipv6;
+        CNeighbourTraffic seen;  // after three requests
+    };
+    const Case cases[] = {
+        {"answers", {GATEWAY_MAC, std::nullopt}, false, {3, 3, 0, 0}},
+        {"no_answer", {GATEWAY_MAC, std::nullopt, 0, false}, false, {3, 0, 0, 0}},
+        {"lose_every_2nd", {GATEWAY_MAC, std::nullopt, 0, true, 2}, false, {3, 2, 0, 0}},
+        {"two_macs", {GATEWAY_MAC, OTHER_MAC}, false, {3, 3, 3, 0}},
+        {"nd_fault", {GATEWAY_MAC, std::nullopt, 0, true, 0, NdFault::Checksum}, true, {3, 3, 0, 3}},
+        {"nd_fault_two_macs", {GATEWAY_MAC, OTHER_MAC, 0, true, 0, NdFault::Code}, true, {3, 3, 3, 6}},
+    };
+    for (const Case& c : cases) {
+        CDut dut;
+        const AnyIpAddress gateway = c.ipv6 ? AnyIpAddress(GATEWAY_IP6) : AnyIpAddress(GATEWAY_IP);
+        dut.SetNeighbour({100}, gateway, c.script);
+        for (std::uint64_t at : {0, 10, 20}) {
+            dut.Receive(c.ipv6 ? Solicitation() : ArpRequest(), at);
+        }
+        const CNeighbourTraffic* seen = dut.Traffic({100}, gateway);
+        ASSERT_NE(seen, nullptr) << c.name;
+        EXPECT_EQ(seen->requests, c.seen.requests) << c.name;
+        EXPECT_EQ(seen->answers, c.seen.answers) << c.name;
+        EXPECT_EQ(seen->secondMacAnswers, c.seen.secondMacAnswers) << c.name;
+        EXPECT_EQ(seen->faultyAdvertisements, c.seen.faultyAdvertisements) << c.name;
+        EXPECT_EQ(dut.Traffic({}, gateway), nullptr) << c.name << ": no neighbour owns it untagged";
+    }
+}
+
 TEST_F(DutTest, EachNdFaultFailsItsOwnReceiveCheck) {
     const std::pair<NdFault, NdCheck> cases[] = {
         {NdFault::HopLimit, NdCheck::HopLimit},      {NdFault::Checksum, NdCheck::Checksum},

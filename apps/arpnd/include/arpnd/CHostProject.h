@@ -32,8 +32,12 @@ public:
     };
     struct InterfaceEntry {
         std::string device;
+        std::string port;
         framework::CScriptable* ipLayer;
         bool ipv6;
+        // Where the device under test is asked for the gateway: the device's VLAN (0: untagged).
+        std::uint16_t vlan;
+        chassis::AnyIpAddress gateway;
     };
     struct StreamBlockEntry {
         std::string name;
@@ -52,6 +56,14 @@ public:
     const std::vector<StreamBlockEntry>& StreamBlocks() const noexcept { return m_streamBlocks; }
     // The object handles that the names stand for (a device block stands for all its devices).
     std::vector<std::uint32_t> Handles(const std::vector<std::string>& names) const;
+    // The port of that name (std::out_of_range for another name).
+    core::CPort& PortNamed(const std::string& name) const { return *m_portsByName.at(name); }
+    // The script of a neighbour of the device under test behind a port (std::out_of_range for none),
+    // and what the neighbour saw (null for none).
+    chassis::CNeighbourScript& NeighbourScript(const std::string& port, std::uint16_t vlan,
+                                         const chassis::AnyIpAddress& address) const;
+    const chassis::CNeighbourTraffic* Traffic(const std::string& port, std::uint16_t vlan,
+                                              const chassis::AnyIpAddress& address) const;
     // Every port writes the frames it sends and receives to DIR/<port name>.pcap from now on.
     void CaptureTo(const std::string& directory);
 

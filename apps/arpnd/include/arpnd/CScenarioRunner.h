@@ -1,22 +1,31 @@
 // Runs a scenario's commands on its host project: every command is made by class name and given its
 // handles and properties first (a refusal is a CScenarioError and nothing runs), then the configuration
-// is applied to the chassis and the commands run in order. A command fails when it throws, ends in the
-// failed state, or reports an ArpNdState of FAILURE.
+// is applied to the chassis, the timed events are scheduled and the commands run in order. A command
+// fails when it throws, ends in the failed state, or reports an ArpNdState of FAILURE.
+//
+// A command that leaves its wait in the background (ArpNdState WAITING) is followed after the last
+// command: the clock runs until no port it started shows its ArpNdReport in progress, or until
+// BACKGROUND_LIMIT_MS has passed; the command then fails when one of its ports ended in FAILURE or had
+// not ended.
 #pragma once
 
+#include "arpnd/CEventSchedule.h"
 #include "arpnd/CHostProject.h"
 #include "arpnd/RunReport.h"
 #include "arpnd/Scenario.h"
 
-#include <framework/CCommand.h>
 #include <framework/BaseTypes.h>
+#include <framework/CCommand.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace zel::arpnd {
 
 class CScenarioRunner {
 public:
+    static constexpr std::uint64_t BACKGROUND_LIMIT_MS = 3600 * 1000;
+
     CScenarioRunner(const Scenario& scenario, CHostProject& project);
     // Deletes the commands that are still there.
     ~CScenarioRunner();
@@ -26,16 +35,31 @@ public:
     RunReport Run();
 
 private:
+    // A command whose wait went on in the background: its outcome's index and the ports it started.
+    struct BackgroundWait {
+        std::size_t outcome;
+        std::vector<const CHostProject::PortEntry*> ports;
+    };
+
     // The command made and set up; its handle is kept, since a command may destroy itself after its run.
     framework::StcHandle Prepare(const Scenario& scenario, const Command& spec) const;
+    void RunCommands(RunReport& report);
     static CommandOutcome Execute(framework::CCommand& command);
+    void NoteBackgroundWait(const framework::CCommand& command, std::size_t outcome);
+    void AwaitBackgroundWaits(RunReport& report) const;
+    bool AnyBackgroundInProgress() const;
+    // The command's outcome from its ports' reports, once the clock has run for it.
+    static void EndBackgroundWait(const BackgroundWait& wait, CommandOutcome& outcome);
     void DeleteCommands() noexcept;
     static PortOutcome ReadPort(const CHostProject::PortEntry& entry);
-    static InterfaceOutcome ReadInterface(const CHostProject::InterfaceEntry& entry);
+    InterfaceOutcome ReadInterface(const CHostProject::InterfaceEntry& entry) const;
     static StreamBlockOutcome ReadStreamBlock(const CHostProject::StreamBlockEntry& entry);
+    void ReportSkippedPorts(const RunReport& report) const;
 
     CHostProject& m_project;
+    CEventSchedule m_events;
     std::vector<framework::StcHandle> m_commands;
+    std::vector<BackgroundWait> m_background;
 };
 
 }  // namespace zel::arpnd

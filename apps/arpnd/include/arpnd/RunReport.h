@@ -29,7 +29,8 @@ struct InterfaceOutcome {
     std::string address;
     std::string gateway;
     std::string gatewayMac;
-    std::string state;  // "resolved", "failed", "not resolved" or "in progress"
+    std::string state;  // "resolved", "failed", "not resolved", "in progress" or "skipped"
+    std::string reason;  // why it failed or was skipped; empty otherwise
 };
 
 struct StreamBlockOutcome {

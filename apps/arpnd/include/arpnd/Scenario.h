@@ -73,6 +73,19 @@ struct Command {
     std::string place;
 };
 
+// What happens at a time on the virtual clock, counted from the first command.
+enum class EventKind { PortOffline, PortOnline, LinkDown, LinkUp, NeighbourSilent, NeighbourAnswers };
+
+struct Event {
+    std::uint64_t atMs = 0;
+    EventKind kind = EventKind::PortOffline;
+    std::string port;
+    // The neighbour of the two neighbour kinds, on its port.
+    std::uint16_t vlan = 0;
+    std::optional<chassis::AnyIpAddress> neighbour;
+    std::string place;
+};
+
 struct Scenario {
     std::string file;
     std::vector<Port> ports;
@@ -80,8 +93,16 @@ struct Scenario {
     std::vector<StreamBlock> streamBlocks;
     std::vector<Setting> arpNdConfig;
     std::vector<Command> commands;
+    std::vector<Event> events;
     // A device block's name and the names of the devices it expanded to.
     std::map<std::string, std::vector<std::string>> deviceBlocks;
+
+    // The IP interfaces the devices make: one per IPv4 or IPv6 layer.
+    std::size_t InterfaceCount() const {
+        std::size_t count = 0;
+        for (const Device& device : devices) count += (device.ipv4 ? 1 : 0) + (device.ipv6 ? 1 : 0);
+        return count;
+    }
 };
 
 }  // namespace zel::arpnd

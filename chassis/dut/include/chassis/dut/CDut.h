@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chassis/dut/CNeighbourScript.h"
+#include "chassis/dut/CNeighbourTraffic.h"
 #include "chassis/frames/AnyIpAddress.h"
 #include "chassis/frames/CFrame.h"
 
@@ -27,6 +28,8 @@ public:
     void SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, const CNeighbourScript& script);
     // std::out_of_range when no such neighbour was set.
     CNeighbourScript& Neighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address);
+    // What the neighbour saw so far; null when no neighbour owns the address behind those VLAN ids.
+    const CNeighbourTraffic* Traffic(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const;
 
     // Takes one frame the chassis sent at nowMs and queues the answers it calls for.
     void Receive(std::span<const std::uint8_t> frame, std::uint64_t nowMs);
@@ -50,14 +53,17 @@ private:
     };
     struct Entry {
         CNeighbourScript script;
-        std::uint32_t requests = 0;
+        CNeighbourTraffic traffic;
     };
 
     void OnArpRequest(const CFrame& frame, const CArpPacket& arp, std::uint64_t nowMs);
     void OnEcho(const CFrame& frame, std::uint64_t nowMs);
     void OnSolicitation(const CFrame& frame, const CIpv6Packet& packet, std::uint64_t nowMs);
-    // The neighbour owning the address if it answers this request (counts the request).
+    // The neighbour owning the address if it answers this request (counts the request and the answer).
     Entry* Answering(const CFrame& frame, const AnyIpAddress& address);
+    // Queues the neighbour's answer, and its second one when the script has a second MAC.
+    template <typename MakeAnswer>
+    void QueueAnswers(Entry& neighbour, std::uint64_t nowMs, const MakeAnswer& answer);
     void Queue(std::uint64_t dueMs, const CFrame& frame);
     static CIpv6Packet Advertisement(const common::CIpv6Address& from, const common::CIpv6Address& to,
                                      const common::CMacAddress& mac, bool solicited, NdFault fault);

@@ -1,0 +1,25 @@
+// Why an interface's gateway was not resolved, from what the host shows of its port (offline, not a
+// learning port, link down) and what the device under test saw of the gateway (never asked, never
+// answered, answered with two MACs, a faulty advertisement, a late answer).
+#pragma once
+
+#include "arpnd/CHostProject.h"
+
+#include <core/CPort.h>
+
+#include <string>
+
+namespace zel::arpnd {
+
+class CInterfaceDiagnosis {
+public:
+    // Why the port takes no part in learning; empty when it does.
+    static std::string SkipReason(const core::CPort& port);
+    static std::string FailureReason(const CHostProject& project, const CHostProject::InterfaceEntry& entry);
+
+private:
+    static std::string AnswerReason(const CHostProject& project, const CHostProject::InterfaceEntry& entry,
+                                    const chassis::CNeighbourTraffic& seen);
+};
+
+}  // namespace zel::arpnd

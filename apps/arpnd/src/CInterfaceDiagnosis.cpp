@@ -1,0 +1,35 @@
+#include "arpnd/CInterfaceDiagnosis.h"
+
+#include <core/CEthernetPhy.h>
+#include <core/CPhy.h>
+
+namespace zel::arpnd {
+
+std::string CInterfaceDiagnosis::SkipReason(const core::CPort& port) {
+    if (!port.GetOnline()) return "port offline";
+    const core::CPhy* phy = port.GetCurrentActivePhy();
+    if (!phy || !phy->IsTypeOf(core::CEthernetPhy::CLASS_ID)) return "not a learning port";
+    return "";
+}
+
+std::string CInterfaceDiagnosis::FailureReason(const CHostProject& project, const CHostProject::InterfaceEntry& entry) {
+    const core::CPort& port = project.PortNamed(entry.port);
+    if (std::string skipped = SkipReason(port); !skipped.empty()) return skipped;
+    if (!port.GetLinkUp()) return "link down";
+    const chassis::CNeighbourTraffic* seen = project.Traffic(entry.port, entry.vlan, entry.gateway);
+    if (!seen) return "never answered: no neighbour owns " + chassis::ToString(entry.gateway);
+    if (seen->requests == 0) return "never asked";
+    if (seen->answers == 0) return "never answered " + std::to_string(seen->requests) + " requests";
+    return AnswerReason(project, entry, *seen);
+}
+
+std::string CInterfaceDiagnosis::AnswerReason(const CHostProject& project, const CHostProject::InterfaceEntry& entry,
+                                              const chassis::CNeighbourTraffic& seen) {
+    if (seen.secondMacAnswers != 0) return "answered with two MACs";
+    if (seen.faultyAdvertisements != 0) return "faulty advertisement";
+    const std::uint32_t delayMs = project.NeighbourScript(entry.port, entry.vlan, entry.gateway).answerDelayMs;
+    if (delayMs != 0) return "answered after " + std::to_string(delayMs) + " ms";
+    return "answered " + std::to_string(seen.answers) + " of " + std::to_string(seen.requests) + " requests";
+}
+
+}  // namespace zel::arpnd
