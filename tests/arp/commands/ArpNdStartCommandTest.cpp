@@ -3,6 +3,7 @@
 // ports' peers answer like the IL and report learning outcomes as the test sets them.
 #include "arp/engine/LearningApplyFixture.h"
 #include "arp/engine/LearningOutcomes.h"
+#include "arp/engine/NotifierAwareLearningDb.h"
 
 #include "CArpNdStartCommand.h"
 #include "model/CArpNdReport.h"
@@ -128,6 +129,7 @@ protected:
         return Logged(kDev, level, text) && Logged(kUser, level, text);
     }
 
+    NotifierAwareLearningDb m_db;
     std::vector<std::unique_ptr<LearningPort>> m_ports;
     std::vector<framework::CScriptable*> m_commands;
 };
@@ -404,7 +406,8 @@ TEST_F(StartCommandTest, AStartThatFailsOnOnePortEndsInFailure) {
         EXPECT_EQ(command.Get("ArpNdState"), "FAILURE");
         EXPECT_EQ(broken.Report().GetArpNdStatus(), ReportStatus::FAILURE);
         EXPECT_EQ(good.Report().GetArpNdStatus(), ReportStatus::SUCCESSFUL);
-        EXPECT_EQ(broken.ipv4->GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVE_NEEDED);
+        EXPECT_EQ(broken.ipv4->GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVE_FAILED)
+            << "the failed count and the interface agree";
         EXPECT_EQ(LoggedOnBoth(framework::LOG_ERROR, "Start ARP/ND failed on one or more ports"), c.rpcErrors);
         EXPECT_TRUE(LoggedOnBoth(framework::LOG_ERROR, kSomeFailed));
     }
