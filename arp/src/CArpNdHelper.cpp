@@ -302,7 +302,9 @@ void CArpNdHelper::ApplyResult(PendingMap::iterator entry, const LearningResult*
     if (entry == m_pendingIfs.end() || !result || !IsResolved(*result)) return;
     const common::CMacAddress& mac = result->learnedMacs.front();
     Dev(LOG_INFO, "New MAC for interface is : ", mac.ToString());
-    CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVED, mac);
+    // A port whose record has gone still gets the result on its interface.
+    if (!CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVED, mac))
+        CLearningNiUtils::UpdateIfState(entry->second, RESOLVED, mac);
     DeleteInterface(entry, true, true);
 }
 
@@ -334,7 +336,10 @@ void CArpNdHelper::StartStatusCallback(std::uint32_t, bool ok, const HandleVec& 
     } else {
         // A fault may be a lost answer to a start the IL made: what it resolved is asked for.
         AbandonStart();
-        QueryResults();
+        if (IsPortOnline())
+            QueryResults();
+        else
+            EndLearning();
     }
     Dev(LOG_DEBUG, "StartStatusCallback: DONE");
 }
