@@ -1,18 +1,27 @@
 #include "CArpNdHelper.h"
 
+#include "ILearningDb.h"
 #include "LearningCommonUtils.h"
 #include "LearningDb.h"
 #include "LearningNiUtils.h"
 #include "LogCall.h"
+#include "model/CArpNdConfig.h"
 #include "model/ReportProperties.h"
 
+#include <core/CPort.h>
+#include <core/CRpcManager.h>
+#include <framework/CClock.h>
 #include <framework/CHandleRegistry.h>
+#include <framework/CProject.h>
 #include <framework/LogLevel.h>
 #include <framework/ScriptableCast.h>
 #include <l2l3/CStreamBlock.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
+#include <string>
+#include <unordered_map>
 
 namespace zel::arp {
 namespace {
@@ -25,7 +34,7 @@ using framework::LOG_WARN;
 // Gateway resolve states written to interfaces.
 constexpr std::uint8_t RESOLVED = 0;
 constexpr std::uint8_t RESOLVE_FAILED = 2;
-constexpr std::uint8_t IN_PROGRESS = 3;
+constexpr std::uint8_t RESOLVE_IN_PROGRESS = 3;
 
 constexpr LoggerName kDevLog{"content.learning.ArpNdHelper"};
 constexpr LoggerName kUserLog{"user.arpnd.ArpNdHelper"};
@@ -45,6 +54,58 @@ l2l3::CStreamBlock* FindStreamBlock(std::uint32_t handle) {
     return framework::ScriptableCast<l2l3::CStreamBlock>(framework::CHandleRegistry::Instance().Find(handle));
 }
 
+core::CPort* FindPort(std::uint32_t handle) {
+    return framework::ScriptableCast<core::CPort>(framework::CHandleRegistry::Instance().Find(handle));
+}
+
+std::string PortName(std::uint32_t handle) {
+    const core::CPort* port = FindPort(handle);
+    return port ? port->GetDisplayName() : std::to_string(handle);
+}
+
+std::string ObjectName(std::uint32_t handle) {
+    const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    return object ? object->GetName() : std::to_string(handle);
+}
+
+// The stream block's ARP-resolved flag and alarm after a result.
+void MarkStreamBlock(std::uint32_t handle, bool resolved) {
+    l2l3::CStreamBlock* streamBlock = FindStreamBlock(handle);
+    if (!streamBlock) return;
+    streamBlock->SetIsArpResolved(resolved);
+    if (resolved)
+        streamBlock->ClearArpAlarm();
+    else
+        streamBlock->RaiseArpAlarm();
+}
+
+// The IL resolved an item when it learned a MAC for each of its addresses.
+bool IsResolved(const LearningResult& result) {
+    return !result.learnedMacs.empty() &&
+           std::none_of(result.learnedMacs.begin(), result.learnedMacs.end(),
+                        [](const common::CMacAddress& mac) { return mac.IsZero(); });
+}
+
+// The answer's results by IL handle or stream index.
+using ResultIndex = std::unordered_map<std::uint32_t, const LearningResult*>;
+
+ResultIndex IndexResults(const CArpNdHelper::HandleVec& keys, const CArpNdIlEventHandler::LearningResultVec& results) {
+    ResultIndex index;
+    const std::size_t count = std::min(keys.size(), results.size());
+    for (std::size_t i = 0; i < count; ++i) index.emplace(keys[i], &results[i]);
+    return index;
+}
+
+const LearningResult* Lookup(const ResultIndex& index, std::uint32_t key) {
+    const auto found = index.find(key);
+    return found == index.end() ? nullptr : found->second;
+}
+
+const CArpNdConfig* ProjectConfig() {
+    return dynamic_cast<const CArpNdConfig*>(framework::CProject::GetCurrentActiveInstance().GetObject(
+        CArpNdConfig::CLASS_ID, {0, framework::PARENT_CHILD}));
+}
+
 }  // namespace
 
 CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, const HandleVec& ifHandles,
@@ -62,6 +123,7 @@ CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, c
       m_deleteIfsCb(this, &CArpNdHelper::OnDeleteInterfaces),
       m_deleteSbsCb(this, &CArpNdHelper::OnDeleteStreamBlocks),
       m_abortCb(this, &CArpNdHelper::OnAbort),
+      m_resultCb(this, &CArpNdHelper::OnLearningResult),
       m_attempted(static_cast<std::uint32_t>(ifHandles.size() + sbHandles.size())) {}
 
 CArpNdHelper::~CArpNdHelper() { Cleanup(true); }
@@ -81,6 +143,16 @@ bool CArpNdHelper::StartLearning() {
         FailStart();
         return false;
     }
+    if (!ILearningDb::Current().HasPortNotifier(m_port)) {
+        Both(LOG_ERROR, "No learning state notifier on port ", PortName(m_port), ": ARP/ND cannot run there");
+        FailStart();
+        return false;
+    }
+    FailUnconfiguredInterfaces();
+    if (m_ifHandles.empty() && m_streamIndexes.empty()) {
+        DoAccounting();
+        return false;
+    }
     std::vector<learning_1_bll::IfListEntry_t> interfaces(m_targets.size());
     for (std::size_t i = 0; i < interfaces.size(); ++i) interfaces[i] = {m_ilIfHandles[i], m_targets[i]};
     Dev(LOG_WARN, "m_startCb = ", reinterpret_cast<std::uintptr_t>(&m_startCb));
@@ -92,10 +164,30 @@ bool CArpNdHelper::StartLearning() {
         FailStart();
         return false;
     }
+    m_lastHeardMs = framework::CClock::NowMs();
     CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::INPROGRESS);
     CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted);
     Dev(LOG_DEBUG, "StartLearning: Done");
     return true;
+}
+
+void CArpNdHelper::FailUnconfiguredInterfaces() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_ifHandles.size(); ++i) {
+        if (m_ilIfHandles[i] != 0) {
+            m_ifHandles[kept] = m_ifHandles[i];
+            m_ilIfHandles[kept] = m_ilIfHandles[i];
+            m_targets[kept++] = m_targets[i];
+            continue;
+        }
+        Both(LOG_ERROR, "Interface ", ObjectName(m_ifHandles[i]), " on port ", PortName(m_port),
+             " is not configured on the IL: its ARP/ND fails");
+        CLearningNiUtils::UpdateIfState(m_ifHandles[i], RESOLVE_FAILED, CLearningNiUtils::m_zeroMac);
+        ++m_failed;
+    }
+    m_ifHandles.resize(kept);
+    m_ilIfHandles.resize(kept);
+    m_targets.resize(kept);
 }
 
 bool CArpNdHelper::AbortLearning() {
@@ -130,6 +222,98 @@ bool CArpNdHelper::GetReport(std::string& text) {
     return true;
 }
 
+// ---- the ends of a job that hears nothing
+
+void CArpNdHelper::CheckProgress() {
+    if (GetState() != STARTED && GetState() != IN_PROGRESS) return;
+    if (!IsPortOnline()) {
+        Both(LOG_ERROR, "Port ", PortName(m_port), " is offline: its unresolved ARP/ND items fail");
+        EndLearning();
+        return;
+    }
+    if (GetState() != IN_PROGRESS || m_queryId != 0 || !IsSilent()) return;
+    Both(LOG_WARN, "No learning results from port ", PortName(m_port), " for ", m_silenceBoundMs,
+         " ms: asking the IL for them");
+    QueryResults();
+}
+
+void CArpNdHelper::EndLearning() {
+    if (m_queryId != 0) CArpNdIlEventHandler::Instance().ReleaseRequestId(m_queryId);
+    m_queryId = 0;
+    if (GetState() == NOT_STARTED) {
+        FailStart();
+        return;
+    }
+    if (GetState() == STARTED && m_notifierId != 0) AbandonStart();
+    FailAllPending();
+    if (GetState() == STARTED || GetState() == IN_PROGRESS) DoAccounting();
+    CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted);
+}
+
+bool CArpNdHelper::IsPortOnline() const {
+    const core::CPort* port = FindPort(m_port);
+    return port && !port->IsDeleted() && port->GetOnline();
+}
+
+bool CArpNdHelper::IsSilent() const { return framework::CClock::NowMs() - m_lastHeardMs > m_silenceBoundMs; }
+
+// Every round of attempts sends each probe through the rate limit and waits its time-out; results
+// come at the notification interval, and a request may take the RPC reply time-out.
+std::uint64_t CArpNdHelper::ComputeSilenceBoundMs(const HandleVec& sizes) const {
+    const std::uint64_t probes = m_ifHandles.size() + std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0});
+    const CArpNdConfig* config = ProjectConfig();
+    const std::uint64_t attempts = (config ? config->GetRetryCount() : 0) + 1;
+    const std::uint64_t timeOutMs = config ? config->GetTimeOut() : 0;
+    const std::uint64_t rate = config ? config->GetLearningRate() : 0;
+    const std::uint64_t sendMs = rate == 0 ? 0 : (probes * 1000 + rate - 1) / rate;
+    return attempts * (timeOutMs + sendMs) + CArpNdIlEventHandler::NOTIFICATION_INTERVAL_MSEC +
+           core::CRpcManager::Instance().GetReplyTimeout();
+}
+
+void CArpNdHelper::QueryResults() {
+    CArpNdIlEventHandler& handler = CArpNdIlEventHandler::Instance();
+    const HandleVec ilHandles = Keys(m_pendingIfs);
+    const HandleVec streamIndexes = Keys(m_pendingSbs);
+    // Stopped first, the items cannot change after the IL answered.
+    handler.StopArpNd(m_port, ilHandles, streamIndexes, nullptr);
+    m_queryId = handler.UpdateArpCache(m_port, ilHandles, streamIndexes, &m_resultCb);
+    if (m_queryId == 0) EndLearning();
+}
+
+void CArpNdHelper::OnLearningResult(std::uint32_t requestId, bool ok, const HandleVec& streamIndexes,
+                                    const CArpNdIlEventHandler::LearningResultVec& streamResults,
+                                    const HandleVec& ilHandles,
+                                    const CArpNdIlEventHandler::LearningResultVec& interfaceResults) {
+    if (requestId != m_queryId) return;
+    m_queryId = 0;
+    Dev(LOG_DEBUG, "Learning results of port ", m_port, (ok ? " received" : " not received"));
+    if (ok) {
+        const ResultIndex interfaces = IndexResults(ilHandles, interfaceResults);
+        for (std::uint32_t ilHandle : Keys(m_pendingIfs))
+            ApplyResult(m_pendingIfs.find(ilHandle), Lookup(interfaces, ilHandle));
+        const ResultIndex streamBlocks = IndexResults(streamIndexes, streamResults);
+        for (std::uint32_t streamIndex : Keys(m_pendingSbs))
+            ApplyStreamBlockResult(m_pendingSbs.find(streamIndex), Lookup(streamBlocks, streamIndex));
+    }
+    EndLearning();
+}
+
+void CArpNdHelper::ApplyResult(PendingMap::iterator entry, const LearningResult* result) {
+    if (entry == m_pendingIfs.end() || !result || !IsResolved(*result)) return;
+    const common::CMacAddress& mac = result->learnedMacs.front();
+    Dev(LOG_INFO, "New MAC for interface is : ", mac.ToString());
+    // A port whose record has gone still gets the result on its interface.
+    if (!CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVED, mac))
+        CLearningNiUtils::UpdateIfState(entry->second, RESOLVED, mac);
+    DeleteInterface(entry, true, true);
+}
+
+void CArpNdHelper::ApplyStreamBlockResult(PendingMap::iterator entry, const LearningResult* result) {
+    if (entry == m_pendingSbs.end() || !result || !IsResolved(*result)) return;
+    MarkStreamBlock(entry->second, true);
+    DeleteStreamBlock(entry, true, true);
+}
+
 // ---- the start answer
 
 void CArpNdHelper::StartStatusCallback(std::uint32_t, bool ok, const HandleVec& sizes, const HandleVec&) {
@@ -146,27 +330,44 @@ void CArpNdHelper::StartStatusCallback(std::uint32_t, bool ok, const HandleVec& 
                                                         &m_abortCb);
         RegisterPendingInterfaces();
         BuildStreamBlockMap(sizes);
+        m_silenceBoundMs = ComputeSilenceBoundMs(sizes);
+        m_lastHeardMs = framework::CClock::NowMs();
         DoAccounting();
     } else {
-        FailStart();
-        Cleanup(true);
-        m_notifierId = 0;
+        // A fault may be a lost answer to a start the IL made: what it resolved is asked for.
+        AbandonStart();
+        if (IsPortOnline())
+            QueryResults();
+        else
+            EndLearning();
     }
     Dev(LOG_DEBUG, "StartStatusCallback: DONE");
 }
 
 void CArpNdHelper::FailStart() {
     SetState(START_FAILED);
+    m_startFailed = true;
+    for (std::uint32_t interface : m_ifHandles)
+        CLearningNiUtils::UpdateIfState(interface, RESOLVE_FAILED, CLearningNiUtils::m_zeroMac);
+    for (std::uint32_t streamBlock : m_sbHandles) MarkStreamBlock(streamBlock, false);
     // Nothing was learned: every attempted item failed, so the report's counts add up.
     m_failed = m_attempted - m_successful;
     CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::FAILURE);
+}
+
+void CArpNdHelper::AbandonStart() {
+    Cleanup(true);
+    m_notifierId = 0;
+    m_startFailed = true;
+    for (std::size_t i = 0; i < m_ifHandles.size(); ++i) m_pendingIfs.emplace(m_ilIfHandles[i], m_ifHandles[i]);
+    for (std::size_t i = 0; i < m_sbHandles.size(); ++i) m_pendingSbs.emplace(m_streamIndexes[i], m_sbHandles[i]);
 }
 
 void CArpNdHelper::RegisterPendingInterfaces() {
     CLearningDb& db = CLearningDb::Instance();
     for (std::size_t i = 0; i < m_ifHandles.size(); ++i) {
         db.UpdateInterfaceNotifier(m_port, m_ifHandles[i], m_notifierId);
-        db.UpdateIfState(m_port, m_ifHandles[i], IN_PROGRESS, CLearningNiUtils::m_zeroMac);
+        db.UpdateIfState(m_port, m_ifHandles[i], RESOLVE_IN_PROGRESS, CLearningNiUtils::m_zeroMac);
         m_pendingIfs.emplace(m_ilIfHandles[i], m_ifHandles[i]);
     }
 }
@@ -197,9 +398,10 @@ void CArpNdHelper::StateNotification(const HandleList& streamIndexes, const Lear
     Dev(LOG_DEBUG, "StateNotification: ArpNdHelper on ntfr ", m_notifierId, " on port ", m_port);
     if (GetState() != IN_PROGRESS) {
         Dev(LOG_WARN, "StateNotification: ArpNdHelper: Got state ntfy while Helper state is != IN_PROGRESS");
-        Dev(LOG_WARN, "StateNotification: ArpNdHelper: Current state is ", static_cast<char>(GetState()));
+        Dev(LOG_WARN, "StateNotification: ArpNdHelper: Current state is ", static_cast<unsigned>(GetState()));
         return;
     }
+    m_lastHeardMs = framework::CClock::NowMs();
     UpdateInterfaceStates(ilHandles, interfaceStates, interfaceMacs);
     UpdateStreamBlockStates(streamIndexes, streamStates);
     Dev(LOG_DEBUG, "StateNotification: ArpNdHelper: Done");
@@ -236,13 +438,7 @@ void CArpNdHelper::UpdateStreamBlockStates(const HandleList& streamIndexes, cons
         }
         const bool failed = IsFailedState(states[i]);
         if (!failed && states[i] != learning_1_bll::SUCCESSFUL) continue;
-        if (l2l3::CStreamBlock* streamBlock = FindStreamBlock(entry->second)) {
-            streamBlock->SetIsArpResolved(!failed);
-            if (failed)
-                streamBlock->RaiseArpAlarm();
-            else
-                streamBlock->ClearArpAlarm();
-        }
+        if (!failed) MarkStreamBlock(entry->second, true);
         DeleteStreamBlock(entry, !failed, true);
     }
 }
@@ -263,6 +459,7 @@ bool CArpNdHelper::DeleteInterface(PendingMap::iterator entry, bool success, boo
 
 bool CArpNdHelper::DeleteStreamBlock(PendingMap::iterator entry, bool success, bool updateDb) {
     Dev(LOG_DEBUG, "DeleteStreamBlock: Mark stream block ", entry->first, " status = ", success ? 1 : 0);
+    if (!success) MarkStreamBlock(entry->second, false);
     bool result = true;
     if (updateDb) result = CLearningDb::Instance().UpdateStreamBlockNotifier(m_port, entry->second, 0);
     m_pendingSbs.erase(entry);
@@ -302,17 +499,20 @@ void CArpNdHelper::DoAccounting() {
     else
         Dev(LOG_DEBUG, "DoAccountin: ARP/ND complete: ", m_successful, " and ", m_failed);
     const bool failed = m_failed > 0;
-    SetState(failed ? FAILED : SUCCEEDED);
+    // A start that did not go through stays a failed start unless the IL resolved something all the same.
+    SetState(!failed ? SUCCEEDED : m_startFailed && m_successful == 0 ? START_FAILED : FAILED);
     CLearningCommonUtils::UpdateArpNdStatus(m_port, failed ? ReportStatus::FAILURE : ReportStatus::SUCCESSFUL);
     CLearningDb::Instance().UnRegisterStateNotification(m_port, m_notifierId);
 }
 
 void CArpNdHelper::Cleanup(bool removeNotifier) {
+    if (m_queryId != 0) CArpNdIlEventHandler::Instance().ReleaseRequestId(m_queryId);
+    m_queryId = 0;
     if (m_notifierId != 0) {
         if (removeNotifier) CArpNdIlEventHandler::Instance().RemoveNotifier(m_notifierId);
         CLearningDb::Instance().UnRegisterStateNotification(m_port, m_notifierId);
-        FailAllPending();
     }
+    FailAllPending();
     CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted);
 }
 

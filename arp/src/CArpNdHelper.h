@@ -3,6 +3,13 @@
 // notifications for them, writes each result into the data model and the port's ArpNdReport, and keeps
 // an attempted / successful / failed accounting that closes the job when nothing is pending.
 //
+// No job waits for ever: it starts only on a port whose port-wide state notifier is in place (its
+// results can reach it only through that notifier), interfaces the IL has not configured fail at once,
+// and a port that goes offline fails what is unresolved. A job that hears nothing for longer than its
+// learning can take, or whose start answer is a fault (the IL may have started all the same), stops its
+// items on the IL and asks it once for their results: what the IL resolved counts successful, the rest
+// fails, so the counts and the interfaces agree.
+//
 // The IL event handler reaches the job only through the five delegates below, whose addresses it keeps
 // until the notifier is removed; the destructor removes the notifier first (which also makes the handler
 // forget an outstanding start answer), so nothing reaches a destroyed job. No lock: every callback runs
@@ -41,6 +48,8 @@ public:
     bool AbortLearning() override;
     bool StopLearning() override;
     bool GetReport(std::string& text) override;
+    void CheckProgress() override;
+    void EndLearning() override;
 
     // ---- what the IL event handler calls through the delegates
     // sizes are index-parallel to the stream indexes; the notifier and the last list are not read.
@@ -50,6 +59,10 @@ public:
                            const LearningStateList& interfaceStates, const MacAddressList& interfaceMacs);
     void OnDeleteInterfaces(const HandleVec& ilHandles);
     void OnDeleteStreamBlocks(const HandleVec& streamIndexes);
+    // The answer to the results query; a fault or an unreadable answer fails what is pending.
+    void OnLearningResult(std::uint32_t requestId, bool ok, const HandleVec& streamIndexes,
+                          const CArpNdIlEventHandler::LearningResultVec& streamResults, const HandleVec& ilHandles,
+                          const CArpNdIlEventHandler::LearningResultVec& interfaceResults);
 
     // Each takes the item out of its pending map, counts it and runs the accounting; the result is that
     // of the notifier reset in the learning database (true without updateDb).
@@ -66,6 +79,8 @@ public:
     std::uint32_t GetFailed() const { return m_failed; }
     const PendingMap& GetPendingInterfaces() const { return m_pendingIfs; }
     const PendingMap& GetPendingStreamBlocks() const { return m_pendingSbs; }
+    // How long the job may hear nothing once started, in milliseconds.
+    std::uint64_t GetSilenceBoundMs() const { return m_silenceBoundMs; }
 
 private:
     void RegisterPendingInterfaces();
@@ -75,8 +90,19 @@ private:
     void UpdateStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states);
     void DoAccounting();
     void OnAbort();
-    // The start did not happen: the job ends failed and so does the port's report.
+    // Nothing was sent: every item fails, and so does the port's report.
     void FailStart();
+    // Interfaces without an IL handle leave the request and fail.
+    void FailUnconfiguredInterfaces();
+    // The start answer will not be had (or was a fault): the notifier goes, every item is pending again.
+    void AbandonStart();
+    // Stops the pending items on the IL and asks it for their results.
+    void QueryResults();
+    void ApplyResult(PendingMap::iterator entry, const LearningResult* result);
+    void ApplyStreamBlockResult(PendingMap::iterator entry, const LearningResult* result);
+    bool IsPortOnline() const;
+    bool IsSilent() const;
+    std::uint64_t ComputeSilenceBoundMs(const HandleVec& sizes) const;
     void Cleanup(bool removeNotifier);
     // Fails every pending item (updating the database), interfaces first.
     void FailAllPending();
@@ -94,12 +120,19 @@ private:
     CArpNdIlEventHandler::HandleListCallback m_deleteIfsCb;
     CArpNdIlEventHandler::HandleListCallback m_deleteSbsCb;
     CArpNdIlEventHandler::AbortCallback m_abortCb;
+    CArpNdIlEventHandler::LearningResultCallback m_resultCb;
     PendingMap m_pendingIfs;
     PendingMap m_pendingSbs;
     std::string m_report;
     std::uint32_t m_attempted;
     std::uint32_t m_failed = 0;
     std::uint32_t m_successful = 0;
+    // The results query still outstanding; 0 when none.
+    std::uint32_t m_queryId = 0;
+    // The start did not go through as asked; the job ends START_FAILED unless the IL resolved something.
+    bool m_startFailed = false;
+    std::uint64_t m_lastHeardMs = 0;
+    std::uint64_t m_silenceBoundMs = 0;
 };
 
 }  // namespace zel::arp

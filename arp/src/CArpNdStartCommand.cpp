@@ -75,7 +75,9 @@ bool CArpNdStartCommand::Validate(framework::CBaseValidationContext& context) {
 
 std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint32_t interfaceHandle,
                                                    std::uint32_t ilHandle, std::uint32_t notifier) {
-    if (ilHandle == 0 || notifier != 0) return CLearningHandleMapBuilder::SKIP_INTERFACE;
+    if (notifier != 0) return CLearningHandleMapBuilder::SKIP_INTERFACE;
+    if (ilHandle == 0 && m_unconfigured[port].seen.count(interfaceHandle) != 0)
+        return CLearningHandleMapBuilder::SKIP_INTERFACE;
     learning_1_bll::targetAddress_t target;
     std::ostringstream reasons;
     if (!CLearningNiUtils::CanStartArpNd(interfaceHandle, target, &reasons)) {
@@ -84,6 +86,13 @@ std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint
     }
     if (!GetForceArp() && !CLearningNiUtils::IsArpNdRequired(interfaceHandle, &reasons)) {
         Both(LOG_INFO, reasons.str());
+        return CLearningHandleMapBuilder::SKIP_INTERFACE;
+    }
+    if (ilHandle == 0) {
+        UnconfiguredInterfaces& unconfigured = m_unconfigured[port];
+        unconfigured.seen.insert(interfaceHandle);
+        unconfigured.interfaces.push_back(interfaceHandle);
+        unconfigured.targets.push_back(target);
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
     m_portTargets[port].push_back(target);
@@ -112,6 +121,7 @@ void CArpNdStartCommand::DoRun() {
     User(LOG_INFO, "Starting ARP/ND...");
     auto* wait = new CArpNdWaitForCompletionCommand;
     wait->SetAutoDestroy(true);
+    wait->m_cancelSource = GetObjectHandle();
     if (!StartArpNd(wait->m_helpers)) {
         Both(LOG_INFO, "No work to do to complete request. Exitting normally");
         SetStatus("Command successful");
@@ -127,10 +137,25 @@ void CArpNdStartCommand::DoRun() {
 void CArpNdStartCommand::GroupHandles() {
     std::ostringstream reasons;
     m_portTargets.clear();
+    m_unconfigured.clear();
     if (!CLearningCommonUtils::GroupZelHandleCollectionByPort(GetHandleList(), m_learningHandles, &m_ifStartPredicate,
                                                               &m_sbStartPredicate, reasons))
         FailRun(reasons.str());
+    AddUnconfiguredInterfaces();
     if (!m_learningHandles.empty() && !reasons.str().empty()) Both(LOG_INFO, reasons.str());
+}
+
+void CArpNdStartCommand::AddUnconfiguredInterfaces() {
+    for (auto& [port, unconfigured] : m_unconfigured) {
+        if (unconfigured.interfaces.empty()) continue;
+        LearningHandles& handles = m_learningHandles[port];
+        handles.interfaceHandles.insert(handles.interfaceHandles.end(), unconfigured.interfaces.begin(),
+                                        unconfigured.interfaces.end());
+        handles.ilInterfaceHandles.resize(handles.interfaceHandles.size(), 0);
+        CArpNdHelper::TargetVec& targets = m_portTargets[port];
+        targets.insert(targets.end(), unconfigured.targets.begin(), unconfigured.targets.end());
+    }
+    m_unconfigured.clear();
 }
 
 void CArpNdStartCommand::CheckLinks() {

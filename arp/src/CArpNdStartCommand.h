@@ -6,6 +6,7 @@
 // each interface's gateway target), checks the ports' links, starts one job per port and hands the jobs
 // to an internal wait command, run to its end unless WaitForArpToFinish is off. ArpNdState then holds
 // the wait command's result: SUCCESSFUL or FAILURE, or WAITING while the wait goes on in the background.
+// ARP/ND-capable interfaces that the IL has not configured yet are attempted too, and fail in their job.
 #pragma once
 
 #include "CArpNdHelper.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 
 namespace zel::arp {
 
@@ -107,6 +109,8 @@ private:
                                             std::uint32_t ilStreamIndex, std::uint32_t notifier);
     // Groups HandleList into m_learningHandles; throws as a run failure when that is not possible.
     void GroupHandles();
+    // Puts the interfaces without an IL handle into m_learningHandles, with IL handle 0, after the others.
+    void AddUnconfiguredInterfaces();
     // Throws the link-check text as a command error when a port of the run has its link down.
     void CheckLinks();
     // Creates and starts one job per port of m_learningHandles; false when there was none.
@@ -117,6 +121,14 @@ private:
 
     PortLearningHandleMap m_learningHandles;
     std::map<std::uint32_t, CArpNdHelper::TargetVec> m_portTargets;
+    // Per port, the interfaces the grouping offered without an IL handle that may start, in order, with
+    // their targets.
+    struct UnconfiguredInterfaces {
+        CArpNdHelper::HandleVec interfaces;
+        CArpNdHelper::TargetVec targets;
+        std::unordered_set<std::uint32_t> seen;
+    };
+    std::map<std::uint32_t, UnconfiguredInterfaces> m_unconfigured;
     CArpNdHelper::StatusDelegate m_statusUpdateDelegate;
     LearningPredicate m_ifStartPredicate;
     LearningPredicate m_sbStartPredicate;

@@ -6,6 +6,7 @@
 #include <core/CRpcManager.h>
 #include <core/ErrorMsg.h>
 #include <framework/CCommandErrorException.h>
+#include <framework/CHandleRegistry.h>
 #include <framework/CProject.h>
 #include <framework/CTaskManager.h>
 #include <framework/LogLevel.h>
@@ -50,15 +51,32 @@ CArpNdWaitForCompletionCommand::~CArpNdWaitForCompletionCommand() = default;
 void CArpNdWaitForCompletionCommand::DoRun() {
     m_arpNdState = STATE_WAITING;
     std::uint64_t waitedMs = 0;
-    unsigned failedJobs = RetireFinishedJobs();
+    unsigned failedJobs = Pass();
     while (!m_helpers.empty()) {
         framework::CTaskManager::Instance().CtmYield(POLL_INTERVAL_MS, nullptr, false);
         waitedMs += POLL_INTERVAL_MS;
         if (waitedMs % PROGRESS_LOG_INTERVAL_MS == 0) Both(LOG_INFO, "Learning is in progress...");
-        failedJobs += RetireFinishedJobs();
+        failedJobs += Pass();
     }
     WaitForStopReplies();
     Finish(failedJobs);
+}
+
+unsigned CArpNdWaitForCompletionCommand::Pass() {
+    if (!m_cancelled && IsCancelled()) {
+        m_cancelled = true;
+        Both(LOG_ERROR, "ARP/ND was cancelled: unresolved items fail");
+        for (auto& [port, job] : m_helpers) job->EndLearning();
+    }
+    for (auto& [port, job] : m_helpers) job->CheckProgress();
+    return RetireFinishedJobs();
+}
+
+bool CArpNdWaitForCompletionCommand::IsCancelled() const {
+    if (GetProgressCancelled()) return true;
+    const auto* source =
+        dynamic_cast<const framework::CCommand*>(framework::CHandleRegistry::Instance().Find(m_cancelSource));
+    return source && source->GetProgressCancelled();
 }
 
 unsigned CArpNdWaitForCompletionCommand::RetireFinishedJobs() {
@@ -90,7 +108,7 @@ void CArpNdWaitForCompletionCommand::WaitForStopReplies() {
 }
 
 void CArpNdWaitForCompletionCommand::Finish(unsigned failedJobs) {
-    if (failedJobs == 0) {
+    if (failedJobs == 0 && !m_cancelled) {
         m_arpNdState = STATE_SUCCESSFUL;
         SetStatus(kAllResolved);
         Both(LOG_INFO, kAllResolved);

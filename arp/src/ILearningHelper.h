@@ -1,5 +1,5 @@
 // What the ARP/ND commands see of one port's learning job: its state byte, which the wait command polls,
-// and the operations that start, abort, stop and report it.
+// and the operations that start, watch, end, abort, stop and report it.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,11 @@ public:
     // True when the stop request went out.
     virtual bool StopLearning() = 0;
     virtual bool GetReport(std::string& text) = 0;
+    // Called at every poll of the wait: a job whose port went offline, or whose IL has been silent for
+    // longer than its learning can take, moves towards its end.
+    virtual void CheckProgress() = 0;
+    // Ends the job now: whatever is not resolved yet fails, and the state is final (1, 4 or 5).
+    virtual void EndLearning() = 0;
 
 protected:
     ILearningHelper() = default;

@@ -82,7 +82,24 @@ struct GroupingPass {
     SkipCounts& counts;
 };
 
+bool BelongsTo(std::uint32_t interface, const CScriptable& device) {
+    const CScriptable* found = framework::CHandleRegistry::Instance().Find(interface);
+    return found && found->GetObject(core::CEmulatedDevice::CLASS_ID, kInterfaceToDevice) == &device;
+}
+
+// The port's interfaces (of one device, when given) that have no IL handle yet are offered with IL
+// handle 0, so that the command learns of them.
+void OfferUnconfigured(GroupingPass& pass, std::uint32_t port, const CScriptable* device) {
+    std::vector<std::uint32_t> handles;
+    ILearningDb::Current().GetUnconfiguredInterfacesOnPort(port, handles);
+    if (device) std::erase_if(handles, [&](std::uint32_t handle) { return !BelongsTo(handle, *device); });
+    if (handles.empty()) return;
+    const std::vector<std::uint32_t> none(handles.size(), 0);
+    pass.builder.AddInterfaces(port, handles, none, none, pass.interfacePredicate);
+}
+
 void GroupPort(GroupingPass& pass, std::uint32_t port) {
+    OfferUnconfigured(pass, port, nullptr);
     const ILearningDb& db = ILearningDb::Current();
     std::vector<std::uint32_t> handles, ilValues, notifiers;
     db.GetAllInterfacesOnPort(port, handles, ilValues, notifiers);
@@ -100,6 +117,7 @@ bool GroupDevice(GroupingPass& pass, const core::CEmulatedDevice& device) {
         pass.reasons << "Device ( " << device.GetName() << " ) has invalid parent port";
         return false;
     }
+    OfferUnconfigured(pass, port, &device);
     std::vector<std::uint32_t> handles, ilHandles, notifiers;
     if (!ILearningDb::Current().GetAllInterfacesOnDevice(port, device.GetObjectHandle(), handles, ilHandles, notifiers)) {
         ++pass.counts.skippedDevices;

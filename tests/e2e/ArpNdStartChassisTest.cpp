@@ -472,7 +472,7 @@ TEST_F(ArpNdStartChassis, AStartTheIlRefusesFailsThatPortsJob) {
     EXPECT_EQ(command.Get("ArpNdState"), "FAILURE");
     EXPECT_EQ(ArpNdReport(refused).Get("ArpNdStatus"), "FAILURE");
     EXPECT_EQ(ReportText(accepted), ReportText("SUCCESSFUL", 1, 1, 0));
-    ExpectGateway(refusedHost, false);
+    ExpectGateway(refusedHost, false, RESOLVE_FAILED);
     ExpectGateway(acceptedHost, true);
     EXPECT_EQ(Served(refused, kStart), 0u);
     EXPECT_EQ(Traffic::Of(Engine(refused)), Traffic{});

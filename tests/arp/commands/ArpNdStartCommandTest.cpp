@@ -3,6 +3,7 @@
 // ports' peers answer like the IL and report learning outcomes as the test sets them.
 #include "arp/engine/LearningApplyFixture.h"
 #include "arp/engine/LearningOutcomes.h"
+#include "arp/engine/NotifierAwareLearningDb.h"
 
 #include "CArpNdStartCommand.h"
 #include "model/CArpNdReport.h"
@@ -115,8 +116,11 @@ protected:
     }
 
     std::vector<std::string> RequestsNamed(const LearningPort& port, const std::string& name) {
+        return RequestsNamed(*port.port, name);
+    }
+    std::vector<std::string> RequestsNamed(const core::CPort& port, const std::string& name) {
         std::vector<std::string> found;
-        for (const std::string& each : Peer(*port.port).GetRequestNames())
+        for (const std::string& each : Peer(port).GetRequestNames())
             if (each == name) found.push_back(each);
         return found;
     }
@@ -128,6 +132,7 @@ protected:
         return Logged(kDev, level, text) && Logged(kUser, level, text);
     }
 
+    NotifierAwareLearningDb m_db;
     std::vector<std::unique_ptr<LearningPort>> m_ports;
     std::vector<framework::CScriptable*> m_commands;
 };
@@ -404,9 +409,61 @@ TEST_F(StartCommandTest, AStartThatFailsOnOnePortEndsInFailure) {
         EXPECT_EQ(command.Get("ArpNdState"), "FAILURE");
         EXPECT_EQ(broken.Report().GetArpNdStatus(), ReportStatus::FAILURE);
         EXPECT_EQ(good.Report().GetArpNdStatus(), ReportStatus::SUCCESSFUL);
-        EXPECT_EQ(broken.ipv4->GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVE_NEEDED);
+        EXPECT_EQ(broken.ipv4->GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVE_FAILED)
+            << "the failed count and the interface agree";
         EXPECT_EQ(LoggedOnBoth(framework::LOG_ERROR, "Start ARP/ND failed on one or more ports"), c.rpcErrors);
         EXPECT_TRUE(LoggedOnBoth(framework::LOG_ERROR, kSomeFailed));
+    }
+}
+
+// Interfaces the IL has not configured are attempted and fail in their port's job, whether the port
+// has other work or none.
+TEST_F(StartCommandTest, InterfacesWithoutAnIlHandleCountAsAttemptedAndFailed) {
+    struct Case {
+        const char* name;
+        bool configuredIpv4;
+        std::uint32_t successful;
+        std::size_t starts;
+    };
+    const Case cases[] = {{"beside a configured interface", true, 1, 1}, {"alone on the port", false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::CPort& port = AddPort();
+        LearningOutcomes outcomes(Peer(port), port.GetObjectHandle());
+        core::CEmulatedDevice& device = Builder().AddDevice(port);
+        core::CIpv4If* ipv4 = nullptr;
+        if (c.configuredIpv4) {
+            ipv4 = &Builder().AddIpv4Stack(device, common::CIpAddress("10.0.0.2"), common::CIpAddress("10.0.0.1"),
+                                           common::CMacAddress("00:10:94:00:00:02"));
+            Apply();
+        }
+        Peer(port).Fault("learning_1.ConfigInterfaces", 3, "no room");
+        core::CIpv6If& ipv6 = Builder().AddIpv6Stack(device, common::CIpv6Address("2001:db8::2"),
+                                                     common::CIpv6Address("2001:db8::1"),
+                                                     common::CMacAddress("00:10:94:00:01:02"));
+        Apply();
+        m_db.SetUnconfigured(port.GetObjectHandle(), {ipv6.GetObjectHandle()});
+        const std::size_t startsBefore = RequestsNamed(port, "learning_1.StartLearning").size();
+        CArpNdStartCommand& command = NewCommand({port.GetObjectHandle()});
+        command.Execute(false);
+        EXPECT_EQ(command.Get("ArpNdState"), "FAILURE");
+        const auto& report = *dynamic_cast<CArpNdReport*>(port.GetObject(CArpNdReport::CLASS_ID));
+        EXPECT_EQ(report.GetArpNdStatus(), ReportStatus::FAILURE);
+        EXPECT_EQ(report.GetAttemptedArpNdCount(), c.successful + 1);
+        EXPECT_EQ(report.GetSuccessfulArpNdCount(), c.successful);
+        EXPECT_EQ(report.GetFailedArpNdCount(), 1u);
+        EXPECT_EQ(ipv6.GetGatewayMacResolveState(), core::CIpv6If::GATEWAY_MAC_RESOLVE_FAILED);
+        if (ipv4) {
+            EXPECT_EQ(ipv4->GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVED);
+        }
+        EXPECT_EQ(RequestsNamed(port, "learning_1.StartLearning").size() - startsBefore, c.starts);
+        EXPECT_TRUE(Logged("user.arpnd.ArpNdHelper", framework::LOG_ERROR,
+                           "Interface " + ipv6.GetName() + " on port " + port.GetDisplayName() +
+                               " is not configured on the IL: its ARP/ND fails"));
+        EXPECT_FALSE(LoggedOnBoth(framework::LOG_INFO, kNothingRequired));
+        m_db.SetUnconfigured(port.GetObjectHandle(), {});
+        port.MarkDelete(true, true);
+        Apply();
     }
 }
 

@@ -46,11 +46,25 @@ public:
         text.clear();
         return true;
     }
+    void CheckProgress() override {
+        ++m_checks;
+        if (m_finishAtCheck != 0 && m_checks == m_finishAtCheck) SetState(FAILED);
+    }
+    void EndLearning() override {
+        m_journal.push_back("end " + m_name);
+        SetState(FAILED);
+    }
+
+    unsigned Checks() const { return m_checks; }
+    // At its nth progress check the job ends failed, as a job whose port went offline does.
+    void FinishAtCheck(unsigned n) { m_finishAtCheck = n; }
 
 private:
     std::vector<std::string>& m_journal;
     std::string m_name;
     bool m_stops;
+    unsigned m_checks = 0;
+    unsigned m_finishAtCheck = 0;
 };
 
 class WaitCommandTest : public LearningApplyFixture {
@@ -210,6 +224,59 @@ TEST_F(WaitCommandTest, AJobThatCannotStopIsStillRetired) {
     EXPECT_EQ(CountOnBoth(framework::LOG_ERROR, "Could not stop ARP/ND activity on port 42"), 1u);
     EXPECT_THAT(m_journal, ElementsAre("stop 42", "report 42", "delete 42"));
     EXPECT_EQ(outcome.state, CArpNdWaitForCompletionCommand::STATE_SUCCESSFUL);
+}
+
+TEST_F(WaitCommandTest, EveryPollChecksEachJobBeforeRetiringIt) {
+    CArpNdWaitForCompletionCommand& wait = NewWait();
+    FakeJob& offline = AddJob(wait, 10, ILearningHelper::IN_PROGRESS);
+    offline.FinishAtCheck(3);
+    const std::uint64_t before = framework::CClock::NowMs();
+    const Outcome outcome = Run(wait);
+    EXPECT_EQ(framework::CClock::NowMs() - before, 200u) << "checked before the first poll, then after each";
+    EXPECT_EQ(outcome.state, CArpNdWaitForCompletionCommand::STATE_FAILURE);
+    EXPECT_THAT(m_journal, ElementsAre("stop 10", "report 10", "delete 10"));
+}
+
+TEST_F(WaitCommandTest, ACancelEndsEveryJobAndTheRunInFailure) {
+    struct Case {
+        const char* name;
+        bool cancelStarter;
+        bool ignoreFailures;
+    };
+    const Case cases[] = {
+        {"the wait itself is cancelled", false, true},
+        {"the command that started it is cancelled", true, true},
+        {"failures not ignored", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Config().SetIgnoreFailures(c.ignoreFailures);
+        m_journal.clear();
+        CArpNdWaitForCompletionCommand& wait = NewWait();
+        auto* starter = dynamic_cast<framework::CCommand*>(framework::CScriptableCreator::Create("ArpNdStartCommand"));
+        ASSERT_NE(starter, nullptr);
+        wait.m_cancelSource = starter->GetObjectHandle();
+        AddJob(wait, 10, ILearningHelper::IN_PROGRESS);
+        AddJob(wait, 20, ILearningHelper::STARTED);
+        framework::CCommand& cancelled = c.cancelStarter ? *starter : static_cast<framework::CCommand&>(wait);
+        m_tasks.push_back(framework::CTaskManager::Instance().Schedule(250, [&cancelled] {
+            cancelled.SetProgressCancelled(true);
+        }));
+        const std::uint64_t before = framework::CClock::NowMs();
+        Log().Clear();
+        const Outcome outcome = Run(wait);
+        m_tasks.clear();
+        EXPECT_EQ(framework::CClock::NowMs() - before, 300u) << "ended at the poll after the cancel";
+        EXPECT_EQ(outcome.state, CArpNdWaitForCompletionCommand::STATE_FAILURE);
+        EXPECT_EQ(outcome.status, kSomeFailed);
+        EXPECT_EQ(outcome.thrown.value_or(""), c.ignoreFailures ? "" : kSomeFailed);
+        EXPECT_EQ(CountOnBoth(framework::LOG_ERROR, "ARP/ND was cancelled: unresolved items fail"), 1u);
+        EXPECT_THAT(m_journal, ElementsAre("end 10", "end 20", "stop 10", "report 10", "delete 10", "stop 20",
+                                           "report 20", "delete 20"));
+        starter->MarkDelete(true, true);
+        framework::CSafePoint::Collect();
+    }
+    Config().SetIgnoreFailures(true);
 }
 
 TEST_F(WaitCommandTest, JobsOfAWaitThatNeverRanAreDeletedWithIt) {

@@ -2,6 +2,7 @@
 // model and the port's ArpNdReport, against a port whose peer answers like the IL.
 #include "LearningApplyFixture.h"
 #include "LearningOutcomes.h"
+#include "NotifierAwareLearningDb.h"
 
 #include "CArpNdHelper.h"
 #include "model/CArpNdReport.h"
@@ -123,6 +124,7 @@ protected:
     core::CIpv6If* m_ipv6 = nullptr;
     l2l3::CStreamBlock* m_block = nullptr;
     std::unique_ptr<LearningOutcomes> m_outcomes;
+    NotifierAwareLearningDb m_db;
     std::vector<std::unique_ptr<CArpNdHelper>> m_jobs;
     void OnStatus(std::uint8_t) { ++m_statusCalls; }
     int m_statusCalls = 0;
@@ -315,7 +317,8 @@ TEST_F(ArpNdHelperTest, AStartThatCannotBeSentFailsTheJobAndTheReport) {
                                                         HandleVec{}, CArpNdHelper::TargetVec{},
                                                         HandleVec{BlockIndex()}, HandleVec{BlockIndex()}));
          },
-         "Unable to Start ARP/ND on port " + std::to_string(unrecorded.GetObjectHandle()), &unrecorded},
+         "No learning state notifier on port " + unrecorded.GetDisplayName() + ": ARP/ND cannot run there",
+         &unrecorded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -542,8 +545,7 @@ TEST_F(ArpNdHelperTest, AStateNotificationOutsideProgressChangesNothing) {
     job.StateNotification({}, {}, {}, IlHandles(), {learning_1_bll::SUCCESSFUL, learning_1_bll::FAILURE}, macs);
     EXPECT_TRUE(Logged(kJobDev, framework::LOG_WARN,
                        "StateNotification: ArpNdHelper: Got state ntfy while Helper state is != IN_PROGRESS"));
-    EXPECT_TRUE(Logged(kJobDev, framework::LOG_WARN,
-                       std::string("StateNotification: ArpNdHelper: Current state is ") + '\0'));
+    EXPECT_TRUE(Logged(kJobDev, framework::LOG_WARN, "StateNotification: ArpNdHelper: Current state is 0"));
     EXPECT_EQ(job.GetSuccessful() + job.GetFailed(), 0u);
     EXPECT_EQ(job.GetState(), ILearningHelper::NOT_STARTED);
 }
