@@ -51,10 +51,4 @@ const framework::CMetaClass& CArpCache::GetMetaClassStatic() {
 
 const framework::CMetaClass& CArpCache::GetMetaClass() const { return GetMetaClassStatic(); }
 
-namespace {
-
-[[maybe_unused]] const framework::CMetaClass& g_registeredCArpCache = CArpCache::GetMetaClassStatic();
-
-}  // namespace
-
 }  // namespace zel::arp

@@ -77,10 +77,4 @@ const framework::CMetaClass& CArpNdConfig::GetMetaClassStatic() {
 
 const framework::CMetaClass& CArpNdConfig::GetMetaClass() const { return GetMetaClassStatic(); }
 
-namespace {
-
-[[maybe_unused]] const framework::CMetaClass& g_registeredCArpNdConfig = CArpNdConfig::GetMetaClassStatic();
-
-}  // namespace
-
 }  // namespace zel::arp

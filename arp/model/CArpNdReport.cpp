@@ -39,10 +39,4 @@ const framework::CMetaClass& CArpNdReport::GetMetaClassStatic() {
 
 const framework::CMetaClass& CArpNdReport::GetMetaClass() const { return GetMetaClassStatic(); }
 
-namespace {
-
-[[maybe_unused]] const framework::CMetaClass& g_registeredCArpNdReport = CArpNdReport::GetMetaClassStatic();
-
-}  // namespace
-
 }  // namespace zel::arp

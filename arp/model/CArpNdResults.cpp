@@ -62,10 +62,4 @@ const framework::CMetaClass& CArpNdResults::GetMetaClassStatic() {
 
 const framework::CMetaClass& CArpNdResults::GetMetaClass() const { return GetMetaClassStatic(); }
 
-namespace {
-
-[[maybe_unused]] const framework::CMetaClass& g_registeredCArpNdResults = CArpNdResults::GetMetaClassStatic();
-
-}  // namespace
-
 }  // namespace zel::arp

@@ -1,6 +1,5 @@
 #include "CL2LearningConfig.h"
 
-#include "ApplyHandlerRegistrar.h"
 #include "ConfigSettings.h"
 #include "ParentRelations.h"
 #include "ScriptableClassBuilder.h"
@@ -102,17 +101,5 @@ const framework::CMetaClass& CL2LearningConfig::GetMetaClassStatic() {
 }
 
 const framework::CMetaClass& CL2LearningConfig::GetMetaClass() const { return GetMetaClassStatic(); }
-
-namespace {
-
-[[maybe_unused]] const framework::CMetaClass& g_registeredCL2LearningConfig = CL2LearningConfig::GetMetaClassStatic();
-
-// The port's apply handler of the L2 learning configuration: nothing is sent to the IL for it.
-void ApplyL2LearningConfig(core::ApplyContext&) {}
-
-const ApplyHandlerRegistrar g_applyL2LearningConfig("ApplyL2LearningConfig", "DEFAULT", false, core::CPort::CLASS_ID,
-                                                    ApplyHandlerRegistrar::Handler(&ApplyL2LearningConfig));
-
-}  // namespace
 
 }  // namespace zel::arp

@@ -38,10 +38,4 @@ const framework::CMetaClass& CPingReport::GetMetaClassStatic() {
 
 const framework::CMetaClass& CPingReport::GetMetaClass() const { return GetMetaClassStatic(); }
 
-namespace {
-
-[[maybe_unused]] const framework::CMetaClass& g_registeredCPingReport = CPingReport::GetMetaClassStatic();
-
-}  // namespace
-
 }  // namespace zel::arp

@@ -108,10 +108,4 @@ const framework::CMetaClass& CArpNdStartCommand::GetMetaClassStatic() {
 
 const framework::CMetaClass& CArpNdStartCommand::GetMetaClass() const { return GetMetaClassStatic(); }
 
-namespace {
-
-[[maybe_unused]] const framework::CMetaClass& g_registeredCArpNdStartCommand = CArpNdStartCommand::GetMetaClassStatic();
-
-}  // namespace
-
 }  // namespace zel::arp

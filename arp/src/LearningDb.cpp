@@ -1,6 +1,5 @@
 #include "LearningDb.h"
 
-#include "ApplyHandlerRegistrar.h"
 #include "LogCall.h"
 #include "PortIfCfgMgr.h"
 #include "model/CArpNdConfig.h"
@@ -9,7 +8,6 @@
 #include <core/CPhy.h>
 #include <core/CPort.h>
 #include <core/CRpcManager.h>
-#include <framework/CProject.h>
 #include <framework/LogLevel.h>
 #include <framework/ScriptableCast.h>
 
@@ -33,9 +31,6 @@ bool IsEligible(const core::CPort& port) {
     const core::CPhy* phy = port.GetCurrentActivePhy();
     return phy && phy->IsTypeOf(LEARNING_PHY_CLASS) && port.GetOnline();
 }
-
-const ApplyHandlerRegistrar g_applyHandler("ArpNd:LearningDb", "Learning", false, framework::CProject::CLASS_ID,
-                                           ApplyHandlerRegistrar::Handler(&CLearningDb::OnApply));
 
 }  // namespace
 

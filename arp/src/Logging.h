@@ -1,14 +1,17 @@
 // Logging glue of the plug-in: the logger getters and the guarded line writer.
 //
-// A logger is fetched from the host's factory once, on first use; a function-local static makes that
-// first creation thread-safe without a hand-made once-flag, and every later call returns the kept
-// pointer without locking.
+// A getter asks the host's factory for its logger on every call until the factory gives one, then keeps
+// it: a logger that could not be had at first is not lost for good. Once kept, the pointer is returned
+// without locking; the mutex only guards asking the factory.
 #pragma once
 
 #include <framework/BLLLogger.h>
 #include <framework/BLLLoggerFactory.h>
+#include <framework/CLock.h>
+#include <framework/CMutex.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <sstream>
 
@@ -23,8 +26,13 @@ struct LoggerName {
 
 template <LoggerName Name>
 framework::BLLLogger* NamedLogger() {
-    static framework::BLLLogger* const logger = framework::BLLLoggerFactory::GetInstance()->GetLogger(Name.chars);
-    return logger;
+    static std::atomic<framework::BLLLogger*> kept{nullptr};
+    if (framework::BLLLogger* logger = kept.load(std::memory_order_acquire)) return logger;
+    static framework::CMutex mutex;
+    framework::CLock lock(mutex);
+    if (!kept.load(std::memory_order_relaxed))
+        kept.store(framework::BLLLoggerFactory::GetInstance()->GetLogger(Name.chars), std::memory_order_release);
+    return kept.load(std::memory_order_relaxed);
 }
 
 // Builds and writes one line only when the logger exists and has the level enabled.

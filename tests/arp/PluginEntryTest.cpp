@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,17 +22,40 @@ using namespace zel;
 using framework::CCommandStatusManager;
 using Registration = CCommandStatusManager::Registration;
 
-std::int32_t LoadPlugin() { return framework::CPluginLoader::Instance().Load(ARP_PLUGIN_PATH); }
+framework::CPluginLoader& Loader() { return framework::CPluginLoader::Instance(); }
 
-TEST(PluginEntry, RegisterReturnsZeroAndUnregisterLeavesEverythingInPlace) {
+// Each test loads the plug-in as the host does and unloads it afterwards, so that every test can load it
+// again within one process. The host keeps registrations from earlier loads; a test reads those of its
+// own load.
+class PluginEntry : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (Loader().IsLoaded(ARP_PLUGIN_PATH)) Loader().Unload(ARP_PLUGIN_PATH);
+    }
+
+    std::int32_t LoadPlugin() {
+        m_registrationsBefore = CCommandStatusManager::Instance().GetRegistrations().size();
+        return Loader().Load(ARP_PLUGIN_PATH);
+    }
+
+    std::vector<Registration> RegistrationsOfLoad() const {
+        const auto& all = CCommandStatusManager::Instance().GetRegistrations();
+        return {all.begin() + static_cast<std::ptrdiff_t>(m_registrationsBefore), all.end()};
+    }
+
+private:
+    std::size_t m_registrationsBefore = 0;
+};
+
+TEST_F(PluginEntry, RegisterReturnsZeroAndUnregisterLeavesEverythingInPlace) {
     EXPECT_EQ(LoadPlugin(), 0);
     const auto registrations = CCommandStatusManager::Instance().GetRegistrations();
-    EXPECT_EQ(framework::CPluginLoader::Instance().Unload(ARP_PLUGIN_PATH), 0);
+    EXPECT_EQ(Loader().Unload(ARP_PLUGIN_PATH), 0);
     EXPECT_EQ(CCommandStatusManager::Instance().GetRegistrations(), registrations);
     EXPECT_TRUE(framework::CResourceManager::Instance().HasStringResource(0x09000001));
 }
 
-TEST(PluginEntry, RegistersTheTwentyOneStringResources) {
+TEST_F(PluginEntry, RegistersTheTwentyOneStringResources) {
     const std::vector<std::pair<std::uint64_t, std::string>> expected = {
         {0x09000000, "{1}"},
         {0x09000001, "Registering Arp..."},
@@ -65,7 +89,7 @@ TEST(PluginEntry, RegistersTheTwentyOneStringResources) {
     EXPECT_FALSE(resources.HasStringResource(0x09000016));
 }
 
-TEST(PluginEntry, RegistersEighteenCommandsInOrder) {
+TEST_F(PluginEntry, RegistersEighteenCommandsInOrder) {
     constexpr std::uint32_t port = 0x01028000, device = 0x01004000, block = 0x04002000;
     constexpr std::uint32_t l2Start = 0x09007000, l2Stop = 0x09008000, arpStart = 0x0900B000,
                             arpStop = 0x0900E000, verify = 0x09010000, pingStart = 0x09009000,
@@ -79,10 +103,10 @@ TEST(PluginEntry, RegistersEighteenCommandsInOrder) {
         {port, cache, true},       {device, cache, true},     {block, cache, true},
     };
     LoadPlugin();
-    EXPECT_EQ(CCommandStatusManager::Instance().GetRegistrations(), expected);
+    EXPECT_EQ(RegistrationsOfLoad(), expected);
 }
 
-TEST(PluginEntry, LogsRegisteringOnceAtInfo) {
+TEST_F(PluginEntry, LogsRegisteringOnceAtInfo) {
     testsupport::ScopedLogCapture capture;
     LoadPlugin();
     const auto lines = capture.Sink().Find("content.arp", framework::LOG_INFO);
@@ -91,16 +115,16 @@ TEST(PluginEntry, LogsRegisteringOnceAtInfo) {
     EXPECT_EQ(capture.Sink().Records().size(), 1u);
 }
 
-TEST(PluginEntry, LogsNothingWhenInfoIsOff) {
+TEST_F(PluginEntry, LogsNothingWhenInfoIsOff) {
     testsupport::ScopedLogCapture capture;
     capture.Factory().SetLevel("content.arp", framework::LOG_WARN);
     EXPECT_EQ(LoadPlugin(), 0);
     EXPECT_TRUE(capture.Sink().Records().empty());
-    EXPECT_EQ(CCommandStatusManager::Instance().GetRegistrations().size(), 18u);
+    EXPECT_EQ(RegistrationsOfLoad().size(), 18u);
 }
 
 // The library's start-up code registers the handler; PluginRegister adds no second one.
-TEST(PluginEntry, ApplyL2LearningConfigIsRegisteredAtLoadAndDoesNothing) {
+TEST_F(PluginEntry, ApplyL2LearningConfigIsRegisteredAtLoadAndDoesNothing) {
     const auto handlersNamed = [] {
         std::vector<const core::ApplyObjectHandler*> found;
         for (const auto* handler : core::ApplyToILHandlerRegistry::Instance().GetOnApplyObjectHandlers())
@@ -109,9 +133,7 @@ TEST(PluginEntry, ApplyL2LearningConfigIsRegisteredAtLoadAndDoesNothing) {
     };
     const auto atLoad = handlersNamed();
     ASSERT_EQ(atLoad.size(), 1u);
-    if (!framework::CPluginLoader::Instance().IsLoaded(ARP_PLUGIN_PATH)) {
-        EXPECT_EQ(LoadPlugin(), 0);
-    }
+    EXPECT_EQ(LoadPlugin(), 0);
     EXPECT_EQ(handlersNamed(), atLoad);
     EXPECT_EQ(atLoad[0]->GetSecondName(), "DEFAULT");
     EXPECT_EQ(atLoad[0]->GetClassId(), 0x01028000u);
@@ -121,7 +143,7 @@ TEST(PluginEntry, ApplyL2LearningConfigIsRegisteredAtLoadAndDoesNothing) {
     EXPECT_EQ(context.GetCurrentObject(), nullptr);
 }
 
-TEST(PluginEntry, EntryLoggerIsCreatedOnceAndNamed) {
+TEST_F(PluginEntry, EntryLoggerIsCreatedOnceAndNamed) {
     framework::BLLLogger* logger = arp::GetEntryLogger();
     ASSERT_NE(logger, nullptr);
     EXPECT_EQ(logger->GetName(), "content.arp");

@@ -16,12 +16,20 @@ BLLLoggerFactory* BLLLoggerFactory::GetInstance() {
 BLLLoggerFactory::BLLLoggerFactory(Sinks sinks) : m_sinks(std::move(sinks)) {}
 
 BLLLogger* BLLLoggerFactory::GetLogger(const std::string& name) {
+    if (m_withheld.count(name)) return nullptr;
     auto found = m_loggers.find(name);
     if (found == m_loggers.end()) {
         std::unique_ptr<BLLLogger> logger(new BLLLogger(*this, name, LogSeverity(GetEffectiveLevel(name))));
         found = m_loggers.emplace(name, std::move(logger)).first;
     }
     return found->second.get();
+}
+
+void BLLLoggerFactory::SetWithheld(const std::string& name, bool withheld) {
+    if (withheld)
+        m_withheld.insert(name);
+    else
+        m_withheld.erase(name);
 }
 
 void BLLLoggerFactory::SetLevel(const std::string& name, int level) {

@@ -148,6 +148,22 @@ TEST_F(LoggerTest, OneStableLoggerPerName) {
     EXPECT_EQ(db->GetName(), "content.learning.db");
 }
 
+TEST_F(LoggerTest, WithheldNameGetsNoLoggerUntilReleased) {
+    BLLLogger* arp = m_factory.GetLogger("content.arp");
+    m_factory.SetWithheld("content.arp", true);
+    m_factory.SetWithheld("content.learning", true);
+
+    EXPECT_EQ(m_factory.GetLogger("content.arp"), nullptr);
+    EXPECT_EQ(m_factory.GetLogger("content.learning"), nullptr);
+    EXPECT_NE(m_factory.GetLogger("content.learning.db"), nullptr);
+    arp->Info("still written", "f.cpp", 1);
+    EXPECT_EQ(m_capture->Records().size(), 1u);
+
+    m_factory.SetWithheld("content.arp", false);
+    EXPECT_EQ(m_factory.GetLogger("content.arp"), arp);
+    EXPECT_EQ(m_factory.GetLogger("content.learning"), nullptr);
+}
+
 struct WriterCase {
     const char* label;
     void (BLLLogger::*writer)(const std::string&, const char*, int);

@@ -67,10 +67,10 @@ TEST_F(ObjectModelTest, NotificationComesRightAfterTheChange) {
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{8, 9}));
 }
 
-// A listener that, when called, changes the registrations of the property it listens to.
+// A listener that, when first called, changes the registrations of the property it listens to.
 class RewiringListener {
 public:
-    RewiringListener(CScriptable& object, std::function<void()> rewire) : m_object(object), m_rewire(std::move(rewire)) {}
+    explicit RewiringListener(std::function<void()> rewire) : m_rewire(std::move(rewire)) {}
     void OnChange(CScriptable*, PropId) {
         ++m_calls;
         if (m_rewire) std::exchange(m_rewire, nullptr)();
@@ -81,7 +81,6 @@ public:
     int Calls() const { return m_calls; }
 
 private:
-    CScriptable& m_object;
     std::function<void()> m_rewire;
     int m_calls = 0;
 };
@@ -91,8 +90,8 @@ TEST_F(ObjectModelTest, DelegateRemovedDuringNotificationIsNotCalled) {
     constexpr PropId id = CSampleConfig::PROP_RETRY_COUNT;
     RewiringListener* a = nullptr;
     RewiringListener* b = nullptr;
-    RewiringListener first(config, [&] { config.UnregisterPropertyChangeDelegate(id, b->Delegate()); });
-    RewiringListener second(config, [&] { config.UnregisterPropertyChangeDelegate(id, a->Delegate()); });
+    RewiringListener first([&] { config.UnregisterPropertyChangeDelegate(id, b->Delegate()); });
+    RewiringListener second([&] { config.UnregisterPropertyChangeDelegate(id, a->Delegate()); });
     a = &first;
     b = &second;
     config.RegisterPropertyChangeDelegate(id, first.Delegate());
@@ -106,7 +105,7 @@ TEST_F(ObjectModelTest, DelegateAddedDuringNotificationWaitsForTheNextChange) {
     CSampleConfig& config = Make<CSampleConfig>(nullptr);
     constexpr PropId id = CSampleConfig::PROP_RETRY_COUNT;
     ChangeListener late;
-    RewiringListener adder(config, [&] { config.RegisterPropertyChangeDelegate(id, late.Delegate()); });
+    RewiringListener adder([&] { config.RegisterPropertyChangeDelegate(id, late.Delegate()); });
     config.RegisterPropertyChangeDelegate(id, adder.Delegate());
     config.SetRetryCount(6);
     EXPECT_TRUE(late.Calls().empty());

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,12 @@ public:
     BLLLoggerFactory(const BLLLoggerFactory&) = delete;
     BLLLoggerFactory& operator=(const BLLLoggerFactory&) = delete;
 
-    // The logger of that name, made on first request; the same pointer on every later one.
+    // The logger of that name, made on first request; the same pointer on every later one. Null while the
+    // name is withheld.
     BLLLogger* GetLogger(const std::string& name);
+    // A withheld name gets no logger, as from a host that cannot make it, until it is released again; a
+    // logger already handed out stays valid.
+    void SetWithheld(const std::string& name, bool withheld);
 
     // Level configuration; unknown level numbers raise CZelRunTimeError and change nothing.
     void SetLevel(const std::string& name, int level);
@@ -57,6 +62,7 @@ private:
     Sinks m_sinks;
     int m_defaultLevel = LOG_INFO;
     std::map<std::string, int> m_levels;
+    std::set<std::string> m_withheld;
     std::map<std::string, std::unique_ptr<BLLLogger>> m_loggers;
 };
 
