@@ -36,7 +36,6 @@ std::vector<std::uint16_t> VlanIds(std::uint16_t vlanId) {
 
 void ChassisFixture::SetUp() {
     LoadPluginOnce();
-    m_startDb.emplace();
     for (const char* name : LEARNING_LOGGERS) testsupport::ScopedLogCapture::Factory().SetLevel(name, framework::LOG_DEBUG);
 }
 
@@ -52,7 +51,6 @@ void ChassisFixture::TearDown() {
     // comes in here and reaches nothing, since the record is gone.
     core::CRpcManager::Instance().Wait();
     EXPECT_EQ(core::CRpcManager::Instance().GetOutstandingCount(), 0u);
-    m_startDb.reset();
 }
 
 void ChassisFixture::Apply() { core::CApplyToILCommand::ApplyConfiguration(); }

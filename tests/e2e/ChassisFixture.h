@@ -13,7 +13,6 @@
 #include "model/CArpNdConfig.h"
 #include "model/CArpNdReport.h"
 
-#include "arp/engine/NotifierAwareLearningDb.h"
 #include "support/ProjectBuilder.h"
 #include "support/ScopedLogCapture.h"
 
@@ -31,7 +30,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,8 +103,6 @@ public:
     static std::uint32_t IlHandleOf(const core::CPort& port, const core::CNetworkInterface& interface);
 
     framework::CapturingLogSink& Log() { return m_log.Sink(); }
-    // The learning database as the ARP/ND start asks it.
-    arp::test::NotifierAwareLearningDb& StartDb() { return *m_startDb; }
 
 private:
     template <typename Address, typename IpIf, typename AddStack>
@@ -114,7 +110,6 @@ private:
     common::CMacAddress NextMac(std::uint8_t first);
 
     testsupport::ScopedLogCapture m_log;
-    std::optional<arp::test::NotifierAwareLearningDb> m_startDb;
     testsupport::ProjectBuilder m_builder;
     chassis::CSimulatedChassis m_chassis;
     std::vector<std::uint32_t> m_ports;
