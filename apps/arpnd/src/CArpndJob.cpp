@@ -1,5 +1,6 @@
 #include "arpnd/CArpndJob.h"
 
+#include "arpnd/CCaptureDirectory.h"
 #include "arpnd/CHostProject.h"
 #include "arpnd/CProgressLogSink.h"
 #include "arpnd/CReportPrinter.h"
@@ -33,6 +34,7 @@ int CArpndJob::Run(const JobOptions& options, std::ostream& out, std::ostream& e
 
 int CArpndJob::RunScenario(const JobOptions& options, std::ostream& out, std::ostream& err) {
     const Scenario scenario = CScenarioReader::ReadFile(options.scenarioPath);
+    if (!options.pcapDirectory.empty()) CCaptureDirectory::Prepare(options.pcapDirectory);
     framework::CPluginLoader& plugins = framework::CPluginLoader::Instance();
     if (!plugins.IsLoaded(options.pluginPath)) plugins.Load(options.pluginPath);
     CHostProject project(scenario);
