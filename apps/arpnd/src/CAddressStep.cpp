@@ -1,6 +1,7 @@
 #include "arpnd/CAddressStep.h"
 
 #include <array>
+#include <type_traits>
 #include <variant>
 
 namespace zel::arpnd {

@@ -168,7 +168,8 @@ struct IpBlock {
     Address address, addressStep, gateway, gatewayStep;
 
     IpLayer<Address> At(std::uint32_t n, const std::string& device) const {
-        const IpLayer<Address> layer{Nth(addressNode, address, addressStep, n), Nth(gatewayNode, gateway, gatewayStep, n)};
+        const IpLayer<Address> layer{Nth(addressNode, address, addressStep, n),
+                                     Nth(gatewayNode, gateway, gatewayStep, n)};
         if (layer.address == layer.gateway)
             gatewayNode.Fail("device \"" + device + "\" has " + layer.address.ToString() +
                              " as both its address and its gateway");
@@ -210,7 +211,8 @@ chassis::CNeighbourScript ReadNeighbourScript(const CJsonNode& entry) {
 
 Scenario CScenarioReader::ReadFile(const std::string& path) {
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) throw CScenarioError(path, "", "is a directory, not a scenario file");
+    if (std::filesystem::is_directory(path, ignored))
+        throw CScenarioError(path, "", "is a directory, not a scenario file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw CScenarioError(path, "", "cannot be read");
     std::ostringstream text;
@@ -251,7 +253,8 @@ void CScenarioReader::CheckTotals(const CJsonNode& top) {
     std::uint64_t neighbours = 0;
     for (const CJsonNode& port : top.Member("ports").Elements())
         if (const auto list = port.Find("neighbours"))
-            for (const CJsonNode& entry : list->Elements()) AddToTotal(entry, 1, neighbours, MAX_NEIGHBOURS, "neighbours");
+            for (const CJsonNode& entry : list->Elements())
+                AddToTotal(entry, 1, neighbours, MAX_NEIGHBOURS, "neighbours");
     std::uint64_t interfaces = 0;
     if (const auto devices = top.Find("devices"))
         for (const CJsonNode& device : devices->Elements())

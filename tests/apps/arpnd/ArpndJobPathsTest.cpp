@@ -41,7 +41,8 @@ TEST(ArpndJobPaths, RefusedBeforeAnythingRuns) {
         std::string pcap;
         std::string err;  // the start of the error line
     } cases[] = {
-        {"scenario is a directory", work.string(), "", "arpnd: " + work.string() + ": is a directory, not a scenario file\n"},
+        {"scenario is a directory", work.string(), "",
+         "arpnd: " + work.string() + ": is a directory, not a scenario file\n"},
         {"pcap is a file", scenario, file, "arpnd: " + file + ": is not a directory\n"},
         {"pcap under a file", scenario, file + "/captures", "arpnd: " + file + "/captures: cannot be created: "},
         {"pcap not writable", scenario, "/proc", "arpnd: /proc: cannot be written: "},
