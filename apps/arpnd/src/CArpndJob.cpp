@@ -1,5 +1,6 @@
 #include "arpnd/CArpndJob.h"
 
+#include "arpnd/CCaptureDirectory.h"
 #include "arpnd/CHostProject.h"
 #include "arpnd/CJobProgress.h"
 #include "arpnd/CProgressLogSink.h"
@@ -35,6 +36,7 @@ int CArpndJob::Run(const JobOptions& options, std::ostream& out, std::ostream& e
 int CArpndJob::RunScenario(const JobOptions& options, std::ostream& out, std::ostream& err) {
     CJobProgress::Phase("Reading " + options.scenarioPath);
     const Scenario scenario = CScenarioReader::ReadFile(options.scenarioPath);
+    if (!options.pcapDirectory.empty()) CCaptureDirectory::Prepare(options.pcapDirectory);
     framework::CPluginLoader& plugins = framework::CPluginLoader::Instance();
     if (!plugins.IsLoaded(options.pluginPath)) plugins.Load(options.pluginPath);
     CJobProgress::Phase("Building " + std::to_string(scenario.InterfaceCount()) + " interfaces on " +

@@ -4,6 +4,7 @@
 #include "arpnd/CEventReader.h"
 #include "arpnd/CScenarioError.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -29,12 +30,30 @@ std::string LineColumn(const std::string& text, std::size_t offset) {
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
-// The parser's own words, without its exception id and position prefix.
-std::string ParseReason(const json::parse_error& error) {
+// The parser's own words, without its exception id and position.
+std::string ParseReason(const json::exception& error) {
     const std::string what = error.what();
-    const auto colon = what.find(": ");
-    return colon == std::string::npos ? what : what.substr(colon + 2);
+    const std::size_t id = what.find("] ");
+    const std::string reason = id == std::string::npos ? what : what.substr(id + 2);
+    return reason.rfind("parse error", 0) == 0 ? reason.substr(reason.find(": ") + 2) : reason;
 }
+
+// The library's document parser, with the place of every fault: its own parse reports a number that
+// overflows (1e999) with no place.
+class PlacedParser : public nlohmann::detail::json_sax_dom_parser<json> {
+public:
+    PlacedParser(json& document, const std::string& text, const std::string& file)
+        : json_sax_dom_parser(document), m_text(text), m_file(file) {}
+
+    template <typename Exception>
+    bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& error) {
+        throw CScenarioError(m_file, LineColumn(m_text, position), ParseReason(error));
+    }
+
+private:
+    const std::string& m_text;
+    const std::string& m_file;
+};
 
 const std::map<std::string, chassis::NdFault>& NdFaults() {
     using chassis::NdFault;
@@ -73,16 +92,28 @@ std::uint16_t VlanId(const CJsonNode& node) {
     return static_cast<std::uint16_t>(vlan ? vlan->Unsigned(4095) : 0);
 }
 
-common::CMacAddress MacStep(const CJsonNode& node) {
-    return node.Get("macStep", &CJsonNode::Mac, common::CMacAddress(std::string_view("00:00:00:00:00:01")));
-}
-
-std::uint32_t Count(const CJsonNode& node) {
+std::uint32_t Count(const CJsonNode& node, std::uint32_t max) {
     const auto count = node.Find("count");
     if (!count) return 1;
-    const std::uint32_t value = count->Unsigned(CScenarioReader::MAX_BLOCK_COUNT);
+    const std::uint32_t value = count->Unsigned(max);
     if (value == 0) count->Fail("a block needs a count of at least 1");
     return value;
+}
+
+// Adds what a block expands to (perMember items a member) to total; refused at the block that takes the
+// total over limit.
+void AddToTotal(const CJsonNode& block, std::uint32_t perMember, std::uint64_t& total, std::uint32_t limit,
+                const char* items) {
+    total += std::uint64_t{Count(block, limit)} * perMember;
+    if (total <= limit) return;
+    const auto count = block.Find("count");
+    (count ? *count : block).Fail("the scenario expands to more than " + std::to_string(limit) + " " + items +
+                                  " in all");
+}
+
+std::uint32_t LayerCount(const CJsonNode& device) {
+    return static_cast<std::uint32_t>(device.Find("ipv4").has_value()) +
+           static_cast<std::uint32_t>(device.Find("ipv6").has_value());
 }
 
 std::string MemberName(const std::string& block, std::uint32_t count, std::uint32_t n) {
@@ -90,24 +121,99 @@ std::string MemberName(const std::string& block, std::uint32_t count, std::uint3
 }
 
 template <typename Address>
+std::string Text(const Address& address) {
+    return address.ToString();
+}
+
+std::string Text(const chassis::AnyIpAddress& address) { return chassis::ToString(address); }
+
+// The n-th address of a block that starts at where; refused when it runs past the top of its range.
+template <typename Address>
+Address Nth(const CJsonNode& where, const Address& first, const Address& step, std::uint32_t n) {
+    const auto nth = CAddressStep::Nth(first, step, n);
+    if (!nth)
+        where.Fail("member " + std::to_string(n + 1) + " runs past the top of the range: " + Text(first) + " + " +
+                   std::to_string(n) + " x " + Text(step));
+    return *nth;
+}
+
+// A station owns a unicast MAC: frames to any other reach more than it.
+void CheckUnicast(const CJsonNode& where, const std::string& owner, const common::CMacAddress& mac) {
+    const char* kind = mac.IsBroadcast() ? "the broadcast MAC"
+                       : mac.IsZero()    ? "the zero MAC"
+                       : mac.IsMulticast() ? "a multicast MAC"
+                                           : nullptr;
+    if (kind) where.Fail(owner + " has " + mac.ToString() + ", " + kind + ": it must be unicast");
+}
+
+struct MacBlock {
+    CJsonNode node;
+    common::CMacAddress first, step;
+
+    common::CMacAddress At(std::uint32_t n, const std::string& owner) const {
+        const common::CMacAddress mac = Nth(node, first, step, n);
+        CheckUnicast(node, owner, mac);
+        return mac;
+    }
+};
+
+MacBlock ReadMacBlock(const CJsonNode& block) {
+    const CJsonNode mac = block.Member("mac");
+    const common::CMacAddress one(std::string_view("00:00:00:00:00:01"));
+    return {mac, mac.Mac(), block.Get("macStep", &CJsonNode::Mac, one)};
+}
+
+template <typename Address>
 struct IpBlock {
+    CJsonNode addressNode, gatewayNode;
     Address address, addressStep, gateway, gatewayStep;
 
-    IpLayer<Address> At(std::uint32_t n) const {
-        return {CAddressStep::Ip(address, addressStep, n), CAddressStep::Ip(gateway, gatewayStep, n)};
+    IpLayer<Address> At(std::uint32_t n, const std::string& device) const {
+        const IpLayer<Address> layer{Nth(addressNode, address, addressStep, n),
+                                     Nth(gatewayNode, gateway, gatewayStep, n)};
+        if (layer.address == layer.gateway)
+            gatewayNode.Fail("device \"" + device + "\" has " + layer.address.ToString() +
+                             " as both its address and its gateway");
+        return layer;
     }
 };
 
 template <typename Address>
-IpBlock<Address> ReadIpBlock(const CJsonNode& node, Address (CJsonNode::*read)() const, const Address& one) {
-    node.ExpectObject({"address", "addressStep", "gateway", "gatewayStep"});
-    return {(node.Member("address").*read)(), node.Get("addressStep", read, one), (node.Member("gateway").*read)(),
-            node.Get("gatewayStep", read, Address{})};
+std::optional<IpBlock<Address>> ReadIpBlock(const CJsonNode& device, const std::string& key,
+                                            Address (CJsonNode::*read)() const, const Address& one) {
+    const auto node = device.Find(key);
+    if (!node) return std::nullopt;
+    node->ExpectObject({"address", "addressStep", "gateway", "gatewayStep"});
+    const CJsonNode address = node->Member("address");
+    const CJsonNode gateway = node->Member("gateway");
+    return IpBlock<Address>{address, gateway, (address.*read)(), node->Get("addressStep", read, one),
+                            (gateway.*read)(), node->Get("gatewayStep", read, Address{})};
+}
+
+chassis::CNeighbourScript ReadNeighbourScript(const CJsonNode& entry) {
+    chassis::CNeighbourScript script;
+    script.answers = entry.Get("answers", &CJsonNode::Bool, true);
+    if (const auto delay = entry.Find("answerDelayMs")) script.answerDelayMs = delay->Unsigned(UINT32_MAX);
+    if (const auto lose = entry.Find("loseEveryNth")) script.loseEveryNth = lose->Unsigned(UINT32_MAX);
+    if (const auto second = entry.Find("secondMac")) {
+        script.secondMac = second->Mac();
+        CheckUnicast(*second, "the second answer", *script.secondMac);
+    }
+    if (const auto fault = entry.Find("ndFault")) {
+        const std::string name = fault->String();
+        const auto found = NdFaults().find(name);
+        if (found == NdFaults().end()) fault->Fail("unknown ndFault \"" + name + "\"");
+        script.ndFault = found->second;
+    }
+    return script;
 }
 
 }  // namespace
 
 Scenario CScenarioReader::ReadFile(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        throw CScenarioError(path, "", "is a directory, not a scenario file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw CScenarioError(path, "", "cannot be read");
     std::ostringstream text;
@@ -117,11 +223,8 @@ Scenario CScenarioReader::ReadFile(const std::string& path) {
 
 Scenario CScenarioReader::Read(const std::string& text, const std::string& file) {
     json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error& error) {
-        throw CScenarioError(file, LineColumn(text, error.byte), ParseReason(error));
-    }
+    PlacedParser parser(document, text, file);
+    json::sax_parse(text, &parser);
     Scenario scenario;
     scenario.file = file;
     CScenarioReader reader(scenario);
@@ -132,6 +235,8 @@ Scenario CScenarioReader::Read(const std::string& text, const std::string& file)
 void CScenarioReader::ReadTop(const CJsonNode& top) {
     top.ExpectObject({"ports", "devices", "streamBlocks", "arpNdConfig", "commands", "events"});
     const auto ports = top.Member("ports").Elements();
+    if (ports.empty()) top.Member("ports").Fail("a scenario needs at least one port");
+    CheckTotals(top);
     for (std::size_t i = 0; i < ports.size(); ++i) ReadPort(ports[i], i);
     if (const auto devices = top.Find("devices"))
         for (const CJsonNode& device : devices->Elements()) ReadDeviceBlock(device);
@@ -144,6 +249,18 @@ void CScenarioReader::ReadTop(const CJsonNode& top) {
         m_scenario.commands.push_back({"ArpNdStartCommand", std::nullopt, {}, top.Pointer()});
     }
     if (const auto events = top.Find("events")) m_scenario.events = CEventReader::Read(*events, m_scenario.ports);
+}
+
+void CScenarioReader::CheckTotals(const CJsonNode& top) {
+    std::uint64_t neighbours = 0;
+    for (const CJsonNode& port : top.Member("ports").Elements())
+        if (const auto list = port.Find("neighbours"))
+            for (const CJsonNode& entry : list->Elements())
+                AddToTotal(entry, 1, neighbours, MAX_NEIGHBOURS, "neighbours");
+    std::uint64_t interfaces = 0;
+    if (const auto devices = top.Find("devices"))
+        for (const CJsonNode& device : devices->Elements())
+            AddToTotal(device, LayerCount(device), interfaces, MAX_INTERFACES, "interfaces");
 }
 
 void CScenarioReader::ReadPort(const CJsonNode& node, std::size_t index) {
@@ -166,31 +283,22 @@ void CScenarioReader::ReadPort(const CJsonNode& node, std::size_t index) {
     m_scenario.ports.push_back(std::move(port));
 }
 
-void CScenarioReader::ReadNeighbours(const CJsonNode& node, Port& port) const {
+void CScenarioReader::ReadNeighbours(const CJsonNode& node, Port& port) {
     for (const CJsonNode& entry : node.Elements()) {
         entry.ExpectObject({"address", "addressStep", "mac", "macStep", "count", "vlan", "answers", "answerDelayMs",
                             "loseEveryNth", "secondMac", "ndFault"});
-        const chassis::AnyIpAddress first = AnyIp(entry.Member("address"));
+        const CJsonNode addressNode = entry.Member("address");
+        const chassis::AnyIpAddress first = AnyIp(addressNode);
         const auto addressStep = entry.Find("addressStep");
         const chassis::AnyIpAddress step = addressStep ? AnyIpLike(*addressStep, first) : OneStep(first);
-        const common::CMacAddress mac = entry.Member("mac").Mac();
-        const common::CMacAddress macStep = MacStep(entry);
-        chassis::CNeighbourScript script;
-        script.answers = entry.Get("answers", &CJsonNode::Bool, true);
-        if (const auto delay = entry.Find("answerDelayMs")) script.answerDelayMs = delay->Unsigned(UINT32_MAX);
-        if (const auto lose = entry.Find("loseEveryNth")) script.loseEveryNth = lose->Unsigned(UINT32_MAX);
-        if (const auto second = entry.Find("secondMac")) script.secondMac = second->Mac();
-        if (const auto fault = entry.Find("ndFault")) {
-            const std::string name = fault->String();
-            const auto found = NdFaults().find(name);
-            if (found == NdFaults().end()) fault->Fail("unknown ndFault \"" + name + "\"");
-            script.ndFault = found->second;
-        }
+        const MacBlock mac = ReadMacBlock(entry);
+        chassis::CNeighbourScript script = ReadNeighbourScript(entry);
         const std::uint16_t vlanId = VlanId(entry);
-        const std::uint32_t count = Count(entry);
+        const std::uint32_t count = Count(entry, MAX_NEIGHBOURS);
         for (std::uint32_t n = 0; n < count; ++n) {
-            script.mac = CAddressStep::Mac(mac, macStep, n);
-            port.neighbours.push_back({vlanId, chassis::Stepped(first, step, n), script});
+            const chassis::AnyIpAddress address = Nth(addressNode, first, step, n);
+            script.mac = mac.At(n, "neighbour " + chassis::ToString(address));
+            port.neighbours.push_back({vlanId, address, script});
         }
     }
 }
@@ -200,23 +308,20 @@ void CScenarioReader::ReadDeviceBlock(const CJsonNode& node) {
     const std::string block = node.Member("name").String();
     CheckPortName(node.Member("port"));
     const std::string port = node.Member("port").String();
-    const common::CMacAddress mac = node.Member("mac").Mac();
-    const common::CMacAddress macStep = MacStep(node);
+    const MacBlock mac = ReadMacBlock(node);
     const std::uint16_t vlanId = VlanId(node);
-    std::optional<IpBlock<common::CIpAddress>> ipv4;
-    std::optional<IpBlock<common::CIpv6Address>> ipv6;
-    if (const auto layer = node.Find("ipv4")) ipv4 = ReadIpBlock(*layer, &CJsonNode::Ipv4, common::CIpAddress(1u));
-    if (const auto layer = node.Find("ipv6"))
-        ipv6 = ReadIpBlock(*layer, &CJsonNode::Ipv6, common::CIpv6Address(std::string_view("::1")));
+    const auto ipv4 = ReadIpBlock(node, "ipv4", &CJsonNode::Ipv4, common::CIpAddress(1u));
+    const auto ipv6 = ReadIpBlock(node, "ipv6", &CJsonNode::Ipv6, common::CIpv6Address(std::string_view("::1")));
     if (!ipv4 && !ipv6) node.Fail("a device needs an \"ipv4\" or an \"ipv6\" layer");
-    const std::uint32_t count = Count(node);
+    const std::uint32_t count = Count(node, MAX_INTERFACES);
     std::vector<std::string>& members = m_scenario.deviceBlocks[block];
     if (count > 1) AddName(block, node.Member("name"));
     for (std::uint32_t n = 0; n < count; ++n) {
-        Device device{MemberName(block, count, n), port, CAddressStep::Mac(mac, macStep, n), vlanId, std::nullopt,
-                      std::nullopt, node.Pointer()};
-        if (ipv4) device.ipv4 = ipv4->At(n);
-        if (ipv6) device.ipv6 = ipv6->At(n);
+        const std::string name = MemberName(block, count, n);
+        Device device{name, port, mac.At(n, "device \"" + name + "\""), vlanId, std::nullopt, std::nullopt,
+                      node.Pointer()};
+        if (ipv4) device.ipv4 = ipv4->At(n, name);
+        if (ipv6) device.ipv6 = ipv6->At(n, name);
         AddName(device.name, node.Member("name"));
         members.push_back(device.name);
         m_deviceIndex.emplace(device.name, m_scenario.devices.size());
@@ -232,7 +337,7 @@ void CScenarioReader::ReadStreamBlock(const CJsonNode& node) {
     AddName(block.name, node.Member("name"));
     CheckPortName(node.Member("port"));
     block.port = node.Member("port").String();
-    const Device& source = FindDevice(node.Member("source"));
+    const Device& source = FindSource(node.Member("source"));
     if (source.port != block.port)
         node.Member("source").Fail("device \"" + source.name + "\" is on port \"" + source.port + "\", not \"" +
                                    block.port + "\"");
@@ -289,10 +394,14 @@ void CScenarioReader::CheckPortName(const CJsonNode& node) const {
     if (!m_portNames.count(name)) node.Fail("unknown port \"" + name + "\"");
 }
 
-const Device& CScenarioReader::FindDevice(const CJsonNode& node) const {
+const Device& CScenarioReader::FindSource(const CJsonNode& node) const {
     const std::string name = node.String();
     const auto found = m_deviceIndex.find(name);
     if (found != m_deviceIndex.end()) return m_scenario.devices[found->second];
+    const auto block = m_scenario.deviceBlocks.find(name);
+    if (block != m_scenario.deviceBlocks.end())
+        node.Fail("\"" + name + "\" is a device block: a stream block's source must name one device, e.g. \"" +
+                  block->second.front() + "\"");
     node.Fail("unknown device \"" + name + "\"");
 }
 

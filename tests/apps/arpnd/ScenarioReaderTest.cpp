@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <variant>
 
@@ -15,6 +17,14 @@ const std::string kFile = "scenario.json";
 // A port, a device and a command around the part a case changes.
 std::string WithPorts(const std::string& rest) {
     return R"({"ports": [{"name": "p1"}, {"name": "p2"}])" + rest + "}";
+}
+
+// A scenario of tests/apps/arpnd/refused, which the reader's fuzzer also starts from.
+std::string Refused(const std::string& name) {
+    std::ifstream in(std::string(ARPND_REFUSED_DIR) + "/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 struct RefusedCase {
@@ -112,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"HugeCount",
                     WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "count": 4294967296,
                         "mac": "00:10:94:00:00:01", "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}])"),
-                    "/devices/0/count", "is more than 1048576"},
+                    "/devices/0/count", "is more than 262144"},
         RefusedCase{"DeviceNameTakenByPort",
                     WithPorts(R"(, "devices": [{"name": "p2", "port": "p1", "mac": "00:10:94:00:00:01",
                         "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}])"),
@@ -151,7 +161,56 @@ INSTANTIATE_TEST_SUITE_P(
                     WithPorts(R"(, "commands": [{"command": "ArpNdStartCommand", "properties": {"ForceArp": {}}}])"),
                     "/commands/0/properties/ForceArp", "expected a string, number or boolean"},
         RefusedCase{"ConfigKeyEscapedInPointer", WithPorts(R"(, "arpNdConfig": {"a/b": null})"),
-                    "/arpNdConfig/a~1b", "expected a string, number or boolean"}),
+                    "/arpNdConfig/a~1b", "expected a string, number or boolean"},
+        RefusedCase{"Ipv4AddressBlockPastTheTop", Refused("ipv4_address_past_top.json"), "/devices/0/ipv4/address",
+                    "member 3 runs past the top of the range: 255.255.255.254 + 2 x 0.0.0.1"},
+        RefusedCase{"Ipv4GatewayBlockPastTheTop", Refused("ipv4_gateway_past_top.json"), "/devices/0/ipv4/gateway",
+                    "member 2 runs past the top of the range: 255.255.255.1 + 1 x 0.0.1.0"},
+        RefusedCase{"Ipv6AddressBlockPastTheTop", Refused("ipv6_address_past_top.json"), "/devices/0/ipv6/address",
+                    "member 3 runs past the top of the range: ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe + 2 x ::1"},
+        RefusedCase{"DeviceMacBlockPastTheTop", Refused("device_mac_past_top.json"), "/devices/0/mac",
+                    "member 2 runs past the top of the range: fe:ff:ff:ff:ff:ff + 1 x 02:00:00:00:00:00"},
+        RefusedCase{"NeighbourIpv4BlockPastTheTop", Refused("neighbour_ipv4_past_top.json"),
+                    "/ports/0/neighbours/0/address",
+                    "member 2 runs past the top of the range: 255.255.255.255 + 1 x 0.0.0.1"},
+        RefusedCase{"NeighbourIpv6BlockPastTheTop", Refused("neighbour_ipv6_past_top.json"),
+                    "/ports/0/neighbours/0/address", "member 2 runs past the top of the range: ffff::1 + 1 x 8000::"},
+        RefusedCase{"NeighbourMacBlockPastTheTop", Refused("neighbour_mac_past_top.json"), "/ports/0/neighbours/0/mac",
+                    "member 2 runs past the top of the range: fe:ff:ff:ff:ff:ff + 1 x 01:00:00:00:00:01"},
+        RefusedCase{"DeviceMulticastMac", Refused("device_multicast_mac.json"), "/devices/0/mac",
+                    "device \"h\" has 01:00:5e:00:00:01, a multicast MAC: it must be unicast"},
+        RefusedCase{"DeviceZeroMac", Refused("device_zero_mac.json"), "/devices/0/mac",
+                    "device \"h\" has 00:00:00:00:00:00, the zero MAC: it must be unicast"},
+        RefusedCase{"DeviceBlockMemberMulticastMac", Refused("device_block_member_multicast_mac.json"),
+                    "/devices/0/mac",
+                    "device \"h-2\" has 01:10:94:00:00:01, a multicast MAC"},
+        RefusedCase{"NeighbourBroadcastMac", Refused("neighbour_broadcast_mac.json"), "/ports/0/neighbours/0/mac",
+                    "neighbour 10.0.0.1 has ff:ff:ff:ff:ff:ff, the broadcast MAC: it must be unicast"},
+        RefusedCase{"NeighbourBlockMemberMulticastMac", Refused("neighbour_block_member_multicast_mac.json"),
+                    "/ports/0/neighbours/0/mac", "neighbour 2001:db8::2 has 01:00:5e:00:00:01, a multicast MAC"},
+        RefusedCase{"NeighbourMulticastSecondMac", Refused("neighbour_multicast_second_mac.json"),
+                    "/ports/0/neighbours/0/secondMac", "the second answer has 33:33:00:00:00:01, a multicast MAC"},
+        RefusedCase{"Ipv4AddressIsItsGateway", Refused("ipv4_address_is_gateway.json"), "/devices/0/ipv4/gateway",
+                    "device \"h\" has 10.0.0.1 as both its address and its gateway"},
+        RefusedCase{"Ipv6BlockMemberAddressIsItsGateway", Refused("ipv6_block_member_address_is_gateway.json"),
+                    "/devices/0/ipv6/gateway", "device \"h-3\" has 2001:db8::3 as both its address and its gateway"},
+        RefusedCase{"NumberOverflow", Refused("number_overflow.json"), "1:15", "number overflow parsing '1e999'"},
+        RefusedCase{"NestedNumberOverflow", Refused("nested_number_overflow.json"), "2:78",
+                    "number overflow parsing '-1e999'"},
+        RefusedCase{"CountNotAnInteger", Refused("count_not_an_integer.json"), "/ports/0/neighbours/0/count",
+                    "expected an unsigned integer, found 2.0"},
+        RefusedCase{"DelayOutOfRange", Refused("delay_out_of_range.json"), "/ports/0/neighbours/0/answerDelayMs",
+                    "4294967296 is more than 4294967295"},
+        RefusedCase{"NoPorts", Refused("no_ports.json"), "/ports", "a scenario needs at least one port"},
+        RefusedCase{"SixteenHugeBlocksBeforeExpanding", Refused("sixteen_huge_blocks.json"), "/devices/1/count",
+                    "the scenario expands to more than 262144 interfaces in all"},
+        RefusedCase{"DualStackBlockCountsBothLayers", Refused("dual_stack_over_interface_limit.json"),
+                    "/devices/0/count", "the scenario expands to more than 262144 interfaces in all"},
+        RefusedCase{"NeighboursOverTheLimit", Refused("neighbours_over_limit.json"), "/ports/1/neighbours/1",
+                    "the scenario expands to more than 262144 neighbours in all"},
+        RefusedCase{"StreamBlockSourceIsADeviceBlock", Refused("stream_block_source_is_device_block.json"),
+                    "/streamBlocks/0/source",
+                    "\"h\" is a device block: a stream block's source must name one device, e.g. \"h-1\""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ScenarioReader, MissingFileIsRefusedWithItsName) {
@@ -201,12 +260,33 @@ TEST(ScenarioReader, DeviceBlockExpandsWithSteps) {
     EXPECT_EQ(scenario.deviceBlocks.at("h"), members);
 }
 
-TEST(ScenarioReader, MacStepCarriesAcrossBytesAndWraps) {
+TEST(ScenarioReader, MacStepCarriesAcrossEveryByte) {
     const Scenario scenario = CScenarioReader::Read(WithPorts(R"(, "devices": [{"name": "h", "port": "p1",
-        "count": 2, "mac": "ff:ff:ff:ff:ff:ff", "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}])"),
+        "count": 2, "mac": "02:ff:ff:ff:ff:ff", "macStep": "01:00:00:00:00:01",
+        "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}])"),
                                                     kFile);
     ASSERT_EQ(scenario.devices.size(), 2u);
-    EXPECT_EQ(scenario.devices[1].mac.ToString(), "00:00:00:00:00:00");
+    EXPECT_EQ(scenario.devices[1].mac.ToString(), "04:00:00:00:00:00");
+}
+
+// The limits leave room for the large example, 64 ports of 2,048 devices.
+TEST(ScenarioReader, LargeExampleIsWithinTheLimits) {
+    const Scenario scenario = CScenarioReader::ReadFile(std::string(ARPND_EXAMPLES_DIR) + "/large.json");
+    EXPECT_EQ(scenario.ports.size(), 64u);
+    EXPECT_EQ(scenario.devices.size(), 64u * 2048u);
+}
+
+// The last member of a block may be the top address itself: only going past it is refused.
+TEST(ScenarioReader, BlocksReachTheTopOfTheirRange) {
+    const Scenario scenario = CScenarioReader::Read(R"({"ports": [{"name": "p1", "neighbours": [
+        {"address": "255.255.255.253", "count": 2, "addressStep": "0.0.0.2", "mac": "fe:ff:ff:ff:ff:fe"}]}],
+      "devices": [{"name": "h", "port": "p1", "count": 2, "mac": "fe:ff:ff:ff:ff:fe",
+        "ipv6": {"address": "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe", "gateway": "2001:db8::1"}}]})",
+                                                    kFile);
+    EXPECT_EQ(chassis::ToString(scenario.ports.at(0).neighbours.at(1).address), "255.255.255.255");
+    EXPECT_EQ(scenario.ports[0].neighbours[1].script.mac.ToString(), "fe:ff:ff:ff:ff:ff");
+    EXPECT_EQ(scenario.devices.at(1).mac.ToString(), "fe:ff:ff:ff:ff:ff");
+    EXPECT_EQ(scenario.devices[1].ipv6->address.ToString(), "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff");
 }
 
 TEST(ScenarioReader, NeighbourBlockExpandsAndKeepsItsScript) {

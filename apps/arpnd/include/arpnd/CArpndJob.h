@@ -3,7 +3,7 @@
 // while the job runs.
 //
 // Exit status: 0 when every command succeeded; 1 when one failed (its status text on err) or the run
-// could not go on; 2 for a scenario that is refused, before anything runs.
+// could not go on; 2 for a scenario that is refused or a path it cannot use, before anything runs.
 #pragma once
 
 #include <ostream>

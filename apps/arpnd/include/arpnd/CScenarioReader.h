@@ -1,11 +1,13 @@
 // Reads a scenario file into the scenario model: checks every key, type, address and name, expands
 // blocks of devices and neighbours ("count" with address and MAC steps), and resolves nothing in the
-// host. Any fault raises CScenarioError with the file, the place and what is wrong.
+// host. Any fault raises CScenarioError with the file, the place and what is wrong; the blocks' total is
+// checked before any block expands, so a small file cannot take the memory of a huge one.
 #pragma once
 
 #include "arpnd/CJsonNode.h"
 #include "arpnd/Scenario.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -14,8 +16,10 @@ namespace zel::arpnd {
 
 class CScenarioReader {
 public:
-    // The most interfaces, devices or neighbours one block may expand to.
-    static constexpr std::uint32_t MAX_BLOCK_COUNT = 1u << 20;
+    // The most interfaces (a device's IPv4 or IPv6 layer) and the most neighbours a scenario may expand
+    // to in all: room for 64 ports of 4,096 single-stack devices.
+    static constexpr std::uint32_t MAX_INTERFACES = 1u << 18;
+    static constexpr std::uint32_t MAX_NEIGHBOURS = 1u << 18;
 
     static Scenario ReadFile(const std::string& path);
     static Scenario Read(const std::string& text, const std::string& file);
@@ -24,8 +28,9 @@ private:
     explicit CScenarioReader(Scenario& scenario) : m_scenario(scenario) {}
 
     void ReadTop(const CJsonNode& top);
+    static void CheckTotals(const CJsonNode& top);
     void ReadPort(const CJsonNode& node, std::size_t index);
-    void ReadNeighbours(const CJsonNode& node, Port& port) const;
+    static void ReadNeighbours(const CJsonNode& node, Port& port);
     void ReadDeviceBlock(const CJsonNode& node);
     void ReadStreamBlock(const CJsonNode& node);
     void ReadCommand(const CJsonNode& node);
@@ -34,7 +39,7 @@ private:
     void AddName(const std::string& name, const CJsonNode& where);
     static void CheckFileName(const std::string& name, const CJsonNode& where);
     void CheckPortName(const CJsonNode& node) const;
-    const Device& FindDevice(const CJsonNode& node) const;
+    const Device& FindSource(const CJsonNode& node) const;
     void CheckHandleName(const CJsonNode& node) const;
 
     Scenario& m_scenario;
