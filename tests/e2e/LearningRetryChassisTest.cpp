@@ -87,5 +87,18 @@ TEST_F(LearningRetry, InterfacesWhoseConfigurationFaultedAreConfiguredByTheNextA
     EXPECT_EQ(core::CRpcManager::Instance().GetOutstandingCount(), 0u);
 }
 
+TEST_F(LearningRetry, AnApplyWithNothingNewLeavesThePortNotifierInPlace) {
+    core::CPort& port = AddLearningPort();
+    AddIpv4Host(port, {"10.0.0.2", "10.0.0.1"});
+    Apply();
+    ASSERT_TRUE(Db().HasPortNotifier(port.GetObjectHandle()));
+    // The apply asks for the port's notifier again and does not wait for the answer: the start that
+    // follows at once must still find it in place.
+    Apply();
+    EXPECT_TRUE(Db().HasPortNotifier(port.GetObjectHandle()));
+    EXPECT_EQ(StartOn(port), "SUCCESSFUL");
+    EXPECT_EQ(ArpNdReport(port).Get("SuccessfulArpNdCount"), "1");
+}
+
 }  // namespace
 }  // namespace zel::e2e

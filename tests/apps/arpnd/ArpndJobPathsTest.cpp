@@ -31,6 +31,11 @@ std::string WriteFile(const fs::path& path, const std::string& text) {
     return path.string();
 }
 
+// Progress lines may come before the refusal.
+bool StartsALine(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0 || text.find("\n" + start) != std::string::npos;
+}
+
 TEST(ArpndJobPaths, RefusedBeforeAnythingRuns) {
     const fs::path work = FreshDirectory("refused");
     const std::string scenario = WriteFile(work / "scenario.json", kScenario);
@@ -39,7 +44,7 @@ TEST(ArpndJobPaths, RefusedBeforeAnythingRuns) {
         const char* label;
         std::string scenario;
         std::string pcap;
-        std::string err;  // the start of the error line
+        std::string err;  // the start of the refusal's line
     } cases[] = {
         {"scenario is a directory", work.string(), "",
          "arpnd: " + work.string() + ": is a directory, not a scenario file\n"},
@@ -51,7 +56,7 @@ TEST(ArpndJobPaths, RefusedBeforeAnythingRuns) {
         SCOPED_TRACE(c.label);
         std::ostringstream out, err;
         EXPECT_EQ(CArpndJob::Run({c.scenario, ARP_PLUGIN_PATH, false, c.pcap}, out, err), CArpndJob::EXIT_BAD_SCENARIO);
-        EXPECT_EQ(err.str().rfind(c.err, 0), 0u) << err.str();
+        EXPECT_TRUE(StartsALine(err.str(), c.err)) << err.str();
         EXPECT_EQ(err.str().find("Starting ARP/ND"), std::string::npos) << err.str();
         EXPECT_TRUE(out.str().empty()) << out.str();
     }
