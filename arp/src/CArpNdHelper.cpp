@@ -4,6 +4,7 @@
 #include "LearningCommonUtils.h"
 #include "LearningDb.h"
 #include "LearningNiUtils.h"
+#include "LearningStrmBlkUtils.h"
 #include "LogCall.h"
 #include "model/CArpNdConfig.h"
 #include "model/ReportProperties.h"
@@ -15,7 +16,6 @@
 #include <framework/CProject.h>
 #include <framework/LogLevel.h>
 #include <framework/ScriptableCast.h>
-#include <l2l3/CStreamBlock.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -50,10 +50,6 @@ CArpNdHelper::HandleVec Keys(const CArpNdHelper::PendingMap& pending) {
     return keys;
 }
 
-l2l3::CStreamBlock* FindStreamBlock(std::uint32_t handle) {
-    return framework::ScriptableCast<l2l3::CStreamBlock>(framework::CHandleRegistry::Instance().Find(handle));
-}
-
 core::CPort* FindPort(std::uint32_t handle) {
     return framework::ScriptableCast<core::CPort>(framework::CHandleRegistry::Instance().Find(handle));
 }
@@ -66,17 +62,6 @@ std::string PortName(std::uint32_t handle) {
 std::string ObjectName(std::uint32_t handle) {
     const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
     return object ? object->GetName() : std::to_string(handle);
-}
-
-// The stream block's ARP-resolved flag and alarm after a result.
-void MarkStreamBlock(std::uint32_t handle, bool resolved) {
-    l2l3::CStreamBlock* streamBlock = FindStreamBlock(handle);
-    if (!streamBlock) return;
-    streamBlock->SetIsArpResolved(resolved);
-    if (resolved)
-        streamBlock->ClearArpAlarm();
-    else
-        streamBlock->RaiseArpAlarm();
 }
 
 // The IL resolved an item when it learned a MAC for each of its addresses.
@@ -310,7 +295,7 @@ void CArpNdHelper::ApplyResult(PendingMap::iterator entry, const LearningResult*
 
 void CArpNdHelper::ApplyStreamBlockResult(PendingMap::iterator entry, const LearningResult* result) {
     if (entry == m_pendingSbs.end() || !result || !IsResolved(*result)) return;
-    MarkStreamBlock(entry->second, true);
+    CLearningStrmBlkUtils::UpdateSBState(entry->second, true);
     DeleteStreamBlock(entry, true, true);
 }
 
@@ -349,7 +334,7 @@ void CArpNdHelper::FailStart() {
     m_startFailed = true;
     for (std::uint32_t interface : m_ifHandles)
         CLearningNiUtils::UpdateIfState(interface, RESOLVE_FAILED, CLearningNiUtils::m_zeroMac);
-    for (std::uint32_t streamBlock : m_sbHandles) MarkStreamBlock(streamBlock, false);
+    for (std::uint32_t streamBlock : m_sbHandles) CLearningStrmBlkUtils::UpdateSBState(streamBlock, false);
     // Nothing was learned: every attempted item failed, so the report's counts add up.
     m_failed = m_attempted - m_successful;
     CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::FAILURE);
@@ -438,7 +423,7 @@ void CArpNdHelper::UpdateStreamBlockStates(const HandleList& streamIndexes, cons
         }
         const bool failed = IsFailedState(states[i]);
         if (!failed && states[i] != learning_1_bll::SUCCESSFUL) continue;
-        if (!failed) MarkStreamBlock(entry->second, true);
+        if (!failed) CLearningStrmBlkUtils::UpdateSBState(entry->second, true);
         DeleteStreamBlock(entry, !failed, true);
     }
 }
@@ -459,7 +444,7 @@ bool CArpNdHelper::DeleteInterface(PendingMap::iterator entry, bool success, boo
 
 bool CArpNdHelper::DeleteStreamBlock(PendingMap::iterator entry, bool success, bool updateDb) {
     Dev(LOG_DEBUG, "DeleteStreamBlock: Mark stream block ", entry->first, " status = ", success ? 1 : 0);
-    if (!success) MarkStreamBlock(entry->second, false);
+    if (!success) CLearningStrmBlkUtils::UpdateSBState(entry->second, false);
     bool result = true;
     if (updateDb) result = CLearningDb::Instance().UpdateStreamBlockNotifier(m_port, entry->second, 0);
     m_pendingSbs.erase(entry);
