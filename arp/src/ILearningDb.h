@@ -28,6 +28,9 @@ public:
     // The port's ARP/ND-capable interfaces that have no IL handle yet (their configuration is still to
     // be sent or was refused); appended to.
     virtual void GetUnconfiguredInterfacesOnPort(std::uint32_t /*port*/, HandleVec& /*interfaces*/) const {}
+    // The same, of one device of the port.
+    virtual void GetUnconfiguredInterfacesOnDevice(std::uint32_t /*port*/, std::uint32_t /*device*/,
+                                                   HandleVec& /*interfaces*/) const {}
     // The lists are appended to, index-parallel.
     virtual bool GetAllInterfacesOnPort(std::uint32_t /*port*/, HandleVec& /*interfaces*/, HandleVec& /*ilHandles*/,
                                         HandleVec& /*notifiers*/) const {

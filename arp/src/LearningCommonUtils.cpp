@@ -82,17 +82,14 @@ struct GroupingPass {
     SkipCounts& counts;
 };
 
-bool BelongsTo(std::uint32_t interface, const CScriptable& device) {
-    const CScriptable* found = framework::CHandleRegistry::Instance().Find(interface);
-    return found && found->GetObject(core::CEmulatedDevice::CLASS_ID, kInterfaceToDevice) == &device;
-}
-
-// The port's interfaces (of one device, when given) that have no IL handle yet are offered with IL
-// handle 0, so that the command learns of them.
+// The port's or the device's interfaces that have no IL handle yet are offered with IL handle 0, so
+// that the command learns of them.
 void OfferUnconfigured(GroupingPass& pass, std::uint32_t port, const CScriptable* device) {
     std::vector<std::uint32_t> handles;
-    ILearningDb::Current().GetUnconfiguredInterfacesOnPort(port, handles);
-    if (device) std::erase_if(handles, [&](std::uint32_t handle) { return !BelongsTo(handle, *device); });
+    if (device)
+        ILearningDb::Current().GetUnconfiguredInterfacesOnDevice(port, device->GetObjectHandle(), handles);
+    else
+        ILearningDb::Current().GetUnconfiguredInterfacesOnPort(port, handles);
     if (handles.empty()) return;
     const std::vector<std::uint32_t> none(handles.size(), 0);
     pass.builder.AddInterfaces(port, handles, none, none, pass.interfacePredicate);

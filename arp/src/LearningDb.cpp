@@ -145,6 +145,11 @@ void CLearningDb::GetUnconfiguredInterfacesOnPort(std::uint32_t port, HandleVec&
     if (const CPortIfCfgMgr* record = Find(port)) record->GetUnconfiguredInterfacesOnPort(interfaces);
 }
 
+void CLearningDb::GetUnconfiguredInterfacesOnDevice(std::uint32_t port, std::uint32_t device,
+                                                    HandleVec& interfaces) const {
+    if (const CPortIfCfgMgr* record = Find(port)) record->GetUnconfiguredInterfacesOnDevice(device, interfaces);
+}
+
 const core::CRpcManager::ResponseDelegate& CLearningDb::LearningParamsAnswerDelegate() {
     return Instance().m_onLearningParams;
 }

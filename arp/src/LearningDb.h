@@ -36,6 +36,8 @@ public:
     bool HasPort(std::uint32_t port) const override;
     bool HasPortNotifier(std::uint32_t port) const override;
     void GetUnconfiguredInterfacesOnPort(std::uint32_t port, HandleVec& interfaces) const override;
+    void GetUnconfiguredInterfacesOnDevice(std::uint32_t port, std::uint32_t device,
+                                           HandleVec& interfaces) const override;
     // Hands the port's record to the caller when it is the one given; the record is not torn down.
     [[nodiscard]] std::unique_ptr<CPortIfCfgMgr> RemovePortFromDb(std::uint32_t port, const CPortIfCfgMgr* record);
     // Receives the answers to the records' learning parameters; it outlives every record, so an answer

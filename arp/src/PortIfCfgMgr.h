@@ -93,6 +93,7 @@ public:
     bool HasPortNotifier() const;
     // The recorded interfaces that have no IL handle yet.
     void GetUnconfiguredInterfacesOnPort(HandleVec& interfaces) const;
+    void GetUnconfiguredInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces) const;
     bool GetAllInterfacesOnPort(HandleVec& interfaces, HandleVec& ilHandles, HandleVec& notifiers) const;
     bool GetAllInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces, HandleVec& ilHandles,
                                   HandleVec& notifiers) const;
@@ -176,6 +177,8 @@ private:
     void GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::uint32_t state,
                                           const ifSetup_1_bll::MacAddress_t& mac);
     bool UpdateIfGatewayState(std::uint32_t ilHandle, std::uint8_t state, const common::CMacAddress& mac);
+    // Those of the list that have no IL handle yet.
+    void AppendUnconfigured(const HandleVec& list, HandleVec& interfaces) const;
     void AppendInterfaces(const HandleVec& list, HandleVec& interfaces, HandleVec& ilHandles,
                           HandleVec& notifiers) const;
     void AppendStreamBlocks(bool rawOnly, HandleVec& streamBlocks, HandleVec& streamIndexes,

@@ -221,11 +221,18 @@ bool CPortIfCfgMgr::HasPortNotifier() const {
 }
 
 void CPortIfCfgMgr::GetUnconfiguredInterfacesOnPort(HandleVec& interfaces) const {
-    for (const auto& [device, list] : m_deviceIfs) {
-        for (std::uint32_t interface : list) {
-            const auto found = m_ifRecords.find(interface);
-            if (found != m_ifRecords.end() && found->second.ilHandle == 0) interfaces.push_back(interface);
-        }
+    for (const auto& [device, list] : m_deviceIfs) AppendUnconfigured(list, interfaces);
+}
+
+void CPortIfCfgMgr::GetUnconfiguredInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces) const {
+    if (const auto found = m_deviceIfs.find(device); found != m_deviceIfs.end())
+        AppendUnconfigured(found->second, interfaces);
+}
+
+void CPortIfCfgMgr::AppendUnconfigured(const HandleVec& list, HandleVec& interfaces) const {
+    for (std::uint32_t interface : list) {
+        const auto found = m_ifRecords.find(interface);
+        if (found != m_ifRecords.end() && found->second.ilHandle == 0) interfaces.push_back(interface);
     }
 }
 

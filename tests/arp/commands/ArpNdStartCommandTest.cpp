@@ -3,7 +3,6 @@
 // ports' peers answer like the IL and report learning outcomes as the test sets them.
 #include "arp/engine/LearningApplyFixture.h"
 #include "arp/engine/LearningOutcomes.h"
-#include "arp/engine/NotifierAwareLearningDb.h"
 
 #include "CArpNdStartCommand.h"
 #include "model/CArpNdReport.h"
@@ -132,7 +131,6 @@ protected:
         return Logged(kDev, level, text) && Logged(kUser, level, text);
     }
 
-    NotifierAwareLearningDb m_db;
     std::vector<std::unique_ptr<LearningPort>> m_ports;
     std::vector<framework::CScriptable*> m_commands;
 };
@@ -442,7 +440,6 @@ TEST_F(StartCommandTest, InterfacesWithoutAnIlHandleCountAsAttemptedAndFailed) {
                                                      common::CIpv6Address("2001:db8::1"),
                                                      common::CMacAddress("00:10:94:00:01:02"));
         Apply();
-        m_db.SetUnconfigured(port.GetObjectHandle(), {ipv6.GetObjectHandle()});
         const std::size_t startsBefore = RequestsNamed(port, "learning_1.StartLearning").size();
         CArpNdStartCommand& command = NewCommand({port.GetObjectHandle()});
         command.Execute(false);
@@ -461,10 +458,37 @@ TEST_F(StartCommandTest, InterfacesWithoutAnIlHandleCountAsAttemptedAndFailed) {
                            "Interface " + ipv6.GetName() + " on port " + port.GetDisplayName() +
                                " is not configured on the IL: its ARP/ND fails"));
         EXPECT_FALSE(LoggedOnBoth(framework::LOG_INFO, kNothingRequired));
-        m_db.SetUnconfigured(port.GetObjectHandle(), {});
         port.MarkDelete(true, true);
         Apply();
     }
+}
+
+// A start that names a device takes that device's unconfigured interfaces, not its neighbours' on the
+// same port.
+TEST_F(StartCommandTest, ADeviceHandleTakesOnlyItsOwnUnconfiguredInterfaces) {
+    core::CPort& port = AddPort();
+    LearningOutcomes outcomes(Peer(port), port.GetObjectHandle());
+    Apply();
+    Peer(port).Fault("learning_1.ConfigInterfaces", 3, "no room");
+    core::CEmulatedDevice& named = Builder().AddDevice(port);
+    core::CIpv4If& own = Builder().AddIpv4Stack(named, common::CIpAddress("10.0.0.2"), common::CIpAddress("10.0.0.1"),
+                                                common::CMacAddress("00:10:94:00:00:02"));
+    core::CEmulatedDevice& other = Builder().AddDevice(port);
+    core::CIpv4If& neighbour = Builder().AddIpv4Stack(other, common::CIpAddress("10.0.0.3"),
+                                                      common::CIpAddress("10.0.0.1"),
+                                                      common::CMacAddress("00:10:94:00:00:03"));
+    Apply();
+
+    CArpNdStartCommand& command = NewCommand({named.GetObjectHandle()});
+    command.Execute(false);
+
+    const auto& report = *dynamic_cast<CArpNdReport*>(port.GetObject(CArpNdReport::CLASS_ID));
+    EXPECT_EQ(report.GetAttemptedArpNdCount(), 1u);
+    EXPECT_EQ(report.GetFailedArpNdCount(), 1u);
+    EXPECT_EQ(own.GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVE_FAILED);
+    EXPECT_NE(neighbour.GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVE_FAILED);
+    port.MarkDelete(true, true);
+    Apply();
 }
 
 TEST_F(StartCommandTest, FailuresThatAreNotIgnoredFailTheRunWithTheStateSet) {

@@ -2,7 +2,6 @@
 // model and the port's ArpNdReport, against a port whose peer answers like the IL.
 #include "LearningApplyFixture.h"
 #include "LearningOutcomes.h"
-#include "NotifierAwareLearningDb.h"
 
 #include "CArpNdHelper.h"
 #include "model/CArpNdReport.h"
@@ -124,7 +123,6 @@ protected:
     core::CIpv6If* m_ipv6 = nullptr;
     l2l3::CStreamBlock* m_block = nullptr;
     std::unique_ptr<LearningOutcomes> m_outcomes;
-    NotifierAwareLearningDb m_db;
     std::vector<std::unique_ptr<CArpNdHelper>> m_jobs;
     void OnStatus(std::uint8_t) { ++m_statusCalls; }
     int m_statusCalls = 0;
