@@ -356,6 +356,47 @@ TEST_F(LearningEngineTest, EachFaultyAdvertisementIsDroppedAndCountedInItsErrorC
     }
 }
 
+// A reply that fails a header check counts as a header error; one from an address nobody asked is
+// an ordinary reply that resolves nothing.
+TEST_F(LearningEngineTest, EachFaultyArpReplyIsDroppedAndCountedWhereItsCounterIs) {
+    struct Case {
+        const char* name;
+        ArpFault fault;
+        std::uint32_t LearningCounters::*counter;
+    };
+    const Case cases[] = {
+        {"length", ArpFault::Length, &LearningCounters::rxArpHeaderErrors},
+        {"hardware_type", ArpFault::HardwareType, &LearningCounters::rxArpHeaderErrors},
+        {"protocol_type", ArpFault::ProtocolType, &LearningCounters::rxArpHeaderErrors},
+        {"hardware_length", ArpFault::HardwareLength, &LearningCounters::rxArpHeaderErrors},
+        {"protocol_length", ArpFault::ProtocolLength, &LearningCounters::rxArpHeaderErrors},
+        {"operation", ArpFault::Operation, &LearningCounters::rxArpHeaderErrors},
+        {"sender_address", ArpFault::SenderAddress, &LearningCounters::rxArpReplies},
+    };
+    for (const Case& c : cases) {
+        CDut dut;
+        test::RecordingObserver observer;
+        CSimulatedPort port(dut, observer);
+        CNeighbourScript faulty = Gateway();
+        faulty.arpFault = c.fault;
+        dut.SetNeighbour(VLANS, GATEWAY_IP, faulty);
+        LearningConfig config;
+        config.arpConfig.retryCount = 1;
+        config.arpConfig.retryTimeoutMsec = 100;
+        port.Engine().SetLearningParams(config, 0);
+        const std::uint32_t handle = port.Engine().ConfigInterfaces({Stack(HOST_IP)}).front();
+        port.Engine().StartLearning({}, {{handle, GATEWAY_IP}}, false, 0, 1000, 0);
+        port.RunUntil(1000);
+        LearningCounters expected;
+        expected.txArpRequests = 2;
+        expected.*c.counter = 2;
+        EXPECT_EQ(port.Engine().Counters(), expected) << c.name;
+        const ItemState state = port.Engine().CurrentState(false, handle);
+        EXPECT_EQ(state.state, LearningState::Failure) << c.name;
+        EXPECT_EQ(state.learnedMac, CMacAddress()) << c.name;
+    }
+}
+
 TEST_F(LearningEngineTest, CountersMatchTheFramesOnTheWire) {
     CNeighbourScript lossy = Gateway();
     lossy.loseEveryNth = 2;
