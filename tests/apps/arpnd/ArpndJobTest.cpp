@@ -289,6 +289,23 @@ TEST(ArpndJob, TimedEventsChangeTheRun) {
     }
 }
 
+// A port that goes offline while its start waits for late answers ends the run: both interfaces fail
+// and say why.
+TEST(ArpndJob, APortGoingOfflineWhileAStartRunsEndsTheRun) {
+    std::string text = kTwoHosts;
+    text.insert(text.find(R"("address": "10.1.0.1")"), R"("answerDelayMs": 2500, )");
+    text += R"(, "events": [{"atMs": 1500, "kind": "portOffline", "port": "p1"}]})";
+    const JobRun run = RunJob(WriteScenario("offline_during_start", text));
+    EXPECT_EQ(run.status, CArpndJob::EXIT_FAILED) << run.err;
+    for (const char* row : {
+             "h-1     IPv4    10.1.0.10  10.1.0.1  -            failed      port offline",
+             "h-2     IPv4    10.1.1.10  10.1.1.1  -            failed      port offline",
+             "p1    //10.0.0.1/1/1  FAILURE      2          0           2",
+         })
+        EXPECT_TRUE(Contains(run.out, row)) << row << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.err, "INFO user.arpnd.job: At 1500 ms: port p1 goes offline\n")) << run.err;
+}
+
 struct HostRefusalCase {
     const char* label;
     std::string addition;
