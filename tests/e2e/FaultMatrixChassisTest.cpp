@@ -57,14 +57,7 @@ enum class Fault {
 
 enum class Family { Ipv4, Ipv6 };
 
-struct Counts {
-    std::string status;
-    std::uint32_t attempted, successful, failed;
-    friend bool operator==(const Counts&, const Counts&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Counts& c) {
-        return out << c.status << " " << c.attempted << "/" << c.successful << "/" << c.failed;
-    }
-};
+using Counts = ChassisFixture::ReportCounts;
 
 struct MatrixCase {
     const char* name;
@@ -188,11 +181,7 @@ protected:
         m_command->Execute(false);
         framework::CTaskManager::Instance().Cancel(look);
     }
-    Counts Report() const {
-        const arp::CArpNdReport& report = ArpNdReport(*m_port);
-        return {report.Get("ArpNdStatus"), report.GetAttemptedArpNdCount(), report.GetSuccessfulArpNdCount(),
-                report.GetFailedArpNdCount()};
-    }
+    Counts Report() const { return CountsOf(*m_port); }
     static void ExpectGateway(const Watched& host, bool resolved) {
         SCOPED_TRACE(host.name);
         EXPECT_EQ(host.state(), resolved ? RESOLVED : RESOLVE_FAILED);

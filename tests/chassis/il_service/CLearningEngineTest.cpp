@@ -20,7 +20,30 @@ using test::HOST_IP6;
 using test::SECOND_MAC;
 using test::VLANS;
 
-class LearningEngineTest : public test::PortFixture {};
+class LearningEngineTest : public test::PortFixture {
+protected:
+    struct FaultyRun {
+        LearningCounters counters;
+        ItemState state;
+    };
+    // Two attempts, 100 ms apart, at a gateway whose neighbour answers with faulty frames: the port's
+    // counters and the interface's state once both attempts have gone by.
+    static FaultyRun LearnThroughFaultyGateway(const CNeighbourScript& faulty, const AnyIpAddress& host,
+                                               const AnyIpAddress& gateway) {
+        CDut dut;
+        test::RecordingObserver observer;
+        CSimulatedPort port(dut, observer);
+        dut.SetNeighbour(VLANS, gateway, faulty);
+        LearningConfig config;
+        config.arpConfig.retryCount = config.ndConfig.nsRetryCount = 1;
+        config.arpConfig.retryTimeoutMsec = config.ndConfig.nsRetryTimeoutMsec = 100;
+        port.Engine().SetLearningParams(config, 0);
+        const std::uint32_t handle = port.Engine().ConfigInterfaces({Stack(host)}).front();
+        port.Engine().StartLearning({}, {{handle, gateway}}, false, 0, 1000, 0);
+        port.RunUntil(1000);
+        return {port.Engine().Counters(), port.Engine().CurrentState(false, handle)};
+    }
+};
 
 TEST_F(LearningEngineTest, ConfigInterfacesGivesOneNonZeroHandlePerStackInOrder) {
     EXPECT_EQ(Engine().ConfigInterfaces({Stack(HOST_IP), Stack(HOST_IP, 1), Stack(HOST_IP6)}),
@@ -335,24 +358,14 @@ TEST_F(LearningEngineTest, EachFaultyAdvertisementIsDroppedAndCountedInItsErrorC
         {"option", NdFault::Option, &LearningCounters::rxNDOptionErrors},
     };
     for (const FaultCase& c : cases) {
-        CDut dut;
-        test::RecordingObserver observer;
-        CSimulatedPort port(dut, observer);
         CNeighbourScript faulty = Gateway();
         faulty.ndFault = c.fault;
-        dut.SetNeighbour(VLANS, GATEWAY_IP6, faulty);
-        LearningConfig config;
-        config.ndConfig.nsRetryCount = 1;
-        config.ndConfig.nsRetryTimeoutMsec = 100;
-        port.Engine().SetLearningParams(config, 0);
-        const std::uint32_t handle = port.Engine().ConfigInterfaces({Stack(HOST_IP6)}).front();
-        port.Engine().StartLearning({}, {{handle, GATEWAY_IP6}}, false, 0, 1000, 0);
-        port.RunUntil(1000);
+        const FaultyRun run = LearnThroughFaultyGateway(faulty, HOST_IP6, GATEWAY_IP6);
         LearningCounters expected;
         expected.txNeighborSolicitations = 2;
         expected.*c.counter = 2;
-        EXPECT_EQ(port.Engine().Counters(), expected) << c.name;
-        EXPECT_EQ(port.Engine().CurrentState(false, handle).state, LearningState::Failure) << c.name;
+        EXPECT_EQ(run.counters, expected) << c.name;
+        EXPECT_EQ(run.state.state, LearningState::Failure) << c.name;
     }
 }
 
@@ -374,26 +387,15 @@ TEST_F(LearningEngineTest, EachFaultyArpReplyIsDroppedAndCountedWhereItsCounterI
         {"sender_address", ArpFault::SenderAddress, &LearningCounters::rxArpReplies},
     };
     for (const Case& c : cases) {
-        CDut dut;
-        test::RecordingObserver observer;
-        CSimulatedPort port(dut, observer);
         CNeighbourScript faulty = Gateway();
         faulty.arpFault = c.fault;
-        dut.SetNeighbour(VLANS, GATEWAY_IP, faulty);
-        LearningConfig config;
-        config.arpConfig.retryCount = 1;
-        config.arpConfig.retryTimeoutMsec = 100;
-        port.Engine().SetLearningParams(config, 0);
-        const std::uint32_t handle = port.Engine().ConfigInterfaces({Stack(HOST_IP)}).front();
-        port.Engine().StartLearning({}, {{handle, GATEWAY_IP}}, false, 0, 1000, 0);
-        port.RunUntil(1000);
+        const FaultyRun run = LearnThroughFaultyGateway(faulty, HOST_IP, GATEWAY_IP);
         LearningCounters expected;
         expected.txArpRequests = 2;
         expected.*c.counter = 2;
-        EXPECT_EQ(port.Engine().Counters(), expected) << c.name;
-        const ItemState state = port.Engine().CurrentState(false, handle);
-        EXPECT_EQ(state.state, LearningState::Failure) << c.name;
-        EXPECT_EQ(state.learnedMac, CMacAddress()) << c.name;
+        EXPECT_EQ(run.counters, expected) << c.name;
+        EXPECT_EQ(run.state.state, LearningState::Failure) << c.name;
+        EXPECT_EQ(run.state.learnedMac, CMacAddress()) << c.name;
     }
 }
 
