@@ -25,6 +25,9 @@ constexpr std::size_t ARP_PROTOCOL_TYPE = 2;
 constexpr std::size_t ARP_HARDWARE_LENGTH = 4;
 constexpr std::size_t ARP_PROTOCOL_LENGTH = 5;
 constexpr std::size_t ARP_CUT_LENGTH = 20;
+constexpr std::uint16_t ARP_HARDWARE_IEEE802 = 6;
+// Neither a request nor a reply.
+constexpr std::uint16_t ARP_OPERATION_OTHER = 3;
 
 void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
     bytes[at] = static_cast<std::uint8_t>(value >> 8);
@@ -125,7 +128,7 @@ void CDut::OnArpRequest(const CFrame& frame, const CArpPacket& arp, std::uint64_
 CDut::Bytes CDut::ArpReply(const CFrame& request, const CArpPacket& arp, const CMacAddress& mac, ArpFault fault) {
     CArpPacket reply = CArpPacket::Reply(mac, arp.targetIp, arp.senderMac, arp.senderIp);
     if (fault == ArpFault::Operation) {
-        reply.operation = 3;
+        reply.operation = ARP_OPERATION_OTHER;
     } else if (fault == ArpFault::SenderAddress) {
         reply.senderIp = OtherThan(arp.targetIp);
     }
@@ -134,7 +137,7 @@ CDut::Bytes CDut::ArpReply(const CFrame& request, const CArpPacket& arp, const C
     const std::size_t at = frame.ethernet.GetSerializedSize();
     switch (fault) {
     case ArpFault::Length: bytes.resize(at + ARP_CUT_LENGTH); break;
-    case ArpFault::HardwareType: PutU16(bytes, at + ARP_HARDWARE_TYPE, 6); break;
+    case ArpFault::HardwareType: PutU16(bytes, at + ARP_HARDWARE_TYPE, ARP_HARDWARE_IEEE802); break;
     case ArpFault::ProtocolType: PutU16(bytes, at + ARP_PROTOCOL_TYPE, CEthernetHeader::ETHERTYPE_IPV6); break;
     case ArpFault::HardwareLength: bytes[at + ARP_HARDWARE_LENGTH] = 8; break;
     case ArpFault::ProtocolLength: bytes[at + ARP_PROTOCOL_LENGTH] = 16; break;
