@@ -33,14 +33,7 @@ constexpr std::uint64_t RUN_LIMIT_MS = 600000;
 
 core::CRpcManager& Rpc() { return core::CRpcManager::Instance(); }
 
-struct Counts {
-    std::string status;
-    std::uint32_t attempted, successful, failed;
-    friend bool operator==(const Counts&, const Counts&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Counts& c) {
-        return out << c.status << " " << c.attempted << "/" << c.successful << "/" << c.failed;
-    }
-};
+using Counts = ChassisFixture::ReportCounts;
 
 // A port with an IPv4 and an IPv6 host whose gateways answer (or not), and the start command.
 class ArpNdJobEnd : public ChassisFixture {
@@ -79,11 +72,7 @@ protected:
         Advance(100);
         return framework::CClock::NowMs() - start;
     }
-    Counts Report() const {
-        const arp::CArpNdReport& report = ArpNdReport(*m_port);
-        return {report.Get("ArpNdStatus"), report.GetAttemptedArpNdCount(), report.GetSuccessfulArpNdCount(),
-                report.GetFailedArpNdCount()};
-    }
+    Counts Report() const { return CountsOf(*m_port); }
     // The interfaces agree with the report.
     void ExpectGateways(bool resolved) {
         const auto expect = [resolved](const auto& host) {

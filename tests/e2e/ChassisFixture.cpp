@@ -124,6 +124,12 @@ arp::CArpNdReport& ChassisFixture::ArpNdReport(const core::CPort& port) {
     return *report;
 }
 
+ChassisFixture::ReportCounts ChassisFixture::CountsOf(const core::CPort& port) {
+    const arp::CArpNdReport& report = ArpNdReport(port);
+    return {report.Get("ArpNdStatus"), report.GetAttemptedArpNdCount(), report.GetSuccessfulArpNdCount(),
+            report.GetFailedArpNdCount()};
+}
+
 std::vector<std::uint32_t> ChassisFixture::ChassisIlHandles(const core::CPort& port) {
     std::vector<std::uint32_t> handles;
     for (const auto& [handle, stack] : Engine(port).Interfaces().All()) handles.push_back(handle);

@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,16 @@ public:
     arp::CArpNdConfig& Config();
     // The port's report of its most recent ARP/ND run.
     static arp::CArpNdReport& ArpNdReport(const core::CPort& port);
+    // What that report says: its ArpNdStatus and its attempted, successful and failed counts.
+    struct ReportCounts {
+        std::string status;
+        std::uint32_t attempted, successful, failed;
+        friend bool operator==(const ReportCounts&, const ReportCounts&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const ReportCounts& c) {
+            return out << c.status << " " << c.attempted << "/" << c.successful << "/" << c.failed;
+        }
+    };
+    static ReportCounts CountsOf(const core::CPort& port);
 
     // ---- what the chassis holds
     chassis::CSimulatedChassis& Chassis() { return m_chassis; }

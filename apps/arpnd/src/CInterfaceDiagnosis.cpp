@@ -27,6 +27,7 @@ std::string CInterfaceDiagnosis::AnswerReason(const CHostProject& project, const
                                               const chassis::CNeighbourTraffic& seen) {
     if (seen.secondMacAnswers != 0) return "answered with two MACs";
     if (seen.faultyAdvertisements != 0) return "faulty advertisement";
+    if (seen.faultyArpReplies != 0) return "faulty ARP reply";
     const std::uint32_t delayMs = project.NeighbourScript(entry.port, entry.vlan, entry.gateway).answerDelayMs;
     if (delayMs != 0) return "answered after " + std::to_string(delayMs) + " ms";
     return "answered " + std::to_string(seen.answers) + " of " + std::to_string(seen.requests) + " requests";

@@ -67,6 +67,32 @@ const std::map<std::string, chassis::NdFault>& NdFaults() {
     return faults;
 }
 
+const std::map<std::string, chassis::ArpFault>& ArpFaults() {
+    using chassis::ArpFault;
+    static const std::map<std::string, ArpFault> faults = {
+        {"none", ArpFault::None},
+        {"length", ArpFault::Length},
+        {"hardwareType", ArpFault::HardwareType},
+        {"protocolType", ArpFault::ProtocolType},
+        {"hardwareLength", ArpFault::HardwareLength},
+        {"protocolLength", ArpFault::ProtocolLength},
+        {"operation", ArpFault::Operation},
+        {"senderAddress", ArpFault::SenderAddress},
+    };
+    return faults;
+}
+
+// The fault named under key, or the default when the key is absent.
+template <typename Fault>
+Fault ReadFault(const CJsonNode& entry, const std::string& key, const std::map<std::string, Fault>& faults) {
+    const auto node = entry.Find(key);
+    if (!node) return Fault::None;
+    const std::string name = node->String();
+    const auto found = faults.find(name);
+    if (found == faults.end()) node->Fail("unknown " + key + " \"" + name + "\"");
+    return found->second;
+}
+
 chassis::AnyIpAddress AnyIp(const CJsonNode& node) {
     const std::string text = node.String();
     if (const auto ipv4 = common::CIpAddress::TryParse(text)) return *ipv4;
@@ -199,12 +225,8 @@ chassis::CNeighbourScript ReadNeighbourScript(const CJsonNode& entry) {
         script.secondMac = second->Mac();
         CheckUnicast(*second, "the second answer", *script.secondMac);
     }
-    if (const auto fault = entry.Find("ndFault")) {
-        const std::string name = fault->String();
-        const auto found = NdFaults().find(name);
-        if (found == NdFaults().end()) fault->Fail("unknown ndFault \"" + name + "\"");
-        script.ndFault = found->second;
-    }
+    script.ndFault = ReadFault(entry, "ndFault", NdFaults());
+    script.arpFault = ReadFault(entry, "arpFault", ArpFaults());
     return script;
 }
 
@@ -286,7 +308,7 @@ void CScenarioReader::ReadPort(const CJsonNode& node, std::size_t index) {
 void CScenarioReader::ReadNeighbours(const CJsonNode& node, Port& port) {
     for (const CJsonNode& entry : node.Elements()) {
         entry.ExpectObject({"address", "addressStep", "mac", "macStep", "count", "vlan", "answers", "answerDelayMs",
-                            "loseEveryNth", "secondMac", "ndFault"});
+                            "loseEveryNth", "secondMac", "ndFault", "arpFault"});
         const CJsonNode addressNode = entry.Member("address");
         const chassis::AnyIpAddress first = AnyIp(addressNode);
         const auto addressStep = entry.Find("addressStep");

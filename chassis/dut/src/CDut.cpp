@@ -1,6 +1,7 @@
 #include "chassis/dut/CDut.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdMessage.h"
@@ -16,6 +17,28 @@ const CIpv6Address ALL_NODES(CIpv6Address::Bytes_t{0xFF, 0x02, 0, 0, 0, 0, 0, 0,
 
 CIpv6Packet Sealed(const CIpv6Packet& packet) {
     return CIpv6Packet::Icmpv6(packet.source, packet.destination, packet.hopLimit, packet.payload);
+}
+
+// Offsets in the ARP packet of the header fields a fault overwrites.
+constexpr std::size_t ARP_HARDWARE_TYPE = 0;
+constexpr std::size_t ARP_PROTOCOL_TYPE = 2;
+constexpr std::size_t ARP_HARDWARE_LENGTH = 4;
+constexpr std::size_t ARP_PROTOCOL_LENGTH = 5;
+constexpr std::size_t ARP_CUT_LENGTH = 20;
+constexpr std::uint16_t ARP_HARDWARE_IEEE802 = 6;
+// Neither a request nor a reply.
+constexpr std::uint16_t ARP_OPERATION_OTHER = 3;
+
+void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
+    bytes[at] = static_cast<std::uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// An IPv4 address other than address, in the same /24.
+common::CIpAddress OtherThan(const common::CIpAddress& address) {
+    common::CIpAddress::Bytes_t bytes = address.GetBytes();
+    bytes.back() = static_cast<std::uint8_t>(~bytes.back());
+    return common::CIpAddress(bytes);
 }
 
 std::vector<std::uint8_t> Encoded(const CNdMessage& message) {
@@ -93,10 +116,34 @@ void CDut::OnArpRequest(const CFrame& frame, const CArpPacket& arp, std::uint64_
     if (!neighbour) {
         return;
     }
+    const ArpFault fault = neighbour->script.arpFault;
     QueueAnswers(*neighbour, nowMs, [&](const CMacAddress& mac) {
-        return CFrame::Of(arp.senderMac, mac, frame.ethernet.tags,
-                          CArpPacket::Reply(mac, arp.targetIp, arp.senderMac, arp.senderIp));
+        if (fault != ArpFault::None) {
+            ++neighbour->traffic.faultyArpReplies;
+        }
+        return ArpReply(frame, arp, mac, fault);
     });
+}
+
+CDut::Bytes CDut::ArpReply(const CFrame& request, const CArpPacket& arp, const CMacAddress& mac, ArpFault fault) {
+    CArpPacket reply = CArpPacket::Reply(mac, arp.targetIp, arp.senderMac, arp.senderIp);
+    if (fault == ArpFault::Operation) {
+        reply.operation = ARP_OPERATION_OTHER;
+    } else if (fault == ArpFault::SenderAddress) {
+        reply.senderIp = OtherThan(arp.targetIp);
+    }
+    const CFrame frame = CFrame::Of(arp.senderMac, mac, request.ethernet.tags, reply);
+    Bytes bytes = frame.Serialize();
+    const std::size_t at = frame.ethernet.GetSerializedSize();
+    switch (fault) {
+    case ArpFault::Length: bytes.resize(at + ARP_CUT_LENGTH); break;
+    case ArpFault::HardwareType: PutU16(bytes, at + ARP_HARDWARE_TYPE, ARP_HARDWARE_IEEE802); break;
+    case ArpFault::ProtocolType: PutU16(bytes, at + ARP_PROTOCOL_TYPE, CEthernetHeader::ETHERTYPE_IPV6); break;
+    case ArpFault::HardwareLength: bytes[at + ARP_HARDWARE_LENGTH] = 8; break;
+    case ArpFault::ProtocolLength: bytes[at + ARP_PROTOCOL_LENGTH] = 16; break;
+    default: break;
+    }
+    return bytes;
 }
 
 void CDut::OnSolicitation(const CFrame& frame, const CIpv6Packet& packet, std::uint64_t nowMs) {
@@ -197,7 +244,9 @@ CIpv6Packet CDut::Advertisement(const CIpv6Address& from, const CIpv6Address& to
     return packet;
 }
 
-void CDut::Queue(std::uint64_t dueMs, const CFrame& frame) { m_outbox.emplace(dueMs, frame.Serialize()); }
+void CDut::Queue(std::uint64_t dueMs, const CFrame& frame) { Queue(dueMs, frame.Serialize()); }
+
+void CDut::Queue(std::uint64_t dueMs, Bytes frame) { m_outbox.emplace(dueMs, std::move(frame)); }
 
 std::optional<std::uint64_t> CDut::NextDueMs() const {
     if (m_outbox.empty()) {

@@ -196,7 +196,8 @@ const std::string kFaultyNeighbours = R"({
                {"address": "10.1.1.1", "mac": "00:00:5e:00:00:02", "answerDelayMs": 2000},
                {"address": "2001:db8::1", "mac": "00:00:5e:00:00:03", "ndFault": "checksum"},
                {"address": "10.1.2.1", "mac": "00:00:5e:00:00:04", "answers": false},
-               {"address": "2001:db8::4", "mac": "00:00:5e:00:00:05", "answers": false}]},
+               {"address": "2001:db8::4", "mac": "00:00:5e:00:00:05", "answers": false},
+               {"address": "10.1.4.1", "mac": "00:00:5e:00:00:06", "arpFault": "operation"}]},
             {"name": "p2", "online": false}, {"name": "p3", "phy": "serial"}],
   "devices": [
     {"name": "dup", "port": "p1", "mac": "00:10:94:00:00:01", "ipv4": {"address": "10.1.0.10", "gateway": "10.1.0.1"}},
@@ -208,7 +209,8 @@ const std::string kFaultyNeighbours = R"({
      "ipv6": {"address": "2001:db8::14", "gateway": "2001:db8::4"}},
     {"name": "nobody", "port": "p1", "mac": "00:10:94:00:00:06", "ipv4": {"address": "10.1.3.10", "gateway": "10.1.3.1"}},
     {"name": "off", "port": "p2", "mac": "00:10:94:00:00:07", "ipv4": {"address": "10.2.0.10", "gateway": "10.2.0.1"}},
-    {"name": "serial", "port": "p3", "mac": "00:10:94:00:00:08", "ipv4": {"address": "10.3.0.10", "gateway": "10.3.0.1"}}],
+    {"name": "serial", "port": "p3", "mac": "00:10:94:00:00:08", "ipv4": {"address": "10.3.0.10", "gateway": "10.3.0.1"}},
+    {"name": "badarp", "port": "p1", "mac": "00:10:94:00:00:09", "ipv4": {"address": "10.1.4.10", "gateway": "10.1.4.1"}}],
   "arpNdConfig": {"DuplicateGatewayDetection": true, "TimeOut": 500, "RetryCount": 1})";
 
 TEST(ArpndJob, EachInterfaceSaysWhyItFailedOrWasSkipped) {
@@ -219,6 +221,7 @@ TEST(ArpndJob, EachInterfaceSaysWhyItFailedOrWasSkipped) {
              "dup      IPv4    10.1.0.10     10.1.0.1     -            failed      answered with two MACs",
              "late     IPv4    10.1.1.10     10.1.1.1     -            failed      answered after 2000 ms",
              "faulty   IPv6    2001:db8::10  2001:db8::1  -            failed      faulty advertisement",
+             "badarp   IPv4    10.1.4.10     10.1.4.1     -            failed      faulty ARP reply",
              "silent   IPv4    10.1.2.10     10.1.2.1     -            failed      never answered 2 requests",
              "silent6  IPv6    2001:db8::14  2001:db8::4  -            failed      never answered 2 requests",
              "nobody   IPv4    10.1.3.10     10.1.3.1     -            failed      never answered: no neighbour owns 10.1.3.1",
@@ -284,6 +287,23 @@ TEST(ArpndJob, TimedEventsChangeTheRun) {
         EXPECT_TRUE(Contains(run.out, c.row)) << c.label << "\n" << run.out;
         EXPECT_TRUE(Contains(run.err, c.errLine)) << c.label << "\n" << run.err;
     }
+}
+
+// A port that goes offline while its start waits for late answers ends the run: both interfaces fail
+// and say why.
+TEST(ArpndJob, APortGoingOfflineWhileAStartRunsEndsTheRun) {
+    std::string text = kTwoHosts;
+    text.insert(text.find(R"("address": "10.1.0.1")"), R"("answerDelayMs": 2500, )");
+    text += R"(, "events": [{"atMs": 1500, "kind": "portOffline", "port": "p1"}]})";
+    const JobRun run = RunJob(WriteScenario("offline_during_start", text));
+    EXPECT_EQ(run.status, CArpndJob::EXIT_FAILED) << run.err;
+    for (const char* row : {
+             "h-1     IPv4    10.1.0.10  10.1.0.1  -            failed      port offline",
+             "h-2     IPv4    10.1.1.10  10.1.1.1  -            failed      port offline",
+             "p1    //10.0.0.1/1/1  FAILURE      2          0           2",
+         })
+        EXPECT_TRUE(Contains(run.out, row)) << row << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.err, "INFO user.arpnd.job: At 1500 ms: port p1 goes offline\n")) << run.err;
 }
 
 struct HostRefusalCase {

@@ -96,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"ports": [{"name": "p1", "neighbours": [{"address": "::1", "ndFault": "late",
                         "mac": "00:00:00:00:00:01"}]}]})",
                     "/ports/0/neighbours/0/ndFault", "unknown ndFault \"late\""},
+        RefusedCase{"UnknownArpFault",
+                    R"({"ports": [{"name": "p1", "neighbours": [{"address": "10.0.0.1", "arpFault": "checksum",
+                        "mac": "00:00:00:00:00:01"}]}]})",
+                    "/ports/0/neighbours/0/arpFault", "unknown arpFault \"checksum\""},
         RefusedCase{"BadGateway",
                     WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00:01",
                         "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0"}}])"),
@@ -292,7 +296,8 @@ TEST(ScenarioReader, BlocksReachTheTopOfTheirRange) {
 TEST(ScenarioReader, NeighbourBlockExpandsAndKeepsItsScript) {
     const Scenario scenario = CScenarioReader::Read(R"({"ports": [{"name": "p1", "neighbours": [
         {"address": "2001:db8::1", "count": 2, "mac": "00:00:5e:00:00:01", "vlan": 30, "answers": false,
-         "answerDelayMs": 1500, "loseEveryNth": 3, "secondMac": "00:00:5e:00:00:99", "ndFault": "checksum"}]}]})",
+         "answerDelayMs": 1500, "loseEveryNth": 3, "secondMac": "00:00:5e:00:00:99", "ndFault": "checksum",
+         "arpFault": "senderAddress"}]}]})",
                                                     kFile);
     const auto& neighbours = scenario.ports.at(0).neighbours;
     ASSERT_EQ(neighbours.size(), 2u);
@@ -305,6 +310,7 @@ TEST(ScenarioReader, NeighbourBlockExpandsAndKeepsItsScript) {
         EXPECT_EQ(neighbour.script.loseEveryNth, 3u);
         EXPECT_EQ(neighbour.script.secondMac->ToString(), "00:00:5e:00:00:99");
         EXPECT_EQ(neighbour.script.ndFault, chassis::NdFault::Checksum);
+        EXPECT_EQ(neighbour.script.arpFault, chassis::ArpFault::SenderAddress);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdMessage.h"
 #include "chassis/frames/CNdValidator.h"
@@ -138,6 +140,14 @@ TEST_F(DutTest, KeepsWhatEachNeighbourSaw) {
         {"two_macs", {GATEWAY_MAC, OTHER_MAC}, false, {3, 3, 3, 0}},
         {"nd_fault", {GATEWAY_MAC, std::nullopt, 0, true, 0, NdFault::Checksum}, true, {3, 3, 0, 3}},
         {"nd_fault_two_macs", {GATEWAY_MAC, OTHER_MAC, 0, true, 0, NdFault::Code}, true, {3, 3, 3, 6}},
+        {"arp_fault",
+         {GATEWAY_MAC, std::nullopt, 0, true, 0, NdFault::None, ArpFault::Operation},
+         false,
+         {3, 3, 0, 0, 3}},
+        {"arp_fault_two_macs",
+         {GATEWAY_MAC, OTHER_MAC, 0, true, 0, NdFault::None, ArpFault::Length},
+         false,
+         {3, 3, 3, 0, 6}},
     };
     for (const Case& c : cases) {
         CDut dut;
@@ -152,6 +162,7 @@ TEST_F(DutTest, KeepsWhatEachNeighbourSaw) {
         EXPECT_EQ(seen->answers, c.seen.answers) << c.name;
         EXPECT_EQ(seen->secondMacAnswers, c.seen.secondMacAnswers) << c.name;
         EXPECT_EQ(seen->faultyAdvertisements, c.seen.faultyAdvertisements) << c.name;
+        EXPECT_EQ(seen->faultyArpReplies, c.seen.faultyArpReplies) << c.name;
         EXPECT_EQ(dut.Traffic({}, gateway), nullptr) << c.name << ": no neighbour owns it untagged";
     }
 }
@@ -169,6 +180,42 @@ TEST_F(DutTest, EachNdFaultFailsItsOwnReceiveCheck) {
         const std::vector<CFrame> answers = DueAt(0);
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(CNdValidator::Validate(*answers[0].Ipv6()), std::vector<NdCheck>{check}) << ToString(check);
+    }
+}
+
+// The header faults are refused by the decoder; the others decode into a reply for nobody asked.
+TEST_F(DutTest, EachArpFaultMakesAReplyAReceiverDrops) {
+    struct Case {
+        const char* name;
+        ArpFault fault;
+        std::optional<FrameErrorReason> refused;
+        std::uint16_t operation;
+        CIpAddress sender;
+    };
+    const Case cases[] = {
+        {"length", ArpFault::Length, FrameErrorReason::Truncated, 0, {}},
+        {"hardware_type", ArpFault::HardwareType, FrameErrorReason::BadArpFormat, 0, {}},
+        {"protocol_type", ArpFault::ProtocolType, FrameErrorReason::BadArpFormat, 0, {}},
+        {"hardware_length", ArpFault::HardwareLength, FrameErrorReason::BadArpFormat, 0, {}},
+        {"protocol_length", ArpFault::ProtocolLength, FrameErrorReason::BadArpFormat, 0, {}},
+        {"operation", ArpFault::Operation, std::nullopt, 3, GATEWAY_IP},
+        {"sender_address", ArpFault::SenderAddress, std::nullopt, CArpPacket::OP_REPLY, CIpAddress("10.0.0.254")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dut.Neighbour({100}, GATEWAY_IP).arpFault = c.fault;
+        m_dut.Receive(ArpRequest(), 0);
+        const auto due = m_dut.TakeDue(0);
+        ASSERT_EQ(due.size(), 1u);
+        try {
+            const CArpPacket reply = *CFrame::Deserialize(due[0]).Arp();
+            EXPECT_FALSE(c.refused) << "decoded";
+            EXPECT_EQ(reply.operation, c.operation);
+            EXPECT_EQ(reply.senderIp, c.sender);
+            EXPECT_EQ(reply.senderMac, GATEWAY_MAC);
+        } catch (const CFrameError& error) {
+            EXPECT_EQ(error.Reason(), c.refused) << error.what();
+        }
     }
 }
 

@@ -159,6 +159,8 @@ const MalformedFrame MALFORMED_FRAMES[] = {
     {"arp_cut", ETH_ARP + "00010800060400010010940000", FrameErrorReason::Truncated},
     {"arp_hardware_length_8", ETH_ARP + "0001080008040001" + std::string(40, '0'), FrameErrorReason::BadArpFormat},
     {"arp_protocol_ipv6", ETH_ARP + "000186dd06040001" + std::string(40, '0'), FrameErrorReason::BadArpFormat},
+    {"arp_hardware_ieee802", ETH_ARP + "0006080006040002" + std::string(40, '0'), FrameErrorReason::BadArpFormat},
+    {"arp_protocol_length_16", ETH_ARP + "0001080006100002" + std::string(40, '0'), FrameErrorReason::BadArpFormat},
     {"lldp", "0180c200000e0010940000020" "88cc" + std::string(92, '0'), FrameErrorReason::UnknownEtherType},
     {"ipv6_version_4", ETH_IPV6 + "4" + std::string(79, '0'), FrameErrorReason::BadIpVersion},
     {"ipv6_header_cut", ETH_IPV6 + "60000000002", FrameErrorReason::Truncated},

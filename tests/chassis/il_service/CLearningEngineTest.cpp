@@ -20,7 +20,30 @@ using test::HOST_IP6;
 using test::SECOND_MAC;
 using test::VLANS;
 
-class LearningEngineTest : public test::PortFixture {};
+class LearningEngineTest : public test::PortFixture {
+protected:
+    struct FaultyRun {
+        LearningCounters counters;
+        ItemState state;
+    };
+    // Two attempts, 100 ms apart, at a gateway whose neighbour answers with faulty frames: the port's
+    // counters and the interface's state once both attempts have gone by.
+    static FaultyRun LearnThroughFaultyGateway(const CNeighbourScript& faulty, const AnyIpAddress& host,
+                                               const AnyIpAddress& gateway) {
+        CDut dut;
+        test::RecordingObserver observer;
+        CSimulatedPort port(dut, observer);
+        dut.SetNeighbour(VLANS, gateway, faulty);
+        LearningConfig config;
+        config.arpConfig.retryCount = config.ndConfig.nsRetryCount = 1;
+        config.arpConfig.retryTimeoutMsec = config.ndConfig.nsRetryTimeoutMsec = 100;
+        port.Engine().SetLearningParams(config, 0);
+        const std::uint32_t handle = port.Engine().ConfigInterfaces({Stack(host)}).front();
+        port.Engine().StartLearning({}, {{handle, gateway}}, false, 0, 1000, 0);
+        port.RunUntil(1000);
+        return {port.Engine().Counters(), port.Engine().CurrentState(false, handle)};
+    }
+};
 
 TEST_F(LearningEngineTest, ConfigInterfacesGivesOneNonZeroHandlePerStackInOrder) {
     EXPECT_EQ(Engine().ConfigInterfaces({Stack(HOST_IP), Stack(HOST_IP, 1), Stack(HOST_IP6)}),
@@ -335,24 +358,44 @@ TEST_F(LearningEngineTest, EachFaultyAdvertisementIsDroppedAndCountedInItsErrorC
         {"option", NdFault::Option, &LearningCounters::rxNDOptionErrors},
     };
     for (const FaultCase& c : cases) {
-        CDut dut;
-        test::RecordingObserver observer;
-        CSimulatedPort port(dut, observer);
         CNeighbourScript faulty = Gateway();
         faulty.ndFault = c.fault;
-        dut.SetNeighbour(VLANS, GATEWAY_IP6, faulty);
-        LearningConfig config;
-        config.ndConfig.nsRetryCount = 1;
-        config.ndConfig.nsRetryTimeoutMsec = 100;
-        port.Engine().SetLearningParams(config, 0);
-        const std::uint32_t handle = port.Engine().ConfigInterfaces({Stack(HOST_IP6)}).front();
-        port.Engine().StartLearning({}, {{handle, GATEWAY_IP6}}, false, 0, 1000, 0);
-        port.RunUntil(1000);
+        const FaultyRun run = LearnThroughFaultyGateway(faulty, HOST_IP6, GATEWAY_IP6);
         LearningCounters expected;
         expected.txNeighborSolicitations = 2;
         expected.*c.counter = 2;
-        EXPECT_EQ(port.Engine().Counters(), expected) << c.name;
-        EXPECT_EQ(port.Engine().CurrentState(false, handle).state, LearningState::Failure) << c.name;
+        EXPECT_EQ(run.counters, expected) << c.name;
+        EXPECT_EQ(run.state.state, LearningState::Failure) << c.name;
+    }
+}
+
+// A reply that fails a header check counts as a header error; one from an address nobody asked is
+// an ordinary reply that resolves nothing.
+TEST_F(LearningEngineTest, EachFaultyArpReplyIsDroppedAndCountedWhereItsCounterIs) {
+    struct Case {
+        const char* name;
+        ArpFault fault;
+        std::uint32_t LearningCounters::*counter;
+    };
+    const Case cases[] = {
+        {"length", ArpFault::Length, &LearningCounters::rxArpHeaderErrors},
+        {"hardware_type", ArpFault::HardwareType, &LearningCounters::rxArpHeaderErrors},
+        {"protocol_type", ArpFault::ProtocolType, &LearningCounters::rxArpHeaderErrors},
+        {"hardware_length", ArpFault::HardwareLength, &LearningCounters::rxArpHeaderErrors},
+        {"protocol_length", ArpFault::ProtocolLength, &LearningCounters::rxArpHeaderErrors},
+        {"operation", ArpFault::Operation, &LearningCounters::rxArpHeaderErrors},
+        {"sender_address", ArpFault::SenderAddress, &LearningCounters::rxArpReplies},
+    };
+    for (const Case& c : cases) {
+        CNeighbourScript faulty = Gateway();
+        faulty.arpFault = c.fault;
+        const FaultyRun run = LearnThroughFaultyGateway(faulty, HOST_IP, GATEWAY_IP);
+        LearningCounters expected;
+        expected.txArpRequests = 2;
+        expected.*c.counter = 2;
+        EXPECT_EQ(run.counters, expected) << c.name;
+        EXPECT_EQ(run.state.state, LearningState::Failure) << c.name;
+        EXPECT_EQ(run.state.learnedMac, CMacAddress()) << c.name;
     }
 }
 

@@ -1,6 +1,6 @@
 // Why an interface's gateway was not resolved, from what the host shows of its port (offline, not a
 // learning port, link down) and what the device under test saw of the gateway (never asked, never
-// answered, answered with two MACs, a faulty advertisement, a late answer).
+// answered, answered with two MACs, a faulty advertisement or ARP reply, a late answer).
 #pragma once
 
 #include "arpnd/CHostProject.h"

@@ -65,6 +65,8 @@ private:
     template <typename MakeAnswer>
     void QueueAnswers(Entry& neighbour, std::uint64_t nowMs, const MakeAnswer& answer);
     void Queue(std::uint64_t dueMs, const CFrame& frame);
+    void Queue(std::uint64_t dueMs, Bytes frame);
+    static Bytes ArpReply(const CFrame& request, const CArpPacket& arp, const common::CMacAddress& mac, ArpFault fault);
     static CIpv6Packet Advertisement(const common::CIpv6Address& from, const common::CIpv6Address& to,
                                      const common::CMacAddress& mac, bool solicited, NdFault fault);
 

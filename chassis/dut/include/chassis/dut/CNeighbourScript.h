@@ -1,5 +1,5 @@
 // How one neighbour of the device under test answers: its MAC, how late, how often, how many times,
-// and which fault its Neighbor Advertisements carry.
+// and which fault its ARP replies and Neighbor Advertisements carry.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,18 @@ enum class NdFault {
     Option,         // target link-layer option of length 0
 };
 
+// A deliberate defect of an ARP reply, each one a reason for a receiver to drop it.
+enum class ArpFault {
+    None,
+    Length,          // cut to 20 bytes of ARP, in a frame under the Ethernet minimum
+    HardwareType,    // hardware type 6 (IEEE 802)
+    ProtocolType,    // protocol type 0x86DD
+    HardwareLength,  // hardware address length 8
+    ProtocolLength,  // protocol address length 16
+    Operation,       // operation 3, neither request nor reply
+    SenderAddress,   // the sender IP is not the address asked for
+};
+
 struct CNeighbourScript {
     common::CMacAddress mac;
     // A second answer, 1 ms after the first, with another MAC (a duplicate gateway).
@@ -32,6 +44,7 @@ struct CNeighbourScript {
     // Every Nth request of this neighbour is lost (0: none).
     std::uint32_t loseEveryNth = 0;
     NdFault ndFault = NdFault::None;
+    ArpFault arpFault = ArpFault::None;
 };
 
 }  // namespace zel::chassis

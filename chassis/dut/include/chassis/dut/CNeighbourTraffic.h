@@ -13,6 +13,8 @@ struct CNeighbourTraffic {
     std::uint32_t secondMacAnswers = 0;
     // Neighbor Advertisements sent with the script's fault.
     std::uint32_t faultyAdvertisements = 0;
+    // ARP replies sent with the script's fault.
+    std::uint32_t faultyArpReplies = 0;
 };
 
 }  // namespace zel::chassis
