@@ -198,7 +198,7 @@ bool CArpNdHelper::AbortLearning() {
 }
 
 bool CArpNdHelper::StopLearning() {
-    CLearningDb::Instance().UnRegisterStateNotification(m_port, m_notifierId);
+    ReleaseNotifierInDb();
     return CArpNdIlEventHandler::Instance().StopArpNd(m_port, m_ilIfHandles, m_streamIndexes, nullptr) != 0;
 }
 
@@ -487,7 +487,13 @@ void CArpNdHelper::DoAccounting() {
     // A start that did not go through stays a failed start unless the IL resolved something all the same.
     SetState(!failed ? SUCCEEDED : m_startFailed && m_successful == 0 ? START_FAILED : FAILED);
     CLearningCommonUtils::UpdateArpNdStatus(m_port, failed ? ReportStatus::FAILURE : ReportStatus::SUCCESSFUL);
-    CLearningDb::Instance().UnRegisterStateNotification(m_port, m_notifierId);
+    ReleaseNotifierInDb();
+}
+
+void CArpNdHelper::ReleaseNotifierInDb() {
+    // A port that went offline took its record, and the items' notifiers with it.
+    CLearningDb& db = CLearningDb::Instance();
+    if (db.HasPort(m_port)) db.UnRegisterStateNotification(m_port, m_notifierId);
 }
 
 void CArpNdHelper::Cleanup(bool removeNotifier) {
@@ -495,7 +501,7 @@ void CArpNdHelper::Cleanup(bool removeNotifier) {
     m_queryId = 0;
     if (m_notifierId != 0) {
         if (removeNotifier) CArpNdIlEventHandler::Instance().RemoveNotifier(m_notifierId);
-        CLearningDb::Instance().UnRegisterStateNotification(m_port, m_notifierId);
+        ReleaseNotifierInDb();
     }
     FailAllPending();
     CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted);

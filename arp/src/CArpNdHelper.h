@@ -104,6 +104,8 @@ private:
     bool IsSilent() const;
     std::uint64_t ComputeSilenceBoundMs(const HandleVec& sizes) const;
     void Cleanup(bool removeNotifier);
+    // Releases the job's notifier in the port's learning record, when the port still has one.
+    void ReleaseNotifierInDb();
     // Fails every pending item (updating the database), interfaces first.
     void FailAllPending();
 

@@ -210,6 +210,10 @@ protected:
             EXPECT_EQ(Handler().GetPortNotifiers(m_port->GetObjectHandle()), portNotifiersBefore);
         else
             EXPECT_FALSE(Handler().HasPortRegistration(m_port->GetObjectHandle())) << "the port is offline";
+        // A job whose port went offline has no record left to release its notifier from, and says
+        // nothing about it.
+        for (const framework::LogRecord& record : Log().Records())
+            EXPECT_EQ(record.text.find("Notification for invalid port"), std::string::npos) << record.FormatLine();
     }
 
     core::CPort* m_port = nullptr;
