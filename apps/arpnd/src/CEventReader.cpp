@@ -32,13 +32,6 @@ const Port& FindPort(const CJsonNode& node, const std::vector<Port>& ports) {
     return *found;
 }
 
-chassis::AnyIpAddress ReadAddress(const CJsonNode& node) {
-    const std::string text = node.String();
-    if (const auto ipv4 = common::CIpAddress::TryParse(text)) return *ipv4;
-    if (const auto ipv6 = common::CIpv6Address::TryParse(text)) return *ipv6;
-    node.Fail("\"" + text + "\" is not an IPv4 or IPv6 address");
-}
-
 }  // namespace
 
 std::vector<Event> CEventReader::Read(const CJsonNode& events, const std::vector<Port>& ports) {
@@ -66,7 +59,7 @@ Event CEventReader::ReadEvent(const CJsonNode& node, const std::vector<Port>& po
 
 void CEventReader::ReadNeighbour(const CJsonNode& node, const Port& port, Event& event) {
     const CJsonNode where = node.Member("neighbour");
-    const chassis::AnyIpAddress address = ReadAddress(where);
+    const chassis::AnyIpAddress address = where.AnyIp();
     if (const auto vlan = node.Find("vlan")) event.vlan = static_cast<std::uint16_t>(vlan->Unsigned(4095));
     const bool known = std::any_of(port.neighbours.begin(), port.neighbours.end(), [&](const Neighbour& neighbour) {
         return neighbour.vlan == event.vlan && neighbour.address == address;

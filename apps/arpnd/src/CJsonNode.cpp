@@ -95,6 +95,13 @@ Address CJsonNode::ParseAddress(const char* kind) const {
 
 common::CIpAddress CJsonNode::Ipv4() const { return ParseAddress<common::CIpAddress>("an IPv4 address"); }
 common::CIpv6Address CJsonNode::Ipv6() const { return ParseAddress<common::CIpv6Address>("an IPv6 address"); }
+chassis::AnyIpAddress CJsonNode::AnyIp() const {
+    const std::string text = String();
+    if (const auto ipv4 = common::CIpAddress::TryParse(text)) return *ipv4;
+    if (const auto ipv6 = common::CIpv6Address::TryParse(text)) return *ipv6;
+    Fail("\"" + text + "\" is not an IPv4 or IPv6 address");
+}
+
 common::CMacAddress CJsonNode::Mac() const { return ParseAddress<common::CMacAddress>("a MAC address"); }
 
 std::string CJsonNode::Escape(const std::string& key) {

@@ -93,16 +93,9 @@ Fault ReadFault(const CJsonNode& entry, const std::string& key, const std::map<s
     return found->second;
 }
 
-chassis::AnyIpAddress AnyIp(const CJsonNode& node) {
-    const std::string text = node.String();
-    if (const auto ipv4 = common::CIpAddress::TryParse(text)) return *ipv4;
-    if (const auto ipv6 = common::CIpv6Address::TryParse(text)) return *ipv6;
-    node.Fail("\"" + text + "\" is not an IPv4 or IPv6 address");
-}
-
 // An address of the same family as like.
 chassis::AnyIpAddress AnyIpLike(const CJsonNode& node, const chassis::AnyIpAddress& like) {
-    const chassis::AnyIpAddress address = AnyIp(node);
+    const chassis::AnyIpAddress address = node.AnyIp();
     if (address.index() != like.index())
         node.Fail(std::string("expected an ") + (chassis::IsIpv6(like) ? "IPv6" : "IPv4") + " address");
     return address;
@@ -310,7 +303,7 @@ void CScenarioReader::ReadNeighbours(const CJsonNode& node, Port& port) {
         entry.ExpectObject({"address", "addressStep", "mac", "macStep", "count", "vlan", "answers", "answerDelayMs",
                             "loseEveryNth", "secondMac", "ndFault", "arpFault"});
         const CJsonNode addressNode = entry.Member("address");
-        const chassis::AnyIpAddress first = AnyIp(addressNode);
+        const chassis::AnyIpAddress first = addressNode.AnyIp();
         const auto addressStep = entry.Find("addressStep");
         const chassis::AnyIpAddress step = addressStep ? AnyIpLike(*addressStep, first) : OneStep(first);
         const MacBlock mac = ReadMacBlock(entry);
@@ -367,7 +360,7 @@ void CScenarioReader::ReadStreamBlock(const CJsonNode& node) {
     const auto destinations = node.Member("destinations").Elements();
     if (destinations.empty()) node.Member("destinations").Fail("a stream block needs at least one destination");
     for (const CJsonNode& destination : destinations)
-        block.destinations.push_back(block.destinations.empty() ? AnyIp(destination)
+        block.destinations.push_back(block.destinations.empty() ? destination.AnyIp()
                                                                 : AnyIpLike(destination, block.destinations.front()));
     const bool ipv6 = chassis::IsIpv6(block.destinations.front());
     if (ipv6 ? !source.ipv6 : !source.ipv4)

@@ -3,6 +3,7 @@
 // place.
 #pragma once
 
+#include <chassis/frames/AnyIpAddress.h>
 #include <common/CIpAddress.h>
 #include <common/CIpv6Address.h>
 #include <common/CMacAddress.h>
@@ -41,6 +42,8 @@ public:
     std::string PropertyText() const;
     common::CIpAddress Ipv4() const;
     common::CIpv6Address Ipv6() const;
+    // An IPv4 or an IPv6 address.
+    chassis::AnyIpAddress AnyIp() const;
     common::CMacAddress Mac() const;
 
     // The member's value, or fallback when the key is absent.
