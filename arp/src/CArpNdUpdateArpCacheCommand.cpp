@@ -17,8 +17,6 @@
 #include <l2l3/CStreamBlock.h>
 #include <l2l3/CStreamIndexManager.h>
 
-#include <algorithm>
-#include <initializer_list>
 #include <sstream>
 
 namespace zel::arp {
@@ -35,20 +33,6 @@ using update_arp_cache_log::User;
 const char* const kApplyConfiguration = "For newly Added/Deleted objects, apply configuration.";
 
 framework::CScriptable* Find(std::uint32_t handle) { return framework::CHandleRegistry::Instance().Find(handle); }
-
-// How far lists that belong together by position can be read: as far as all of them reach. Lists of
-// unequal length are warned about.
-std::size_t PairedLength(const char* what, std::initializer_list<std::size_t> lengths) {
-    const std::size_t shortest = std::min(lengths);
-    if (shortest != std::max(lengths))
-        Both(LOG_WARN, "Lists of unequal length in the GetLearningResult answer (", what, "); reading the first ",
-             shortest);
-    return shortest;
-}
-
-std::size_t PairedLength(const char* what, const LearningResult& result) {
-    return PairedLength(what, {result.sourceAddresses.size(), result.targetAddresses.size(), result.learnedMacs.size()});
-}
 
 }  // namespace
 
@@ -232,13 +216,12 @@ void CArpNdUpdateArpCacheCommand::UpdateCacheResponseHandler(std::uint32_t reque
 
 void CArpNdUpdateArpCacheCommand::AddStreamBlockLines(std::uint32_t port, const HandleVec& streamIndexes,
                                                       const LearningResultVec& results) {
-    const std::size_t count = PairedLength("stream blocks", {streamIndexes.size(), results.size()});
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < streamIndexes.size() && i < results.size(); ++i) {
         const std::uint32_t index = streamIndexes[i];
         const auto* block =
             dynamic_cast<const l2l3::CStreamBlock*>(Find(l2l3::CStreamIndexManager::GetBlockHandle(port, index)));
         const LearningResult& result = results[i];
-        for (std::size_t j = 0; j < PairedLength("stream block result", result); ++j) {
+        for (std::size_t j = 0; j < result.learnedMacs.size(); ++j) {
             std::string line;
             if (!CLearningNiUtils::GenerateArpCacheString(
                     block, index, CLearningNiUtils::GetIpAsStringFromTargetAddressType(result.sourceAddresses[j]),
@@ -254,14 +237,13 @@ void CArpNdUpdateArpCacheCommand::AddStreamBlockLines(std::uint32_t port, const 
 
 void CArpNdUpdateArpCacheCommand::AddInterfaceLines(std::uint32_t port, const HandleVec& ilInterfaceHandles,
                                                     const LearningResultVec& results) {
-    const std::size_t count = PairedLength("interfaces", {ilInterfaceHandles.size(), results.size()});
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < ilInterfaceHandles.size() && i < results.size(); ++i) {
         const auto known = m_interfaces.find(IlInterfaceKey{port, ilInterfaceHandles[i]});
         if (known == m_interfaces.end()) continue;
         const auto* interface = dynamic_cast<const core::CNetworkInterface*>(Find(known->second));
         if (!interface) continue;
         const LearningResult& result = results[i];
-        for (std::size_t j = 0; j < PairedLength("interface result", result); ++j) {
+        for (std::size_t j = 0; j < result.learnedMacs.size(); ++j) {
             std::string line;
             if (!CLearningNiUtils::GenerateArpCacheString(
                     interface, line, CLearningNiUtils::GetIpAsStringFromTargetAddressType(result.sourceAddresses[j]),
