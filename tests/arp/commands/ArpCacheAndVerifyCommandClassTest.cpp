@@ -54,7 +54,9 @@ void ExpectPropertyAttributes(const framework::CMetaClass& meta, framework::Prop
     EXPECT_EQ(property->FindAttribute<framework::AttributePropertyDescription>()->GetValue(), description);
     const auto* types = property->FindAttribute<core::AttributeValidHandleTypes>();
     ASSERT_EQ(types != nullptr, handleTypes != nullptr);
-    if (types) EXPECT_EQ(types->GetValue(), handleTypes);
+    if (types) {
+        EXPECT_EQ(types->GetValue(), handleTypes);
+    }
 }
 
 TEST(ArpCacheAndVerifyCommandClasses, UpdateArpCacheAsItsTablesDescribeIt) {
