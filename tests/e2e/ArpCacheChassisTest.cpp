@@ -216,6 +216,35 @@ TEST_F(ArpCacheView, AFaultedAnswerFailsTheRunAndTheNextRunShowsNothingOfIt) {
     EXPECT_EQ(CacheOf(*scene.port).size(), 4u) << "each line once: none held over from the failed run";
 }
 
+TEST_F(ArpCacheChassis, ARequestThatCannotBeSentLeavesThatPortOutAndTheRunPartlyUpdated) {
+    core::CPort& refused = AddPort();
+    core::CPort& answered = AddPort();
+    refused.SetName("refused");
+    answered.SetName("answered");
+    for (core::CPort* port : {&refused, &answered}) {
+        ScriptNeighbour(*port, "10.0.8.1");
+        AddStreamBlock(*port, "10.0.8.2", {"10.0.8.1"}).SetName("video");
+    }
+    Resolve();
+    Log().Clear();
+    // The ports are asked in ascending handle order: the first send is the refused port's.
+    ASSERT_LT(refused.GetObjectHandle(), answered.GetObjectHandle());
+    core::CRpcManager::Instance().GetFaultInjector().RefuseSend(kGetResult, 1);
+    framework::CCommand& update = NewCommand("ArpNdUpdateArpCacheCommand");
+    update.Execute(false);
+
+    EXPECT_EQ(update.Get("ArpCacheState"), "FAILED");
+    EXPECT_EQ(update.GetStatus(), "Cache Partially Updated");
+    EXPECT_THAT(CacheOf(refused), IsEmpty());
+    ASSERT_EQ(CacheOf(answered).size(), 1u);
+    EXPECT_THAT(CacheOf(answered)[0], ::testing::StartsWith("answered\tvideo :"));
+    const std::string notSent = Error(kUpdateLog, "Update to send ARP cache update request to port " +
+                                                      std::to_string(refused.GetObjectHandle()) + " failed");
+    const std::string withFailures = Error(kUpdateLog, "Update request completed with failures");
+    EXPECT_THAT(LinesOf(kUpdateLog), ElementsAre(Info(kUpdateLog, "Updating ARP cache for requested items ..."),
+                                                 notSent, notSent, withFailures, withFailures));
+}
+
 TEST_F(ArpCacheChassis, WithNothingToReadTheNamedPortsViewIsCleared) {
     core::CPort& port = AddPort();
     Apply();
