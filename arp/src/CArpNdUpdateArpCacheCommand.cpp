@@ -220,18 +220,11 @@ void CArpNdUpdateArpCacheCommand::AddStreamBlockLines(std::uint32_t port, const 
         const std::uint32_t index = streamIndexes[i];
         const auto* block =
             dynamic_cast<const l2l3::CStreamBlock*>(Find(l2l3::CStreamIndexManager::GetBlockHandle(port, index)));
-        const LearningResult& result = results[i];
-        for (std::size_t j = 0; j < result.learnedMacs.size(); ++j) {
-            std::string line;
-            if (!CLearningNiUtils::GenerateArpCacheString(
-                    block, index, CLearningNiUtils::GetIpAsStringFromTargetAddressType(result.sourceAddresses[j]),
-                    CLearningNiUtils::GetIpAsStringFromTargetAddressType(result.targetAddresses[j]),
-                    result.learnedMacs[j].ToString(), "", line)) {
-                Both(LOG_ERROR, "Unable to generate Stream Block mac entry ");
-                continue;
-            }
-            CLearningCommonUtils::AddArpCacheString(port, line, GetCollectionPropertyForPort(port));
-        }
+        AddResultLines(port, results[i], "Unable to generate Stream Block mac entry ",
+                       [&](const std::string& source, const std::string& target, const std::string& mac,
+                           std::string& line) {
+                           return CLearningNiUtils::GenerateArpCacheString(block, index, source, target, mac, "", line);
+                       });
     }
 }
 
@@ -242,18 +235,25 @@ void CArpNdUpdateArpCacheCommand::AddInterfaceLines(std::uint32_t port, const Ha
         if (known == m_interfaces.end()) continue;
         const auto* interface = dynamic_cast<const core::CNetworkInterface*>(Find(known->second));
         if (!interface) continue;
-        const LearningResult& result = results[i];
-        for (std::size_t j = 0; j < result.learnedMacs.size(); ++j) {
-            std::string line;
-            if (!CLearningNiUtils::GenerateArpCacheString(
-                    interface, line, CLearningNiUtils::GetIpAsStringFromTargetAddressType(result.sourceAddresses[j]),
-                    CLearningNiUtils::GetIpAsStringFromTargetAddressType(result.targetAddresses[j]),
-                    result.learnedMacs[j].ToString())) {
-                Both(LOG_ERROR, "Unable to generate Host Block mac entry ");
-                continue;
-            }
-            CLearningCommonUtils::AddArpCacheString(port, line, GetCollectionPropertyForPort(port));
+        AddResultLines(port, results[i], "Unable to generate Host Block mac entry ",
+                       [&](const std::string& source, const std::string& target, const std::string& mac,
+                           std::string& line) {
+                           return CLearningNiUtils::GenerateArpCacheString(interface, line, source, target, mac);
+                       });
+    }
+}
+
+void CArpNdUpdateArpCacheCommand::AddResultLines(std::uint32_t port, const LearningResult& result,
+                                                 const char* failure, const LineBuilder& build) {
+    for (std::size_t j = 0; j < result.learnedMacs.size(); ++j) {
+        std::string line;
+        if (!build(CLearningNiUtils::GetIpAsStringFromTargetAddressType(result.sourceAddresses[j]),
+                   CLearningNiUtils::GetIpAsStringFromTargetAddressType(result.targetAddresses[j]),
+                   result.learnedMacs[j].ToString(), line)) {
+            Both(LOG_ERROR, failure);
+            continue;
         }
+        CLearningCommonUtils::AddArpCacheString(port, line, GetCollectionPropertyForPort(port));
     }
 }
 

@@ -18,6 +18,7 @@
 #include <framework/CCommand.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -97,6 +98,12 @@ private:
                                     const LearningResultVec& interfaceResults);
     void AddStreamBlockLines(std::uint32_t port, const HandleVec& streamIndexes, const LearningResultVec& results);
     void AddInterfaceLines(std::uint32_t port, const HandleVec& ilInterfaceHandles, const LearningResultVec& results);
+    // (source, target, MAC, line out): false when the line cannot be built.
+    using LineBuilder =
+        std::function<bool(const std::string&, const std::string&, const std::string&, std::string&)>;
+    // One line per resolution of the result; the failure text is logged for each that cannot be built.
+    void AddResultLines(std::uint32_t port, const LearningResult& result, const char* failure,
+                        const LineBuilder& build);
     std::vector<std::string>& GetCollectionPropertyForPort(std::uint32_t port);
     bool UpdateArpCacheFromLocalCache();
     [[noreturn]] void FailRun(const std::string& reason);

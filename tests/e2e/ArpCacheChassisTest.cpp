@@ -16,7 +16,6 @@
 
 #include <gmock/gmock.h>
 
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -52,17 +51,28 @@ protected:
 
     // A command as the host makes it for a script: by class name, under the project; its HandleList
     // left at the project when no handles are given.
-    framework::CCommand& NewCommand(const char* className, std::initializer_list<const framework::CScriptable*> handles = {}) {
+    using Handles = std::vector<const framework::CScriptable*>;
+    framework::CCommand& NewCommand(const char* className, const Handles& handles = {}) {
         auto* command = dynamic_cast<framework::CCommand*>(framework::CScriptableCreator::Create(className, &Builder().Project()));
         if (!command) throw std::logic_error(std::string(className) + " is not a command");
         m_commands.push_back(command);
         std::string text;
         for (const framework::CScriptable* object : handles)
             text += (text.empty() ? "" : " ") + std::to_string(object->GetObjectHandle());
-        if (handles.size() != 0) command->Set("HandleList", text);
+        if (!handles.empty()) command->Set("HandleList", text);
         return *command;
     }
-    void Resolve(std::initializer_list<const framework::CScriptable*> handles = {}) {
+    // The text of the run's CZelRunTimeError; a failure of the test when the run went through.
+    static std::string RunTimeErrorOf(framework::CCommand& command) {
+        try {
+            command.Execute(false);
+        } catch (const framework::CZelRunTimeError& error) {
+            return error.what();
+        }
+        ADD_FAILURE() << "the run went through";
+        return {};
+    }
+    void Resolve(const Handles& handles = {}) {
         NewCommand("ArpNdStartCommand", handles).Execute(false);
     }
 
@@ -196,12 +206,7 @@ TEST_F(ArpCacheView, AFaultedAnswerFailsTheRunAndTheNextRunShowsNothingOfIt) {
     const CacheScene scene = Build();
     core::CRpcManager::Instance().GetFaultInjector().FaultRequest(kGetResult, 7, "IL busy", 1);
     framework::CCommand& update = NewCommand("ArpNdUpdateArpCacheCommand", {scene.port});
-    try {
-        update.Execute(false);
-        ADD_FAILURE() << "the run went through";
-    } catch (const framework::CZelRunTimeError& error) {
-        EXPECT_STREQ(error.what(), "Arp cache update failed");
-    }
+    EXPECT_EQ(RunTimeErrorOf(update), "Arp cache update failed");
     EXPECT_EQ(update.Get("ArpCacheState"), "FAILED");
     EXPECT_EQ(update.GetStatus(), "Arp cache update failed");
     EXPECT_THAT(CacheOf(*scene.port), IsEmpty()) << "the lines of a failed wait are not written";
@@ -267,12 +272,7 @@ TEST_F(ArpCacheChassis, AHandleOfNothingFailsTheRunWithTheGroupingsReason) {
     AddPort();
     framework::CCommand& update = NewCommand("ArpNdUpdateArpCacheCommand");
     update.Set("HandleList", "999999");
-    try {
-        update.Execute(false);
-        ADD_FAILURE() << "the run went through";
-    } catch (const framework::CZelRunTimeError& error) {
-        EXPECT_STREQ(error.what(), "Errors in input handle list: Invalid handle in input list");
-    }
+    EXPECT_EQ(RunTimeErrorOf(update), "Errors in input handle list: Invalid handle in input list");
     EXPECT_EQ(update.Get("ArpCacheState"), "FAILED");
     EXPECT_EQ(update.GetStatus(), "Errors in input handle list: Invalid handle in input list");
 }
@@ -296,7 +296,7 @@ protected:
         }
         return "NONE";
     }
-    Verdict Verify(std::initializer_list<const framework::CScriptable*> handles = {}) {
+    Verdict Verify(const Handles& handles = {}) {
         Log().Clear();
         framework::CCommand& verify = NewCommand("ArpNdVerifyResolvedCommand", handles);
         verify.Execute(false);
@@ -321,7 +321,7 @@ TEST_F(VerifyResolved, PassesOnlyWhenNothingItReachesStillNeedsArpNd) {
     const Verdict fail{"FAILED", "", {failed}};
     struct Case {
         const char* name;
-        std::vector<const framework::CScriptable*> named;
+        Handles named;
         const Verdict& expected;
     };
     const Case cases[] = {
@@ -334,16 +334,10 @@ TEST_F(VerifyResolved, PassesOnlyWhenNothingItReachesStillNeedsArpNd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Log().Clear();
-        framework::CCommand& verify = NewCommand("ArpNdVerifyResolvedCommand");
-        std::string text;
-        for (const framework::CScriptable* object : c.named)
-            text += (text.empty() ? "" : " ") + std::to_string(object->GetObjectHandle());
-        verify.Set("HandleList", text);
-        verify.Execute(false);
-        EXPECT_EQ(StateOf(verify), c.expected.state);
-        EXPECT_EQ(verify.GetStatus(), c.expected.status);
-        EXPECT_EQ(LinesOf(kVerifyLog), c.expected.lines);
+        const Verdict verdict = Verify(c.named);
+        EXPECT_EQ(verdict.state, c.expected.state);
+        EXPECT_EQ(verdict.status, c.expected.status);
+        EXPECT_EQ(verdict.lines, c.expected.lines);
     }
     EXPECT_EQ(Verify().state, "FAILED") << "the project's handle stands for the port";
 }
