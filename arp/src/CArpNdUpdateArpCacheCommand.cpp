@@ -34,6 +34,12 @@ const char* const kApplyConfiguration = "For newly Added/Deleted objects, apply 
 
 framework::CScriptable* Find(std::uint32_t handle) { return framework::CHandleRegistry::Instance().Find(handle); }
 
+// An object named in the list whose port cache cannot be cleared for want of a port.
+[[noreturn]] void FailWithoutPort(const char* reason) {
+    Dev(LOG_WARN, reason);
+    throw framework::CZelRunTimeError(reason, true);
+}
+
 }  // namespace
 
 CArpNdUpdateArpCacheCommand::CArpNdUpdateArpCacheCommand()
@@ -70,10 +76,15 @@ std::uint32_t CArpNdUpdateArpCacheCommand::StreamBlockUpdatePredicate(std::uint3
     return IfUpdatePredicate(port, handle, ilStreamIndex, notifier);
 }
 
-void CArpNdUpdateArpCacheCommand::DiscardPending() {
+void CArpNdUpdateArpCacheCommand::ReleasePendingRequests() {
     // An id released twice could by then name another command's request: each is released once.
-    for (const auto& [requestId, port] : m_pendingRequests) CArpNdIlEventHandler::Instance().ReleaseRequestId(requestId);
+    for (const auto& [requestId, port] : m_pendingRequests)
+        CArpNdIlEventHandler::Instance().ReleaseRequestId(requestId);
     m_pendingRequests.clear();
+}
+
+void CArpNdUpdateArpCacheCommand::DiscardPending() {
+    ReleasePendingRequests();
     m_pendingLines.clear();
     m_interfaces.clear();
 }
@@ -125,15 +136,11 @@ void CArpNdUpdateArpCacheCommand::ClearNamedPorts() {
 }
 
 void CArpNdUpdateArpCacheCommand::ClearPortOf(const framework::CScriptable& object) {
-    const auto fail = [](const char* reason) {
-        Dev(LOG_WARN, reason);
-        throw framework::CZelRunTimeError(reason, true);
-    };
     if (dynamic_cast<const core::CPort*>(&object)) {
         CLearningCommonUtils::ClearArpCacheString(object.GetObjectHandle());
     } else if (const auto* device = dynamic_cast<const core::CEmulatedDevice*>(&object)) {
         const core::CPort* port = CLearningCommonUtils::GetDeviceParentPort(device);
-        if (!port) fail("Device does not belong to any port");
+        if (!port) FailWithoutPort("Device does not belong to any port");
         CLearningCommonUtils::ClearArpCacheString(port->GetObjectHandle());
     } else if (dynamic_cast<const l2l3::CStreamBlock*>(&object)) {
         const framework::CScriptable* parent = object.GetParent();
@@ -141,7 +148,8 @@ void CArpNdUpdateArpCacheCommand::ClearPortOf(const framework::CScriptable& obje
             Dev(LOG_WARN, "Can't clear Arp cache for project level streamblock");
             return;
         }
-        if (!dynamic_cast<const core::CPort*>(parent)) fail("Port level streamblock does not belong to any port");
+        if (!dynamic_cast<const core::CPort*>(parent))
+            FailWithoutPort("Port level streamblock does not belong to any port");
         CLearningCommonUtils::ClearArpCacheString(parent->GetObjectHandle());
     }
 }
@@ -153,7 +161,8 @@ bool CArpNdUpdateArpCacheCommand::UpdatePort(std::uint32_t port, const LearningH
         const std::uint32_t handle = handles.interfaceHandles[i];
         const auto* interface = dynamic_cast<const core::CNetworkInterface*>(Find(handle));
         if (!interface) continue;
-        if (const auto* ipv6 = dynamic_cast<const core::CIpv6If*>(interface); ipv6 && ipv6->GetEnableGatewayLearning()) {
+        const auto* ipv6 = dynamic_cast<const core::CIpv6If*>(interface);
+        if (ipv6 && ipv6->GetEnableGatewayLearning()) {
             requested.push_back(handles.ilInterfaceHandles[i]);
             m_interfaces.emplace(IlInterfaceKey{port, handles.ilInterfaceHandles[i]}, handle);
             continue;
@@ -178,11 +187,9 @@ bool CArpNdUpdateArpCacheCommand::UpdatePort(std::uint32_t port, const LearningH
 void CArpNdUpdateArpCacheCommand::WaitForAnswers() {
     std::vector<core::ErrorMsg> errors;
     core::CRpcManager::Instance().Wait(errors);
-    for (const auto& [requestId, port] : m_pendingRequests) {
-        Dev(LOG_INFO, "Events pending even after Wait:(");
-        CArpNdIlEventHandler::Instance().ReleaseRequestId(requestId);
-    }
-    m_pendingRequests.clear();
+    // A late answer to what is still pending is dropped by the handler.
+    for (std::size_t i = 0; i < m_pendingRequests.size(); ++i) Dev(LOG_INFO, "Events pending even after Wait:(");
+    ReleasePendingRequests();
     if (errors.empty()) return;
     const char* const reason = "Arp cache update failed";
     Dev(LOG_WARN, reason);

@@ -81,6 +81,8 @@ private:
     std::uint32_t StreamBlockUpdatePredicate(std::uint32_t port, std::uint32_t handle, std::uint32_t ilStreamIndex,
                                              std::uint32_t notifier);
 
+    // Releases the ids of the requests not answered yet at the IL event handler and forgets them.
+    void ReleasePendingRequests();
     // Releases and forgets what an earlier run left: unanswered request ids, unwritten lines.
     void DiscardPending();
     // Groups HandleList into m_portTable; throws as a run failure when that is not possible. Returns

@@ -17,7 +17,8 @@ framework::CScriptable* CArpNdVerifyResolvedCommand::Create() { return new (std:
 
 const framework::CMetaClass& CArpNdVerifyResolvedCommand::InitStaticMetaClass() {
     static const core::AttributeSequenceable sequenceable(true);
-    static const framework::AttributeCommandDescription commandDescription("Verify if ARP is resolved for DUT gateway.");
+    static const framework::AttributeCommandDescription commandDescription(
+        "Verify if ARP is resolved for DUT gateway.");
     static const framework::AttributeCommandCategory category("Learning");
     static const framework::AttributePropertyDescription handles("List of Port, Stream, Host or Router handles.");
     static const core::AttributeValidHandleTypes handleTypes("Port,StreamBlock,Host,Router");

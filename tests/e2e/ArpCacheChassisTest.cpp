@@ -53,7 +53,8 @@ protected:
     // left at the project when no handles are given.
     using Handles = std::vector<const framework::CScriptable*>;
     framework::CCommand& NewCommand(const char* className, const Handles& handles = {}) {
-        auto* command = dynamic_cast<framework::CCommand*>(framework::CScriptableCreator::Create(className, &Builder().Project()));
+        auto* command = dynamic_cast<framework::CCommand*>(
+            framework::CScriptableCreator::Create(className, &Builder().Project()));
         if (!command) throw std::logic_error(std::string(className) + " is not a command");
         m_commands.push_back(command);
         std::string text;

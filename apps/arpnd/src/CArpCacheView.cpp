@@ -41,7 +41,8 @@ void CArpCacheView::PrintTable(const RunReport& report, std::ostream& out) {
 }
 
 void CArpCacheView::AddJson(const RunReport& report, nlohmann::ordered_json& ports) {
-    for (std::size_t i = 0; i < report.ports.size() && i < ports.size(); ++i) ports[i]["arpCache"] = report.ports[i].arpCache;
+    for (std::size_t i = 0; i < report.ports.size() && i < ports.size(); ++i)
+        ports[i]["arpCache"] = report.ports[i].arpCache;
 }
 
 }  // namespace zel::arpnd

@@ -51,7 +51,8 @@ bool HasProperty(const framework::CScriptable& object, const std::string& name) 
 std::string FailedResult(const framework::CCommand& command) {
     const std::pair<const char*, const char*> failedStates[] = {{"ArpNdState", "FAILURE"}, {"ArpCacheState", "FAILED"}};
     for (const auto& [property, failed] : failedStates)
-        if (HasProperty(command, property) && command.Get(property) == failed) return std::string(property) + " is " + failed;
+        if (HasProperty(command, property) && command.Get(property) == failed)
+            return std::string(property) + " is " + failed;
     const auto* check = dynamic_cast<const framework::CPassFailCommand*>(&command);
     if (check && check->GetPassFailState() == framework::CPassFailCommand::PASS_FAIL_STATE_FAILED)
         return "the check failed";
