@@ -2,6 +2,8 @@
 // to end; the "ARP cache" table and each port's "arpCache" in the JSON, and the verdicts of the checks.
 #include "arpnd/CArpndJob.h"
 
+#include <core/CRpcManager.h>
+
 #include <nlohmann/json.hpp>
 
 #include <gmock/gmock.h>
@@ -72,6 +74,15 @@ TEST(ArpndArpCache, EachPortsJsonEntryCarriesItsLines) {
                             "port2\tsilent\t10.2.0.20\t10.2.0.254\t00:00:00:00:00:00"));
     EXPECT_EQ(report["commands"][3]["status"], "None of the input items require ARP/ND at this time");
     EXPECT_FALSE(report["commands"][4]["succeeded"].get<bool>());
+}
+
+TEST(ArpndArpCache, APartlyUpdatedCacheFailsItsCommand) {
+    // The first port's request for its stream block's results is refused; the second port's goes out.
+    core::CRpcManager::Instance().GetFaultInjector().RefuseSend("learning_1.GetLearningResult", 1);
+    const Output run = RunScenario(Example("arpcache.json"), false);
+    core::CRpcManager::Instance().GetFaultInjector().Clear();
+    EXPECT_THAT(run.out, HasSubstr("ArpNdUpdateArpCacheCommand  failed     Cache Partially Updated\n"));
+    EXPECT_THAT(run.err, HasSubstr("arpnd: ArpNdUpdateArpCacheCommand failed: Cache Partially Updated"));
 }
 
 TEST(ArpndArpCache, WithoutAnUpdateThereIsNoTableAndEachPortsListIsEmpty) {
