@@ -41,12 +41,16 @@ std::string FaultText(const char* head, const wynrpc::Message* message) {
 }
 
 // The result entries in order, each read only as far as its three lists all reach.
-CArpNdIlEventHandler::LearningResultVec ConvertResults(const LearningResultList& entries) {
+// Each entry is read as far as its three lists reach; uneven is set when they differ.
+CArpNdIlEventHandler::LearningResultVec ConvertResults(const LearningResultList& entries, bool& uneven) {
     CArpNdIlEventHandler::LearningResultVec results;
     results.reserve(entries.size());
     for (const learning_1_bll::LearningResult_t& entry : entries) {
         const std::size_t count = std::min({entry.sourceAddressList.size(), entry.targetAddressList.size(),
                                             entry.learnedMacList.size()});
+        if (std::max({entry.sourceAddressList.size(), entry.targetAddressList.size(), entry.learnedMacList.size()}) !=
+            count)
+            uneven = true;
         LearningResult& result = results.emplace_back();
         result.sourceAddresses.assign(entry.sourceAddressList.begin(), entry.sourceAddressList.begin() + count);
         result.targetAddresses.assign(entry.targetAddressList.begin(), entry.targetAddressList.begin() + count);
@@ -572,10 +576,12 @@ void CArpNdIlEventHandler::ReadGetMacAnswer(const wynrpc::Message& answer, Reque
         return;
     }
     if (!context.callback) return;
-    CutToCommonLength(streamIndexes, streamStates, streamEntries);
-    CutToCommonLength(ilHandles, ifStates, ifEntries);
-    (*context.callback)(context.requestId, true, streamIndexes, ConvertResults(streamEntries), ilHandles,
-                        ConvertResults(ifEntries));
+    bool uneven = !CutToCommonLength(streamIndexes, streamStates, streamEntries);
+    uneven = !CutToCommonLength(ilHandles, ifStates, ifEntries) || uneven;
+    const LearningResultVec streamResults = ConvertResults(streamEntries, uneven);
+    const LearningResultVec ifResults = ConvertResults(ifEntries, uneven);
+    if (uneven) Dev(LOG_WARN, "GetLearningResult answer holds lists of unequal length: read as far as all reach");
+    (*context.callback)(context.requestId, true, streamIndexes, streamResults, ilHandles, ifResults);
 }
 
 void CArpNdIlEventHandler::OnGetMacResponse(std::uint16_t, wynrpc::Message* message, void* userContext) {

@@ -1,5 +1,6 @@
 #include "arpnd/CReportPrinter.h"
 
+#include "arpnd/CArpCacheView.h"
 #include "arpnd/CTextTable.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,7 @@ void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
         blocks.Print(out);
         out << '\n';
     }
+    CArpCacheView::PrintTable(report, out);
     CTextTable commands({"Command", "Result", "Status"});
     for (const CommandOutcome& command : report.commands)
         commands.AddRow({command.className, command.succeeded ? "succeeded" : "failed", command.status});
@@ -50,6 +52,7 @@ void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out) {
                                      {"attempted", port.attempted},
                                      {"successful", port.successful},
                                      {"failed", port.failed}});
+    CArpCacheView::AddJson(report, document["ports"]);
     document["interfaces"] = nlohmann::ordered_json::array();
     for (const InterfaceOutcome& entry : report.interfaces)
         document["interfaces"].push_back({{"device", entry.device},

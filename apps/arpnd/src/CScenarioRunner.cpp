@@ -1,5 +1,6 @@
 #include "arpnd/CScenarioRunner.h"
 
+#include "arpnd/CArpCacheView.h"
 #include "arpnd/CInterfaceDiagnosis.h"
 #include "arpnd/CJobProgress.h"
 #include "arpnd/CScenarioError.h"
@@ -7,6 +8,7 @@
 #include <core/CApplyToILCommand.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/CMetaClassManager.h>
+#include <framework/CPassFailCommand.h>
 #include <framework/CClock.h>
 #include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
@@ -15,6 +17,7 @@
 #include <framework/ValueText.h>
 
 #include <map>
+#include <utility>
 
 namespace zel::arpnd {
 
@@ -41,6 +44,19 @@ bool HasProperty(const framework::CScriptable& object, const std::string& name) 
     } catch (const framework::CZelException&) {
         return false;
     }
+}
+
+// What says that a command which ended without an exception failed all the same: its result state or
+// its check's verdict; empty when nothing does.
+std::string FailedResult(const framework::CCommand& command) {
+    const std::pair<const char*, const char*> failedStates[] = {{"ArpNdState", "FAILURE"}, {"ArpCacheState", "FAILED"}};
+    for (const auto& [property, failed] : failedStates)
+        if (HasProperty(command, property) && command.Get(property) == failed)
+            return std::string(property) + " is " + failed;
+    const auto* check = dynamic_cast<const framework::CPassFailCommand*>(&command);
+    if (check && check->GetPassFailState() == framework::CPassFailCommand::PASS_FAIL_STATE_FAILED)
+        return "the check failed";
+    return "";
 }
 
 // How often the wait for background work looks at the ports' reports.
@@ -185,10 +201,11 @@ CommandOutcome CScenarioRunner::Execute(framework::CCommand& command) {
         return outcome;
     }
     outcome.status = command.GetStatus();
-    const bool resultFailed = HasProperty(command, "ArpNdState") && command.Get("ArpNdState") == "FAILURE";
-    outcome.succeeded = command.GetState() != framework::CCommand::COMMAND_STATE_FAILED && !resultFailed;
-    // A command told to ignore failures leaves its status empty; its result state says what happened.
-    if (resultFailed && outcome.status.empty()) outcome.status = "ArpNdState is FAILURE";
+    const std::string failedResult = FailedResult(command);
+    outcome.succeeded = command.GetState() != framework::CCommand::COMMAND_STATE_FAILED && failedResult.empty();
+    // A command told to ignore failures, or a failed check, leaves its status empty; its result says
+    // what happened.
+    if (!failedResult.empty() && outcome.status.empty()) outcome.status = failedResult;
     return outcome;
 }
 
@@ -200,6 +217,7 @@ PortOutcome CScenarioRunner::ReadPort(const CHostProject::PortEntry& entry) {
         outcome.successful = ReadCount(*report, "SuccessfulArpNdCount");
         outcome.failed = ReadCount(*report, "FailedArpNdCount");
     }
+    outcome.arpCache = CArpCacheView::Lines(*entry.port);
     return outcome;
 }
 

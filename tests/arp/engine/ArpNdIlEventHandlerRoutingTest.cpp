@@ -256,6 +256,39 @@ TEST_F(LearningResults, AnswerIsConvertedInOrderAndReadOnlyAsFarAsEveryListReach
     EXPECT_EQ(got.ifResults[0].learnedMacs.size(), 1u) << "the entry's shortest list decides";
     EXPECT_EQ(got.ifResults[0].sourceAddresses.size(), 1u);
     EXPECT_FALSE(Handler().IsRequestPending(id));
+    EXPECT_TRUE(Logged(LOG_WARN, "GetLearningResult answer holds lists of unequal length: read as far as all reach"));
+}
+
+TEST_F(LearningResults, UnequalListsAreWarnedAboutWhereverTheyAre) {
+    const auto entry = [](std::size_t macs) {
+        return wire::LearnedEntry{{V4(1)}, {V4(2)}, std::vector<wire::MacBytes>(macs, {0, 1, 2, 3, 4, 5})};
+    };
+    struct Case {
+        const char* name;
+        wire::U32List ifHandles;
+        std::size_t states, macs;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"even", {7}, 1, 1, false},
+        {"handles beyond the results", {7, 8}, 2, 1, true},
+        {"states short", {7}, 0, 1, true},
+        {"an entry's MACs short", {7}, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log().Clear();
+        wire::LearningResultResponse result;
+        result.ifHandleList = c.ifHandles;
+        result.ifLearningStateList.assign(c.states, wire::LearningState::Successful);
+        result.ifLearningResultList = {entry(c.macs)};
+        Peer().Answer("learning_1.GetLearningResult",
+                      Reply([&](wynrpc::Message& m) { wire::WriteLearningResultResponse(m, result); }));
+        Handler().UpdateArpCache(Port(), {7}, {}, &Calls().result);
+        Rpc().Wait();
+        EXPECT_EQ(Logged(LOG_WARN, "GetLearningResult answer holds lists of unequal length: read as far as all reach"),
+                  c.warned);
+    }
 }
 
 TEST_F(LearningResults, UnreadableAnswerFaultAndNullCallback) {

@@ -21,6 +21,8 @@ struct PortOutcome {
     std::uint32_t attempted = 0;
     std::uint32_t successful = 0;
     std::uint32_t failed = 0;
+    // The port's ARP cache view: its ArpCache's lines.
+    std::vector<std::string> arpCache = {};
 };
 
 struct InterfaceOutcome {
