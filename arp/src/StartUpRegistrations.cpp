@@ -3,6 +3,9 @@
 // because static objects are built in the order written within one unit but in link order across units.
 #include "ApplyHandlerRegistrar.h"
 #include "CArpNdStartCommand.h"
+#include "CArpNdStartOnAllDevicesCommand.h"
+#include "CArpNdStartOnAllStreamBlocksCommand.h"
+#include "CArpNdStopCommand.h"
 #include "LearningDb.h"
 #include "model/CArpCache.h"
 #include "model/CArpNdConfig.h"
@@ -28,6 +31,10 @@ void ApplyL2LearningConfig(core::ApplyContext&) {}
 [[maybe_unused]] const CMetaClass& g_arpNdConfig = CArpNdConfig::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdReport = CArpNdReport::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdStartCommand = CArpNdStartCommand::GetMetaClassStatic();
+[[maybe_unused]] const CMetaClass& g_arpNdStartOnAllDevicesCommand = CArpNdStartOnAllDevicesCommand::GetMetaClassStatic();
+[[maybe_unused]] const CMetaClass& g_arpNdStartOnAllStreamBlocksCommand =
+    CArpNdStartOnAllStreamBlocksCommand::GetMetaClassStatic();
+[[maybe_unused]] const CMetaClass& g_arpNdStopCommand = CArpNdStopCommand::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_l2LearningConfig = CL2LearningConfig::GetMetaClassStatic();
 const ApplyHandlerRegistrar g_applyL2LearningConfig("ApplyL2LearningConfig", "DEFAULT", false, core::CPort::CLASS_ID,
                                                     ApplyHandlerRegistrar::Handler(&ApplyL2LearningConfig));
