@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct Twin {
     bool devices;  // else stream blocks
     const char* nothingToStart;
 };
+
+void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.name; }
 
 const Twin kTwins[] = {
     {"ArpNdStartOnAllDevicesCommand", true, "No device on the chosen ports: nothing to start"},
