@@ -4,15 +4,18 @@
 //
 // A PortList entry that is not a port starts nothing and ends the run in FAILURE; ports that hold no
 // object of the kind start nothing and end it SUCCESSFUL, each with a status that says so. The twins
-// differ only in their Kind: class id, finder, loggers and texts.
+// differ only in their traits (CArpNdStartOnAllCommandOf): class id, names, finder, loggers and texts.
 #pragma once
 
+#include "LogCall.h"
+#include "model/ScriptableClassBuilder.h"
 #include "model/ScriptableClassSpec.h"
 
 #include <framework/BLLLogger.h>
 #include <framework/CCommand.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,35 @@ private:
     void EndRun(std::uint8_t state, const std::string& text);
 
     const Kind& m_kind;
+};
+
+// One twin, from its traits: CLASS_ID, NAME, DISPLAY_NAME, DEV_LOG and USER_LOG (logger names),
+// NOTHING_TO_START and FindObjects. Its metaclass is built once, from the shared description.
+template <typename Traits>
+class CArpNdStartOnAllCommandOf final : public CArpNdStartOnAllCommand {
+public:
+    static constexpr framework::ClassId CLASS_ID = Traits::CLASS_ID;
+    static constexpr framework::PropId PROP_PORT_LIST = CLASS_ID + PORT_LIST_OFFSET;
+    static constexpr framework::PropId PROP_ARP_ND_STATE = CLASS_ID + ARP_ND_STATE_OFFSET;
+    static constexpr framework::PropId PROP_WAIT_FOR_ARP_TO_FINISH = CLASS_ID + WAIT_FOR_ARP_TO_FINISH_OFFSET;
+
+    static const framework::CMetaClass& GetMetaClassStatic() {
+        static const framework::CMetaClass& metaClass = InitStaticMetaClass();
+        return metaClass;
+    }
+    const framework::CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+
+private:
+    static constexpr Kind KIND{CLASS_ID, &Traits::FindObjects, &LogTo<Traits::DEV_LOG>::Logger,
+                               &LogTo<Traits::USER_LOG>::Logger, Traits::NOTHING_TO_START};
+
+    CArpNdStartOnAllCommandOf() : CArpNdStartOnAllCommand(KIND) {}
+
+    static framework::CScriptable* Create() { return new (std::nothrow) CArpNdStartOnAllCommandOf; }
+    static const framework::CMetaClass& InitStaticMetaClass() {
+        static const ScriptableClassBuilder builder(ClassSpec(CLASS_ID, Traits::NAME, Traits::DISPLAY_NAME, &Create));
+        return builder.MetaClass();
+    }
 };
 
 }  // namespace zel::arp

@@ -3,27 +3,23 @@
 #pragma once
 
 #include "CArpNdStartOnAllCommand.h"
+#include "LearningCommonUtils.h"
 #include "model/ClassIds.h"
 
 namespace zel::arp {
 
-class CArpNdStartOnAllDevicesCommand : public CArpNdStartOnAllCommand {
-public:
+struct StartOnAllDevices {
     static constexpr framework::ClassId CLASS_ID = class_ids::ArpNdStartOnAllDevicesCommand;
-    static constexpr framework::PropId PROP_PORT_LIST = CLASS_ID + PORT_LIST_OFFSET;
-    static constexpr framework::PropId PROP_ARP_ND_STATE = CLASS_ID + ARP_ND_STATE_OFFSET;
-    static constexpr framework::PropId PROP_WAIT_FOR_ARP_TO_FINISH = CLASS_ID + WAIT_FOR_ARP_TO_FINISH_OFFSET;
-
-    static const framework::CMetaClass& GetMetaClassStatic();
-    const framework::CMetaClass& GetMetaClass() const override;
-
-protected:
-    CArpNdStartOnAllDevicesCommand();
-    ~CArpNdStartOnAllDevicesCommand() override;
-
-private:
-    static framework::CScriptable* Create();
-    static const framework::CMetaClass& InitStaticMetaClass();
+    static constexpr const char* NAME = "ArpNdStartOnAllDevicesCommand";
+    static constexpr const char* DISPLAY_NAME = "Start ArpNd On All Devices";
+    static constexpr LoggerName DEV_LOG{"content.learning.ArpNdStartOnAllDevicesCommand"};
+    static constexpr LoggerName USER_LOG{"user.arpnd.ArpNdStartOnAllDevicesCommand"};
+    static constexpr const char* NOTHING_TO_START = "No device on the chosen ports: nothing to start";
+    static void FindObjects(std::uint32_t port, framework::ScriptableVec& objects) {
+        CLearningCommonUtils::FindDevicesByPort(port, objects);
+    }
 };
+
+using CArpNdStartOnAllDevicesCommand = CArpNdStartOnAllCommandOf<StartOnAllDevices>;
 
 }  // namespace zel::arp

@@ -54,24 +54,25 @@ bool CArpNdStopCommand::Validate(framework::CBaseValidationContext& context) {
 
 std::uint32_t CArpNdStopCommand::IfStopPredicate(std::uint32_t, std::uint32_t interfaceHandle,
                                                  std::uint32_t ilHandle, std::uint32_t notifier) {
-    if (notifier == 0) {
-        Dev(LOG_INFO, "ARP/ND in not in progress on interface ", interfaceHandle, ". Ignoring stop request");
-        return CLearningHandleMapBuilder::SKIP_INTERFACE;
-    }
-    if (ilHandle == CLearningHandleMapBuilder::SKIP_INTERFACE) return CLearningHandleMapBuilder::SKIP_INTERFACE;
-    m_notifierHandleMap[notifier].ilInterfaceHandles.push_back(ilHandle);
-    return ilHandle;
+    return TakeRunning({"interface", CLearningHandleMapBuilder::SKIP_INTERFACE, &LearningHandles::ilInterfaceHandles},
+                       interfaceHandle, ilHandle, notifier);
 }
 
 std::uint32_t CArpNdStopCommand::StreamBlockStopPredicate(std::uint32_t, std::uint32_t streamBlockHandle,
                                                           std::uint32_t ilStreamIndex, std::uint32_t notifier) {
+    return TakeRunning({"Stream Block", CLearningHandleMapBuilder::SKIP_STREAM_BLOCK, &LearningHandles::ilStreamIndexes},
+                       streamBlockHandle, ilStreamIndex, notifier);
+}
+
+std::uint32_t CArpNdStopCommand::TakeRunning(const ItemKind& kind, std::uint32_t handle, std::uint32_t ilValue,
+                                             std::uint32_t notifier) {
     if (notifier == 0) {
-        Dev(LOG_INFO, "ARP/ND in not in progress on Stream Block ", streamBlockHandle, ". Ignoring stop request");
-        return CLearningHandleMapBuilder::SKIP_STREAM_BLOCK;
+        Dev(LOG_INFO, "ARP/ND in not in progress on ", kind.name, " ", handle, ". Ignoring stop request");
+        return kind.skip;
     }
-    if (ilStreamIndex == CLearningHandleMapBuilder::SKIP_STREAM_BLOCK) return CLearningHandleMapBuilder::SKIP_STREAM_BLOCK;
-    m_notifierHandleMap[notifier].ilStreamIndexes.push_back(ilStreamIndex);
-    return ilStreamIndex;
+    if (ilValue == kind.skip) return kind.skip;
+    (m_notifierHandleMap[notifier].*kind.list).push_back(ilValue);
+    return ilValue;
 }
 
 // ---- the run

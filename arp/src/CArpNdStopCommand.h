@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace zel::arp {
 
@@ -65,6 +66,15 @@ private:
                                   std::uint32_t notifier);
     std::uint32_t StreamBlockStopPredicate(std::uint32_t port, std::uint32_t streamBlockHandle,
                                            std::uint32_t ilStreamIndex, std::uint32_t notifier);
+    // What tells an interface from a stream block to the predicates: the name in their log line, the
+    // value that skips the item and the list of its notifier's entry that takes it.
+    struct ItemKind {
+        const char* name;
+        std::uint32_t skip;
+        std::vector<std::uint32_t> LearningHandles::*list;
+    };
+    // Takes the item, under its notifier, when a job runs on it and it has an IL value.
+    std::uint32_t TakeRunning(const ItemKind& kind, std::uint32_t handle, std::uint32_t ilValue, std::uint32_t notifier);
     void OnStopStatus(std::uint32_t requestId, bool ok);
     // Hands each running job the items it loses.
     void WithdrawFromJobs();

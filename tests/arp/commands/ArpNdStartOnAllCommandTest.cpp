@@ -4,6 +4,7 @@
 // resolved unless a case says otherwise.
 #include "arp/engine/LearningApplyFixture.h"
 #include "arp/engine/LearningOutcomes.h"
+#include "arp/commands/LearningPort.h"
 
 #include "CArpNdStartOnAllCommand.h"
 #include "model/CArpNdReport.h"
@@ -40,20 +41,6 @@ const Twin kTwins[] = {
     {"ArpNdStartOnAllStreamBlocksCommand", false, "No stream block on the chosen ports: nothing to start"},
 };
 
-// A port of the test, applied, with what it was asked for: a device with one IPv4 interface and a
-// stream block, either left out on request.
-struct KindPort {
-    core::CPort* port = nullptr;
-    core::CIpv4If* ipv4 = nullptr;
-    l2l3::CStreamBlock* block = nullptr;
-    std::unique_ptr<LearningOutcomes> outcomes;
-
-    std::uint32_t Handle() const { return port->GetObjectHandle(); }
-    const CArpNdReport& Report() const {
-        return *dynamic_cast<const CArpNdReport*>(port->GetObject(CArpNdReport::CLASS_ID));
-    }
-};
-
 class StartOnAllCommandTest : public LearningApplyFixture, public ::testing::WithParamInterface<Twin> {
 protected:
     void SetUp() override {
@@ -76,9 +63,9 @@ protected:
         bool device = true;
         bool block = true;
     };
-    KindPort& AddKindPort(Holding holding) {
+    LearningPort& AddLearningPort(Holding holding) {
         const std::string n = std::to_string(m_ports.size() + 1);
-        KindPort& added = *m_ports.emplace_back(std::make_unique<KindPort>());
+        LearningPort& added = *m_ports.emplace_back(std::make_unique<LearningPort>());
         added.port = &AddPort();
         if (holding.device) {
             core::CEmulatedDevice& device = Builder().AddDevice(*added.port);
@@ -91,7 +78,7 @@ protected:
         Apply();
         return added;
     }
-    KindPort& AddKindPort() { return AddKindPort(Holding{}); }
+    LearningPort& AddLearningPort() { return AddLearningPort(Holding{}); }
 
     CArpNdStartOnAllCommand& NewCommand(const std::vector<std::uint32_t>& ports = {}) {
         auto* command = dynamic_cast<CArpNdStartOnAllCommand*>(framework::CScriptableCreator::Create(GetParam().name));
@@ -101,7 +88,7 @@ protected:
         return *command;
     }
 
-    std::vector<wire::StartLearningRequest> Starts(const KindPort& port) {
+    std::vector<wire::StartLearningRequest> Starts(const LearningPort& port) {
         std::vector<wire::StartLearningRequest> starts;
         for (const wynrpc::Message& request : Peer(*port.port).GetRequests())
             if (request.get_request_name() == "learning_1.StartLearning")
@@ -109,7 +96,7 @@ protected:
         return starts;
     }
     // The port was asked to start exactly the objects of the twin's kind.
-    void ExpectStartedTheKindOn(const KindPort& port) {
+    void ExpectStartedTheKindOn(const LearningPort& port) {
         const std::vector<wire::StartLearningRequest> starts = Starts(port);
         ASSERT_EQ(starts.size(), 1u);
         if (GetParam().devices) {
@@ -121,7 +108,7 @@ protected:
             EXPECT_THAT(starts[0].streamBlockIndexList, ElementsAre(port.block->GetObjectHandle()));
         }
     }
-    void FailTheKindOn(KindPort& port) {
+    void FailTheKindOn(LearningPort& port) {
         if (GetParam().devices)
             port.outcomes->SetInterfaceState(Interfaces(*port.port).ilHandles.front(), LearningState::Failure);
         else
@@ -134,13 +121,13 @@ protected:
         return lines;
     }
 
-    std::vector<std::unique_ptr<KindPort>> m_ports;
+    std::vector<std::unique_ptr<LearningPort>> m_ports;
     std::vector<framework::CScriptable*> m_commands;
 };
 
 TEST_P(StartOnAllCommandTest, AFreshCommandStartsTheKindOnEveryActivePort) {
-    KindPort& first = AddKindPort();
-    KindPort& second = AddKindPort();
+    LearningPort& first = AddLearningPort();
+    LearningPort& second = AddLearningPort();
     CArpNdStartOnAllCommand& command = NewCommand();
     command.Execute(false);
 
@@ -148,7 +135,7 @@ TEST_P(StartOnAllCommandTest, AFreshCommandStartsTheKindOnEveryActivePort) {
     EXPECT_EQ(command.GetStatus(), "") << "success sets no status of its own";
     EXPECT_THAT(command.GetPortList().GetVector(), ElementsAre(first.Handle(), second.Handle()))
         << "the project's handle stands for its active ports";
-    for (const KindPort* port : {&first, &second}) {
+    for (const LearningPort* port : {&first, &second}) {
         ExpectStartedTheKindOn(*port);
         EXPECT_EQ(port->Report().GetArpNdStatus(), ReportStatus::SUCCESSFUL);
         EXPECT_EQ(port->Report().GetAttemptedArpNdCount(), 1u);
@@ -158,7 +145,7 @@ TEST_P(StartOnAllCommandTest, AFreshCommandStartsTheKindOnEveryActivePort) {
 }
 
 TEST_P(StartOnAllCommandTest, AnEntryThatIsNotAPortStartsNothingAndEndsInFailure) {
-    KindPort& port = AddKindPort();
+    LearningPort& port = AddLearningPort();
     struct Case {
         const char* name;
         std::uint32_t handle;
@@ -183,8 +170,8 @@ TEST_P(StartOnAllCommandTest, AnEntryThatIsNotAPortStartsNothingAndEndsInFailure
 
 // Ports without an object of the kind start nothing, not ARP/ND on every active port.
 TEST_P(StartOnAllCommandTest, PortsWithoutTheKindStartNothing) {
-    KindPort& other = AddKindPort();
-    KindPort& without = AddKindPort({.device = !GetParam().devices, .block = GetParam().devices});
+    LearningPort& other = AddLearningPort();
+    LearningPort& without = AddLearningPort({.device = !GetParam().devices, .block = GetParam().devices});
     CArpNdStartOnAllCommand& command = NewCommand({without.Handle()});
     command.Execute(false);
 
@@ -196,7 +183,7 @@ TEST_P(StartOnAllCommandTest, PortsWithoutTheKindStartNothing) {
 }
 
 TEST_P(StartOnAllCommandTest, WithoutWaitingTheStateIsWaitingAndTheJobsFinishLater) {
-    KindPort& port = AddKindPort();
+    LearningPort& port = AddLearningPort();
     CArpNdStartOnAllCommand& command = NewCommand();
     command.SetWaitForArpToFinish(false);
     command.Execute(false);
@@ -216,7 +203,7 @@ TEST_P(StartOnAllCommandTest, TheStartsFailureComesBackAsItsStateOrItsException)
     const Case cases[] = {{true, "FAILURE"}, {false, "IDLE"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ignoreFailures);
-        KindPort& port = AddKindPort();
+        LearningPort& port = AddLearningPort();
         FailTheKindOn(port);
         Config().SetIgnoreFailures(c.ignoreFailures);
         CArpNdStartOnAllCommand& command = NewCommand({port.Handle()});
@@ -233,7 +220,7 @@ TEST_P(StartOnAllCommandTest, TheStartsFailureComesBackAsItsStateOrItsException)
 }
 
 TEST_P(StartOnAllCommandTest, ResetBringsTheStateBackToIdle) {
-    AddKindPort();
+    AddLearningPort();
     CArpNdStartOnAllCommand& command = NewCommand();
     command.Execute(false);
     ASSERT_EQ(command.Get("ArpNdState"), "SUCCESSFUL");

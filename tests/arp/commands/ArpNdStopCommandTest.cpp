@@ -3,6 +3,7 @@
 // items stay pending until the stop withdraws them.
 #include "arp/engine/LearningApplyFixture.h"
 #include "arp/engine/LearningOutcomes.h"
+#include "arp/commands/LearningPort.h"
 
 #include "CArpNdStartCommand.h"
 #include "CArpNdStopCommand.h"
@@ -38,22 +39,6 @@ const std::string kCompleted = "StopArpNd completed successfully";
 const std::string kNothingToStop = "None of the input items require ARP/ND to be stopped at this time";
 const std::string kStopLearning = "learning_1.StopLearning";
 
-// A port of the test, applied: a device with an IPv4 and an IPv6 interface and a stream block, and a
-// peer that answers starts without reporting their outcome.
-struct RunningPort {
-    core::CPort* port = nullptr;
-    core::CEmulatedDevice* device = nullptr;
-    core::CIpv4If* ipv4 = nullptr;
-    core::CIpv6If* ipv6 = nullptr;
-    l2l3::CStreamBlock* block = nullptr;
-    std::unique_ptr<LearningOutcomes> outcomes;
-
-    std::uint32_t Handle() const { return port->GetObjectHandle(); }
-    const CArpNdReport& Report() const {
-        return *dynamic_cast<const CArpNdReport*>(port->GetObject(CArpNdReport::CLASS_ID));
-    }
-};
-
 class StopCommandTest : public LearningApplyFixture {
 protected:
     void SetUp() override {
@@ -68,9 +53,9 @@ protected:
         LearningApplyFixture::TearDown();
     }
 
-    RunningPort& AddRunningPort() {
+    LearningPort& AddLearningPort() {
         const std::uint8_t n = static_cast<std::uint8_t>(m_ports.size() + 1);
-        RunningPort& added = *m_ports.emplace_back(std::make_unique<RunningPort>());
+        LearningPort& added = *m_ports.emplace_back(std::make_unique<LearningPort>());
         added.port = &AddPort();
         added.device = &Builder().AddDevice(*added.port);
         added.ipv4 = &Builder().AddIpv4Stack(*added.device, common::CIpAddress("10.0." + std::to_string(n) + ".2"),
@@ -80,6 +65,7 @@ protected:
                                              common::CIpv6Address("2001:db8::1"),
                                              common::CMacAddress("00:10:94:00:01:0" + std::to_string(n)));
         added.block = &Builder().AddStreamBlock(*added.port);
+        // Started items stay pending: the peer reports no outcome.
         added.outcomes = std::make_unique<LearningOutcomes>(Peer(*added.port), added.Handle());
         added.outcomes->SetReporting(false);
         Apply();
@@ -118,10 +104,10 @@ protected:
         ADD_FAILURE() << "no IL handle";
         return 0;
     }
-    std::size_t RequestCount(const RunningPort& port) { return Peer(*port.port).GetRequests().size(); }
+    std::size_t RequestCount(const LearningPort& port) { return Peer(*port.port).GetRequests().size(); }
     // The stop requests the port received from the request numbered from on: the stop command's own
     // comes first, before the background waits retire the jobs that lost their items.
-    std::vector<wire::StreamAndInterfaceLists> StopsSince(const RunningPort& port, std::size_t from) {
+    std::vector<wire::StreamAndInterfaceLists> StopsSince(const LearningPort& port, std::size_t from) {
         std::vector<wire::StreamAndInterfaceLists> stops;
         const auto& requests = Peer(*port.port).GetRequests();
         for (std::size_t i = from; i < requests.size(); ++i)
@@ -129,7 +115,7 @@ protected:
         return stops;
     }
     // The stop request the stop command sent to the port when it ran from the request numbered from on.
-    void ExpectStopped(const RunningPort& port, std::size_t from) {
+    void ExpectStopped(const LearningPort& port, std::size_t from) {
         const std::vector<wire::StreamAndInterfaceLists> stops = StopsSince(port, from);
         ASSERT_FALSE(stops.empty());
         EXPECT_THAT(stops.front().ifHandleList, UnorderedElementsAre(IlHandleOf(*port.ipv4), IlHandleOf(*port.ipv6)));
@@ -155,13 +141,13 @@ protected:
         return {};
     }
 
-    std::vector<std::unique_ptr<RunningPort>> m_ports;
+    std::vector<std::unique_ptr<LearningPort>> m_ports;
     std::vector<framework::CScriptable*> m_commands;
 };
 
 TEST_F(StopCommandTest, AFreshCommandStopsEveryRunningJobAndTheJobsFailWhatTheyLose) {
-    RunningPort& first = AddRunningPort();
-    RunningPort& second = AddRunningPort();
+    LearningPort& first = AddLearningPort();
+    LearningPort& second = AddLearningPort();
     StartInBackground({first.Handle(), second.Handle()});
     Log().Clear();
     const std::size_t firstFrom = RequestCount(first), secondFrom = RequestCount(second);
@@ -175,7 +161,7 @@ TEST_F(StopCommandTest, AFreshCommandStopsEveryRunningJobAndTheJobsFailWhatTheyL
         << "the project's handle stands for its active ports";
     EXPECT_THAT(Lines(kUser), ElementsAre(kAttempting, kCompleted));
     EXPECT_THAT(Lines(kDev), ElementsAre(kAttempting, kCompleted));
-    for (const RunningPort* port : {&first, &second}) {
+    for (const LearningPort* port : {&first, &second}) {
         EXPECT_EQ(port->Report().GetArpNdStatus(), ReportStatus::FAILURE) << "the job ended with nothing pending";
         EXPECT_EQ(port->ipv4->GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVE_FAILED);
         EXPECT_EQ(port->ipv6->GetGatewayMacResolveState(), core::CIpv6If::GATEWAY_MAC_RESOLVE_FAILED);
@@ -190,7 +176,7 @@ TEST_F(StopCommandTest, AFreshCommandStopsEveryRunningJobAndTheJobsFailWhatTheyL
 }
 
 TEST_F(StopCommandTest, NothingRunningIsNoFailure) {
-    RunningPort& port = AddRunningPort();
+    LearningPort& port = AddLearningPort();
     CArpNdStopCommand& stop = NewStop();
     stop.Execute(false);
 
@@ -217,7 +203,7 @@ TEST_F(StopCommandTest, WithoutAnActivePortValidationAndTheRunFail) {
 }
 
 TEST_F(StopCommandTest, InvalidHandlesFailValidationAndTheRun) {
-    RunningPort& port = AddRunningPort();
+    LearningPort& port = AddLearningPort();
     StartInBackground({port.Handle()});
     struct Case {
         std::uint32_t handle;
@@ -245,8 +231,8 @@ TEST_F(StopCommandTest, InvalidHandlesFailValidationAndTheRun) {
 // Only the faults of the stop's own requests count; another request's fault delivered while the stop
 // waits is not the stop's failure.
 TEST_F(StopCommandTest, OnlyFaultsOfItsOwnRequestsFailTheRun) {
-    RunningPort& first = AddRunningPort();
-    RunningPort& second = AddRunningPort();
+    LearningPort& first = AddLearningPort();
+    LearningPort& second = AddLearningPort();
     struct Case {
         const char* name;
         std::function<void()> fault;
@@ -255,7 +241,7 @@ TEST_F(StopCommandTest, OnlyFaultsOfItsOwnRequestsFailTheRun) {
     const Case cases[] = {
         {"both stop requests faulted",
          [&] {
-             for (const RunningPort* port : {&first, &second}) Peer(*port->port).Fault(kStopLearning, 5, "busy");
+             for (const LearningPort* port : {&first, &second}) Peer(*port->port).Fault(kStopLearning, 5, "busy");
          },
          "Attempt to stop ARP ND on failed on 2 ports"},
         {"another request faulted meanwhile",
@@ -279,7 +265,7 @@ TEST_F(StopCommandTest, OnlyFaultsOfItsOwnRequestsFailTheRun) {
             EXPECT_EQ(stop.GetStatus(), c.failure);
             EXPECT_TRUE(LoggedOnBoth(framework::LOG_ERROR, c.failure));
         }
-        for (const RunningPort* port : {&first, &second}) {
+        for (const LearningPort* port : {&first, &second}) {
             Peer(*port->port).Answer(kStopLearning);
             EXPECT_EQ(port->Report().GetArpNdStatus(), ReportStatus::FAILURE) << "the jobs lost their items all the same";
         }
@@ -289,7 +275,7 @@ TEST_F(StopCommandTest, OnlyFaultsOfItsOwnRequestsFailTheRun) {
 
 // A command run again hands its earlier run's items to no job: each run starts from empty tables.
 TEST_F(StopCommandTest, ARunAgainStopsOnlyWhatRunsNow) {
-    RunningPort& port = AddRunningPort();
+    LearningPort& port = AddLearningPort();
     CArpNdStopCommand& stop = NewStop({port.Handle()});
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
