@@ -42,7 +42,7 @@ bool CArpNdStartOnAllCommand::CollectObjects(const std::vector<std::uint32_t>& p
     for (std::uint32_t port : ports) {
         const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(port);
         if (!object || !object->IsTypeOf(core::CPort::CLASS_ID)) {
-            // Not an exception: the run ends as specified for scripts, but in a state they can see.
+            // No exception: a script sees the bad entry in ArpNdState.
             EndRun(FAILURE, "Not a valid Port" + std::to_string(port));
             return false;
         }

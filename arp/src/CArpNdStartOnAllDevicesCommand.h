@@ -1,5 +1,5 @@
-// CArpNdStartOnAllDevicesCommand ("ArpNdStartOnAllDevicesCommand"): starts ARP/ND on all emulated devices of the ports of its
-// PortList, through one ARP/ND start command (CArpNdStartOnAllCommand).
+// CArpNdStartOnAllDevicesCommand ("ArpNdStartOnAllDevicesCommand"): starts ARP/ND on all emulated
+// devices of the ports of its PortList, through one ARP/ND start command (CArpNdStartOnAllCommand).
 #pragma once
 
 #include "CArpNdStartOnAllCommand.h"

@@ -1,5 +1,5 @@
-// CArpNdStartOnAllStreamBlocksCommand ("ArpNdStartOnAllStreamBlocksCommand"): starts ARP/ND on all stream blocks of the ports of its
-// PortList, through one ARP/ND start command (CArpNdStartOnAllCommand).
+// CArpNdStartOnAllStreamBlocksCommand ("ArpNdStartOnAllStreamBlocksCommand"): starts ARP/ND on all
+// stream blocks of the ports of its PortList, through one ARP/ND start command (CArpNdStartOnAllCommand).
 #pragma once
 
 #include "CArpNdStartOnAllCommand.h"

@@ -54,14 +54,16 @@ bool CArpNdStopCommand::Validate(framework::CBaseValidationContext& context) {
 
 std::uint32_t CArpNdStopCommand::IfStopPredicate(std::uint32_t, std::uint32_t interfaceHandle,
                                                  std::uint32_t ilHandle, std::uint32_t notifier) {
-    return TakeRunning({"interface", CLearningHandleMapBuilder::SKIP_INTERFACE, &LearningHandles::ilInterfaceHandles},
-                       interfaceHandle, ilHandle, notifier);
+    static constexpr ItemKind kInterface{"interface", CLearningHandleMapBuilder::SKIP_INTERFACE,
+                                         &LearningHandles::ilInterfaceHandles};
+    return TakeRunning(kInterface, interfaceHandle, ilHandle, notifier);
 }
 
 std::uint32_t CArpNdStopCommand::StreamBlockStopPredicate(std::uint32_t, std::uint32_t streamBlockHandle,
                                                           std::uint32_t ilStreamIndex, std::uint32_t notifier) {
-    return TakeRunning({"Stream Block", CLearningHandleMapBuilder::SKIP_STREAM_BLOCK, &LearningHandles::ilStreamIndexes},
-                       streamBlockHandle, ilStreamIndex, notifier);
+    static constexpr ItemKind kStreamBlock{"Stream Block", CLearningHandleMapBuilder::SKIP_STREAM_BLOCK,
+                                           &LearningHandles::ilStreamIndexes};
+    return TakeRunning(kStreamBlock, streamBlockHandle, ilStreamIndex, notifier);
 }
 
 std::uint32_t CArpNdStopCommand::TakeRunning(const ItemKind& kind, std::uint32_t handle, std::uint32_t ilValue,

@@ -74,7 +74,8 @@ private:
         std::vector<std::uint32_t> LearningHandles::*list;
     };
     // Takes the item, under its notifier, when a job runs on it and it has an IL value.
-    std::uint32_t TakeRunning(const ItemKind& kind, std::uint32_t handle, std::uint32_t ilValue, std::uint32_t notifier);
+    std::uint32_t TakeRunning(const ItemKind& kind, std::uint32_t handle, std::uint32_t ilValue,
+                              std::uint32_t notifier);
     void OnStopStatus(std::uint32_t requestId, bool ok);
     // Hands each running job the items it loses.
     void WithdrawFromJobs();

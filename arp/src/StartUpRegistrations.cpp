@@ -31,7 +31,8 @@ void ApplyL2LearningConfig(core::ApplyContext&) {}
 [[maybe_unused]] const CMetaClass& g_arpNdConfig = CArpNdConfig::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdReport = CArpNdReport::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdStartCommand = CArpNdStartCommand::GetMetaClassStatic();
-[[maybe_unused]] const CMetaClass& g_arpNdStartOnAllDevicesCommand = CArpNdStartOnAllDevicesCommand::GetMetaClassStatic();
+[[maybe_unused]] const CMetaClass& g_arpNdStartOnAllDevicesCommand =
+    CArpNdStartOnAllDevicesCommand::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdStartOnAllStreamBlocksCommand =
     CArpNdStartOnAllStreamBlocksCommand::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdStopCommand = CArpNdStopCommand::GetMetaClassStatic();

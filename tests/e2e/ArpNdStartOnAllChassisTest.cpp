@@ -96,7 +96,8 @@ TEST_P(ArpNdStartOnAllChassis, ResolvesTheKindOnEveryActivePortAndNothingElse) {
     EXPECT_EQ(scene.otherHost.ip->GetGatewayMac() == scene.otherHost.gatewayMac, devices);
     EXPECT_EQ(scene.block->GetIsArpResolved(), !devices);
     EXPECT_EQ(CountsOf(*scene.port), (ReportCounts{"SUCCESSFUL", devices ? 2u : 1u, devices ? 2u : 1u, 0}));
-    EXPECT_EQ(CountsOf(*scene.other), devices ? (ReportCounts{"SUCCESSFUL", 1, 1, 0}) : (ReportCounts{"IDLE", 0, 0, 0}));
+    EXPECT_EQ(CountsOf(*scene.other),
+              devices ? (ReportCounts{"SUCCESSFUL", 1, 1, 0}) : (ReportCounts{"IDLE", 0, 0, 0}));
     EXPECT_EQ(ArpRequests(*scene.port), 1u) << "the IPv4 gateway or the stream block's destination";
     EXPECT_EQ(Solicitations(*scene.port), devices ? 1u : 0u);
     EXPECT_EQ(ArpRequests(*scene.other), devices ? 1u : 0u);

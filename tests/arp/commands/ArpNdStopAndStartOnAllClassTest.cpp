@@ -65,7 +65,8 @@ TEST(ArpNdStopCommandClass, IsDescribedAsItsTablesSay) {
     ExpectClass(meta, {0x0900E000, "ArpNdStopCommand", "framework.Command", "none",
                        framework::CCommand::GetMetaClassStatic()});
     EXPECT_EQ(meta.GetMetaInfo().GetTag("displayName"), "Stop ArpNd");
-    EXPECT_THAT(AttributeNames(meta.GetAttributes()), ElementsAre("Sequenceable", "CommandDescription", "CommandCategory"));
+    EXPECT_THAT(AttributeNames(meta.GetAttributes()),
+                ElementsAre("Sequenceable", "CommandDescription", "CommandCategory"));
     EXPECT_TRUE(meta.FindAttribute<core::AttributeSequenceable>()->GetValue());
     EXPECT_EQ(meta.FindAttribute<framework::AttributeCommandDescription>()->GetValue(), "Cancel ArpNd.");
     EXPECT_EQ(meta.FindAttribute<framework::AttributeCommandCategory>()->GetValue(), "Learning");
@@ -75,7 +76,8 @@ TEST(ArpNdStopCommandClass, IsDescribedAsItsTablesSay) {
         {0x0900E005, "Report", "Report", "string", "", "internal", "periodic", true, false, false, nullptr, true},
     });
     const auto& handles = *meta.FindProperty(0x0900E004);
-    EXPECT_EQ(TextOf<framework::AttributePropertyDescription>(handles), "List of Port, Stream, Host or Router handles.");
+    EXPECT_EQ(TextOf<framework::AttributePropertyDescription>(handles),
+              "List of Port, Stream, Host or Router handles.");
     EXPECT_EQ(TextOf<core::AttributeValidHandleTypes>(handles), "Port,StreamBlock,Host,Router");
     EXPECT_EQ(TextOf<framework::AttributePropertyDescription>(*meta.FindProperty(0x0900E005)), "List of the report.");
 }

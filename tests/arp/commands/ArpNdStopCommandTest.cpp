@@ -111,7 +111,8 @@ protected:
         std::vector<wire::StreamAndInterfaceLists> stops;
         const auto& requests = Peer(*port.port).GetRequests();
         for (std::size_t i = from; i < requests.size(); ++i)
-            if (requests[i].get_request_name() == kStopLearning) stops.push_back(wire::ReadStopLearningRequest(requests[i]));
+            if (requests[i].get_request_name() == kStopLearning)
+                stops.push_back(wire::ReadStopLearningRequest(requests[i]));
         return stops;
     }
     // The stop request the stop command sent to the port when it ran from the request numbered from on.
@@ -267,7 +268,8 @@ TEST_F(StopCommandTest, OnlyFaultsOfItsOwnRequestsFailTheRun) {
         }
         for (const LearningPort* port : {&first, &second}) {
             Peer(*port->port).Answer(kStopLearning);
-            EXPECT_EQ(port->Report().GetArpNdStatus(), ReportStatus::FAILURE) << "the jobs lost their items all the same";
+            EXPECT_EQ(port->Report().GetArpNdStatus(), ReportStatus::FAILURE)
+                << "the jobs lost their items all the same";
         }
         LetWaitsPoll();
     }

@@ -2,8 +2,7 @@
 // then, so that it happens inside whichever pump is running (a command's wait, the link check, the wait
 // for background work). An event changes what the host sees of a port (online, link) or how a
 // neighbour of the device under test answers, as the outside world would, or stops ARP/ND on a port
-// as a user would. Events that have not
-// happened when the schedule goes are cancelled.
+// as a user would. Events that have not happened when the schedule goes are cancelled.
 #pragma once
 
 #include "arpnd/CHostProject.h"
