@@ -4,10 +4,12 @@
 // block, and what the port's chassis side sent are read.
 #include "e2e/ChassisFixture.h"
 
+#include <core/CRpcManager.h>
 #include <framework/CCommand.h>
 #include <framework/CSafePoint.h>
 #include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
+#include <framework/CZelException.h>
 
 #include <gmock/gmock.h>
 
@@ -30,6 +32,7 @@ std::string Error(const std::string& logger, const std::string& text) { return "
 class ArpNdStopChassis : public ChassisFixture {
 protected:
     void TearDown() override {
+        core::CRpcManager::Instance().GetFaultInjector().Clear();
         for (framework::CCommand* command : m_commands) command->MarkDelete(true, true);
         framework::CSafePoint::Collect();
         ChassisFixture::TearDown();
@@ -42,11 +45,11 @@ protected:
         m_commands.push_back(command);
         return *command;
     }
-    void StartInBackground() {
+    framework::CCommand& Start(bool waitForArpToFinish) {
         framework::CCommand& start = NewCommand("ArpNdStartCommand");
-        start.Set("WaitForArpToFinish", "false");
+        start.Set("WaitForArpToFinish", waitForArpToFinish ? "true" : "false");
         start.Execute(false);
-        ASSERT_EQ(start.Get("ArpNdState"), "WAITING");
+        return start;
     }
     // The stop runs atMs from now, inside whatever wait polls then; what the chassis had sent by then is
     // kept.
@@ -78,9 +81,12 @@ private:
 };
 
 // One gateway answers at once; another gateway and a stream block's destination never do, so the
-// chassis asks them again every TimeOut. The stop in between ends them: the chassis asks no more, and
-// the start's job fails what it lost.
-TEST_F(ArpNdStopChassis, AStopWhileAStartRunsInTheBackgroundEndsWhatIsUnresolved) {
+// chassis asks them again every TimeOut. The stop in between, while the start waits in the background
+// or in its own run, ends them: the chassis asks no more, and the start's job fails what it lost.
+class ArpNdStopDuringStart : public ArpNdStopChassis, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ArpNdStopDuringStart, EndsWhatIsUnresolved) {
+    const bool waitForArpToFinish = GetParam();
     core::CPort& port = AddPort();
     const auto answering = AddIpv4Host(port, {"10.0.0.2", "10.0.0.1"});
     const auto silent = AddIpv4Host(port, {"10.0.1.2", "10.0.1.1", 100, false});
@@ -88,8 +94,9 @@ TEST_F(ArpNdStopChassis, AStopWhileAStartRunsInTheBackgroundEndsWhatIsUnresolved
     const l2l3::CStreamBlock& block = AddStreamBlock(port, "10.0.9.2", {"10.0.9.1"});
     const std::uint32_t fullRunRequests = 1 + 2 * (1 + Config().GetRetryCount());
 
-    StartInBackground();
     framework::CCommand& stop = StopAt(Config().GetTimeOut() + 500, port);
+    framework::CCommand& start = Start(waitForArpToFinish);
+    EXPECT_EQ(start.Get("ArpNdState"), waitForArpToFinish ? "FAILURE" : "WAITING");
     Advance(static_cast<int>(fullRunRequests * Config().GetTimeOut() + 5000));
 
     EXPECT_EQ(stop.GetStatus(), "Successful");
@@ -109,6 +116,35 @@ TEST_F(ArpNdStopChassis, AStopWhileAStartRunsInTheBackgroundEndsWhatIsUnresolved
                                                  Info(kStartUser, "Starting ARP/ND..."),
                                                  Error(kStartUser, "Some Arps failed to resolve.")));
     for (std::uint32_t notifier : Interfaces(port).notifiers) EXPECT_EQ(notifier, 0u) << "nothing is left running";
+}
+
+INSTANTIATE_TEST_SUITE_P(StartWaits, ArpNdStopDuringStart, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InItsRun" : "InTheBackground";
+                         });
+
+// The chassis refuses the stop request: the items are withdrawn from the job all the same, and the
+// command fails with the count of its refused requests.
+TEST_F(ArpNdStopChassis, AStopTheChassisRefusesFailsTheCommand) {
+    core::CPort& port = AddPort();
+    const auto silent = AddIpv4Host(port, {"10.0.1.2", "10.0.1.1", 0, false});
+    core::CRpcManager::Instance().GetFaultInjector().FaultRequest(kStopLearning, 3, "busy", 1);
+    framework::CCommand& start = Start(false);
+    framework::CCommand& stop = NewCommand("ArpNdStopCommand");
+    const std::string text = "Attempt to stop ARP ND on failed on 1 ports";
+    try {
+        stop.Execute(false);
+        ADD_FAILURE() << "the stop went through";
+    } catch (const framework::CZelException& error) {
+        EXPECT_EQ(error.what(), text);
+    }
+    EXPECT_EQ(stop.GetStatus(), text);
+    EXPECT_EQ(stop.GetState(), framework::CCommand::COMMAND_STATE_FAILED);
+    EXPECT_THAT(LinesOf(kStopUser), ElementsAre(Info(kStopUser, "Attempting to Stop ARP/ND on requested items..."),
+                                                Error(kStopUser, text)));
+    EXPECT_EQ(silent.ip->GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVE_FAILED);
+    EXPECT_EQ(start.Get("ArpNdState"), "WAITING");
+    EXPECT_EQ(ReportText(port), "FAILURE 1/0/1");
 }
 
 TEST_F(ArpNdStopChassis, AStopWithNothingRunningSendsNothing) {
