@@ -3,6 +3,9 @@
 // because static objects are built in the order written within one unit but in link order across units.
 #include "ApplyHandlerRegistrar.h"
 #include "CArpNdStartCommand.h"
+#include "CArpNdStartOnAllDevicesCommand.h"
+#include "CArpNdStartOnAllStreamBlocksCommand.h"
+#include "CArpNdStopCommand.h"
 #include "CArpNdUpdateArpCacheCommand.h"
 #include "CArpNdVerifyResolvedCommand.h"
 #include "LearningDb.h"
@@ -30,6 +33,11 @@ void ApplyL2LearningConfig(core::ApplyContext&) {}
 [[maybe_unused]] const CMetaClass& g_arpNdConfig = CArpNdConfig::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdReport = CArpNdReport::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdStartCommand = CArpNdStartCommand::GetMetaClassStatic();
+[[maybe_unused]] const CMetaClass& g_arpNdStartOnAllDevicesCommand =
+    CArpNdStartOnAllDevicesCommand::GetMetaClassStatic();
+[[maybe_unused]] const CMetaClass& g_arpNdStartOnAllStreamBlocksCommand =
+    CArpNdStartOnAllStreamBlocksCommand::GetMetaClassStatic();
+[[maybe_unused]] const CMetaClass& g_arpNdStopCommand = CArpNdStopCommand::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdUpdateArpCacheCommand = CArpNdUpdateArpCacheCommand::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdVerifyResolvedCommand = CArpNdVerifyResolvedCommand::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_l2LearningConfig = CL2LearningConfig::GetMetaClassStatic();

@@ -19,11 +19,17 @@ using namespace zel;
 
 TEST(StartUpOrder, ClassesRegisterInTheClassTableOrder) {
     const std::vector<std::pair<std::uint32_t, std::string>> expected = {
-        {0x09004000, "ArpCache"},          {0x09002000, "ArpNdConfig"},      {0x09005000, "ArpNdReport"},
+        {0x09004000, "ArpCache"},
+        {0x09002000, "ArpNdConfig"},
+        {0x09005000, "ArpNdReport"},
         {0x0900B000, "ArpNdStartCommand"},
+        {0x0900C000, "ArpNdStartOnAllDevicesCommand"},
+        {0x0900D000, "ArpNdStartOnAllStreamBlocksCommand"},
+        {0x0900E000, "ArpNdStopCommand"},
         {0x0900F000, "ArpNdUpdateArpCacheCommand"},
         {0x09010000, "ArpNdVerifyResolvedCommand"},
-        {0x09001000, "L2LearningConfig"}, {0x09006000, "PingReport"},
+        {0x09001000, "L2LearningConfig"},
+        {0x09006000, "PingReport"},
         {0x09003000, "ArpNdResults"},
     };
     std::vector<std::pair<std::uint32_t, std::string>> pluginClasses;

@@ -12,6 +12,7 @@ const std::map<std::string, EventKind>& Kinds() {
         {"portOffline", EventKind::PortOffline},         {"portOnline", EventKind::PortOnline},
         {"linkDown", EventKind::LinkDown},               {"linkUp", EventKind::LinkUp},
         {"neighbourSilent", EventKind::NeighbourSilent}, {"neighbourAnswers", EventKind::NeighbourAnswers},
+        {"arpNdStop", EventKind::ArpNdStop},
     };
     return kinds;
 }

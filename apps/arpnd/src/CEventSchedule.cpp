@@ -3,6 +3,11 @@
 #include "arpnd/CJobProgress.h"
 
 #include <chassis/frames/AnyIpAddress.h>
+#include <framework/CCommand.h>
+#include <framework/CScriptableCreator.h>
+#include <framework/CScriptableHolder.h>
+#include <framework/CZelException.h>
+#include <framework/ScriptableCast.h>
 
 #include <string>
 
@@ -17,11 +22,26 @@ std::string Describe(const Event& event) {
     case EventKind::PortOnline: return port + " comes online";
     case EventKind::LinkDown: return port + ": link goes down";
     case EventKind::LinkUp: return port + ": link comes up";
+    case EventKind::ArpNdStop: return port + ": ARP/ND is stopped";
     case EventKind::NeighbourSilent:
     case EventKind::NeighbourAnswers: break;
     }
     return port + ": neighbour " + chassis::ToString(*event.neighbour) + " on VLAN " + std::to_string(event.vlan) +
            (event.kind == EventKind::NeighbourSilent ? " stops answering" : " starts answering");
+}
+
+// Stops ARP/ND on the port as a user's script would, with an ArpNdStopCommand: its log lines tell how
+// it went; a failed stop fails no command of the scenario.
+void StopArpNd(const core::CPort& port) {
+    framework::CScriptableHolder<> stop(framework::CScriptableCreator::Create("ArpNdStopCommand"));
+    auto* command = framework::ScriptableCast<framework::CCommand>(stop.Get());
+    if (!command) return;
+    command->Set("HandleList", std::to_string(port.GetObjectHandle()));
+    try {
+        command->Execute(false);
+    } catch (const framework::CZelException&) {
+        // Logged by the command, with its status.
+    }
 }
 
 }  // namespace
@@ -46,6 +66,7 @@ void CEventSchedule::Happen(const Event& event) const {
     case EventKind::PortOnline: port.SetOnline(true); return;
     case EventKind::LinkDown: port.SetLinkUp(false); return;
     case EventKind::LinkUp: port.SetLinkUp(true); return;
+    case EventKind::ArpNdStop: StopArpNd(port); return;
     case EventKind::NeighbourSilent:
     case EventKind::NeighbourAnswers:
         m_project.NeighbourScript(event.port, event.vlan, *event.neighbour).answers = event.kind == EventKind::NeighbourAnswers;

@@ -59,6 +59,11 @@ std::string FailedResult(const framework::CCommand& command) {
     return "";
 }
 
+// The property a command takes its handles in: the start-on-all commands take ports.
+const char* HandleProperty(const framework::CScriptable& command) {
+    return HasProperty(command, "PortList") ? "PortList" : "HandleList";
+}
+
 // How often the wait for background work looks at the ports' reports.
 constexpr int BACKGROUND_POLL_MS = 100;
 
@@ -120,7 +125,8 @@ framework::StcHandle CScenarioRunner::Prepare(const Scenario& scenario, const Co
     if (spec.handles) {
         std::vector<std::string> texts;
         for (const std::uint32_t handle : m_project.Handles(*spec.handles)) texts.push_back(std::to_string(handle));
-        SetProperty(*command, "HandleList", framework::valuetext::JoinList(texts), scenario.file, spec.place + "/handles");
+        SetProperty(*command, HandleProperty(*command), framework::valuetext::JoinList(texts), scenario.file,
+                    spec.place + "/handles");
     }
     for (const Setting& setting : spec.properties)
         SetProperty(*command, setting.name, setting.text, scenario.file, setting.place);

@@ -289,6 +289,30 @@ TEST(ArpndJob, TimedEventsChangeTheRun) {
     }
 }
 
+// The stop example: a start left in the background on port1 is stopped at 2500 ms, while the
+// start-on-all commands run on port2 (named in their port lists).
+TEST(ArpndJob, AStopEventEndsWhatIsUnresolvedMidRun) {
+    const JobRun run = RunJob(std::string(ARPND_EXAMPLES_DIR) + "/stop.json");
+    EXPECT_EQ(run.status, CArpndJob::EXIT_FAILED) << run.err;
+    for (const char* row : {
+             "port1  //10.0.0.1/1/1  FAILURE      2          1           1",
+             "near      IPv4    192.168.1.10  192.168.1.1  00:00:5e:00:01:01  resolved",
+             "far       IPv4    192.168.2.10  192.168.2.1  -                  failed      never answered 3 requests",
+             "branch-2  IPv4    10.2.0.11     10.2.0.1     00:00:5e:00:03:01  resolved",
+             "toServer      port2  resolved    -",
+             "ArpNdStartCommand                   failed     the background wait ended in FAILURE on port1",
+             "ArpNdStartOnAllDevicesCommand       succeeded",
+             "ArpNdStartOnAllStreamBlocksCommand  succeeded",
+         })
+        EXPECT_TRUE(Contains(run.out, row)) << row << "\n" << run.out;
+    for (const char* line : {
+             "INFO user.arpnd.job: At 2500 ms: port port1: ARP/ND is stopped\n",
+             "INFO user.arpnd.ArpNdStopCommand: Attempting to Stop ARP/ND on requested items...\n",
+             "INFO user.arpnd.ArpNdStopCommand: StopArpNd completed successfully\n",
+         })
+        EXPECT_TRUE(Contains(run.err, line)) << line << "\n" << run.err;
+}
+
 // A port that goes offline while its start waits for late answers ends the run: both interfaces fail
 // and say why.
 TEST(ArpndJob, APortGoingOfflineWhileAStartRunsEndsTheRun) {

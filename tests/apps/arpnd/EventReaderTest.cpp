@@ -21,18 +21,21 @@ TEST(EventReader, ReadsEachKindWithItsPortAndNeighbour) {
         {"atMs": 10, "kind": "portOnline", "port": "p2"}, {"atMs": 20, "kind": "linkDown", "port": "p1"},
         {"atMs": 30, "kind": "linkUp", "port": "p1"},
         {"atMs": 40, "kind": "neighbourSilent", "port": "p1", "neighbour": "10.0.0.1"},
+        {"atMs": 50, "kind": "arpNdStop", "port": "p2"},
         {"atMs": 4294967295, "kind": "neighbourAnswers", "port": "p1", "neighbour": "2001:db8::1", "vlan": 7}])");
-    ASSERT_EQ(scenario.events.size(), 6u);
-    const EventKind kinds[] = {EventKind::PortOffline, EventKind::PortOnline,      EventKind::LinkDown,
-                               EventKind::LinkUp,      EventKind::NeighbourSilent, EventKind::NeighbourAnswers};
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(scenario.events[i].kind, kinds[i]) << i;
+    ASSERT_EQ(scenario.events.size(), 7u);
+    const EventKind kinds[] = {EventKind::PortOffline,     EventKind::PortOnline, EventKind::LinkDown,
+                               EventKind::LinkUp,          EventKind::NeighbourSilent, EventKind::ArpNdStop,
+                               EventKind::NeighbourAnswers};
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(scenario.events[i].kind, kinds[i]) << i;
     EXPECT_EQ(scenario.events[0].port, "p2");
     EXPECT_FALSE(scenario.events[0].neighbour);
-    const Event& last = scenario.events[5];
+    EXPECT_FALSE(scenario.events[5].neighbour);
+    const Event& last = scenario.events[6];
     EXPECT_EQ(last.atMs, 4294967295u);
     EXPECT_EQ(last.vlan, 7);
     EXPECT_EQ(last.neighbour, chassis::AnyIpAddress(common::CIpv6Address(std::string_view("2001:db8::1"))));
-    EXPECT_EQ(last.place, "/events/5");
+    EXPECT_EQ(last.place, "/events/6");
 }
 
 TEST(EventReader, RefusesABadEventAtItsPlace) {

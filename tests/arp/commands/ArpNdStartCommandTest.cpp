@@ -3,6 +3,7 @@
 // ports' peers answer like the IL and report learning outcomes as the test sets them.
 #include "arp/engine/LearningApplyFixture.h"
 #include "arp/engine/LearningOutcomes.h"
+#include "arp/commands/LearningPort.h"
 
 #include "CArpNdStartCommand.h"
 #include "model/CArpNdReport.h"
@@ -35,20 +36,6 @@ const std::string kNothingRequired = "None of the input items require ARP/ND at 
 const std::string kSomeFailed = "Some Arps failed to resolve.";
 
 core::CRpcManager& Rpc() { return core::CRpcManager::Instance(); }
-
-// One port of the test, applied: a device with an IPv4 and (optionally) an IPv6 interface, optionally a
-// stream block, and the learning outcomes its peer reports.
-struct LearningPort {
-    core::CPort* port = nullptr;
-    core::CEmulatedDevice* device = nullptr;
-    core::CIpv4If* ipv4 = nullptr;
-    core::CIpv6If* ipv6 = nullptr;
-    l2l3::CStreamBlock* block = nullptr;
-    std::unique_ptr<LearningOutcomes> outcomes;
-
-    std::uint32_t Handle() const { return port->GetObjectHandle(); }
-    CArpNdReport& Report() const { return *dynamic_cast<CArpNdReport*>(port->GetObject(CArpNdReport::CLASS_ID)); }
-};
 
 class StartCommandTest : public LearningApplyFixture {
 protected:

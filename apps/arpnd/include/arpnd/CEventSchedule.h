@@ -1,8 +1,8 @@
 // Runs a scenario's timed events on the host's task manager: Start schedules each at its time from
 // then, so that it happens inside whichever pump is running (a command's wait, the link check, the wait
 // for background work). An event changes what the host sees of a port (online, link) or how a
-// neighbour of the device under test answers, as the outside world would. Events that have not
-// happened when the schedule goes are cancelled.
+// neighbour of the device under test answers, as the outside world would, or stops ARP/ND on a port
+// as a user would. Events that have not happened when the schedule goes are cancelled.
 #pragma once
 
 #include "arpnd/CHostProject.h"

@@ -74,7 +74,7 @@ struct Command {
 };
 
 // What happens at a time on the virtual clock, counted from the first command.
-enum class EventKind { PortOffline, PortOnline, LinkDown, LinkUp, NeighbourSilent, NeighbourAnswers };
+enum class EventKind { PortOffline, PortOnline, LinkDown, LinkUp, NeighbourSilent, NeighbourAnswers, ArpNdStop };
 
 struct Event {
     std::uint64_t atMs = 0;
