@@ -63,9 +63,7 @@ bool CArpNdStartCommand::DoSimpleValidationChecks(std::ostringstream& reasons) c
 
 bool CArpNdStartCommand::Validate(framework::CBaseValidationContext& context) {
     std::ostringstream reasons;
-    PortLearningHandleMap grouped;
-    if (DoSimpleValidationChecks(reasons) &&
-        CLearningCommonUtils::GroupZelHandleCollectionByPort(GetHandleList(), grouped, nullptr, nullptr, reasons))
+    if (DoSimpleValidationChecks(reasons) && CLearningCommonUtils::CanGroupHandles(GetHandleList(), reasons))
         return true;
     context.AddValidationError(std::string(__FILE__) + std::to_string(__LINE__), GetName() + " : " + reasons.str());
     return false;

@@ -43,9 +43,7 @@ bool CArpNdStopCommand::OnInit() {
 
 bool CArpNdStopCommand::Validate(framework::CBaseValidationContext& context) {
     std::ostringstream reasons;
-    PortLearningHandleMap grouped;
-    if (CLearningCommonUtils::GroupZelHandleCollectionByPort(GetHandleList(), grouped, nullptr, nullptr, reasons))
-        return true;
+    if (CLearningCommonUtils::CanGroupHandles(GetHandleList(), reasons)) return true;
     context.AddValidationError(std::string(__FILE__) + std::to_string(__LINE__), GetName() + " : " + reasons.str());
     return false;
 }

@@ -47,9 +47,7 @@ bool CArpNdVerifyResolvedCommand::DoReset() {
 
 bool CArpNdVerifyResolvedCommand::Validate(framework::CBaseValidationContext& context) {
     std::ostringstream reasons;
-    PortLearningHandleMap grouped;
-    if (CLearningCommonUtils::GroupZelHandleCollectionByPort(GetHandleList(), grouped, nullptr, nullptr, reasons))
-        return true;
+    if (CLearningCommonUtils::CanGroupHandles(GetHandleList(), reasons)) return true;
     context.AddValidationError(std::string(__FILE__) + std::to_string(__LINE__), GetName() + " : " + reasons.str());
     return false;
 }

@@ -450,4 +450,9 @@ bool CLearningCommonUtils::GroupZelHandleCollectionByPort(HandleCollection& hand
     return true;
 }
 
+bool CLearningCommonUtils::CanGroupHandles(HandleCollection& handles, std::ostringstream& reasons) {
+    PortLearningHandleMap grouped;
+    return GroupZelHandleCollectionByPort(handles, grouped, nullptr, nullptr, reasons);
+}
+
 }  // namespace zel::arp

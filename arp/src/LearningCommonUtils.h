@@ -103,6 +103,9 @@ public:
                                                const LearningPredicate* interfacePredicate,
                                                const LearningPredicate* streamBlockPredicate,
                                                std::ostringstream& reasons);
+    // What a command's validation asks: whether the handles group, without predicates; the grouping
+    // itself is dropped.
+    static bool CanGroupHandles(HandleCollection& handles, std::ostringstream& reasons);
 };
 
 }  // namespace zel::arp
