@@ -86,6 +86,17 @@ protected:
         for (const auto& [name, count] : kShownCounters) counted[name] = Engine(port).Counters().*count;
         return counted;
     }
+    // Subscribes the port, runs ARP/ND on it and, past the next notification, what the port shows, which
+    // must be what its IL counted.
+    Counters CountersOfARun(core::CPort& port) {
+        Apply();
+        Subscribe(port);
+        RunArpNd(port);
+        Advance(kNextNotificationMs);
+        const Counters shown = Shown(port);
+        EXPECT_EQ(shown, CountedByTheIl(port));
+        return shown;
+    }
     // What the port sent: ARP and ND frames only.
     std::uint64_t FramesSent(const core::CPort& port) { return Endpoint(port).Port().FramesSent(); }
 
@@ -110,14 +121,8 @@ TEST_F(CountersChassis, CountersFollowTheFramesOfAnArpNdRun) {
     AddIpv4Host(port, {"10.0.0.2", "10.0.0.1"});
     AddIpv4Host(port, {"10.0.1.2", "10.0.1.1", 7});
     AddIpv6Host(port, {"2001:db8::2", "2001:db8::1"});
-    Apply();
-    Subscribe(port);
 
-    RunArpNd(port);
-    Advance(kNextNotificationMs);
-
-    const Counters shown = Shown(port);
-    EXPECT_EQ(shown, CountedByTheIl(port));
+    const Counters shown = CountersOfARun(port);
     EXPECT_EQ(shown.at("TxArpRequestCount"), 2u);
     EXPECT_EQ(shown.at("RxArpReplyCount"), 2u);
     EXPECT_EQ(shown.at("TxNeighborSolicitationCount"), 1u);
@@ -152,14 +157,8 @@ TEST_P(FaultyAdvertisement, CountsInItsErrorCounter) {
     core::CPort& port = AddPort();
     AddIpv6Host(port, {"2001:db8::2", "2001:db8::1"});
     Dut(port).Neighbour({}, common::CIpv6Address("2001:db8::1")).ndFault = GetParam().fault;
-    Apply();
-    Subscribe(port);
 
-    RunArpNd(port);
-    Advance(kNextNotificationMs);
-
-    const Counters shown = Shown(port);
-    EXPECT_EQ(shown, CountedByTheIl(port));
+    const Counters shown = CountersOfARun(port);
     EXPECT_GE(shown.at("TxNeighborSolicitationCount"), 1u);
     EXPECT_EQ(shown.at(GetParam().counter), shown.at("TxNeighborSolicitationCount"));
     EXPECT_EQ(shown.at("RxNeighborAdvertisementCount"), 0u);

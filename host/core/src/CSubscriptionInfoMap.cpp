@@ -31,37 +31,17 @@ CSubscriptionInfoMap& CSubscriptionInfoMap::operator-=(const CSubscriptionInfoMa
     return *this;
 }
 
-template <typename Call>
-void CSubscriptionInfoMap::ForEachResult(Call call) const {
+void CSubscriptionInfoMap::TellModule(void (CResultModule::*tell)(std::uint32_t, CScriptable&)) const {
+    const framework::RelationType resultChild{0, framework::RESULT_CHILD};
     for (const Entry& entry : m_entries) {
-        const framework::RelationType resultChild{0, framework::RESULT_CHILD};
         if (CScriptable* result = entry.object->GetObject(entry.subscription->resultType.resultClassId, resultChild))
-            call(CResultModule::Instance(), entry.subscription->subscriptionHandle, *result);
+            (CResultModule::Instance().*tell)(entry.subscription->subscriptionHandle, *result);
     }
 }
 
-void CSubscriptionInfoMap::NotifyResult() const {
-    ForEachResult([](CResultModule& module, std::uint32_t subscription, CScriptable& result) {
-        module.ShowResult(subscription, result);
-    });
-}
-
-void CSubscriptionInfoMap::AddAsyncNotifyResultListeners() const {
-    ForEachResult([](CResultModule& module, std::uint32_t subscription, CScriptable& result) {
-        module.FollowResult(subscription, result);
-    });
-}
-
-void CSubscriptionInfoMap::NotifyDeleteResult() const {
-    ForEachResult([](CResultModule& module, std::uint32_t subscription, CScriptable& result) {
-        module.HideResult(subscription, result);
-    });
-}
-
-void CSubscriptionInfoMap::RemoveAsyncNotifyResultListeners() const {
-    ForEachResult([](CResultModule& module, std::uint32_t subscription, CScriptable& result) {
-        module.UnfollowResult(subscription, result);
-    });
-}
+void CSubscriptionInfoMap::NotifyResult() const { TellModule(&CResultModule::ShowResult); }
+void CSubscriptionInfoMap::AddAsyncNotifyResultListeners() const { TellModule(&CResultModule::FollowResult); }
+void CSubscriptionInfoMap::NotifyDeleteResult() const { TellModule(&CResultModule::HideResult); }
+void CSubscriptionInfoMap::RemoveAsyncNotifyResultListeners() const { TellModule(&CResultModule::UnfollowResult); }
 
 }  // namespace zel::core

@@ -11,9 +11,12 @@
 #include <core/ResultTypes.h>
 #include <framework/CScriptable.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace zel::core {
+
+class CResultModule;
 
 class CSubscriptionInfoMap {
 public:
@@ -37,8 +40,8 @@ public:
     void RemoveAsyncNotifyResultListeners() const;
 
 private:
-    template <typename Call>
-    void ForEachResult(Call call) const;
+    // Calls tell on the module with each entry's subscription handle and result object.
+    void TellModule(void (CResultModule::*tell)(std::uint32_t, framework::CScriptable&)) const;
 
     std::vector<Entry> m_entries;
 };
