@@ -44,7 +44,8 @@ CPortCounters::~CPortCounters() { core::CResultModule::Instance().Unsubscribe(m_
 
 void CPortCounters::Collect(RunReport& report) const {
     framework::CTaskManager::Instance().CtmYield(NOTIFICATION_INTERVAL_MS);
-    for (const CHostProject::PortEntry& entry : m_project.Ports()) report.counters[entry.name] = ReadCounters(*entry.port);
+    for (const CHostProject::PortEntry& entry : m_project.Ports())
+        report.counters[entry.name] = ReadCounters(*entry.port);
 }
 
 }  // namespace zel::arpnd

@@ -76,7 +76,8 @@ std::vector<core::CPort*> PortsNamedBy(StcHandle handle) {
 }  // namespace
 
 CLearningResultsHandlerImpl::CLearningResultsHandlerImpl()
-    : m_statsDelegate(fastdelegate::MakeDelegate(this, &CLearningResultsHandlerImpl::LearningCounterNotificationHandler)),
+    : m_statsDelegate(
+          fastdelegate::MakeDelegate(this, &CLearningResultsHandlerImpl::LearningCounterNotificationHandler)),
       m_onlineDelegate(fastdelegate::MakeDelegate(this, &CLearningResultsHandlerImpl::OnOnlineModified)) {}
 
 core::ResultType CLearningResultsHandlerImpl::GetResultType() const {

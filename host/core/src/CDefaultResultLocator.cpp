@@ -26,7 +26,8 @@ void CDefaultResultLocator::GetResultParents(CScriptable& object, const ResultTy
     std::vector<DataModelPath> paths;
     GetDataModelPaths(type, paths);
     for (const auto& path : paths) {
-        const auto at = std::find_if(path.begin(), path.end(), [&](framework::ClassId id) { return object.IsTypeOf(id); });
+        const auto onPath = [&](framework::ClassId id) { return object.IsTypeOf(id); };
+        const auto at = std::find_if(path.begin(), path.end(), onPath);
         if (at != path.end()) Descend(object, path, static_cast<std::size_t>(at - path.begin()) + 1, parents);
     }
 }

@@ -1,12 +1,10 @@
 #include <core/CResultModule.h>
 
-#include <framework/CHandleRegistry.h>
 #include <framework/CMetaClass.h>
 #include <framework/CZelRunTimeError.h>
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
 namespace zel::core {
 namespace {
@@ -21,7 +19,8 @@ void ForEachShownProperty(const CScriptable& result, Call call) {
 
 }  // namespace
 
-CResultModule::CResultModule() : m_onResultModified(fastdelegate::MakeDelegate(this, &CResultModule::OnResultModified)) {}
+CResultModule::CResultModule()
+    : m_onResultModified(fastdelegate::MakeDelegate(this, &CResultModule::OnResultModified)) {}
 
 CResultModule& CResultModule::Instance() {
     static CResultModule instance;
@@ -65,10 +64,6 @@ void CResultModule::Unsubscribe(std::uint32_t subscriptionHandle) {
     m_views.erase(subscriptionHandle);
 }
 
-CResultModule::View& CResultModule::ViewOf(std::uint32_t subscriptionHandle) {
-    return const_cast<View&>(std::as_const(*this).ViewOf(subscriptionHandle));
-}
-
 const CResultModule::View& CResultModule::ViewOf(std::uint32_t subscriptionHandle) const {
     const auto view = m_views.find(subscriptionHandle);
     if (view == m_views.end())
@@ -86,7 +81,8 @@ std::size_t CResultModule::GetResultChangeCount(std::uint32_t subscriptionHandle
 }
 
 void CResultModule::ShowResult(std::uint32_t subscriptionHandle, CScriptable& result) {
-    ViewOf(subscriptionHandle).shown.insert(result.GetObjectHandle());
+    const auto view = m_views.find(subscriptionHandle);
+    if (view != m_views.end()) view->second.shown.insert(result.GetObjectHandle());
 }
 
 void CResultModule::HideResult(std::uint32_t subscriptionHandle, CScriptable& result) {
@@ -95,7 +91,7 @@ void CResultModule::HideResult(std::uint32_t subscriptionHandle, CScriptable& re
 }
 
 void CResultModule::FollowResult(std::uint32_t subscriptionHandle, CScriptable& result) {
-    ViewOf(subscriptionHandle);
+    if (!m_views.contains(subscriptionHandle)) return;
     m_followers[result.GetObjectHandle()].insert(subscriptionHandle);
     ForEachShownProperty(result, [&](framework::PropId id) {
         result.RegisterPropertyChangeDelegate(id, m_onResultModified);

@@ -62,6 +62,25 @@ TEST_F(LearningResultsHandlerTest, ProcessingAgainSendsNothingAndHooksTheOnlineP
     EXPECT_THAT(DeleteRequests(port), ElementsAre(1u));
 }
 
+// The host calls the handler directly here: the same subscription handle twice, then withdrawals.
+TEST_F(LearningResultsHandlerTest, EachSubscriptionCountsItsHandlesUntilWithdrawn) {
+    core::CPort& port = AddPort("P1", false);
+    const core::ResultSubscription subscription{kArpNdResultsOfPorts, {port.GetObjectHandle()}, 7};
+    Handler().HandleSubscribe(subscription, 7);
+    Handler().HandleSubscribe(subscription, 7);
+    Handler().HandleUnsubscribe(7);
+    Handler().HandleUnsubscribe(7);
+    Handler().HandleUnsubscribe(99);
+    Handler().UpdateSubscription();
+    // offline while processed: not followed, so coming online alone registers nothing
+    port.SetOnline(true);
+    EXPECT_THAT(StatsRequests(port), IsEmpty());
+
+    // one count of the port is left
+    Handler().UpdateSubscription();
+    EXPECT_THAT(StatsRequests(port), ElementsAre(1u));
+}
+
 TEST_F(LearningResultsHandlerTest, OfflinePortDeletesItsNotifierAndComesBackWithTheNextId) {
     core::CPort& port = AddPort("P1");
     Subscribe({port.GetObjectHandle()});

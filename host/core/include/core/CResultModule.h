@@ -51,7 +51,7 @@ public:
     // Property changes seen on the results the subscription follows.
     std::size_t GetResultChangeCount(std::uint32_t subscriptionHandle) const;
 
-    // ---- what CSubscriptionInfoMap tells
+    // ---- what CSubscriptionInfoMap tells; a subscription the module did not hand out shows nothing
     void ShowResult(std::uint32_t subscriptionHandle, framework::CScriptable& result);
     void HideResult(std::uint32_t subscriptionHandle, framework::CScriptable& result);
     void FollowResult(std::uint32_t subscriptionHandle, framework::CScriptable& result);
@@ -65,7 +65,6 @@ private:
     };
 
     CResultHandler& HandlerOf(const ResultType& type) const;
-    View& ViewOf(std::uint32_t subscriptionHandle);
     const View& ViewOf(std::uint32_t subscriptionHandle) const;
     void OnResultModified(framework::CScriptable* result, framework::PropId id);
 
