@@ -2,9 +2,13 @@
 
 #include "Logging.h"
 #include "model/ClassIds.h"
+#include "stats/ClearAllArpNdHandler.h"
+#include "stats/LearningResultsHandler.h"
 
+#include <core/CClearResultHandlerRegistry.h>
 #include <core/CEmulatedDevice.h>
 #include <core/CPort.h>
+#include <core/CResultModule.h>
 #include <framework/CCommandStatusManager.h>
 #include <framework/CResourceManager.h>
 #include <framework/LogLevel.h>
@@ -99,6 +103,13 @@ void RegisterCommands() {
     for (const auto& r : kCommandRegistrations) statusManager.RegisterCommand(r.objectClass, r.commandClass, r.flag);
 }
 
+void RegisterResultHandlers() {
+    core::CResultModule::Instance().RegisterResultHandler(&CLearningResultsHandler::Instance(), false);
+    const core::CClearResultHandlerRegistry::Handlers clearAll(
+        core::CClearResultHandlerRegistry::Handler(&CClearAllArpNdHandler::ClearAllArpNdResults));
+    core::CClearResultHandlerRegistry::Instance().RegisterClearResultHandler(clearAll);
+}
+
 framework::BLLLogger* GetEntryLogger() { return NamedLogger<"content.arp">(); }
 
 }  // namespace zel::arp
@@ -107,6 +118,7 @@ std::int32_t PluginRegister() {
     zel::arp::RegisterStringResources();
     zel::arp::LogRegistering();
     zel::arp::RegisterCommands();
+    zel::arp::RegisterResultHandlers();
     return 0;
 }
 

@@ -14,6 +14,8 @@ namespace zel::arp {
 
 void RegisterStringResources();
 void RegisterCommands();
+// The counters' result handler with the result module, the clear-all with the clear-results registry.
+void RegisterResultHandlers();
 framework::BLLLogger* GetEntryLogger();
 
 }  // namespace zel::arp

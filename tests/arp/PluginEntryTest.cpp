@@ -1,9 +1,12 @@
 // The plug-in as the host sees it: loaded from its library file, then registered.
 #include "init.h"
+#include "stats/ClearAllArpNdHandler.h"
 #include "support/ScopedLogCapture.h"
 
 #include <core/ApplyContext.h>
 #include <core/ApplyToILHandlerRegistry.h>
+#include <core/CClearResultHandlerRegistry.h>
+#include <core/CResultModule.h>
 #include <framework/CCommandStatusManager.h>
 #include <framework/CPluginLoader.h>
 #include <framework/CResourceManager.h>
@@ -104,6 +107,24 @@ TEST_F(PluginEntry, RegistersEighteenCommandsInOrder) {
     };
     LoadPlugin();
     EXPECT_EQ(RegistrationsOfLoad(), expected);
+}
+
+// Loaded again, the plug-in registers its same handlers again: the host keeps one of each.
+TEST_F(PluginEntry, RegistersTheCountersResultHandlerAndTheClearAllOnce) {
+    LoadPlugin();
+    Loader().Unload(ARP_PLUGIN_PATH);
+    LoadPlugin();
+    std::vector<core::CResultModule::Registration> counters;
+    for (const auto& registration : core::CResultModule::Instance().GetRegistrations())
+        if (registration.handler->GetName() == "CLearningResultsHandler") counters.push_back(registration);
+    ASSERT_EQ(counters.size(), 1u);
+    EXPECT_FALSE(counters[0].flag);
+    EXPECT_EQ(counters[0].handler->GetResultTypeVector(),
+              (std::vector<core::ResultType>{{0x01028000, 0x09003000}}));
+    const auto& clearers = core::CClearResultHandlerRegistry::Instance().GetHandlers();
+    const core::CClearResultHandlerRegistry::Handler clearAll(&arp::CClearAllArpNdHandler::ClearAllArpNdResults);
+    EXPECT_TRUE(clearers.Contains(clearAll));
+    EXPECT_EQ(clearers.size(), 1u);
 }
 
 TEST_F(PluginEntry, LogsRegisteringOnceAtInfo) {

@@ -3,6 +3,7 @@
 #include "arpnd/CCaptureDirectory.h"
 #include "arpnd/CHostProject.h"
 #include "arpnd/CJobProgress.h"
+#include "arpnd/CPortCounters.h"
 #include "arpnd/CProgressLogSink.h"
 #include "arpnd/CReportPrinter.h"
 #include "arpnd/CScenarioError.h"
@@ -44,7 +45,9 @@ int CArpndJob::RunScenario(const JobOptions& options, std::ostream& out, std::os
     CHostProject project(scenario);
     CScenarioRunner runner(scenario, project);
     if (!options.pcapDirectory.empty()) project.CaptureTo(options.pcapDirectory);
-    const RunReport report = runner.Run();
+    const CPortCounters counters(project);
+    RunReport report = runner.Run();
+    counters.Collect(report);
     if (options.json)
         CReportPrinter::PrintJson(report, out);
     else

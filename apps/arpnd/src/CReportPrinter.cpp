@@ -5,9 +5,38 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace zel::arpnd {
+namespace {
+
+const std::vector<PortCounter>& CountersOf(const RunReport& report, const PortOutcome& port) {
+    static const std::vector<PortCounter> none;
+    const auto found = report.counters.find(port.name);
+    return found == report.counters.end() ? none : found->second;
+}
+
+void PrintCounters(const RunReport& report, std::ostream& out) {
+    CTextTable counters({"Port", "Counter", "Value"});
+    for (const PortOutcome& port : report.ports)
+        for (const PortCounter& counter : CountersOf(report, port))
+            counters.AddRow({port.name, counter.name, std::to_string(counter.value)});
+    counters.Print(out);
+    out << '\n';
+}
+
+// Each port's entry gets an object "counters", keyed by the counter property names.
+void AddCounters(const RunReport& report, nlohmann::ordered_json& ports) {
+    for (std::size_t i = 0; i < report.ports.size(); ++i) {
+        nlohmann::ordered_json counters = nlohmann::ordered_json::object();
+        for (const PortCounter& counter : CountersOf(report, report.ports[i])) counters[counter.name] = counter.value;
+        ports[i]["counters"] = counters;
+    }
+}
+
+}  // namespace
 
 void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
     CTextTable ports({"Port", "Location", "ArpNdStatus", "Attempted", "Successful", "Failed"});
@@ -16,6 +45,7 @@ void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
                       std::to_string(port.successful), std::to_string(port.failed)});
     ports.Print(out);
     out << '\n';
+    PrintCounters(report, out);
     CTextTable interfaces({"Device", "Family", "Address", "Gateway", "Gateway MAC", "Resolution", "Reason"});
     for (const InterfaceOutcome& entry : report.interfaces)
         interfaces.AddRow({entry.device, entry.family, entry.address, entry.gateway, entry.gatewayMac, entry.state,
@@ -53,6 +83,7 @@ void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out) {
                                      {"successful", port.successful},
                                      {"failed", port.failed}});
     CArpCacheView::AddJson(report, document["ports"]);
+    AddCounters(report, document["ports"]);
     document["interfaces"] = nlohmann::ordered_json::array();
     for (const InterfaceOutcome& entry : report.interfaces)
         document["interfaces"].push_back({{"device", entry.device},

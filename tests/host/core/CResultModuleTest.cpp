@@ -15,6 +15,9 @@ class NamedResultHandler : public CResultHandler {
 public:
     explicit NamedResultHandler(std::string name) : m_name(std::move(name)) {}
     std::string GetName() const override { return m_name; }
+    std::vector<ResultType> GetResultTypeVector() const override { return {}; }
+    void HandleSubscribe(const ResultSubscription&, std::uint32_t) override {}
+    void HandleUnsubscribe(std::uint32_t) override {}
 
 private:
     std::string m_name;
@@ -30,13 +33,14 @@ TEST(CResultModuleTest, KeepsHandlersWithTheirFlagsInOrder) {
     EXPECT_EQ(module.GetRegistrations().front().handler->GetName(), "arp");
 }
 
-TEST(CResultModuleTest, NullOrRepeatedHandlerIsRefused) {
+// A plug-in loaded again in the same process registers its same handler again.
+TEST(CResultModuleTest, NullHandlerIsRefusedAndARepeatedOneKeepsItsFirstRegistration) {
     CResultModule module;
     NamedResultHandler arp("arp");
     module.RegisterResultHandler(&arp, false);
 
     EXPECT_THROW(module.RegisterResultHandler(nullptr, false), framework::CZelRunTimeError);
-    EXPECT_THROW(module.RegisterResultHandler(&arp, true), framework::CZelRunTimeError);
+    module.RegisterResultHandler(&arp, true);
     EXPECT_THAT(module.GetRegistrations(), ElementsAre(Registration{&arp, false}));
 }
 

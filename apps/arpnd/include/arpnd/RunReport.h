@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@ struct CommandOutcome {
     std::string className;
     bool succeeded = false;
     std::string status;
+};
+
+// One of a port's ARP/ND counters, under its property name.
+struct PortCounter {
+    std::string name;
+    std::uint32_t value = 0;
 };
 
 struct PortOutcome {
@@ -47,6 +54,8 @@ struct RunReport {
     std::vector<PortOutcome> ports;
     std::vector<InterfaceOutcome> interfaces;
     std::vector<StreamBlockOutcome> streamBlocks;
+    // Per port name, its ARP/ND counters in the result class's order.
+    std::map<std::string, std::vector<PortCounter>> counters;
 
     bool Succeeded() const {
         for (const CommandOutcome& command : commands)

@@ -22,5 +22,7 @@ struct RelationType {
 };
 
 constexpr RelationId PARENT_CHILD = 1;
+// A carrier to the result objects the result framework shows for it.
+constexpr RelationId RESULT_CHILD = 2;
 
 }  // namespace zel::framework
