@@ -105,8 +105,8 @@ void RegisterCommands() {
 
 void RegisterResultHandlers() {
     core::CResultModule::Instance().RegisterResultHandler(&CLearningResultsHandler::Instance(), false);
-    const core::CClearResultHandlerRegistry::Handlers clearAll(
-        core::CClearResultHandlerRegistry::Handler(&CClearAllArpNdHandler::ClearAllArpNdResults));
+    const core::CClearResultHandlerRegistry::Handlers clearAll{
+        core::CClearResultHandlerRegistry::Handler(&CClearAllArpNdHandler::ClearAllArpNdResults)};
     core::CClearResultHandlerRegistry::Instance().RegisterClearResultHandler(clearAll);
 }
 
