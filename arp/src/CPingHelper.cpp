@@ -217,8 +217,9 @@ bool CPingHelper::UnRegisterExitNotification() {
 }
 
 bool CPingHelper::IsOwn(std::uint32_t id, std::int32_t processId) const {
-    return m_outputNotifyId != 0 && id == static_cast<std::uint32_t>(m_outputNotifyId) && m_processId != 0 &&
-           processId == m_processId;
+    // Before the ExecBg answer the process id is not known yet; the registration id alone tells then.
+    return m_outputNotifyId != 0 && id == static_cast<std::uint32_t>(m_outputNotifyId) &&
+           (m_processId == 0 || processId == m_processId);
 }
 
 // ---- the program
@@ -238,13 +239,20 @@ void CPingHelper::ExecuteCommand(const std::string& command) {
 
 void CPingHelper::OnStartPing(std::uint16_t, wynrpc::Message* message, void*) {
     --m_pendingRequests;
-    if (ReadExpected(message, kAnswer, "StartPing", [this](const wynrpc::Message& answer) {
-            Dev(LOG_DEBUG, "Processing response for msg type: ", answer.get_request_name());
-            ReadExecBgResponse(answer, m_processId);
-        }))
-        return;
-    m_state = PING_ENDED_WITH_ERROR;
-    CleanUp();
+    std::int32_t processId = 0;
+    const bool answered = ReadExpected(message, kAnswer, "StartPing", [&processId](const wynrpc::Message& answer) {
+        Dev(LOG_DEBUG, "Processing response for msg type: ", answer.get_request_name());
+        ReadExecBgResponse(answer, processId);
+    });
+    if (IsEnded()) {
+        // The program ended before its start was answered: this answer was the last one awaited.
+        Terminate();
+    } else if (answered) {
+        m_processId = processId;
+    } else {
+        m_state = PING_ENDED_WITH_ERROR;
+        CleanUp();
+    }
 }
 
 void CPingHelper::OnOutputNotification(std::uint16_t, wynrpc::Message* message, void*) {
