@@ -38,9 +38,12 @@ protected:
     // Starts the helper and runs the clock until it has ended and may be deleted. A faulted or refused
     // request never reaches the peer.
     static void RunToEnd(CPingHelper& helper) {
+        Start(helper);
+        RunUntilDone(helper);
+    }
+    static void Start(CPingHelper& helper) {
         std::ostringstream messages;
         ASSERT_TRUE(helper.StartPing(messages)) << messages.str();
-        RunUntilDone(helper);
     }
     static void RunUntilDone(const CPingHelper& helper) {
         for (int poll = 0; poll < 100 && !(helper.IsEnded() && helper.CanDelete()); ++poll) RunFor(100);
@@ -53,8 +56,7 @@ TEST_F(PingHelperTest, APingThatGetsEveryReplyRunsTheWholeRoadAndCollectsTheOutp
     core::CPort& port = AddPort();
     Script(port).output = kAllReplies;
     auto helper = NewHelper(AddIpv4Device(port));
-    std::ostringstream messages;
-    ASSERT_TRUE(helper->StartPing(messages));
+    Start(*helper);
     EXPECT_EQ(helper->GetState(), PING_INTERFACES_REQUESTED);
     EXPECT_FALSE(helper->CanDelete());
     EXPECT_EQ(Report(port).GetPingStatus(), ReportStatus::INPROGRESS);
@@ -143,8 +145,7 @@ TEST_F(PingHelperTest, AHelperWhoseProgramEndsBeforeItsStartIsAnsweredCannotBeDe
     Script(port).output = {"1 packets transmitted, 1 received, 0% packet loss\n"};
     Injector().HoldReply(kExecBg);
     auto helper = NewHelper(AddIpv4Device(port));
-    std::ostringstream messages;
-    ASSERT_TRUE(helper->StartPing(messages));
+    Start(*helper);
     RunFor(500);
     EXPECT_EQ(helper->GetState(), PING_ENDED);
     EXPECT_THAT(Requests(port), ElementsAre(kConfig, kMap, kExecBg, kDelete));
@@ -162,8 +163,7 @@ TEST_F(PingHelperTest, AStopQuitsTheRunningProgramAndTheQuitsExitCodeEndsTheHelp
         Script(port).exits = false;
         Script(port).quitExitCode = exitCode;
         auto helper = NewHelper(AddIpv4Device(port));
-        std::ostringstream messages;
-        ASSERT_TRUE(helper->StartPing(messages));
+        Start(*helper);
         RunFor(300);
         helper->StopPing();
         RunFor(300);
@@ -178,8 +178,7 @@ TEST_F(PingHelperTest, AStopBeforeTheProcessIsKnownSendsNothing) {
     core::CPort& port = AddPort();
     Script(port).exits = false;
     auto helper = NewHelper(AddIpv4Device(port));
-    std::ostringstream messages;
-    ASSERT_TRUE(helper->StartPing(messages));
+    Start(*helper);
     helper->StopPing();
     RunFor(200);
     EXPECT_EQ(helper->GetState(), PING_RUNNING);
@@ -194,8 +193,7 @@ TEST_F(PingHelperTest, AQuitThatCannotBeSentEndsTheHelperWithoutWithdrawingItsRe
     core::CPort& port = AddPort();
     Script(port).exits = false;
     auto helper = NewHelper(AddIpv4Device(port));
-    std::ostringstream messages;
-    ASSERT_TRUE(helper->StartPing(messages));
+    Start(*helper);
     RunFor(300);
     Injector().RefuseSend(kQuit);
     helper->StopPing();
