@@ -105,20 +105,26 @@ bool CPingHelper::StartPing(std::ostream& messages) {
     return false;
 }
 
+std::vector<const core::CNetworkInterface*> CPingHelper::NetworkInterfaces() const {
+    framework::ScriptableVec found;
+    CLearningCommonUtils::FindInterfacesByDevice(m_deviceHandle, found);
+    std::vector<const core::CNetworkInterface*> interfaces;
+    for (const framework::CScriptable* object : found)
+        if (const auto* interface = dynamic_cast<const core::CNetworkInterface*>(
+                framework::CHandleRegistry::Instance().Find(object->GetObjectHandle())))
+            interfaces.push_back(interface);
+    return interfaces;
+}
+
 bool CPingHelper::ConfigureInterface() {
-    framework::ScriptableVec interfaces;
-    CLearningCommonUtils::FindInterfacesByDevice(m_deviceHandle, interfaces);
+    const std::vector<const core::CNetworkInterface*> interfaces = NetworkInterfaces();
     if (interfaces.empty()) {
         Both(LOG_ERROR, GetDeviceName(), " does not have valid inteface to use for Ping ", "\n");
         return false;
     }
     InterfaceStackList stacks;
-    for (framework::CScriptable* object : interfaces) {
-        const auto* interface = dynamic_cast<core::CNetworkInterface*>(
-            framework::CHandleRegistry::Instance().Find(object->GetObjectHandle()));
-        if (!interface) continue;
+    for (const core::CNetworkInterface* interface : interfaces)
         interface->GetNetworkInterfaceStackAsILStructs(stacks.emplace_back(), nullptr, nullptr);
-    }
     wynrpc::Message message;
     BuildPortInterfaceConfigInterfacesRequest(message, stacks, true);
     if (!Send(message, m_configInterfacesDelegate)) return false;

@@ -101,6 +101,8 @@ private:
     // Deletes the interfaces when they were configured; a deletion that cannot be sent gives them up.
     void ReleaseInterfaces();
     std::string GetDeviceName() const;
+    // The device's IPv4 interfaces, then its IPv6 ones.
+    std::vector<const core::CNetworkInterface*> NetworkInterfaces() const;
     std::uint32_t PortHandle() const;
     bool Send(wynrpc::Message& message, const Delegate& delegate);
     bool Register(const std::string& name, const Delegate& delegate, std::int32_t& registrationId);

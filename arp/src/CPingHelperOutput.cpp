@@ -2,13 +2,11 @@
 // into the port's PingReport.
 #include "CPingHelper.h"
 
-#include "LearningCommonUtils.h"
 #include "LogCall.h"
 #include "model/CPingReport.h"
 
 #include <core/CIpv4If.h>
 #include <core/CIpv6If.h>
-#include <framework/CHandleRegistry.h>
 #include <framework/LogLevel.h>
 
 #include <algorithm>
@@ -46,12 +44,7 @@ void CPingHelper::GenerateCommandString(std::string& command, std::vector<std::s
         Dev(framework::LOG_WARN, "Could not generate command string: Interface name is missing", "\n");
         return;
     }
-    framework::ScriptableVec interfaces;
-    CLearningCommonUtils::FindInterfacesByDevice(m_deviceHandle, interfaces);
-    for (framework::CScriptable* object : interfaces) {
-        const auto* interface = dynamic_cast<core::CNetworkInterface*>(
-            framework::CHandleRegistry::Instance().Find(object->GetObjectHandle()));
-        if (!interface) continue;
+    for (const core::CNetworkInterface* interface : NetworkInterfaces()) {
         if (interface->IsTypeOf(core::CIpv4If::CLASS_ID)) {
             command = "ping ";
         } else if (const auto* ipv6 = dynamic_cast<const core::CIpv6If*>(interface);
