@@ -8,6 +8,9 @@
 #include "CArpNdStopCommand.h"
 #include "CArpNdUpdateArpCacheCommand.h"
 #include "CArpNdVerifyResolvedCommand.h"
+#include "CPingStartCommand.h"
+#include "CPingStopCommand.h"
+#include "CPingVerifyConnectivityCommand.h"
 #include "LearningDb.h"
 #include "model/CArpCache.h"
 #include "model/CArpNdConfig.h"
@@ -46,6 +49,10 @@ const ApplyHandlerRegistrar g_applyL2LearningConfig("ApplyL2LearningConfig", "DE
 const ApplyHandlerRegistrar g_applyLearningDb("ArpNd:LearningDb", "Learning", false, framework::CProject::CLASS_ID,
                                               ApplyHandlerRegistrar::Handler(&CLearningDb::OnApply));
 [[maybe_unused]] const CMetaClass& g_pingReport = CPingReport::GetMetaClassStatic();
+[[maybe_unused]] const CMetaClass& g_pingStartCommand = CPingStartCommand::GetMetaClassStatic();
+[[maybe_unused]] const CMetaClass& g_pingStopCommand = CPingStopCommand::GetMetaClassStatic();
+[[maybe_unused]] const CMetaClass& g_pingVerifyConnectivityCommand =
+    CPingVerifyConnectivityCommand::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdResults = CArpNdResults::GetMetaClassStatic();
 
 }  // namespace

@@ -30,6 +30,9 @@ TEST(StartUpOrder, ClassesRegisterInTheClassTableOrder) {
         {0x09010000, "ArpNdVerifyResolvedCommand"},
         {0x09001000, "L2LearningConfig"},
         {0x09006000, "PingReport"},
+        {0x09009000, "PingStartCommand"},
+        {0x0900A000, "PingStopCommand"},
+        {0x09011000, "PingVerifyConnectivityCommand"},
         {0x09003000, "ArpNdResults"},
     };
     std::vector<std::pair<std::uint32_t, std::string>> pluginClasses;
