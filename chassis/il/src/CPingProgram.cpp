@@ -117,14 +117,7 @@ void CPingProgram::Advance(std::uint64_t nowMs, IFrameWire& wire) {
 
 void CPingProgram::SendNext(std::uint64_t nowMs, IFrameWire& wire) {
     if (m_sent == 0) {
-        const std::string destination = ToString(m_destination);
-        const std::string source = ToString(m_interface.address) + " " + m_options.interfaceName;
-        Print(m_options.ipv6 ? "PING " + destination + "(" + destination + ") from " + source + ": " +
-                                   std::to_string(DATA_BYTES) + " data bytes\n"
-                             : "PING " + destination + " (" + destination + ") from " + source + ": " +
-                                   std::to_string(DATA_BYTES) + "(" +
-                                   std::to_string(DATA_BYTES + ICMP_HEADER_BYTES + IPV4_HEADER_BYTES) +
-                                   ") bytes of data.\n");
+        Print(Header());
     }
     const auto sequence = static_cast<std::uint16_t>(++m_sent);
     m_outstanding[sequence] = nowMs;
@@ -135,22 +128,32 @@ void CPingProgram::SendNext(std::uint64_t nowMs, IFrameWire& wire) {
     wire.Transmit(nowMs, Request(sequence));
 }
 
+std::string CPingProgram::Header() const {
+    const std::string destination = ToString(m_destination);
+    const std::string from = " from " + ToString(m_interface.address) + " " + m_options.interfaceName + ": ";
+    if (m_options.ipv6) {
+        return "PING " + destination + "(" + destination + ")" + from + std::to_string(DATA_BYTES) + " data bytes\n";
+    }
+    return "PING " + destination + " (" + destination + ")" + from + std::to_string(DATA_BYTES) + "(" +
+           std::to_string(DATA_BYTES + ICMP_HEADER_BYTES + IPV4_HEADER_BYTES) + ") bytes of data.\n";
+}
+
 std::vector<std::uint8_t> CPingProgram::Request(std::uint16_t sequence) const {
-    const std::uint8_t type = m_options.ipv6 ? CIcmpEcho::V6_REQUEST : CIcmpEcho::V4_REQUEST;
     std::vector<std::uint8_t> data(DATA_BYTES);
     std::iota(data.begin(), data.end(), std::uint8_t{0});
+    const std::uint8_t type = m_options.ipv6 ? CIcmpEcho::V6_REQUEST : CIcmpEcho::V4_REQUEST;
     const CIcmpEcho echo{type, 0, m_identifier, sequence, std::move(data)};
-    if (!m_options.ipv6) {
-        const CIpv4Packet packet{0, sequence, HOP_LIMIT, std::get<common::CIpAddress>(m_interface.address),
-                                 std::get<common::CIpAddress>(m_destination), echo};
-        return CFrame::Of(BROADCAST, m_interface.stack.mac, m_interface.stack.vlans, packet).Serialize();
+    std::variant<CArpPacket, CIpv4Packet, CIpv6Packet> packet;
+    if (m_options.ipv6) {
+        std::vector<std::uint8_t> message;
+        echo.Serialize(message);
+        packet = CIpv6Packet::Icmpv6(std::get<common::CIpv6Address>(m_interface.address),
+                                     std::get<common::CIpv6Address>(m_destination), HOP_LIMIT, std::move(message));
+    } else {
+        packet = CIpv4Packet{0, sequence, HOP_LIMIT, std::get<common::CIpAddress>(m_interface.address),
+                             std::get<common::CIpAddress>(m_destination), echo};
     }
-    std::vector<std::uint8_t> message;
-    echo.Serialize(message);
-    const CIpv6Packet packet = CIpv6Packet::Icmpv6(std::get<common::CIpv6Address>(m_interface.address),
-                                                   std::get<common::CIpv6Address>(m_destination), HOP_LIMIT,
-                                                   std::move(message));
-    return CFrame::Of(BROADCAST, m_interface.stack.mac, m_interface.stack.vlans, packet).Serialize();
+    return CFrame::Of(BROADCAST, m_interface.stack.mac, m_interface.stack.vlans, std::move(packet)).Serialize();
 }
 
 std::optional<std::uint16_t> CPingProgram::ReplySequence(const CFrame& frame) const {

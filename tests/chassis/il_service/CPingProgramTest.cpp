@@ -74,6 +74,12 @@ protected:
         m_port.RunUntil(untilMs);
     }
 
+    void ExpectOneExit(std::int32_t exitCode, std::uint64_t atMs) const {
+        ASSERT_EQ(m_recorder.exits.size(), 1u);
+        EXPECT_EQ(m_recorder.exits[0].exitCode, exitCode);
+        EXPECT_EQ(m_recorder.exits[0].atMs, atMs);
+    }
+
     CNeighbourScript m_script = Gateway();
     CDut m_dut;
     LearningSink m_learning;
@@ -111,9 +117,7 @@ class PingRefusal : public PingProgramTest, public ::testing::WithParamInterface
 TEST_P(PingRefusal, WritesTheMessageSendsNothingAndExitsWithItsCode) {
     Run(GetParam().command);
     EXPECT_EQ(m_recorder.text, GetParam().output);
-    ASSERT_EQ(m_recorder.exits.size(), 1u);
-    EXPECT_EQ(m_recorder.exits[0].exitCode, GetParam().exitCode);
-    EXPECT_EQ(m_recorder.exits[0].atMs, 0u);
+    ExpectOneExit(GetParam().exitCode, 0);
     EXPECT_EQ(m_port.FramesSent(), 0u);
     EXPECT_EQ(m_port.Commands().Running(), 0u);
 }
@@ -134,9 +138,7 @@ TEST_F(PingProgramTest, EveryReplyIsALineAndTheStatisticsEndTheRun) {
                                     "3 packets transmitted, 3 received, 0% packet loss, time 2005ms\n",
                                     "rtt min/avg/max/mdev = 5.000/5.000/5.000/0.000 ms\n",
                                 }));
-    ASSERT_EQ(m_recorder.exits.size(), 1u);
-    EXPECT_EQ(m_recorder.exits[0].exitCode, 0);
-    EXPECT_EQ(m_recorder.exits[0].atMs, 2005u);
+    ExpectOneExit(0, 2005u);
     EXPECT_EQ(m_port.FramesSent(), 3u);
     EXPECT_EQ(m_port.FramesReceived(), 3u);
 }
@@ -153,9 +155,7 @@ TEST_F(PingProgramTest, ALostRequestShowsInTheCountsAndTheRunWaitsTwiceTheLonges
               "--- 10.0.0.1 ping statistics ---\n"
               "3 packets transmitted, 2 received, 33.3333% packet loss, time 2000ms\n"
               "rtt min/avg/max/mdev = 150.000/150.000/150.000/0.000 ms\n");
-    ASSERT_EQ(m_recorder.exits.size(), 1u);
-    EXPECT_EQ(m_recorder.exits[0].exitCode, 0);
-    EXPECT_EQ(m_recorder.exits[0].atMs, 2300u);
+    ExpectOneExit(0, 2300u);
 }
 
 TEST_F(PingProgramTest, NoReplyExitsWithOneAfterTenSeconds) {
@@ -166,9 +166,7 @@ TEST_F(PingProgramTest, NoReplyExitsWithOneAfterTenSeconds) {
               "\n"
               "--- 10.0.0.1 ping statistics ---\n"
               "2 packets transmitted, 0 received, 100% packet loss, time 2000ms\n");
-    ASSERT_EQ(m_recorder.exits.size(), 1u);
-    EXPECT_EQ(m_recorder.exits[0].exitCode, 1);
-    EXPECT_EQ(m_recorder.exits[0].atMs, 12000u);
+    ExpectOneExit(1, 12000u);
 }
 
 TEST_F(PingProgramTest, Ping6EchoesOverIcmpv6) {
@@ -181,8 +179,7 @@ TEST_F(PingProgramTest, Ping6EchoesOverIcmpv6) {
               "--- 2001:db8::1 ping statistics ---\n"
               "1 packets transmitted, 1 received, 0% packet loss, time 12ms\n"
               "rtt min/avg/max/mdev = 12.000/12.000/12.000/0.000 ms\n");
-    ASSERT_EQ(m_recorder.exits.size(), 1u);
-    EXPECT_EQ(m_recorder.exits[0].exitCode, 0);
+    ExpectOneExit(0, 12);
 }
 
 TEST_F(PingProgramTest, RequestsFollowTheIntervalAndQuitEndsTheRunWithTheStatistics) {

@@ -1,7 +1,8 @@
 // One run of the port's ping or ping6: sends an ICMP or ICMPv6 echo request from the named interface to
 // the destination every interval on the port's clock, matches the replies by identifier and sequence,
 // and writes its output line by line as a Linux ping does, ending with the statistics. Exit code 0
-// when a reply came, 1 when none did, 2 for a command line or an interface it refuses.
+// when a reply came, 1 when none did; a refused command line or interface writes the refusal and exits
+// with its code (CPingCommandLine).
 //
 // It sends to the Ethernet broadcast address: the port's tools keep no neighbour cache, and the device
 // under test answers echo by IP address. After the last request it waits for the outstanding replies,
@@ -13,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "chassis/frames/CFrame.h"
@@ -44,6 +46,7 @@ public:
 private:
     std::optional<CommandRefusal> Prepare(const std::string& commandLine, const CPortInterfaces& interfaces);
     void SendNext(std::uint64_t nowMs, IFrameWire& wire);
+    std::string Header() const;
     std::vector<std::uint8_t> Request(std::uint16_t sequence) const;
     std::optional<std::uint16_t> ReplySequence(const CFrame& frame) const;
     bool AllSent() const noexcept { return m_options.count != 0 && m_sent >= m_options.count; }
