@@ -99,7 +99,9 @@ std::optional<std::uint64_t> CPingProgram::NextEventMs() const {
     if (!AllSent()) return m_nextSendMs;
     if (m_outstanding.empty()) return m_lastActivityMs;
     const std::uint64_t longest = m_roundTripsMs.empty() ? 0 : *std::max_element(m_roundTripsMs.begin(), m_roundTripsMs.end());
-    const std::uint64_t linger = m_roundTripsMs.empty() ? LINGER_WITHOUT_REPLY_MS : std::max<std::uint64_t>(2 * longest, 1);
+    const std::uint64_t linger = m_roundTripsMs.empty()
+                                     ? LINGER_WITHOUT_REPLY_MS
+                                     : std::max<std::uint64_t>({2 * longest, m_options.intervalMs, 1});
     return m_lastSendMs + linger;
 }
 

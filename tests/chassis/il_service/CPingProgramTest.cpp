@@ -143,7 +143,7 @@ TEST_F(PingProgramTest, EveryReplyIsALineAndTheStatisticsEndTheRun) {
     EXPECT_EQ(m_port.FramesReceived(), 3u);
 }
 
-TEST_F(PingProgramTest, ALostRequestShowsInTheCountsAndTheRunWaitsTwiceTheLongestTrip) {
+TEST_F(PingProgramTest, ALostRequestShowsInTheCountsAndTheRunWaitsAnIntervalForIt) {
     Script4().answerDelayMs = 150;
     Script4().loseEveryNth = 3;
     Run("ping -c 3 -i 1 -I eth1.100 10.0.0.1");
@@ -155,7 +155,28 @@ TEST_F(PingProgramTest, ALostRequestShowsInTheCountsAndTheRunWaitsTwiceTheLonges
               "--- 10.0.0.1 ping statistics ---\n"
               "3 packets transmitted, 2 received, 33.3333% packet loss, time 2000ms\n"
               "rtt min/avg/max/mdev = 150.000/150.000/150.000/0.000 ms\n");
-    ExpectOneExit(0, 2300u);
+    ExpectOneExit(0, 3000u);
+}
+
+TEST_F(PingProgramTest, TheRoundTripLineSumsUpTripsOfDifferentLengths) {
+    Script4().answerDelayMs = 1;
+    m_port.Commands().Start("ping -c 2 -i 1 -I eth1.100 10.0.0.1", true, 7, 0);
+    m_port.RunUntil(500);
+    Script4().answerDelayMs = 3;
+    m_port.RunUntil(5000);
+    EXPECT_EQ(m_recorder.lines.at(1), "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=1.00 ms\n");
+    EXPECT_EQ(m_recorder.lines.at(2), "64 bytes from 10.0.0.1: icmp_seq=2 ttl=64 time=3.00 ms\n");
+    EXPECT_EQ(m_recorder.lines.back(), "rtt min/avg/max/mdev = 1.000/2.000/3.000/1.000 ms\n");
+    ExpectOneExit(0, 1003);
+}
+
+TEST_F(PingProgramTest, AFloodSendsEveryMillisecondAndWaitsTwiceTheLongestTripForALostReply) {
+    Script4().answerDelayMs = 150;
+    Script4().loseEveryNth = 2;
+    Run("ping -c 2 -i 0 -I eth1.100 10.0.0.1");
+    EXPECT_EQ(m_recorder.lines.at(m_recorder.lines.size() - 2),
+              "2 packets transmitted, 1 received, 50% packet loss, time 150ms\n");
+    ExpectOneExit(0, 301);
 }
 
 TEST_F(PingProgramTest, NoReplyExitsWithOneAfterTenSeconds) {

@@ -6,7 +6,8 @@
 //
 // It sends to the Ethernet broadcast address: the port's tools keep no neighbour cache, and the device
 // under test answers echo by IP address. After the last request it waits for the outstanding replies,
-// 10 s when none has come at all, else twice the longest round trip. Not thread-safe.
+// 10 s when none has come at all, else twice the longest round trip but at least one interval.
+// Not thread-safe.
 #pragma once
 
 #include <cstdint>
