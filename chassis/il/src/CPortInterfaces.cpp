@@ -12,10 +12,10 @@ namespace {
 // The decimal number at from in text, up to one of the stops or the end; none when there is none.
 std::optional<std::uint32_t> Number(const std::string& text, std::size_t from, std::string_view stops) {
     const std::size_t end = std::min(text.find_first_of(stops, from), text.size());
-    std::uint32_t value = 0;
-    if (from >= end || from > text.size()) {
+    if (from >= end) {
         return std::nullopt;
     }
+    std::uint32_t value = 0;
     const auto [at, error] = std::from_chars(text.data() + from, text.data() + end, value);
     return error == std::errc() && at == text.data() + end ? std::optional<std::uint32_t>(value) : std::nullopt;
 }

@@ -31,15 +31,21 @@ std::optional<std::uint64_t> CSimulatedPort::NextEventMs() const {
     return next;
 }
 
-void CSimulatedPort::Deliver(const std::vector<std::uint8_t>& frame) {
-    try {
-        if (m_commands.Receive(CFrame::Deserialize(frame), m_nowMs)) {
-            return;
-        }
-    } catch (const CFrameError&) {
-        // The learning engine counts what nobody can decode.
+bool CSimulatedPort::TakenByProcess(const std::vector<std::uint8_t>& frame) {
+    if (m_commands.Running() == 0) {
+        return false;
     }
-    m_engine.Receive(frame, m_nowMs);
+    try {
+        return m_commands.Receive(CFrame::Deserialize(frame), m_nowMs);
+    } catch (const CFrameError&) {
+        return false;  // the learning engine counts what nobody can decode
+    }
+}
+
+void CSimulatedPort::Deliver(const std::vector<std::uint8_t>& frame) {
+    if (!TakenByProcess(frame)) {
+        m_engine.Receive(frame, m_nowMs);
+    }
 }
 
 void CSimulatedPort::Capture(const std::string& path) { m_capture = std::make_unique<CPcapWriter>(path); }

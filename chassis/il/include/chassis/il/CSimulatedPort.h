@@ -46,6 +46,7 @@ public:
 private:
     static ICommandObserver& Unobserved();
     void Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> frame) override;
+    bool TakenByProcess(const std::vector<std::uint8_t>& frame);
     void Deliver(const std::vector<std::uint8_t>& frame);
     void Record(std::uint64_t nowMs, const std::vector<std::uint8_t>& frame);
 
