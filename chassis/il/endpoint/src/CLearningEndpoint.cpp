@@ -2,8 +2,8 @@
 
 #include <core/CRpcManager.h>
 #include <framework/CClock.h>
-#include <ilwire/LearningReplyWriter.h>
 #include <ilwire/CommandWire.h>
+#include <ilwire/LearningReplyWriter.h>
 #include <ilwire/LearningRequestReader.h>
 #include <ilwire/PortInterfaceWire.h>
 #include <wynrpc/Rv_exception.h>
