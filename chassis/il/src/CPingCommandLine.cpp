@@ -19,7 +19,8 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 CommandRefusal Usage(const std::string& program, const std::string& first) {
-    return {CPingCommandLine::EXIT_USAGE, program + ": " + first + "\n\nUsage\n  " + program + " [options] <destination>\n"};
+    return {CPingCommandLine::EXIT_USAGE,
+            program + ": " + first + "\n\nUsage\n  " + program + " [options] <destination>\n"};
 }
 
 CommandRefusal Refusal(const std::string& program, const std::string& message) {
@@ -33,7 +34,8 @@ std::optional<std::uint64_t> Unsigned(const std::string& text) {
 }
 
 // Sets one option from its value; a refusal when the value is not one ping takes.
-std::optional<CommandRefusal> Apply(const std::string& program, char option, const std::string& value, PingOptions& options) {
+std::optional<CommandRefusal> Apply(const std::string& program, char option, const std::string& value,
+                                    PingOptions& options) {
     const std::optional<std::uint64_t> number = Unsigned(value);
     switch (option) {
     case 'c':

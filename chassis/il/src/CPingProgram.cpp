@@ -98,10 +98,9 @@ std::optional<std::uint64_t> CPingProgram::NextEventMs() const {
     if (m_refusal) return m_startMs;
     if (!AllSent()) return m_nextSendMs;
     if (m_outstanding.empty()) return m_lastActivityMs;
-    const std::uint64_t longest = m_roundTripsMs.empty() ? 0 : *std::max_element(m_roundTripsMs.begin(), m_roundTripsMs.end());
-    const std::uint64_t linger = m_roundTripsMs.empty()
-                                     ? LINGER_WITHOUT_REPLY_MS
-                                     : std::max<std::uint64_t>({2 * longest, m_options.intervalMs, 1});
+    if (m_roundTripsMs.empty()) return m_lastSendMs + LINGER_WITHOUT_REPLY_MS;
+    const std::uint64_t longest = *std::max_element(m_roundTripsMs.begin(), m_roundTripsMs.end());
+    const std::uint64_t linger = std::max<std::uint64_t>({2 * longest, m_options.intervalMs, 1});
     return m_lastSendMs + linger;
 }
 
@@ -160,10 +159,11 @@ std::vector<std::uint8_t> CPingProgram::Request(std::uint16_t sequence) const {
 
 std::optional<std::uint16_t> CPingProgram::ReplySequence(const CFrame& frame) const {
     std::optional<CIcmpEcho> echo;
-    if (const CIpv4Packet* ipv4 = frame.Ipv4(); ipv4 && !m_options.ipv6 && AnyIpAddress(ipv4->source) == m_destination) {
+    const CIpv4Packet* ipv4 = m_options.ipv6 ? nullptr : frame.Ipv4();
+    const CIpv6Packet* ipv6 = m_options.ipv6 ? frame.Ipv6() : nullptr;
+    if (ipv4 && AnyIpAddress(ipv4->source) == m_destination) {
         echo = ipv4->icmp;
-    } else if (const CIpv6Packet* ipv6 = frame.Ipv6(); ipv6 && m_options.ipv6 && AnyIpAddress(ipv6->source) == m_destination &&
-                                                       ipv6->Icmpv6Type() == CIcmpEcho::V6_REPLY) {
+    } else if (ipv6 && AnyIpAddress(ipv6->source) == m_destination && ipv6->Icmpv6Type() == CIcmpEcho::V6_REPLY) {
         try {
             echo = CIcmpEcho::Deserialize(ipv6->payload);
         } catch (const CFrameError&) {

@@ -85,8 +85,8 @@ TEST_F(CaptureTest, TsharkDecodesThePingEchoesAsSentAndAnswered) {
     m_port.RunUntil(5000);
     m_port.StopCapture();
 
-    EXPECT_EQ(Tshark("icmp", "-e vlan.id -e ip.src -e ip.dst -e icmp.type -e icmp.ident -e icmp.seq -e icmp.checksum.status "
-                             "-e data.len"),
+    EXPECT_EQ(Tshark("icmp", "-e vlan.id -e ip.src -e ip.dst -e icmp.type -e icmp.ident -e icmp.seq "
+                             "-e icmp.checksum.status -e data.len"),
               "100,10.0.0.2,10.0.0.1,8,1,1,1,56\n"
               "100,10.0.0.1,10.0.0.2,0,1,1,1,56\n"
               "100,10.0.0.2,10.0.0.1,8,1,2,1,56\n"

@@ -4,8 +4,10 @@
 #include <framework/CTaskManager.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "LearningRequests.h"
 
@@ -273,7 +275,8 @@ protected:
     }
     std::vector<std::uint32_t> ConfigPortInterface() {
         wynrpc::Message request = ServiceRequest("PortInterface_1.ConfigInterfaces");
-        request.add_member_and_own(1, "ifStackList", test::Structs({test::Ipv4Stack(HOST_MAC, 100, HOST_IP, GATEWAY_IP)}));
+        request.add_member_and_own(1, "ifStackList",
+                                   test::Structs({test::Ipv4Stack(HOST_MAC, 100, HOST_IP, GATEWAY_IP)}));
         return U32s(Sync(request), "ilHandleList");
     }
     wynrpc::Message MapNames(std::vector<std::uint32_t> handles, std::vector<std::uint32_t> indexes) {
@@ -333,8 +336,9 @@ TEST_F(PingServicesTest, QuitAnswersTheExitCodeBeforeTheLastLinesAndDeletedInter
     quit.add_member(1, "processId", pid);
     Async(quit);
     Yield(10);
-    const auto quitAnswer = std::find_if(m_inbox.messages.begin(), m_inbox.messages.end(),
-                                         [](const wynrpc::Message& m) { return m.get_request_name() == "command_2.Quit"; });
+    const auto quitAnswer =
+        std::find_if(m_inbox.messages.begin(), m_inbox.messages.end(),
+                     [](const wynrpc::Message& m) { return m.get_request_name() == "command_2.Quit"; });
     ASSERT_NE(quitAnswer, m_inbox.messages.end());
     EXPECT_EQ(quitAnswer->get_member_int32(1, "exitCode"), 1);  // no neighbour answered
     EXPECT_EQ(m_inbox.messages.back().get_request_name(), "command_2.ExitNotify");

@@ -96,7 +96,8 @@ struct Refused {
 
 const Refused kRefused[] = {
     {"UnknownOption", "ping -x 10.0.0.1", "ping: invalid option -- 'x'\n\nUsage\n  ping [options] <destination>\n", 2},
-    {"OptionWithoutValue", "ping -c", "ping: option requires an argument -- 'c'\n\nUsage\n  ping [options] <destination>\n", 2},
+    {"OptionWithoutValue", "ping -c",
+     "ping: option requires an argument -- 'c'\n\nUsage\n  ping [options] <destination>\n", 2},
     {"CountNotANumber", "ping -c abc -I eth1.100 10.0.0.1", "ping: invalid argument: 'abc'\n", 2},
     {"CountZero", "ping -c 0 -I eth1.100 10.0.0.1",
      "ping: invalid argument: '0': out of range: 1 <= value <= 4294967295\n", 2},
@@ -106,7 +107,8 @@ const Refused kRefused[] = {
     {"Ipv4DestinationForPing6", "ping6 -c 1 -I eth2 10.0.0.1",
      "ping6: 10.0.0.1: Address family for hostname not supported\n", 2},
     {"UnknownInterface", "ping -c 1 -I eth9 10.0.0.1", "ping: SO_BINDTODEVICE eth9: No such device\n", 2},
-    {"BlockIndexPastTheBlock", "ping -c 1 -I eth1.100:1 10.0.0.1", "ping: SO_BINDTODEVICE eth1.100:1: No such device\n", 2},
+    {"BlockIndexPastTheBlock", "ping -c 1 -I eth1.100:1 10.0.0.1",
+     "ping: SO_BINDTODEVICE eth1.100:1: No such device\n", 2},
     {"InterfaceOfTheOtherFamily", "ping -c 1 -I eth2 10.0.0.1", "ping: connect: Network is unreachable\n", 2},
     {"NotPing", "traceroute 10.0.0.1", "sh: 1: traceroute: not found\n", 127},
     {"Empty", "  ", "", 0},

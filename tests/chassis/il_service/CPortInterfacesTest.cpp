@@ -27,7 +27,8 @@ protected:
 };
 
 TEST_F(PortInterfacesTest, NamesFollowTheHandleTheVlansAndTheBlockIndex) {
-    EXPECT_EQ(m_interfaces.Names({1, 2, 2}, {0, 0, 2}), (std::vector<std::string>{"eth1", "eth2.100.20", "eth2.100.20:2"}));
+    EXPECT_EQ(m_interfaces.Names({1, 2, 2}, {0, 0, 2}),
+              (std::vector<std::string>{"eth1", "eth2.100.20", "eth2.100.20:2"}));
     const std::optional<NamedInterface> third = m_interfaces.Find("eth2.100.20:2");
     ASSERT_TRUE(third);
     EXPECT_EQ(third->address, AnyIpAddress(CIpAddress("10.0.0.4")));

@@ -3,11 +3,11 @@
 //
 // Each request is decoded, read by member name with the chassis' own wire code, carried out on the port's
 // learning engine, tool interfaces or processes and answered at once (a fault, code FAULT_BAD_REQUEST,
-// for a request of a wrong form, an unknown handle, process or name). The port's clock follows the host's clock: its next event is a
-// peer task on the host's task manager, so frames, time-outs and notifications happen while the host
-// pumps, and a notification never overtakes the answer it follows (a started process writes nothing
-// before its ExecBg is answered). The output and exit notifications of a process carry the notifyId of
-// its ExecBg as their "id". Not thread-safe.
+// for a request of a wrong form, an unknown handle, process or name). The port's clock follows the
+// host's clock: its next event is a peer task on the host's task manager, so frames, time-outs and
+// notifications happen while the host pumps, and a notification never overtakes the answer it follows
+// (a started process writes nothing before its ExecBg is answered). The output and exit notifications
+// of a process carry the notifyId of its ExecBg as their "id". Not thread-safe.
 #pragma once
 
 #include <core/IRpcTransport.h>
