@@ -2,9 +2,51 @@
 
 #include <algorithm>
 
-namespace zel::chassis {
+#include "chassis/frames/CFrameError.h"
 
-CSimulatedPort::CSimulatedPort(CDut& dut, ILearningObserver& observer) : m_dut(dut), m_engine(*this, observer) {}
+namespace zel::chassis {
+namespace {
+
+class CUnobserved : public ICommandObserver {
+public:
+    void OnOutput(std::uint32_t, std::int32_t, const std::string&) override {}
+    void OnExit(std::uint32_t, std::int32_t, std::int32_t) override {}
+};
+
+}  // namespace
+
+ICommandObserver& CSimulatedPort::Unobserved() {
+    static CUnobserved unobserved;
+    return unobserved;
+}
+
+CSimulatedPort::CSimulatedPort(CDut& dut, ILearningObserver& observer, ICommandObserver& commandObserver)
+    : m_dut(dut), m_engine(*this, observer), m_commands(*this, m_toolInterfaces, commandObserver) {}
+
+std::optional<std::uint64_t> CSimulatedPort::NextEventMs() const {
+    std::optional<std::uint64_t> next;
+    for (const auto due : {m_engine.NextEventMs(), m_commands.NextEventMs(), m_dut.NextDueMs()}) {
+        if (due && (!next || *due < *next)) next = due;
+    }
+    return next;
+}
+
+bool CSimulatedPort::TakenByProcess(const std::vector<std::uint8_t>& frame) {
+    if (m_commands.Running() == 0) {
+        return false;
+    }
+    try {
+        return m_commands.Receive(CFrame::Deserialize(frame), m_nowMs);
+    } catch (const CFrameError&) {
+        return false;  // the learning engine counts what nobody can decode
+    }
+}
+
+void CSimulatedPort::Deliver(const std::vector<std::uint8_t>& frame) {
+    if (!TakenByProcess(frame)) {
+        m_engine.Receive(frame, m_nowMs);
+    }
+}
 
 void CSimulatedPort::Capture(const std::string& path) { m_capture = std::make_unique<CPcapWriter>(path); }
 
@@ -21,26 +63,19 @@ void CSimulatedPort::Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> fra
 }
 
 void CSimulatedPort::RunUntil(std::uint64_t untilMs) {
-    for (;;) {
-        const auto engineNext = m_engine.NextEventMs();
-        const auto dutNext = m_dut.NextDueMs();
-        if (!engineNext && !dutNext) {
-            break;
-        }
-        const std::uint64_t next = std::min(engineNext.value_or(UINT64_MAX), dutNext.value_or(UINT64_MAX));
-        if (next > untilMs) {
-            break;
-        }
-        m_nowMs = std::max(m_nowMs, next);
+    for (auto next = NextEventMs(); next && *next <= untilMs; next = NextEventMs()) {
+        m_nowMs = std::max(m_nowMs, *next);
         for (const auto& frame : m_dut.TakeDue(m_nowMs)) {
             ++m_framesReceived;
             Record(m_nowMs, frame);
-            m_engine.Receive(frame, m_nowMs);
+            Deliver(frame);
         }
         m_engine.Advance(m_nowMs);
+        m_commands.Advance(m_nowMs);
     }
     m_nowMs = std::max(m_nowMs, untilMs);
     m_engine.Advance(m_nowMs);
+    m_commands.Advance(m_nowMs);
     if (m_capture) {
         m_capture->Flush();
     }

@@ -1,7 +1,9 @@
 // The chassis reads requests strictly: any member missing, renamed, moved, left over or of another
 // kind, an address of the wrong width or a layer pointing past its list is refused with a typed error.
+#include <ilwire/CommandWire.h>
 #include <ilwire/InterfaceStackReader.h>
 #include <ilwire/LearningRequestReader.h>
+#include <ilwire/PortInterfaceWire.h>
 #include <ilwire/WireFormatError.h>
 
 #include <wynrpc/Message.h>
@@ -169,6 +171,58 @@ const StrictCase kCases[] = {
      [](const Message& m) { wire::ReadConfigInterfacesRequest(m); }, "layer IPv4 index 0 beyond its list"},
     {"unknown_layer_type", [] { return ConfigInterfacesWithDescriptor("TOKENRING"); },
      [](const Message& m) { wire::ReadConfigInterfacesRequest(m); }, ""},
+    {"learning_ConfigInterfaces_for_PortInterface", [] { return ConfigInterfacesWithDescriptor("IPv4"); },
+     [](const Message& m) { wire::ReadPortInterfaceConfigInterfacesRequest(m); },
+     "expected request \"PortInterface_1.ConfigInterfaces\""},
+    {"PortInterface_DeleteInterfaces_with_ifHandleList",
+     [] {
+         Message m = Request("PortInterface_1.DeleteInterfaces");
+         m.add_member_and_own(1, "ifHandleList", U32s({1}));
+         return m;
+     },
+     [](const Message& m) { wire::ReadPortInterfaceDeleteInterfacesRequest(m); },
+     "member \"ifHandleList\" at position 0 where \"ilHandleList\" belongs"},
+    {"MapIfBlockIndex_missing_the_indexes",
+     [] {
+         Message m = Request("PortInterface_1.MapIfBlockIndexToIfName");
+         m.add_member_and_own(1, "ifHandleList", U32s({1}));
+         return m;
+     },
+     [](const Message& m) { wire::ReadMapIfBlockIndexToIfNameRequest(m); },
+     "member \"ifBlockIndexList\" missing at position 1"},
+    {"ExecBg_notifyId_before_asyncOutput",
+     [] {
+         Message m = Request("command_2.ExecBg");
+         m.add_member(1, "command", "ping -c 1 10.0.0.1");
+         m.add_member(1, "notifyId", std::uint32_t{3});
+         m.add_member(1, "asyncOutput", true);
+         return m;
+     },
+     [](const Message& m) { wire::ReadExecBgRequest(m); }, "where \"asyncOutput\" belongs"},
+    {"ExecBg_command_as_u32",
+     [] {
+         Message m = Request("command_2.ExecBg");
+         m.add_member(1, "command", std::uint32_t{1});
+         m.add_member(1, "asyncOutput", true);
+         m.add_member(1, "notifyId", std::uint32_t{3});
+         return m;
+     },
+     [](const Message& m) { wire::ReadExecBgRequest(m); }, ""},
+    {"Quit_processId_as_u32",
+     [] {
+         Message m = Request("command_2.Quit");
+         m.add_member(1, "processId", std::uint32_t{4});
+         return m;
+     },
+     [](const Message& m) { wire::ReadQuitRequest(m); }, ""},
+    {"Quit_with_an_exit_code",
+     [] {
+         Message m = Request("command_2.Quit");
+         m.add_member(1, "processId", std::int32_t{4});
+         m.add_member(1, "exitCode", std::int32_t{0});
+         return m;
+     },
+     [](const Message& m) { wire::ReadQuitRequest(m); }, "unexpected member \"exitCode\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Requests, StrictRequestReader, ::testing::ValuesIn(kCases),

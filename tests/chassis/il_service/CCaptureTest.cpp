@@ -72,6 +72,32 @@ TEST_F(CaptureTest, TsharkDecodesTheArpAndNdFieldsAsSent) {
               "2001:db8::1,0,1,1,00:00:5e:00:01:01,1\n");
 }
 
+TEST_F(CaptureTest, TsharkDecodesThePingEchoesAsSentAndAnswered) {
+    if (std::system("command -v tshark >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "tshark is not installed";
+    }
+    m_dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
+    m_dut.SetNeighbour(VLANS, GATEWAY_IP6, Gateway());
+    m_port.ToolInterfaces().Add({Stack(HOST_IP), Stack(HOST_IP6)});
+    m_port.Capture((m_dir / "port.pcap").string());
+    m_port.Commands().Start("ping -c 2 -i 1 -I eth1.100 10.0.0.1", true, 1, m_port.NowMs());
+    m_port.Commands().Start("ping6 -c 1 -i 1 -I eth2.100 2001:db8::1", true, 2, m_port.NowMs());
+    m_port.RunUntil(5000);
+    m_port.StopCapture();
+
+    EXPECT_EQ(Tshark("icmp", "-e vlan.id -e ip.src -e ip.dst -e icmp.type -e icmp.ident -e icmp.seq "
+                             "-e icmp.checksum.status -e data.len"),
+              "100,10.0.0.2,10.0.0.1,8,1,1,1,56\n"
+              "100,10.0.0.1,10.0.0.2,0,1,1,1,56\n"
+              "100,10.0.0.2,10.0.0.1,8,1,2,1,56\n"
+              "100,10.0.0.1,10.0.0.2,0,1,2,1,56\n");
+    EXPECT_EQ(Tshark("icmpv6.type == 128 || icmpv6.type == 129",
+                     "-e ipv6.src -e ipv6.dst -e icmpv6.type -e icmpv6.echo.identifier -e icmpv6.echo.sequence_number "
+                     "-e icmpv6.checksum.status"),
+              "2001:db8::2,2001:db8::1,128,0x0002,1,1\n"
+              "2001:db8::1,2001:db8::2,129,0x0002,1,1\n");
+}
+
 TEST_F(CaptureTest, RefusesACaptureFileThatCannotBeCreated) {
     EXPECT_THROW(CPcapWriter((m_dir / "missing" / "port.pcap").string()), CCaptureError);
 }

@@ -4,8 +4,10 @@
 #include <framework/CTaskManager.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "LearningRequests.h"
 
@@ -245,6 +247,108 @@ TEST_F(LearningEndpointTest, GetLearningResultAndStatsNotificationsReportWhatWas
     EXPECT_EQ(arp.get_member_uint32("txArpRequests"), 1u);
     EXPECT_EQ(arp.get_member_uint32("rxArpReplies"), 1u);
     EXPECT_EQ(notices[0]->get_member_struct(1, "ndStats")->get_member_uint32("txNeighborSolicitations"), 0u);
+}
+
+}  // namespace
+}  // namespace zel::chassis
+
+namespace zel::chassis {
+namespace {
+
+wynrpc::Message ServiceRequest(const std::string& name) {
+    wynrpc::Message message;
+    message.clear(1);
+    message.set_msg_type(wynrpc::MSG_TYPE_REQUEST);
+    message.set_request_name(name);
+    return message;
+}
+
+class PingServicesTest : public LearningEndpointTest {
+protected:
+    void SetUp() override {
+        LearningEndpointTest::SetUp();
+        for (const char* name : {"command_2.OutputNotify", "command_2.ExitNotify"}) {
+            std::int32_t id = 0;
+            ASSERT_EQ(Rpc().RegisterForNotification(m_port, name, m_inbox.Delegate(), nullptr, &id), 0);
+            m_registrations.push_back(id);
+        }
+    }
+    std::vector<std::uint32_t> ConfigPortInterface() {
+        wynrpc::Message request = ServiceRequest("PortInterface_1.ConfigInterfaces");
+        request.add_member_and_own(1, "ifStackList",
+                                   test::Structs({test::Ipv4Stack(HOST_MAC, 100, HOST_IP, GATEWAY_IP)}));
+        return U32s(Sync(request), "ilHandleList");
+    }
+    wynrpc::Message MapNames(std::vector<std::uint32_t> handles, std::vector<std::uint32_t> indexes) {
+        wynrpc::Message request = ServiceRequest("PortInterface_1.MapIfBlockIndexToIfName");
+        request.add_member_and_own(1, "ifHandleList", test::List(handles));
+        request.add_member_and_own(1, "ifBlockIndexList", test::List(indexes));
+        return Sync(request);
+    }
+    std::int32_t ExecBg(const std::string& command, std::uint32_t notifyId) {
+        wynrpc::Message request = ServiceRequest("command_2.ExecBg");
+        request.add_member(1, "command", std::string_view(command));
+        request.add_member(1, "asyncOutput", true);
+        request.add_member(1, "notifyId", notifyId);
+        return Sync(request).get_member_int32(1, "processId");
+    }
+    std::string Output() const {
+        std::string text;
+        for (const wynrpc::Message* notice : m_inbox.Named("command_2.OutputNotify")) {
+            text += notice->get_member_string(1, "output");
+        }
+        return text;
+    }
+};
+
+TEST_F(PingServicesTest, APingConfiguredAndStartedByMessagesStreamsItsOutputAndItsExit) {
+    m_dut.SetNeighbour({100}, GATEWAY_IP, Script(0, true));
+    const std::vector<std::uint32_t> handles = ConfigPortInterface();
+    ASSERT_EQ(handles.size(), 1u);
+    EXPECT_EQ(Texts(MapNames(handles, {0}), "ifNameList"), (std::vector<std::string>{"eth1.100"}));
+    const std::int32_t pid = ExecBg("ping -c 2 -i 1 -I eth1.100 10.0.0.1 ", 41);
+    EXPECT_GT(pid, 0);
+    Yield(20000);
+    EXPECT_EQ(Output(),
+              "PING 10.0.0.1 (10.0.0.1) from 10.0.0.2 eth1.100: 56(84) bytes of data.\n"
+              "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=0.000 ms\n"
+              "64 bytes from 10.0.0.1: icmp_seq=2 ttl=64 time=0.000 ms\n"
+              "\n"
+              "--- 10.0.0.1 ping statistics ---\n"
+              "2 packets transmitted, 2 received, 0% packet loss, time 1000ms\n"
+              "rtt min/avg/max/mdev = 0.000/0.000/0.000/0.000 ms\n");
+    for (const wynrpc::Message* notice : m_inbox.Named("command_2.OutputNotify")) {
+        EXPECT_EQ(notice->get_member_uint32(1, "id"), 41u);
+        EXPECT_EQ(notice->get_member_int32(1, "processId"), pid);
+    }
+    const auto exits = m_inbox.Named("command_2.ExitNotify");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0]->get_member_uint32(1, "id"), 41u);
+    EXPECT_EQ(exits[0]->get_member_int32(1, "processId"), pid);
+    EXPECT_EQ(exits[0]->get_member_int32(1, "exitCode"), 0);
+}
+
+TEST_F(PingServicesTest, QuitAnswersTheExitCodeBeforeTheLastLinesAndDeletedInterfacesLoseTheirNames) {
+    const std::vector<std::uint32_t> handles = ConfigPortInterface();
+    const std::int32_t pid = ExecBg("ping -I eth1.100 10.0.0.1", 5);
+    Yield(1500);
+    wynrpc::Message quit = ServiceRequest("command_2.Quit");
+    quit.add_member(1, "processId", pid);
+    Async(quit);
+    Yield(10);
+    const auto quitAnswer =
+        std::find_if(m_inbox.messages.begin(), m_inbox.messages.end(),
+                     [](const wynrpc::Message& m) { return m.get_request_name() == "command_2.Quit"; });
+    ASSERT_NE(quitAnswer, m_inbox.messages.end());
+    EXPECT_EQ(quitAnswer->get_member_int32(1, "exitCode"), 1);  // no neighbour answered
+    EXPECT_EQ(m_inbox.messages.back().get_request_name(), "command_2.ExitNotify");
+    EXPECT_EQ(Sync(quit).get_msg_type(), wynrpc::MSG_TYPE_FAULT);  // the process is gone
+
+    wynrpc::Message remove = ServiceRequest("PortInterface_1.DeleteInterfaces");
+    remove.add_member_and_own(1, "ilHandleList", test::List(handles));
+    EXPECT_EQ(Sync(remove).get_msg_type(), wynrpc::MSG_TYPE_RESPONSE);
+    EXPECT_EQ(MapNames(handles, {0}).get_msg_type(), wynrpc::MSG_TYPE_FAULT);
+    EXPECT_EQ(m_endpoint->Port().Engine().Interfaces().All().size(), 0u);  // the learning service's are apart
 }
 
 }  // namespace

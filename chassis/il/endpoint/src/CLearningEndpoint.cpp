@@ -2,12 +2,16 @@
 
 #include <core/CRpcManager.h>
 #include <framework/CClock.h>
+#include <ilwire/CommandWire.h>
 #include <ilwire/LearningReplyWriter.h>
 #include <ilwire/LearningRequestReader.h>
+#include <ilwire/PortInterfaceWire.h>
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/WireCodec.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "chassis/il/CIlRequestError.h"
 #include "chassis/il/CLearningWireMapping.h"
@@ -20,7 +24,7 @@ namespace wire = ::chassis::il::wire;
 }  // namespace
 
 CLearningEndpoint::CLearningEndpoint(core::Messenger& messenger, CDut& dut)
-    : m_messenger(messenger), m_port(dut, *this) {}
+    : m_messenger(messenger), m_port(dut, *this, *this) {}
 
 CLearningEndpoint::~CLearningEndpoint() {
     if (m_armed) {
@@ -42,6 +46,11 @@ const std::map<std::string, CLearningEndpoint::Handler>& CLearningEndpoint::Hand
         {"learning_1.RequestStatsNotification", &CLearningEndpoint::RequestStatsNotification},
         {"learning_1.DeleteStatsNotifier", &CLearningEndpoint::DeleteStatsNotifier},
         {"learning_1.ResetStats", &CLearningEndpoint::ResetStats},
+        {"PortInterface_1.ConfigInterfaces", &CLearningEndpoint::ConfigPortInterfaces},
+        {"PortInterface_1.DeleteInterfaces", &CLearningEndpoint::DeletePortInterfaces},
+        {"PortInterface_1.MapIfBlockIndexToIfName", &CLearningEndpoint::MapIfBlockIndexToIfName},
+        {"command_2.ExecBg", &CLearningEndpoint::ExecBg},
+        {"command_2.Quit", &CLearningEndpoint::Quit},
     };
     return handlers;
 }
@@ -54,7 +63,12 @@ bool CLearningEndpoint::Send(const std::vector<std::uint8_t>& bytes) {
         return false;
     }
     CatchUp();
-    Deliver(Answer(request));
+    m_answering = true;
+    const wynrpc::Message response = Answer(request);
+    m_answering = false;
+    Deliver(response);
+    for (const wynrpc::Message& notification : m_heldNotifications) Deliver(notification);
+    m_heldNotifications.clear();
     ++m_served[request.get_request_name()];
     Rearm();
     return true;
@@ -86,6 +100,14 @@ void CLearningEndpoint::Deliver(const wynrpc::Message& message) {
     core::CRpcManager::Instance().Receive(m_messenger, bytes);
 }
 
+void CLearningEndpoint::Notify(wynrpc::Message message) {
+    if (m_answering) {
+        m_heldNotifications.push_back(std::move(message));
+    } else {
+        Deliver(message);
+    }
+}
+
 void CLearningEndpoint::CatchUp() { m_port.RunUntil(std::max(m_port.NowMs(), framework::CClock::NowMs())); }
 
 void CLearningEndpoint::Rearm() {
@@ -94,12 +116,11 @@ void CLearningEndpoint::Rearm() {
         tasks.Cancel(m_nextEvent);
         m_armed = false;
     }
-    const auto engineNext = m_port.Engine().NextEventMs();
-    const auto dutNext = m_port.Dut().NextDueMs();
-    if (!engineNext && !dutNext) {
+    const std::optional<std::uint64_t> due = m_port.NextEventMs();
+    if (!due) {
         return;
     }
-    const std::uint64_t next = std::min(engineNext.value_or(UINT64_MAX), dutNext.value_or(UINT64_MAX));
+    const std::uint64_t next = *due;
     const std::uint64_t now = framework::CClock::NowMs();
     m_nextEvent = tasks.Schedule(next > now ? next - now : 0,
                                  [this] {
@@ -131,6 +152,44 @@ void CLearningEndpoint::OnStatsNotification(const StatsNotice& notice) {
     wire::WriteStatsNotification(message, notice.notifierId, CLearningWireMapping::ArpPart(notice.counters),
                                  CLearningWireMapping::NdPart(notice.counters));
     Deliver(message);
+}
+
+void CLearningEndpoint::OnOutput(std::uint32_t notifyId, std::int32_t processId, const std::string& line) {
+    wynrpc::Message message;
+    wire::WriteOutputNotify(message, notifyId, processId, line);
+    Notify(std::move(message));
+}
+
+void CLearningEndpoint::OnExit(std::uint32_t notifyId, std::int32_t processId, std::int32_t exitCode) {
+    wynrpc::Message message;
+    wire::WriteExitNotify(message, notifyId, processId, exitCode);
+    Notify(std::move(message));
+}
+
+void CLearningEndpoint::ConfigPortInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
+    const auto stacks = CLearningWireMapping::ToStacks(wire::ReadPortInterfaceConfigInterfacesRequest(request));
+    wire::WriteIlHandleListResponse(response, request.get_request_name(), m_port.ToolInterfaces().Add(stacks));
+}
+
+void CLearningEndpoint::DeletePortInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
+    m_port.ToolInterfaces().Remove(wire::ReadPortInterfaceDeleteInterfacesRequest(request));
+    wire::WriteEmptyResponse(response, request.get_request_name());
+}
+
+void CLearningEndpoint::MapIfBlockIndexToIfName(const wynrpc::Message& request, wynrpc::Message& response) {
+    const wire::MapIfBlockIndexRequest map = wire::ReadMapIfBlockIndexToIfNameRequest(request);
+    wire::WriteMapIfBlockIndexToIfNameResponse(response,
+                                               m_port.ToolInterfaces().Names(map.ifHandleList, map.ifBlockIndexList));
+}
+
+void CLearningEndpoint::ExecBg(const wynrpc::Message& request, wynrpc::Message& response) {
+    const wire::ExecBgRequest exec = wire::ReadExecBgRequest(request);
+    wire::WriteExecBgResponse(response,
+                              m_port.Commands().Start(exec.command, exec.asyncOutput, exec.notifyId, m_port.NowMs()));
+}
+
+void CLearningEndpoint::Quit(const wynrpc::Message& request, wynrpc::Message& response) {
+    wire::WriteQuitResponse(response, m_port.Commands().Quit(wire::ReadQuitRequest(request)));
 }
 
 void CLearningEndpoint::ConfigInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {

@@ -1,11 +1,13 @@
-// The learning_1 service of one simulated port behind the RPC manager: the messenger's transport.
+// The learning_1, PortInterface_1 and command_2 services of one simulated port behind the RPC manager:
+// the messenger's transport.
 //
 // Each request is decoded, read by member name with the chassis' own wire code, carried out on the port's
-// learning engine and answered at once (a fault, code FAULT_BAD_REQUEST, for a request of a wrong form, an
-// unknown handle or an unknown name). The port's clock follows the host's clock: its next event is a
-// peer task on the host's task manager, so frames, time-outs and notifications happen while the host
-// pumps, and a notification never overtakes the answer it follows. Leaves out PortInterface_1 and
-// command_2. Not thread-safe.
+// learning engine, tool interfaces or processes and answered at once (a fault, code FAULT_BAD_REQUEST,
+// for a request of a wrong form, an unknown handle, process or name). The port's clock follows the
+// host's clock: its next event is a peer task on the host's task manager, so frames, time-outs and
+// notifications happen while the host pumps, and a notification never overtakes the answer it follows
+// (a started process writes nothing before its ExecBg is answered). The output and exit notifications
+// of a process carry the notifyId of its ExecBg as their "id". Not thread-safe.
 #pragma once
 
 #include <core/IRpcTransport.h>
@@ -23,7 +25,7 @@
 
 namespace zel::chassis {
 
-class CLearningEndpoint : public core::IRpcTransport, private ILearningObserver {
+class CLearningEndpoint : public core::IRpcTransport, private ILearningObserver, private ICommandObserver {
 public:
     static constexpr std::int32_t FAULT_BAD_REQUEST = 400;
 
@@ -47,6 +49,14 @@ private:
     void OnStateNotification(const StateNotice& notice) override;
     void OnStatsNotification(const StatsNotice& notice) override;
 
+    void OnOutput(std::uint32_t notifyId, std::int32_t processId, const std::string& line) override;
+    void OnExit(std::uint32_t notifyId, std::int32_t processId, std::int32_t exitCode) override;
+
+    void ConfigPortInterfaces(const wynrpc::Message& request, wynrpc::Message& response);
+    void DeletePortInterfaces(const wynrpc::Message& request, wynrpc::Message& response);
+    void MapIfBlockIndexToIfName(const wynrpc::Message& request, wynrpc::Message& response);
+    void ExecBg(const wynrpc::Message& request, wynrpc::Message& response);
+    void Quit(const wynrpc::Message& request, wynrpc::Message& response);
     void ConfigInterfaces(const wynrpc::Message& request, wynrpc::Message& response);
     void UpdateInterfaces(const wynrpc::Message& request, wynrpc::Message& response);
     void DeleteInterfaces(const wynrpc::Message& request, wynrpc::Message& response);
@@ -62,6 +72,9 @@ private:
 
     wynrpc::Message Answer(const wynrpc::Message& request);
     void Deliver(const wynrpc::Message& message);
+    // Delivers at once, or after the answer when a request is being answered (a stopped process's last
+    // lines and its exit follow the Quit answer).
+    void Notify(wynrpc::Message message);
     // Brings the port to the host's time, then schedules its next event.
     void CatchUp();
     void Rearm();
@@ -73,6 +86,8 @@ private:
     std::map<std::string, std::size_t> m_served;
     framework::CTaskManager::TaskId m_nextEvent = 0;
     bool m_armed = false;
+    bool m_answering = false;
+    std::vector<wynrpc::Message> m_heldNotifications;
 };
 
 }  // namespace zel::chassis
