@@ -1,0 +1,30 @@
+#include <core/CResultDataSetSubscribeCommand.h>
+
+#include "ResultDataSetOf.h"
+
+#include <core/CResultDataSet.h>
+#include <framework/HostClass.h>
+
+namespace zel::core {
+
+framework::CScriptable* CResultDataSetSubscribeCommand::Create() { return new CResultDataSetSubscribeCommand; }
+
+const framework::CMetaClass& CResultDataSetSubscribeCommand::GetMetaClassStatic() {
+    static const framework::HostClass hostClass(
+        CLASS_ID, "ResultDataSetSubscribeCommand", CCommand::GetMetaClassStatic(), &Create,
+        {framework::HostProperty::Single<std::uint32_t>(PROP_RESULT_DATA_SET, "ResultDataSet", 0)});
+    return hostClass.MetaClass();
+}
+
+const framework::CMetaClass& CResultDataSetSubscribeCommand::GetMetaClass() const { return GetMetaClassStatic(); }
+
+void CResultDataSetSubscribeCommand::DoRun() { ResultDataSetOf(GetResultDataSet()).Subscribe(); }
+
+namespace {
+
+[[maybe_unused]] const framework::CMetaClass& g_registeredCResultDataSetSubscribeCommand =
+    CResultDataSetSubscribeCommand::GetMetaClassStatic();
+
+}  // namespace
+
+}  // namespace zel::core

@@ -1,0 +1,30 @@
+#include <core/CResultDataSetUnsubscribeCommand.h>
+
+#include "ResultDataSetOf.h"
+
+#include <core/CResultDataSet.h>
+#include <framework/HostClass.h>
+
+namespace zel::core {
+
+framework::CScriptable* CResultDataSetUnsubscribeCommand::Create() { return new CResultDataSetUnsubscribeCommand; }
+
+const framework::CMetaClass& CResultDataSetUnsubscribeCommand::GetMetaClassStatic() {
+    static const framework::HostClass hostClass(
+        CLASS_ID, "ResultDataSetUnsubscribeCommand", CCommand::GetMetaClassStatic(), &Create,
+        {framework::HostProperty::Single<std::uint32_t>(PROP_RESULT_DATA_SET, "ResultDataSet", 0)});
+    return hostClass.MetaClass();
+}
+
+const framework::CMetaClass& CResultDataSetUnsubscribeCommand::GetMetaClass() const { return GetMetaClassStatic(); }
+
+void CResultDataSetUnsubscribeCommand::DoRun() { ResultDataSetOf(GetResultDataSet()).Unsubscribe(); }
+
+namespace {
+
+[[maybe_unused]] const framework::CMetaClass& g_registeredCResultDataSetUnsubscribeCommand =
+    CResultDataSetUnsubscribeCommand::GetMetaClassStatic();
+
+}  // namespace
+
+}  // namespace zel::core
