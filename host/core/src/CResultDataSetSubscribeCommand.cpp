@@ -1,7 +1,5 @@
 #include <core/CResultDataSetSubscribeCommand.h>
 
-#include "ResultDataSetOf.h"
-
 #include <core/CResultDataSet.h>
 #include <framework/HostClass.h>
 
@@ -10,15 +8,14 @@ namespace zel::core {
 framework::CScriptable* CResultDataSetSubscribeCommand::Create() { return new CResultDataSetSubscribeCommand; }
 
 const framework::CMetaClass& CResultDataSetSubscribeCommand::GetMetaClassStatic() {
-    static const framework::HostClass hostClass(
-        CLASS_ID, "ResultDataSetSubscribeCommand", CCommand::GetMetaClassStatic(), &Create,
-        {framework::HostProperty::Single<std::uint32_t>(PROP_RESULT_DATA_SET, "ResultDataSet", 0)});
+    static const framework::HostClass hostClass(CLASS_ID, "ResultDataSetSubscribeCommand",
+                                                CResultDataSetCommand::GetMetaClassStatic(), &Create);
     return hostClass.MetaClass();
 }
 
 const framework::CMetaClass& CResultDataSetSubscribeCommand::GetMetaClass() const { return GetMetaClassStatic(); }
 
-void CResultDataSetSubscribeCommand::DoRun() { ResultDataSetOf(GetResultDataSet()).Subscribe(); }
+void CResultDataSetSubscribeCommand::DoRun() { DataSet().Subscribe(); }
 
 namespace {
 

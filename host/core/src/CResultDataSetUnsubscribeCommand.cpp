@@ -1,7 +1,5 @@
 #include <core/CResultDataSetUnsubscribeCommand.h>
 
-#include "ResultDataSetOf.h"
-
 #include <core/CResultDataSet.h>
 #include <framework/HostClass.h>
 
@@ -10,15 +8,14 @@ namespace zel::core {
 framework::CScriptable* CResultDataSetUnsubscribeCommand::Create() { return new CResultDataSetUnsubscribeCommand; }
 
 const framework::CMetaClass& CResultDataSetUnsubscribeCommand::GetMetaClassStatic() {
-    static const framework::HostClass hostClass(
-        CLASS_ID, "ResultDataSetUnsubscribeCommand", CCommand::GetMetaClassStatic(), &Create,
-        {framework::HostProperty::Single<std::uint32_t>(PROP_RESULT_DATA_SET, "ResultDataSet", 0)});
+    static const framework::HostClass hostClass(CLASS_ID, "ResultDataSetUnsubscribeCommand",
+                                                CResultDataSetCommand::GetMetaClassStatic(), &Create);
     return hostClass.MetaClass();
 }
 
 const framework::CMetaClass& CResultDataSetUnsubscribeCommand::GetMetaClass() const { return GetMetaClassStatic(); }
 
-void CResultDataSetUnsubscribeCommand::DoRun() { ResultDataSetOf(GetResultDataSet()).Unsubscribe(); }
+void CResultDataSetUnsubscribeCommand::DoRun() { DataSet().Unsubscribe(); }
 
 namespace {
 

@@ -7,7 +7,8 @@ namespace zel::l2l3 {
 framework::CScriptable* CAnalyzerPortResults::Create() { return new CAnalyzerPortResults; }
 
 const framework::CMetaClass& CAnalyzerPortResults::GetMetaClassStatic() {
-    static const framework::HostClass hostClass(CLASS_ID, "AnalyzerPortResults", CResult::GetMetaClassStatic(), &Create);
+    static const framework::HostClass hostClass(CLASS_ID, "AnalyzerPortResults", CResult::GetMetaClassStatic(),
+                                                &Create);
     return hostClass.MetaClass();
 }
 

@@ -1,6 +1,6 @@
 #include <l2l3/CGeneratorStartCommand.h>
 
-#include "GeneratorList.h"
+#include <l2l3/CGenerator.h>
 
 #include <framework/HostClass.h>
 
@@ -9,16 +9,15 @@ namespace zel::l2l3 {
 framework::CScriptable* CGeneratorStartCommand::Create() { return new CGeneratorStartCommand; }
 
 const framework::CMetaClass& CGeneratorStartCommand::GetMetaClassStatic() {
-    using framework::HostProperty;
-    static const framework::HostClass hostClass(CLASS_ID, "GeneratorStartCommand", CCommand::GetMetaClassStatic(), &Create,
-                                                {HostProperty::Collection<std::uint32_t>(PROP_GENERATOR_LIST, "GeneratorList")});
+    static const framework::HostClass hostClass(CLASS_ID, "GeneratorStartCommand",
+                                                CGeneratorCommand::GetMetaClassStatic(), &Create);
     return hostClass.MetaClass();
 }
 
 const framework::CMetaClass& CGeneratorStartCommand::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CGeneratorStartCommand::DoRun() {
-    const std::vector<CGenerator*> generators = GeneratorsOf(GetGeneratorList());
+    const std::vector<CGenerator*> generators = GetGenerators();
     CGenerator::ObjectSet ports;
     for (CGenerator* generator : generators)
         if (framework::CScriptable* port = generator->GetParent()) ports.insert(port);
@@ -27,7 +26,8 @@ void CGeneratorStartCommand::DoRun() {
 
 namespace {
 
-[[maybe_unused]] const framework::CMetaClass& g_registeredCGeneratorStartCommand = CGeneratorStartCommand::GetMetaClassStatic();
+[[maybe_unused]] const framework::CMetaClass& g_registeredCGeneratorStartCommand =
+    CGeneratorStartCommand::GetMetaClassStatic();
 
 }  // namespace
 

@@ -1,14 +1,13 @@
 #include <l2l3/CGeneratorWaitForStopCommand.h>
 
-#include "GeneratorList.h"
+#include <l2l3/CGenerator.h>
 
 #include <framework/CClock.h>
 #include <framework/CCommandErrorException.h>
 #include <framework/CTaskManager.h>
+#include <framework/HostClass.h>
 
 #include <algorithm>
-
-#include <framework/HostClass.h>
 
 namespace zel::l2l3 {
 
@@ -16,9 +15,9 @@ framework::CScriptable* CGeneratorWaitForStopCommand::Create() { return new CGen
 
 const framework::CMetaClass& CGeneratorWaitForStopCommand::GetMetaClassStatic() {
     using framework::HostProperty;
-    static const framework::HostClass hostClass(CLASS_ID, "GeneratorWaitForStopCommand", CCommand::GetMetaClassStatic(), &Create,
-                                                {HostProperty::Collection<std::uint32_t>(PROP_GENERATOR_LIST, "GeneratorList"),
-                                                 HostProperty::Single<std::uint32_t>(PROP_WAIT_TIMEOUT, "WaitTimeout", 60)});
+    static const framework::HostClass hostClass(
+        CLASS_ID, "GeneratorWaitForStopCommand", CGeneratorCommand::GetMetaClassStatic(), &Create,
+        {HostProperty::Single<std::uint32_t>(PROP_WAIT_TIMEOUT, "WaitTimeout", 60)});
     return hostClass.MetaClass();
 }
 
@@ -36,7 +35,7 @@ bool AnyRunning(const std::vector<CGenerator*>& generators) {
 }  // namespace
 
 void CGeneratorWaitForStopCommand::DoRun() {
-    const std::vector<CGenerator*> generators = GeneratorsOf(GetGeneratorList());
+    const std::vector<CGenerator*> generators = GetGenerators();
     const std::uint64_t deadline = framework::CClock::NowMs() + std::uint64_t{GetWaitTimeout()} * 1000;
     while (AnyRunning(generators) && framework::CClock::NowMs() < deadline) {
         const std::uint64_t left = deadline - framework::CClock::NowMs();
@@ -49,7 +48,8 @@ void CGeneratorWaitForStopCommand::DoRun() {
 
 namespace {
 
-[[maybe_unused]] const framework::CMetaClass& g_registeredCGeneratorWaitForStopCommand = CGeneratorWaitForStopCommand::GetMetaClassStatic();
+[[maybe_unused]] const framework::CMetaClass& g_registeredCGeneratorWaitForStopCommand =
+    CGeneratorWaitForStopCommand::GetMetaClassStatic();
 
 }  // namespace
 

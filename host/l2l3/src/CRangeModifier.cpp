@@ -8,10 +8,11 @@ framework::CScriptable* CRangeModifier::Create() { return new CRangeModifier; }
 
 const framework::CMetaClass& CRangeModifier::GetMetaClassStatic() {
     using framework::HostProperty;
-    static const framework::HostClass hostClass(CLASS_ID, "RangeModifier", CModifier::GetMetaClassStatic(), &Create,
-                                                {HostProperty::Single<std::string>(PROP_DATA, "Data", ""),
-                                                 HostProperty::Single<std::string>(PROP_STEP_VALUE, "StepValue", "1"),
-                                                 HostProperty::Single<std::uint32_t>(PROP_RECYCLE_COUNT, "RecycleCount", 1)});
+    static const framework::HostClass hostClass(
+        CLASS_ID, "RangeModifier", CModifier::GetMetaClassStatic(), &Create,
+        {HostProperty::Single<std::string>(PROP_DATA, "Data", ""),
+         HostProperty::Single<std::string>(PROP_STEP_VALUE, "StepValue", "1"),
+         HostProperty::Single<std::uint32_t>(PROP_RECYCLE_COUNT, "RecycleCount", 1)});
     return hostClass.MetaClass();
 }
 

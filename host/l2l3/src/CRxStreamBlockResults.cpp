@@ -14,10 +14,10 @@ const framework::CMetaClass& CRxStreamBlockResults::GetMetaClassStatic() {
 
 const framework::CMetaClass& CRxStreamBlockResults::GetMetaClass() const { return GetMetaClassStatic(); }
 
-
 namespace {
 
-[[maybe_unused]] const framework::CMetaClass& g_registeredCRxStreamBlockResults = CRxStreamBlockResults::GetMetaClassStatic();
+[[maybe_unused]] const framework::CMetaClass& g_registeredCRxStreamBlockResults =
+    CRxStreamBlockResults::GetMetaClassStatic();
 
 }  // namespace
 

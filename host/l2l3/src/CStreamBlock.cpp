@@ -27,7 +27,8 @@ const framework::CMetaClass& CStreamBlock::GetMetaClassStatic() {
          HostProperty::Single<std::uint16_t>(PROP_MAX_FRAME_LENGTH, "MaxFrameLength", 256),
          HostProperty::Single<std::uint16_t>(PROP_STEP_FRAME_LENGTH, "StepFrameLength", 1),
          HostProperty::Single<bool>(PROP_ENABLE_STREAM_ONLY_GENERATION, "EnableStreamOnlyGeneration", true),
-         HostProperty::Single<bool>(PROP_ENABLE_TX_PORT_SENDING_TRAFFIC_TO_SELF, "EnableTxPortSendingTrafficToSelf", false),
+         HostProperty::Single<bool>(PROP_ENABLE_TX_PORT_SENDING_TRAFFIC_TO_SELF, "EnableTxPortSendingTrafficToSelf",
+                                    false),
          HostProperty::Single<bool>(PROP_INSERT_SIG, "InsertSig", true),
          HostProperty::Single<std::uint8_t>(PROP_LOAD_UNIT, "LoadUnit", LOAD_PERCENT_LINE_RATE),
          HostProperty::Single<std::uint16_t>(PROP_BURST_SIZE, "BurstSize", 1)});

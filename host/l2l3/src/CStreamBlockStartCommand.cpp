@@ -14,8 +14,9 @@ framework::CScriptable* CStreamBlockStartCommand::Create() { return new CStreamB
 
 const framework::CMetaClass& CStreamBlockStartCommand::GetMetaClassStatic() {
     using framework::HostProperty;
-    static const framework::HostClass hostClass(CLASS_ID, "StreamBlockStartCommand", CCommand::GetMetaClassStatic(), &Create,
-                                                {HostProperty::Collection<std::uint32_t>(PROP_STREAM_BLOCK_LIST, "StreamBlockList")});
+    static const framework::HostClass hostClass(
+        CLASS_ID, "StreamBlockStartCommand", CCommand::GetMetaClassStatic(), &Create,
+        {HostProperty::Collection<std::uint32_t>(PROP_STREAM_BLOCK_LIST, "StreamBlockList")});
     return hostClass.MetaClass();
 }
 
@@ -54,7 +55,8 @@ void CStreamBlockStartCommand::DoRun() {
 
 namespace {
 
-[[maybe_unused]] const framework::CMetaClass& g_registeredCStreamBlockStartCommand = CStreamBlockStartCommand::GetMetaClassStatic();
+[[maybe_unused]] const framework::CMetaClass& g_registeredCStreamBlockStartCommand =
+    CStreamBlockStartCommand::GetMetaClassStatic();
 
 }  // namespace
 

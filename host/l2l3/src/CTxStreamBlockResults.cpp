@@ -29,7 +29,8 @@ std::vector<CRxStreamBlockResults*> CTxStreamBlockResults::GetRxResults() const 
 
 namespace {
 
-[[maybe_unused]] const framework::CMetaClass& g_registeredCTxStreamBlockResults = CTxStreamBlockResults::GetMetaClassStatic();
+[[maybe_unused]] const framework::CMetaClass& g_registeredCTxStreamBlockResults =
+    CTxStreamBlockResults::GetMetaClassStatic();
 
 }  // namespace
 

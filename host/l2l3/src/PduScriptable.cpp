@@ -16,7 +16,8 @@ const framework::CMetaClass& PduScriptable::GetMetaClassStatic() {
     return hostClass.MetaClass();
 }
 
-PduScriptable* PduScriptable::MakeFromPdu(const ConfigPdu* pdu, PduFormatter*, framework::ClassId containerClassId, bool) {
+PduScriptable* PduScriptable::MakeFromPdu(const ConfigPdu* pdu, PduFormatter*, framework::ClassId containerClassId,
+                                          bool) {
     if (!pdu) return nullptr;
     if (containerClassId != CStreamBlock::CLASS_ID)
         throw framework::CZelRunTimeError("PDUs are made for stream blocks only, not for class " +
@@ -28,7 +29,8 @@ PduScriptable* PduScriptable::Make(const ConfigPdu& pdu, framework::CScriptable*
     const framework::CMetaClass* metaClass = framework::CMetaClassManager::Instance().GetClass(pdu.type);
     if (!metaClass || !metaClass->IsTypeOf(CLASS_ID))
         throw framework::CZelRunTimeError("Unknown PDU type \"" + pdu.type + "\"");
-    auto* made = static_cast<PduScriptable*>(framework::CScriptableCreator::Create(metaClass->GetClassId(), parent, true, true, 0));
+    auto* made = static_cast<PduScriptable*>(
+        framework::CScriptableCreator::Create(metaClass->GetClassId(), parent, true, true, 0));
     if (!pdu.name.empty()) made->SetName(pdu.name);
     try {
         for (const auto& [field, text] : pdu.fields) made->Set(field, text);

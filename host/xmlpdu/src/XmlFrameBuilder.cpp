@@ -43,8 +43,10 @@ ConfigPdu ReadHeader(const pugi::xml_node& node, std::string type, const PduLib*
 void ReadContent(const pugi::xml_node& node, ConfigPdu& pdu, const PduLib* strictLib) {
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() != pugi::node_element) continue;
-        if (IsContainedHeader(child)) pdu.children.push_back(ReadHeader(child, child.name(), strictLib));
-        else pdu.fields.emplace_back(child.name(), child.text().get());
+        if (IsContainedHeader(child))
+            pdu.children.push_back(ReadHeader(child, child.name(), strictLib));
+        else
+            pdu.fields.emplace_back(child.name(), child.text().get());
     }
 }
 
@@ -62,7 +64,9 @@ ConfigModifierSet ReadModifiers(const pugi::xml_node& modifiers) {
 // Element names come from header types and field names; one that is no XML name would make text
 // that reads back as something else.
 const char* CheckedName(const std::string& name) {
-    const auto nameChar = [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ':'; };
+    const auto nameChar = [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ':';
+    };
     const bool valid = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) && name[0] != '-' &&
                        name[0] != '.' && std::all_of(name.begin(), name.end(), nameChar);
     if (!valid) throw framework::CZelRunTimeError("\"" + name + "\" cannot name an element of frame text");
@@ -92,7 +96,8 @@ bool XmlFrameBuilder::ParseFrame(const std::string& text, std::vector<ConfigPdu*
     try {
         pugi::xml_document doc;
         const pugi::xml_parse_result parsed = doc.load_string(text.c_str());
-        if (!parsed) throw FrameError(std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
+        if (!parsed)
+            throw FrameError(std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
         const pugi::xml_node config = doc.child("frame").child("config");
         const pugi::xml_node pduList = config.child("pdus");
         if (!pduList) throw FrameError("no <frame><config><pdus> element");

@@ -72,7 +72,8 @@ TEST_F(ResultDataSetTest, SubscribingHandsTheServedQueriesToTheirHandlerUntilUns
     ASSERT_EQ(dataSet.GetSubscriptionHandles().size(), 1u);
     const std::uint32_t subscription = dataSet.GetSubscriptionHandles()[0];
     ASSERT_EQ(handler.subscribed.count(subscription), 1u);
-    EXPECT_EQ(handler.subscribed[subscription], (std::vector<framework::StcHandle>{builder.Project().GetObjectHandle(), 42}));
+    EXPECT_EQ(handler.subscribed[subscription],
+              (std::vector<framework::StcHandle>{builder.Project().GetObjectHandle(), 42}));
     RunOn<CResultDataSetSubscribeCommand>(dataSet.GetObjectHandle());
     EXPECT_EQ(handler.subscribed.size(), 1u) << "a second subscribe changes nothing";
     RunOn<CResultDataSetUnsubscribeCommand>(dataSet.GetObjectHandle());

@@ -33,8 +33,10 @@ ConfigPdu TaggedEthernet() {
     return {"eth1",
             "ethernet:EthernetII",
             {{"dstMac", "00:00:00:00:00:0b"}, {"srcMac", "00:00:00:00:00:0a"}},
-            {{"vlans", "vlans", {}, {{"outer", "Vlan", {{"id", "100"}, {"pri", "3"}}, {}},
-                                     {"inner", "Vlan", {{"id", "200"}}, {}}}}}};
+            {{"vlans",
+              "vlans",
+              {},
+              {{"outer", "Vlan", {{"id", "100"}, {"pri", "3"}}, {}}, {"inner", "Vlan", {{"id", "200"}}, {}}}}}};
 }
 
 class TrafficModelTest : public ::testing::Test {
@@ -80,7 +82,9 @@ TEST_F(TrafficModelTest, AHeaderThatCannotBeMadeIsRefusedWithItsReason) {
         {{"x", "ethernet:Unknown", {}, {}}, CStreamBlock::CLASS_ID, "Unknown PDU type \"ethernet:Unknown\""},
         {{"x", "ipv4:IPv4", {{"ttl", "64"}}, {}}, CStreamBlock::CLASS_ID, "Class ipv4:IPv4 has no property \"ttl\""},
         {{"x", "StreamBlock", {}, {}}, CStreamBlock::CLASS_ID, "Unknown PDU type \"StreamBlock\""},
-        {{"x", "ipv4:IPv4", {}, {}}, CModifier::CLASS_ID, "PDUs are made for stream blocks only, not for class 67125248"},
+        {{"x", "ipv4:IPv4", {}, {}},
+         CModifier::CLASS_ID,
+         "PDUs are made for stream blocks only, not for class 67125248"},
     };
     for (const auto& c : cases) {
         try {
@@ -196,23 +200,28 @@ TEST_F(TrafficModelTest, TrafficPathsBindBothEndsOnce) {
 TEST_F(TrafficModelTest, AnEndpointsPortIsItselfItsDevicesPortOrItsParentsPort) {
     core::CPort& far = builder.AddPort("//1/1/2");
     core::CEmulatedDevice& device = builder.AddDevice(far);
-    core::CIpv4If& onDevice = builder.AddIpv4Stack(device, common::CIpAddress("10.0.0.2"),
-                                                   common::CIpAddress("10.0.0.1"), common::CMacAddress("00:00:00:00:01:01"));
+    core::CIpv4If& onDevice =
+        builder.AddIpv4Stack(device, common::CIpAddress("10.0.0.2"), common::CIpAddress("10.0.0.1"),
+                             common::CMacAddress("00:00:00:00:01:01"));
     CScriptable& underPort = *CScriptableCreator::Create(CRangeModifier::CLASS_ID, &block);
     CScriptable& orphan = *CScriptableCreator::Create(CRangeModifier::CLASS_ID);
     const struct {
         const CScriptable* object;
         const core::CPort* port;
-    } cases[] = {{&port, &port}, {&device, &far}, {&onDevice, &far}, {&block, &port},
+    } cases[] = {{&port, &port},      {&device, &far},    {&onDevice, &far}, {&block, &port},
                  {&underPort, &port}, {&orphan, nullptr}, {nullptr, nullptr}};
-    for (const auto& c : cases) EXPECT_EQ(FindPortForEndPoint(c.object), c.port) << (c.object ? c.object->GetName() : "null");
+    for (const auto& c : cases)
+        EXPECT_EQ(FindPortForEndPoint(c.object), c.port) << (c.object ? c.object->GetName() : "null");
     orphan.MarkDelete();
 }
 
 TEST_F(TrafficModelTest, TransmitResultsReachTheReceiveResultsOfEachPort) {
-    auto& tx = static_cast<CTxStreamBlockResults&>(*CScriptableCreator::Create(CTxStreamBlockResults::CLASS_ID, &block));
-    auto& rx1 = static_cast<CRxStreamBlockResults&>(*CScriptableCreator::Create(CRxStreamBlockResults::CLASS_ID, &port));
-    auto& rx2 = static_cast<CRxStreamBlockResults&>(*CScriptableCreator::Create(CRxStreamBlockResults::CLASS_ID, &port));
+    auto& tx =
+        static_cast<CTxStreamBlockResults&>(*CScriptableCreator::Create(CTxStreamBlockResults::CLASS_ID, &block));
+    auto& rx1 =
+        static_cast<CRxStreamBlockResults&>(*CScriptableCreator::Create(CRxStreamBlockResults::CLASS_ID, &port));
+    auto& rx2 =
+        static_cast<CRxStreamBlockResults&>(*CScriptableCreator::Create(CRxStreamBlockResults::CLASS_ID, &port));
     tx.SetBlockId(block.GetStreamBlockIndex());
     tx.SetFrameCount(std::uint64_t{1} << 40);
     rx1.SetFrameCount(10);

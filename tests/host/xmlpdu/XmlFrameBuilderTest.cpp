@@ -17,7 +17,8 @@ namespace zel::common {
 namespace {
 
 ConfigPdu Ethernet(std::vector<ConfigPdu> tags = {}) {
-    ConfigPdu ethernet{"eth1", "ethernet:EthernetII", {{"dstMac", "00:10:94:00:00:02"}, {"srcMac", "00:10:94:00:00:01"}}, {}};
+    ConfigPdu ethernet{
+        "eth1", "ethernet:EthernetII", {{"dstMac", "00:10:94:00:00:02"}, {"srcMac", "00:10:94:00:00:01"}}, {}};
     if (!tags.empty()) ethernet.children.push_back({"", "vlans", {}, std::move(tags)});
     return ethernet;
 }
@@ -27,11 +28,13 @@ ConfigPdu Vlan(const char* name, const char* id, const char* pri) {
 }
 
 ConfigPdu Ipv4() {
-    return {"ip_1", "ipv4:IPv4", {{"destAddr", "192.0.0.1"}, {"sourceAddr", "192.85.1.2"}, {"gateway", "192.85.1.1"}}, {}};
+    return {
+        "ip_1", "ipv4:IPv4", {{"destAddr", "192.0.0.1"}, {"sourceAddr", "192.85.1.2"}, {"gateway", "192.85.1.1"}}, {}};
 }
 
 ConfigPdu Ipv6() {
-    return {"ip6_1", "ipv6:IPv6", {{"destAddr", "2001:db8::1"}, {"sourceAddr", "2001:db8::2"}, {"gateway", "fe80::1"}}, {}};
+    return {
+        "ip6_1", "ipv6:IPv6", {{"destAddr", "2001:db8::1"}, {"sourceAddr", "2001:db8::2"}, {"gateway", "fe80::1"}}, {}};
 }
 
 std::vector<ConfigPdu> Parse(const std::string& text, ConfigModifierSet& modifiers) {
@@ -65,11 +68,12 @@ TEST(XmlFrameBuilderTest, FramesReadBackAsTheyWereWritten) {
 }
 
 TEST(XmlFrameBuilderTest, TheTextIsOneLineInHeaderAndFieldOrder) {
-    EXPECT_EQ(XmlFrameBuilder::WriteFrame({Ethernet({Vlan("v", "100", "0")}), Ipv4()}),
-              "<frame><config><pdus><pdu name=\"eth1\" pdu=\"ethernet:EthernetII\"><dstMac>00:10:94:00:00:02</dstMac>"
-              "<srcMac>00:10:94:00:00:01</srcMac><vlans name=\"\"><Vlan name=\"v\"><id>100</id><pri>0</pri><cfi>0</cfi>"
-              "<type>8100</type></Vlan></vlans></pdu><pdu name=\"ip_1\" pdu=\"ipv4:IPv4\"><destAddr>192.0.0.1</destAddr>"
-              "<sourceAddr>192.85.1.2</sourceAddr><gateway>192.85.1.1</gateway></pdu></pdus></config></frame>");
+    EXPECT_EQ(
+        XmlFrameBuilder::WriteFrame({Ethernet({Vlan("v", "100", "0")}), Ipv4()}),
+        "<frame><config><pdus><pdu name=\"eth1\" pdu=\"ethernet:EthernetII\"><dstMac>00:10:94:00:00:02</dstMac>"
+        "<srcMac>00:10:94:00:00:01</srcMac><vlans name=\"\"><Vlan name=\"v\"><id>100</id><pri>0</pri><cfi>0</cfi>"
+        "<type>8100</type></Vlan></vlans></pdu><pdu name=\"ip_1\" pdu=\"ipv4:IPv4\"><destAddr>192.0.0.1</destAddr>"
+        "<sourceAddr>192.85.1.2</sourceAddr><gateway>192.85.1.1</gateway></pdu></pdus></config></frame>");
 }
 
 TEST(XmlFrameBuilderTest, ValuesAreEscapedSoThatAnyTextReadsBack) {
@@ -118,8 +122,7 @@ TEST(XmlFrameBuilderTest, TextThatIsNoFrameIsRefusedWithItsReasonAndNothingRead)
     std::vector<ConfigPdu*> pdus;
     ConfigModifierSet modifiers;
     bool lenient = false;
-    EXPECT_TRUE(XmlFrameBuilder::Instance().ParseFrame(cases[4].text, pdus, modifiers, lenient,
-                                                       nullptr))
+    EXPECT_TRUE(XmlFrameBuilder::Instance().ParseFrame(cases[4].text, pdus, modifiers, lenient, nullptr))
         << "an unknown module passes when not strict";
     XmlFrameBuilder::Instance().ReleasePdus(pdus);
 }
@@ -146,8 +149,8 @@ TEST(XmlFrameBuilderTest, TheElementOfATypeIsFoundAmongHeadersAndTheHeadersTheyC
     EXPECT_EQ(tag->name, "outer");
     EXPECT_EQ(tag->Field("id"), "100");
     EXPECT_EQ(tag->Field("ttl"), "");
-    const l2l3::PduScriptable* ipv6 =
-        l2l3::PduScriptable::MakeFromPdu(PduUtils::FindConfigElementType(pdus, "IPv6"), nullptr, l2l3::CStreamBlock::CLASS_ID, true);
+    const l2l3::PduScriptable* ipv6 = l2l3::PduScriptable::MakeFromPdu(PduUtils::FindConfigElementType(pdus, "IPv6"),
+                                                                       nullptr, l2l3::CStreamBlock::CLASS_ID, true);
     ASSERT_NE(ipv6, nullptr);
     EXPECT_EQ(ipv6->GetMetaClass().GetName(), "ipv6:IPv6");
     EXPECT_EQ(ipv6->Get("sourceAddr"), "2001:db8::2");

@@ -1,23 +1,17 @@
-// core::CResultDataSetUnsubscribeCommand ("ResultDataSetUnsubscribeCommand"): unsubscribes its result data set (CResultDataSet::Unsubscribe).
-// A handle that names no result data set fails the command.
+// core::CResultDataSetUnsubscribeCommand ("ResultDataSetUnsubscribeCommand"): unsubscribes its result data set
+// (CResultDataSet::Unsubscribe). A handle that names no result data set fails the command.
 #pragma once
 
-#include <framework/CCommand.h>
-
-#include <cstdint>
+#include <core/CResultDataSetCommand.h>
 
 namespace zel::core {
 
-class CResultDataSetUnsubscribeCommand : public framework::CCommand {
+class CResultDataSetUnsubscribeCommand : public CResultDataSetCommand {
 public:
     static constexpr framework::ClassId CLASS_ID = 0x01051000;
-    static constexpr framework::PropId PROP_RESULT_DATA_SET = 0x01051001;
 
     static const framework::CMetaClass& GetMetaClassStatic();
     const framework::CMetaClass& GetMetaClass() const override;
-
-    std::uint32_t GetResultDataSet() const { return GetU32(PROP_RESULT_DATA_SET); }
-    void SetResultDataSet(std::uint32_t handle) { Set(PROP_RESULT_DATA_SET, handle); }
 
 protected:
     CResultDataSetUnsubscribeCommand() = default;

@@ -1,29 +1,18 @@
-// l2l3::CGeneratorStartCommand ("GeneratorStartCommand"): starts the generators of its list. The generator-
-// start handlers are called once, with the generators' ports, before any of them runs. A handle that names
-// no generator fails the command, nothing started.
+// l2l3::CGeneratorStartCommand ("GeneratorStartCommand"): starts the generators of its list. The generator-start
+// handlers are called once, with the generators' ports, before any of them runs. A handle that names no
+// generator fails the command, nothing started.
 #pragma once
 
-#include <framework/CCommand.h>
-#include <framework/CollectionProperty.h>
-
-#include <cstdint>
+#include <l2l3/CGeneratorCommand.h>
 
 namespace zel::l2l3 {
 
-class CGeneratorStartCommand : public framework::CCommand {
+class CGeneratorStartCommand : public CGeneratorCommand {
 public:
     static constexpr framework::ClassId CLASS_ID = 0x04041000;
-    static constexpr framework::PropId PROP_GENERATOR_LIST = 0x04041001;
 
     static const framework::CMetaClass& GetMetaClassStatic();
     const framework::CMetaClass& GetMetaClass() const override;
-
-    framework::CollectionProperty<std::uint32_t>& GetGeneratorList() {
-        return GetCollection<std::uint32_t>(PROP_GENERATOR_LIST);
-    }
-    const framework::CollectionProperty<std::uint32_t>& GetGeneratorList() const {
-        return GetCollection<std::uint32_t>(PROP_GENERATOR_LIST);
-    }
 
 protected:
     CGeneratorStartCommand() = default;

@@ -19,6 +19,7 @@ public:
 
     void AddRxResults(CRxStreamBlockResults& results);
     std::vector<CRxStreamBlockResults*> GetRxResults() const;
+
 protected:
     CTxStreamBlockResults() = default;
 

@@ -13,5 +13,6 @@ constexpr framework::ClassId VLAN = 0x17003000;         // "Vlan": id, type, pri
 constexpr framework::ClassId IPV4 = 0x17004000;         // "ipv4:IPv4": destAddr, sourceAddr, gateway
 constexpr framework::ClassId IPV6 = 0x17005000;         // "ipv6:IPv6": destAddr, sourceAddr, gateway
 constexpr framework::ClassId WIMAX = 0x17006000;        // "wimax:wimax": no field
+constexpr framework::ClassId CUSTOM = 0x17007000;       // "custom:Custom": pattern, the user's own bytes (hex)
 
 }  // namespace zel::l2l3::pduclass

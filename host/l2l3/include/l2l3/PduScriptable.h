@@ -25,8 +25,8 @@ public:
     // A PDU object of the header's type with its name and fields, and its contained headers as children,
     // under no parent; null for a null header. Only stream blocks hold headers: another container class,
     // an unknown header type or field raises CZelRunTimeError. The formatter and the flag are unused.
-    static PduScriptable* MakeFromPdu(const ConfigPdu* pdu, PduFormatter* formatter, framework::ClassId containerClassId,
-                                      bool flag);
+    static PduScriptable* MakeFromPdu(const ConfigPdu* pdu, PduFormatter* formatter,
+                                      framework::ClassId containerClassId, bool flag);
 
 private:
     static PduScriptable* Make(const ConfigPdu& pdu, framework::CScriptable* parent);
