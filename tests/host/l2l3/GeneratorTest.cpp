@@ -53,11 +53,15 @@ private:
     std::vector<CGenerator*> m_watched;
 };
 
+using framework::CCommand;
+
+// Runs the command on the generators; its state once run.
 template <typename Command>
-void RunOn(const std::vector<CGenerator*>& generators) {
+std::uint8_t RunOn(const std::vector<CGenerator*>& generators) {
     auto command = CScriptableCreator::CreateOwned<Command>();
     for (const CGenerator* generator : generators) command->GetGeneratorList().Add(generator->GetObjectHandle());
     command->Execute(false);
+    return command->GetState();
 }
 
 class GeneratorTest : public ::testing::Test {
@@ -83,13 +87,13 @@ TEST_F(GeneratorTest, EveryPortHasAStoppedGeneratorWithItsConfiguration) {
 
 TEST_F(GeneratorTest, StartCallsTheHandlersWithThePortsInHandleOrderBeforeAnyGeneratorRuns) {
     StartRecorder recorder({&generator1, &generator2});
-    RunOn<CGeneratorStartCommand>({&generator2, &generator1});
+    EXPECT_EQ(RunOn<CGeneratorStartCommand>({&generator2, &generator1}), CCommand::COMMAND_STATE_COMPLETED);
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_EQ(recorder.calls[0], (std::vector<framework::StcHandle>{port1.GetObjectHandle(), port2.GetObjectHandle()}));
     EXPECT_FALSE(recorder.sawRunning);
     EXPECT_TRUE(generator1.IsRunning());
     EXPECT_TRUE(generator2.IsRunning());
-    RunOn<CGeneratorStopCommand>({&generator1});
+    EXPECT_EQ(RunOn<CGeneratorStopCommand>({&generator1}), CCommand::COMMAND_STATE_COMPLETED);
     EXPECT_EQ(generator1.GetState(), CGenerator::STATE_STOPPED);
     EXPECT_TRUE(generator2.IsRunning());
 }
@@ -104,6 +108,19 @@ TEST_F(GeneratorTest, AHandlerRegisteredTwiceIsCalledOnceAndNotOnceUnregistered)
     EXPECT_EQ(recorder.calls.size(), 1u);
 }
 
+void RefuseStart(CGenerator::ObjectSet) { throw framework::CZelRunTimeError("link down"); }
+
+TEST_F(GeneratorTest, AHandlersExceptionFailsTheStartWithNoGeneratorRunning) {
+    const CGenerator::StartDelegate refuse(fastdelegate::MakeDelegate(&RefuseStart));
+    CGenerator::RegisterOnStartGenerator(refuse);
+    auto command = CScriptableCreator::CreateOwned<CGeneratorStartCommand>();
+    command->GetGeneratorList().Add(generator1.GetObjectHandle());
+    EXPECT_THROW(command->Execute(false), framework::CZelRunTimeError);
+    CGenerator::UnregisterOnStartGenerator(refuse);
+    EXPECT_EQ(command->GetState(), CCommand::COMMAND_STATE_FAILED);
+    EXPECT_FALSE(generator1.IsRunning());
+}
+
 TEST_F(GeneratorTest, AHandleOfNoGeneratorFailsTheCommandWithNothingStarted) {
     StartRecorder recorder({});
     auto command = CScriptableCreator::CreateOwned<CGeneratorStartCommand>();
@@ -115,6 +132,7 @@ TEST_F(GeneratorTest, AHandleOfNoGeneratorFailsTheCommandWithNothingStarted) {
     } catch (const framework::CCommandErrorException& error) {
         EXPECT_EQ(error.what(), "Invalid generator handle ( " + std::to_string(port2.GetObjectHandle()) + " )");
     }
+    EXPECT_EQ(command->GetState(), CCommand::COMMAND_STATE_FAILED);
     EXPECT_TRUE(recorder.calls.empty());
     EXPECT_FALSE(generator1.IsRunning());
 }
@@ -130,6 +148,7 @@ TEST_F(GeneratorTest, WaitForStopReturnsOnceTheLastGeneratorStopped) {
     wait->GetGeneratorList().Add(generator1.GetObjectHandle());
     wait->GetGeneratorList().Add(generator2.GetObjectHandle());
     wait->Execute(false);
+    EXPECT_EQ(wait->GetState(), CCommand::COMMAND_STATE_COMPLETED);
     const std::uint64_t waited = framework::CClock::NowMs() - start;
     EXPECT_GE(waited, 4200u);
     EXPECT_LT(waited, 4300u);
@@ -147,6 +166,7 @@ TEST_F(GeneratorTest, WaitForStopFailsAtItsTimeOutWhileAGeneratorRuns) {
     } catch (const framework::CCommandErrorException& error) {
         EXPECT_STREQ(error.what(), "Generator still running after the wait time-out of 3 seconds");
     }
+    EXPECT_EQ(wait->GetState(), CCommand::COMMAND_STATE_FAILED);
     EXPECT_EQ(framework::CClock::NowMs() - start, 3000u);
     generator1.Stop();
 }
@@ -159,6 +179,7 @@ TEST_F(GeneratorTest, StreamBlockStartHandsTheBlocksToTheHandlersThenRunsTheirPo
     start->GetStreamBlockList().Add(b.GetObjectHandle());
     start->GetStreamBlockList().Add(a.GetObjectHandle());
     start->Execute(false);
+    EXPECT_EQ(start->GetState(), CCommand::COMMAND_STATE_COMPLETED);
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_EQ(recorder.calls[0], (std::vector<framework::StcHandle>{a.GetObjectHandle(), b.GetObjectHandle()}));
     EXPECT_FALSE(recorder.sawRunning);
