@@ -14,6 +14,14 @@ const framework::CMetaClass& CModifier::GetMetaClassStatic() {
 
 const framework::CMetaClass& CModifier::GetMetaClass() const { return GetMetaClassStatic(); }
 
+std::vector<CModifier*> CModifier::GetChainedModifiers() const {
+    framework::ScriptableVec related;
+    GetObjects(related, CLASS_ID, {0, RELATION_MODIFIER_CHAINING});
+    std::vector<CModifier*> chained;
+    for (framework::CScriptable* object : related) chained.push_back(static_cast<CModifier*>(object));
+    return chained;
+}
+
 namespace {
 
 [[maybe_unused]] const framework::CMetaClass& g_registeredCModifier = CModifier::GetMetaClassStatic();

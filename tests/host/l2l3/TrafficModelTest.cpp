@@ -165,6 +165,19 @@ TEST_F(TrafficModelTest, CopiedModifiersKeepTheirClassAndSettingsAfterTheModifie
     EXPECT_EQ(source.GetModifiers(), std::vector<CModifier*>{&range});
 }
 
+TEST_F(TrafficModelTest, ChainedModifiersAreFoundFromTheModifierTheyFollow) {
+    auto& first = static_cast<CModifier&>(*CScriptableCreator::Create(CRangeModifier::CLASS_ID, &block));
+    auto& second = static_cast<CModifier&>(*CScriptableCreator::Create(CRangeModifier::CLASS_ID));
+    auto& third = static_cast<CModifier&>(*CScriptableCreator::Create(CRangeModifier::CLASS_ID));
+    first.AddChainedModifier(second);
+    first.AddChainedModifier(third);
+    EXPECT_EQ(first.GetChainedModifiers(), (std::vector<CModifier*>{&second, &third}));
+    EXPECT_TRUE(second.GetChainedModifiers().empty());
+    EXPECT_EQ(block.GetModifiers(), std::vector<CModifier*>{&first}) << "chained modifiers are no children";
+    second.MarkDelete();
+    third.MarkDelete();
+}
+
 TEST_F(TrafficModelTest, RefreshCountsAnAppliedBlockAsChanged) {
     CScriptable::MarkAllApplied();
     EXPECT_FALSE(block.NeedApply());
