@@ -4,8 +4,8 @@
 // Starting traffic (the start commands) first calls every generator-start handler, synchronously, with
 // the objects traffic is started on (ports or stream blocks), then sets the generators running. The set
 // is ordered by object handle, so handlers see the objects in a fixed order; a handler's exception
-// passes on with no generator started. Stop sets a generator back
-// to stopped; whoever runs the traffic stops it when a burst or duration has been sent.
+// passes on with no generator started. Stop sets a generator back to stopped; whoever runs the traffic
+// stops it when a burst or duration has been sent.
 #pragma once
 
 #include <framework/CScriptable.h>
