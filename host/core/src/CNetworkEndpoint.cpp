@@ -12,6 +12,10 @@ const framework::CMetaClass& CNetworkEndpoint::GetMetaClassStatic() {
 
 const framework::CMetaClass& CNetworkEndpoint::GetMetaClass() const { return GetMetaClassStatic(); }
 
+std::string CNetworkEndpoint::GetEncapName() const { return GetMetaClass().GetName(); }
+
+std::set<std::string> CNetworkEndpoint::GetEncapNames() const { return {GetEncapName()}; }
+
 namespace {
 
 // Host classes are known to the metaclass manager from the moment their library is loaded.

@@ -72,6 +72,31 @@ IFSETUP_1_bll::NetworkInterface_t CNetworkInterface::GetILHead() const {
 
 namespace {
 
+std::string EncapOf(const std::vector<CNetworkInterface*>& layers, std::size_t from) {
+    std::string name;
+    for (std::size_t i = from; i < layers.size(); ++i)
+        name += (i == from ? "" : "/") + layers[i]->GetMetaClass().GetName();
+    return name;
+}
+
+}  // namespace
+
+std::string CNetworkInterface::GetEncapName() const {
+    std::vector<CNetworkInterface*> layers;
+    GetNetworkInterfaceStack(layers);
+    return EncapOf(layers, 0);
+}
+
+std::set<std::string> CNetworkInterface::GetEncapNames() const {
+    std::vector<CNetworkInterface*> layers;
+    GetNetworkInterfaceStack(layers);
+    std::set<std::string> names;
+    for (std::size_t from = 0; from < layers.size(); ++from) names.insert(EncapOf(layers, from));
+    return names;
+}
+
+namespace {
+
 // Host classes are known to the metaclass manager from the moment their library is loaded.
 [[maybe_unused]] const framework::CMetaClass& g_registeredCNetworkInterface = CNetworkInterface::GetMetaClassStatic();
 

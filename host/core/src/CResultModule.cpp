@@ -39,11 +39,16 @@ void CResultModule::UnregisterResultHandler(CResultHandler* handler) {
     std::erase_if(m_views, [handler](const auto& view) { return view.second.handler == handler; });
 }
 
-CResultHandler& CResultModule::HandlerOf(const ResultType& type) const {
+CResultHandler* CResultModule::FindHandler(const ResultType& type) const {
     for (const auto& registration : m_registrations) {
         const auto types = registration.handler->GetResultTypeVector();
-        if (std::find(types.begin(), types.end(), type) != types.end()) return *registration.handler;
+        if (std::find(types.begin(), types.end(), type) != types.end()) return registration.handler;
     }
+    return nullptr;
+}
+
+CResultHandler& CResultModule::HandlerOf(const ResultType& type) const {
+    if (CResultHandler* handler = FindHandler(type)) return *handler;
     throw framework::CZelRunTimeError("no result handler serves results " + std::to_string(type.resultClassId) +
                                       " of class " + std::to_string(type.parentClassId));
 }

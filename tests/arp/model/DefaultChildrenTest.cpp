@@ -1,5 +1,6 @@
 // The children the host makes for the plug-in's classes from their relations: every port its reports
-// and ARP cache, every project its two configurations, and nobody counters of its own accord.
+// and ARP cache (beside the host's own generator and analyzer), every project its two configurations,
+// and nobody counters of its own accord.
 #include "ModelFixture.h"
 #include "model/CArpCache.h"
 #include "model/CArpNdConfig.h"
@@ -9,6 +10,9 @@
 #include "model/CPingReport.h"
 
 #include <core/CPort.h>
+#include <l2l3/CAnalyzer.h>
+#include <l2l3/CAnalyzerPortResults.h>
+#include <l2l3/CGenerator.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,7 +42,9 @@ TEST_F(DefaultChildren, APortGetsItsTwoReportsAndItsArpCache) {
     auto& project = Make<CProject>();
     auto& port = Make<CPort>(&project);
     const std::map<ClassId, int> expected = {
-        {zel::arp::CArpCache::CLASS_ID, 1}, {zel::arp::CArpNdReport::CLASS_ID, 1}, {zel::arp::CPingReport::CLASS_ID, 1}};
+        {zel::arp::CArpCache::CLASS_ID, 1},   {zel::arp::CArpNdReport::CLASS_ID, 1},
+        {zel::arp::CPingReport::CLASS_ID, 1}, {zel::l2l3::CGenerator::CLASS_ID, 1},
+        {zel::l2l3::CAnalyzer::CLASS_ID, 1},  {zel::l2l3::CAnalyzerPortResults::CLASS_ID, 1}};
     EXPECT_EQ(ChildClasses(port), expected);
     for (const auto& [classId, count] : expected) EXPECT_EQ(port.GetObject(classId)->GetParent(), &port);
 }

@@ -2,9 +2,14 @@
 // destination; the root of the network-interface classes.
 //
 // Carries no property of its own here; binding stream blocks to endpoints is left to the traffic classes.
+// Its encapsulation name says what its traffic is wrapped in, so that endpoints on the two sides of a
+// stream can be matched; the set of names holds every encapsulation it can also be matched by.
 #pragma once
 
 #include <framework/CScriptable.h>
+
+#include <set>
+#include <string>
 
 namespace zel::core {
 
@@ -14,6 +19,11 @@ public:
 
     static const framework::CMetaClass& GetMetaClassStatic();
     const framework::CMetaClass& GetMetaClass() const override;
+
+    // Here the class name.
+    virtual std::string GetEncapName() const;
+    // Here the encapsulation name alone.
+    virtual std::set<std::string> GetEncapNames() const;
 
 protected:
     CNetworkEndpoint() = default;

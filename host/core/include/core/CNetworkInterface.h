@@ -51,6 +51,11 @@ public:
                                              const void* routeDescriptor = nullptr,
                                              const framework::ClassId* classFilter = nullptr) const;
 
+    // The class names of the stack, top first, joined by "/" ("Ipv4If/VlanIf/EthIIIf").
+    std::string GetEncapName() const override;
+    // The encapsulation names of this layer and of each layer below it.
+    std::set<std::string> GetEncapNames() const override;
+
     // The IL head of this layer.
     IFSETUP_1_bll::NetworkInterface_t GetILHead() const;
     // Appends this layer's structure and descriptor to stack.

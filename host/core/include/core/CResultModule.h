@@ -45,6 +45,8 @@ public:
 
     // ---- the subscriber's side; handles are the objects (carriers or containers) to show results of
     std::uint32_t Subscribe(const ResultType& type, const std::vector<framework::StcHandle>& handles);
+    // Whether a registered handler serves the type, so that Subscribe takes it.
+    bool IsServed(const ResultType& type) const { return FindHandler(type) != nullptr; }
     void Unsubscribe(std::uint32_t subscriptionHandle);
     // The result objects the subscription shows, by handle, ascending.
     std::vector<framework::StcHandle> GetShownResults(std::uint32_t subscriptionHandle) const;
@@ -64,6 +66,7 @@ private:
         std::size_t changes = 0;
     };
 
+    CResultHandler* FindHandler(const ResultType& type) const;
     CResultHandler& HandlerOf(const ResultType& type) const;
     const View& ViewOf(std::uint32_t subscriptionHandle) const;
     void OnResultModified(framework::CScriptable* result, framework::PropId id);

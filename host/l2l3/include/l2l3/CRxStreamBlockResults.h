@@ -1,0 +1,23 @@
+// l2l3::CRxStreamBlockResults ("RxStreamBlockResults"): what one port received of a stream block, a result child
+// of the block's transmit results.
+#pragma once
+
+#include <l2l3/CRxBasicResults.h>
+
+namespace zel::l2l3 {
+
+class CRxStreamBlockResults : public CRxBasicResults {
+public:
+    static constexpr framework::ClassId CLASS_ID = 0x04029000;
+
+    static const framework::CMetaClass& GetMetaClassStatic();
+    const framework::CMetaClass& GetMetaClass() const override;
+
+protected:
+    CRxStreamBlockResults() = default;
+
+private:
+    static framework::CScriptable* Create();
+};
+
+}  // namespace zel::l2l3
