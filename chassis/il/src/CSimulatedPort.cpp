@@ -6,9 +6,25 @@ namespace zel::chassis {
 
 CSimulatedPort::CSimulatedPort(CDut& dut, ILearningObserver& observer) : m_dut(dut), m_engine(*this, observer) {}
 
+CSimulatedPort::~CSimulatedPort() { LeaveFabric(); }
+
+void CSimulatedPort::JoinFabric(std::shared_ptr<CSwitchFabric> fabric, std::uint32_t portId) {
+    LeaveFabric();
+    m_fabric = std::move(fabric);
+    m_fabricPort = portId;
+    m_fabric->Attach(portId, *this);
+}
+
+void CSimulatedPort::LeaveFabric() noexcept {
+    if (m_fabric) {
+        m_fabric->Detach(m_fabricPort);
+        m_fabric.reset();
+    }
+}
+
 void CSimulatedPort::Capture(const std::string& path) { m_capture = std::make_unique<CPcapWriter>(path); }
 
-void CSimulatedPort::Record(std::uint64_t nowMs, const std::vector<std::uint8_t>& frame) {
+void CSimulatedPort::Record(std::uint64_t nowMs, std::span<const std::uint8_t> frame) {
     if (m_capture) {
         m_capture->Write(nowMs, frame);
     }
@@ -17,27 +33,46 @@ void CSimulatedPort::Record(std::uint64_t nowMs, const std::vector<std::uint8_t>
 void CSimulatedPort::Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> frame) {
     ++m_framesSent;
     Record(nowMs, frame);
+    if (m_fabric) {
+        m_fabric->Learn(m_fabricPort, frame, nowMs);
+    }
     m_dut.Receive(frame, nowMs);
 }
 
+void CSimulatedPort::TrafficWire::Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> frame) {
+    ++m_port.m_framesSent;
+    m_port.Record(nowMs, frame);
+    if (m_port.m_fabric) {
+        m_port.m_fabric->Forward(m_port.m_fabricPort, frame, nowMs);
+    }
+}
+
+void CSimulatedPort::Deliver(std::uint64_t nowMs, std::span<const std::uint8_t> frame) {
+    ++m_framesReceived;
+    Record(nowMs, frame);
+    m_analyzer.Receive(frame);
+}
+
+std::optional<std::uint64_t> CSimulatedPort::NextEventMs() const {
+    std::optional<std::uint64_t> next;
+    for (const std::optional<std::uint64_t> due : {m_engine.NextEventMs(), m_dut.NextDueMs(), m_generator.NextEventMs()}) {
+        if (due && (!next || *due < *next)) {
+            next = due;
+        }
+    }
+    return next;
+}
+
 void CSimulatedPort::RunUntil(std::uint64_t untilMs) {
-    for (;;) {
-        const auto engineNext = m_engine.NextEventMs();
-        const auto dutNext = m_dut.NextDueMs();
-        if (!engineNext && !dutNext) {
-            break;
-        }
-        const std::uint64_t next = std::min(engineNext.value_or(UINT64_MAX), dutNext.value_or(UINT64_MAX));
-        if (next > untilMs) {
-            break;
-        }
-        m_nowMs = std::max(m_nowMs, next);
+    for (std::optional<std::uint64_t> next = NextEventMs(); next && *next <= untilMs; next = NextEventMs()) {
+        m_nowMs = std::max(m_nowMs, *next);
         for (const auto& frame : m_dut.TakeDue(m_nowMs)) {
             ++m_framesReceived;
             Record(m_nowMs, frame);
             m_engine.Receive(frame, m_nowMs);
         }
         m_engine.Advance(m_nowMs);
+        m_generator.Advance(m_nowMs);
     }
     m_nowMs = std::max(m_nowMs, untilMs);
     m_engine.Advance(m_nowMs);

@@ -94,12 +94,11 @@ void CLearningEndpoint::Rearm() {
         tasks.Cancel(m_nextEvent);
         m_armed = false;
     }
-    const auto engineNext = m_port.Engine().NextEventMs();
-    const auto dutNext = m_port.Dut().NextDueMs();
-    if (!engineNext && !dutNext) {
+    const std::optional<std::uint64_t> due = m_port.NextEventMs();
+    if (!due) {
         return;
     }
-    const std::uint64_t next = std::min(engineNext.value_or(UINT64_MAX), dutNext.value_or(UINT64_MAX));
+    const std::uint64_t next = *due;
     const std::uint64_t now = framework::CClock::NowMs();
     m_nextEvent = tasks.Schedule(next > now ? next - now : 0,
                                  [this] {
@@ -109,6 +108,23 @@ void CLearningEndpoint::Rearm() {
                                  },
                                  framework::CTaskManager::TaskKind::Peer);
     m_armed = true;
+}
+
+void CLearningEndpoint::StartTraffic() {
+    CatchUp();
+    m_port.Generator().Start(m_port.NowMs());
+    Rearm();
+}
+
+void CLearningEndpoint::StopTraffic() {
+    CatchUp();
+    m_port.Generator().Stop();
+    Rearm();
+}
+
+bool CLearningEndpoint::IsTransmitting() {
+    CatchUp();
+    return m_port.Generator().IsTransmitting();
 }
 
 void CLearningEndpoint::DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition) {

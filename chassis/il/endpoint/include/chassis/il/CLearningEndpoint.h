@@ -4,8 +4,8 @@
 // learning engine and answered at once (a fault, code FAULT_BAD_REQUEST, for a request of a wrong form, an
 // unknown handle or an unknown name). The port's clock follows the host's clock: its next event is a
 // peer task on the host's task manager, so frames, time-outs and notifications happen while the host
-// pumps, and a notification never overtakes the answer it follows. Leaves out PortInterface_1 and
-// command_2. Not thread-safe.
+// pumps, and a notification never overtakes the answer it follows. The port's generator runs on the
+// same clock. Leaves out PortInterface_1 and command_2. Not thread-safe.
 #pragma once
 
 #include <core/IRpcTransport.h>
@@ -36,6 +36,11 @@ public:
     bool Send(const std::vector<std::uint8_t>& request) override;
 
     CSimulatedPort& Port() noexcept { return m_port; }
+    // The port's generator from the host's time on (its streams are defined on Port().Generator()).
+    void StartTraffic();
+    void StopTraffic();
+    // Whether a stream still has frames to send at the host's time.
+    bool IsTransmitting();
     // Defines a stream block the learning requests can name (the chassis has no generator of its own).
     void DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition);
     // How many requests of that name (e.g. "learning_1.SetLearningParams") were answered, faults included.
