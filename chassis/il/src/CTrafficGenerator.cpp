@@ -1,7 +1,8 @@
 #include "chassis/il/CTrafficGenerator.h"
 
 #include <cmath>
-#include <string>
+#include <iomanip>
+#include <sstream>
 
 #include "chassis/il/CTrafficError.h"
 
@@ -10,9 +11,11 @@ namespace {
 
 void CheckLoad(const StreamDefinition& stream) {
     if (!std::isfinite(stream.loadFps) || stream.loadFps <= 0 || stream.loadFps > CTrafficGenerator::MAX_LOAD_FPS) {
-        throw CTrafficError("stream " + std::to_string(stream.streamId) + ": load " + std::to_string(stream.loadFps) +
-                            " frames per second is not above 0 and at most " +
-                            std::to_string(CTrafficGenerator::MAX_LOAD_FPS));
+        std::ostringstream text;
+        text << "stream " << stream.streamId << ": load " << stream.loadFps
+             << " frames per second is not above 0 and at most " << std::fixed << std::setprecision(0)
+             << CTrafficGenerator::MAX_LOAD_FPS;
+        throw CTrafficError(text.str());
     }
 }
 
