@@ -11,7 +11,8 @@ constexpr std::uint16_t DONT_FRAGMENT = 0x4000;
 
 void WriteChecksum(std::uint8_t* header) {
     common::write_be(header + CHECKSUM_AT, std::uint16_t{0});
-    common::write_be(header + CHECKSUM_AT, CInternetChecksum::Of(std::span<const std::uint8_t>(header, CIpv4Header::SIZE)));
+    const std::uint16_t checksum = CInternetChecksum::Of(std::span<const std::uint8_t>(header, CIpv4Header::SIZE));
+    common::write_be(header + CHECKSUM_AT, checksum);
 }
 
 }  // namespace

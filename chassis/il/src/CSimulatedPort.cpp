@@ -55,7 +55,8 @@ void CSimulatedPort::Deliver(std::uint64_t nowMs, std::span<const std::uint8_t> 
 
 std::optional<std::uint64_t> CSimulatedPort::NextEventMs() const {
     std::optional<std::uint64_t> next;
-    for (const std::optional<std::uint64_t> due : {m_engine.NextEventMs(), m_dut.NextDueMs(), m_generator.NextEventMs()}) {
+    for (const std::optional<std::uint64_t> due :
+         {m_engine.NextEventMs(), m_dut.NextDueMs(), m_generator.NextEventMs()}) {
         if (due && (!next || *due < *next)) {
             next = due;
         }

@@ -40,7 +40,8 @@ std::optional<std::uint64_t> CTrafficGenerator::DueMs(const Stream& stream, std:
         return std::nullopt;
     }
     // The nudge keeps exact quotients (3 frames at 3 per second is 1000 ms) from rounding down.
-    const auto offsetMs = static_cast<std::uint64_t>(std::floor(static_cast<double>(sequence) * 1000.0 / definition.loadFps + 1e-9));
+    const double offset = static_cast<double>(sequence) * 1000.0 / definition.loadFps;
+    const auto offsetMs = static_cast<std::uint64_t>(std::floor(offset + 1e-9));
     if (definition.durationMode == DurationMode::Time && offsetMs >= definition.durationMs) {
         return std::nullopt;
     }

@@ -116,7 +116,8 @@ TEST_F(CaptureTest, TsharkDecodesTheGeneratedFramesAsSentAndAsReceivedBehindTheS
                              "0.200000000,124,100,10.0.0.4,10.0.1.2,106,253,1\n";
     EXPECT_EQ(Tshark("ip", ipv4Fields), sent);
     EXPECT_EQ(Tshark("ip", ipv4Fields, "peer.pcap"), sent) << "flooded to the peer: its destination was unknown";
-    const std::string ipv6Fields = "-e frame.time_relative -e frame.len -e ipv6.plen -e ipv6.nxt -e ipv6.src -e ipv6.dst";
+    const std::string ipv6Fields =
+        "-e frame.time_relative -e frame.len -e ipv6.plen -e ipv6.nxt -e ipv6.src -e ipv6.dst";
     EXPECT_EQ(Tshark("ipv6", ipv6Fields), "0.500000000,92,38,59,2001:db8::2,2001:db8:1::2\n");
     EXPECT_EQ(Tshark("ipv6", ipv6Fields, "peer.pcap"), "0.500000000,92,38,59,2001:db8::2,2001:db8:1::2\n");
 }

@@ -46,11 +46,21 @@ protected:
         ASSERT_EQ(framework::CHandleRegistry::Instance().Find(handle), nullptr);
     }
 
+    // count new ports, each connected to chassis.
+    std::vector<core::CPort*> AddConnectedPorts(CSimulatedChassis& chassis, int count) {
+        std::vector<core::CPort*> ports;
+        for (int i = 0; i < count; ++i) {
+            ports.push_back(&AddPort());
+            chassis.Connect(*ports.back());
+        }
+        return ports;
+    }
     // A burst of frames at 10 per second from the host behind one port to the host behind another.
     static void DefineBurst(CSimulatedChassis& chassis, core::CPort& port, std::uint32_t streamId,
                             const common::CMacAddress& to, const common::CMacAddress& from, std::uint64_t frames) {
-        StreamDefinition stream = test::Stream(
-            streamId, test::Ipv4StreamFrame(to, from, {}, common::CIpAddress("10.0.0.1"), common::CIpAddress("10.0.0.2")));
+        const common::CIpAddress fromIp("10.0.0.1");
+        const common::CIpAddress toIp("10.0.0.2");
+        StreamDefinition stream = test::Stream(streamId, test::Ipv4StreamFrame(to, from, {}, fromIp, toIp));
         stream.durationMode = DurationMode::Bursts;
         stream.burstCount = frames;
         chassis.Endpoint(port).Port().Generator().DefineStream(stream);
@@ -174,12 +184,10 @@ TEST_F(SimulatedChassisTest, APortFreedWhileConnectedTakesItsSimulatedSideAlong)
 
 TEST_F(SimulatedChassisTest, TrafficRunsOnTheHostsClockThroughOneSwitchJoiningThePorts) {
     CSimulatedChassis chassis;
-    core::CPort& first = AddPort();
-    core::CPort& second = AddPort();
-    core::CPort& third = AddPort();
-    for (core::CPort* port : {&first, &second, &third}) {
-        chassis.Connect(*port);
-    }
+    const std::vector<core::CPort*> ports = AddConnectedPorts(chassis, 3);
+    core::CPort& first = *ports[0];
+    core::CPort& second = *ports[1];
+    core::CPort& third = *ports[2];
     DefineBurst(chassis, second, 2, FIRST_HOST, SECOND_HOST, 1);
     DefineBurst(chassis, first, 1, SECOND_HOST, FIRST_HOST, 3);
     chassis.Endpoint(second).StartTraffic();
@@ -200,10 +208,9 @@ TEST_F(SimulatedChassisTest, TrafficRunsOnTheHostsClockThroughOneSwitchJoiningTh
 
 TEST_F(SimulatedChassisTest, StopTrafficEndsThePortsStreamsAtTheHostsTime) {
     CSimulatedChassis chassis;
-    core::CPort& first = AddPort();
-    core::CPort& second = AddPort();
-    chassis.Connect(first);
-    chassis.Connect(second);
+    const std::vector<core::CPort*> ports = AddConnectedPorts(chassis, 2);
+    core::CPort& first = *ports[0];
+    core::CPort& second = *ports[1];
     DefineBurst(chassis, first, 1, SECOND_HOST, FIRST_HOST, 100);
     chassis.Endpoint(first).StartTraffic();
     CTaskManager::Instance().CtmYield(250);
@@ -216,12 +223,10 @@ TEST_F(SimulatedChassisTest, StopTrafficEndsThePortsStreamsAtTheHostsTime) {
 
 TEST_F(SimulatedChassisTest, APortThatGoesLeavesTheSwitchWithWhatItLearned) {
     CSimulatedChassis chassis;
-    core::CPort& kept = AddPort();
-    core::CPort& freed = AddPort();
-    core::CPort& disconnected = AddPort();
-    for (core::CPort* port : {&kept, &freed, &disconnected}) {
-        chassis.Connect(*port);
-    }
+    const std::vector<core::CPort*> ports = AddConnectedPorts(chassis, 3);
+    core::CPort& kept = *ports[0];
+    core::CPort& freed = *ports[1];
+    core::CPort& disconnected = *ports[2];
     DefineBurst(chassis, freed, 2, FIRST_HOST, SECOND_HOST, 1);
     chassis.Endpoint(freed).StartTraffic();
     CTaskManager::Instance().CtmYield(10);

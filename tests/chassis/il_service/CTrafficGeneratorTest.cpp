@@ -95,7 +95,8 @@ TEST_F(TrafficGeneratorTest, SendsEachFrameAtItsLoadFromTheStartDelayUntilTheDur
         {"continuous until stopped", 10, DurationMode::Continuous, 0, 0, 0, 0,
          {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500}},
         {"a burst of four at 3 per second", 3, DurationMode::Bursts, 4, 0, 0, 0, {0, 333, 666, 1000}},
-        {"above 1000 per second several share a millisecond", 2500, DurationMode::Bursts, 6, 0, 0, 0, {0, 0, 0, 1, 1, 2}},
+        {"above 1000 per second several share a millisecond", 2500, DurationMode::Bursts, 6, 0, 0, 0,
+         {0, 0, 0, 1, 1, 2}},
         {"a burst of none", 10, DurationMode::Bursts, 0, 0, 0, 0, {}},
         {"for 250 ms", 10, DurationMode::Time, 0, 250, 0, 0, {0, 100, 200}},
         {"for 200 ms ends before the frame due at 200", 10, DurationMode::Time, 0, 200, 0, 0, {0, 100}},
@@ -178,19 +179,21 @@ TEST_F(TrafficGeneratorTest, AStreamRedefinedOrRemovedWhileSendingStopsUntilTheN
 TEST_F(TrafficGeneratorTest, RefusesAStreamItCannotSendAndKeepsTheOneDefinedBefore) {
     struct Case {
         std::function<void(StreamDefinition&)> change;
-        const char* error;
+        std::string error;
     };
+    const std::string loadRange = " frames per second is not above 0 and at most 14880952";
     const std::vector<Case> cases{
-        {[](StreamDefinition& s) { s.loadFps = 0; }, "stream 1: load 0 frames per second is not above 0 and at most 14880952"},
-        {[](StreamDefinition& s) { s.loadFps = -5; }, "stream 1: load -5 frames per second is not above 0 and at most 14880952"},
-        {[](StreamDefinition& s) { s.loadFps = std::nan(""); }, "stream 1: load nan frames per second is not above 0 and at most 14880952"},
-        {[](StreamDefinition& s) { s.loadFps = std::numeric_limits<double>::infinity(); },
-         "stream 1: load inf frames per second is not above 0 and at most 14880952"},
-        {[](StreamDefinition& s) { s.loadFps = 2e7; }, "stream 1: load 2e+07 frames per second is not above 0 and at most 14880952"},
-        {[](StreamDefinition& s) { s.frameLength = 63; }, "stream 1: frame length 63 cannot hold 34 bytes of headers and the signature"},
+        {[](StreamDefinition& s) { s.loadFps = 0; }, "stream 1: load 0" + loadRange},
+        {[](StreamDefinition& s) { s.loadFps = -5; }, "stream 1: load -5" + loadRange},
+        {[](StreamDefinition& s) { s.loadFps = std::nan(""); }, "stream 1: load nan" + loadRange},
+        {[](StreamDefinition& s) { s.loadFps = std::numeric_limits<double>::infinity(); }, "stream 1: load inf" + loadRange},
+        {[](StreamDefinition& s) { s.loadFps = 2e7; }, "stream 1: load 2e+07" + loadRange},
+        {[](StreamDefinition& s) { s.frameLength = 63; },
+         "stream 1: frame length 63 cannot hold 34 bytes of headers and the signature"},
         {[](StreamDefinition& s) { s.frame.resize(80); s.frameLength = 103; },
          "stream 1: frame length 103 cannot hold 80 bytes of headers and the signature"},
-        {[](StreamDefinition& s) { s.frame.resize(5); }, "stream 1: no Ethernet header: truncated: Ethernet destination needs 6 bytes at offset 0, 5 left"},
+        {[](StreamDefinition& s) { s.frame.resize(5); },
+         "stream 1: no Ethernet header: truncated: Ethernet destination needs 6 bytes at offset 0, 5 left"},
         {[](StreamDefinition& s) { s.modifier = FrameModifier{0, 0, 1, 1}; }, "stream 1: modifier width 0 is not 1 to 8 bytes"},
         {[](StreamDefinition& s) { s.modifier = FrameModifier{0, 9, 1, 1}; }, "stream 1: modifier width 9 is not 1 to 8 bytes"},
         {[](StreamDefinition& s) { s.modifier = FrameModifier{0, 1, 1, 0}; }, "stream 1: modifier count is 0"},
@@ -207,7 +210,7 @@ TEST_F(TrafficGeneratorTest, RefusesAStreamItCannotSendAndKeepsTheOneDefinedBefo
             m_generator.DefineStream(stream);
             ADD_FAILURE() << "accepted, expected: " << c.error;
         } catch (const CTrafficError& error) {
-            EXPECT_STREQ(error.what(), c.error);
+            EXPECT_EQ(error.what(), c.error);
         }
     }
     m_generator.Start(0);
@@ -270,8 +273,8 @@ TEST(FrameTemplateTest, FillsToTheFrameLengthEndsWithTheSignatureAndSealsTheIpHe
         const std::vector<std::uint8_t> bytes = CFrameTemplate(stream).Frame(3, 4321);
 
         ASSERT_EQ(bytes.size(), c.frameLength - 4u) << c.what;
-        EXPECT_TRUE(std::equal(c.headers.begin(), c.headers.begin() + static_cast<std::ptrdiff_t>(c.networkAt), bytes.begin()))
-            << c.what;
+        const auto networkAt = static_cast<std::ptrdiff_t>(c.networkAt);
+        EXPECT_TRUE(std::equal(c.headers.begin(), c.headers.begin() + networkAt, bytes.begin())) << c.what;
         EXPECT_EQ(bytes[sourceLastByte], 5) << c.what;
         EXPECT_TRUE(std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(c.headers.size()), bytes.end() - 20,
                                 [](std::uint8_t byte) { return byte == 0; }))

@@ -20,9 +20,10 @@ inline std::vector<CVlanTag> VlanTags(const std::vector<std::uint16_t>& vlans) {
     return tags;
 }
 
-inline std::vector<std::uint8_t> Ipv4StreamFrame(const common::CMacAddress& destination, const common::CMacAddress& source,
-                                                 const std::vector<std::uint16_t>& vlans, const common::CIpAddress& from,
-                                                 const common::CIpAddress& to) {
+inline std::vector<std::uint8_t> Ipv4StreamFrame(const common::CMacAddress& destination,
+                                                 const common::CMacAddress& source,
+                                                 const std::vector<std::uint16_t>& vlans,
+                                                 const common::CIpAddress& from, const common::CIpAddress& to) {
     std::vector<std::uint8_t> frame;
     CEthernetHeader{destination, source, VlanTags(vlans), CEthernetHeader::ETHERTYPE_IPV4}.Serialize(frame);
     CIpv4Header header;
@@ -32,9 +33,10 @@ inline std::vector<std::uint8_t> Ipv4StreamFrame(const common::CMacAddress& dest
     return frame;
 }
 
-inline std::vector<std::uint8_t> Ipv6StreamFrame(const common::CMacAddress& destination, const common::CMacAddress& source,
-                                                 const std::vector<std::uint16_t>& vlans, const common::CIpv6Address& from,
-                                                 const common::CIpv6Address& to) {
+inline std::vector<std::uint8_t> Ipv6StreamFrame(const common::CMacAddress& destination,
+                                                 const common::CMacAddress& source,
+                                                 const std::vector<std::uint16_t>& vlans,
+                                                 const common::CIpv6Address& from, const common::CIpv6Address& to) {
     // No next header: the payload is the generator's fill and signature.
     constexpr std::uint8_t NO_NEXT_HEADER = 59;
     std::vector<std::uint8_t> frame;

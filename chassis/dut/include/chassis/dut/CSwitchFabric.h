@@ -43,7 +43,8 @@ private:
     };
 
     // Learns the source; the frame's destination and VLAN, or nothing when the frame is refused.
-    std::optional<Addresses> LearnSource(std::uint32_t ingress, std::span<const std::uint8_t> frame, std::uint64_t nowMs);
+    std::optional<Addresses> LearnSource(std::uint32_t ingress, std::span<const std::uint8_t> frame,
+                                         std::uint64_t nowMs);
     std::vector<std::uint32_t> Egress(std::uint32_t ingress, const Addresses& addresses, std::uint64_t nowMs);
 
     CMacTable m_table;

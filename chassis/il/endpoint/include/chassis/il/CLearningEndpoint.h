@@ -41,7 +41,7 @@ public:
     void StopTraffic();
     // Whether a stream still has frames to send at the host's time.
     bool IsTransmitting();
-    // Defines a stream block the learning requests can name (the chassis has no generator of its own).
+    // Defines a stream block the learning requests can name (what it resolves; its frames are the generator's).
     void DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition);
     // How many requests of that name (e.g. "learning_1.SetLearningParams") were answered, faults included.
     std::size_t Served(const std::string& requestName) const;
