@@ -9,6 +9,9 @@
 namespace zel::chassis {
 namespace {
 
+// A frame due later than this after the start never comes: a load that low sends its first frame only.
+constexpr double LAST_OFFSET_MS = 1e18;
+
 void CheckLoad(const StreamDefinition& stream) {
     if (!std::isfinite(stream.loadFps) || stream.loadFps <= 0 || stream.loadFps > CTrafficGenerator::MAX_LOAD_FPS) {
         std::ostringstream text;
@@ -41,6 +44,9 @@ std::optional<std::uint64_t> CTrafficGenerator::DueMs(const Stream& stream, std:
     }
     // The nudge keeps exact quotients (3 frames at 3 per second is 1000 ms) from rounding down.
     const double offset = static_cast<double>(sequence) * 1000.0 / definition.loadFps;
+    if (offset >= LAST_OFFSET_MS) {
+        return std::nullopt;
+    }
     const auto offsetMs = static_cast<std::uint64_t>(std::floor(offset + 1e-9));
     if (definition.durationMode == DurationMode::Time && offsetMs >= definition.durationMs) {
         return std::nullopt;

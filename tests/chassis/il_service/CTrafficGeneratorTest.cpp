@@ -90,10 +90,12 @@ TEST_F(TrafficGeneratorTest, SendsEachFrameAtItsLoadFromTheStartDelayUntilTheDur
         std::uint32_t startDelayMs;
         std::uint64_t startMs;
         std::vector<std::uint64_t> times;
+        bool stillSending = false;
     };
     const std::vector<Case> cases{
         {"continuous until stopped", 10, DurationMode::Continuous, 0, 0, 0, 0,
-         {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500}},
+         {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500}, true},
+        {"a load so low that its second frame never comes", 1e-300, DurationMode::Continuous, 0, 0, 0, 0, {0}},
         {"a burst of four at 3 per second", 3, DurationMode::Bursts, 4, 0, 0, 0, {0, 333, 666, 1000}},
         {"above 1000 per second several share a millisecond", 2500, DurationMode::Bursts, 6, 0, 0, 0,
          {0, 0, 0, 1, 1, 2}},
@@ -116,7 +118,7 @@ TEST_F(TrafficGeneratorTest, SendsEachFrameAtItsLoadFromTheStartDelayUntilTheDur
         generator.Start(c.startMs);
         generator.Advance(c.startMs + 1500);
         EXPECT_EQ(wire.Times(), c.times) << c.what;
-        EXPECT_EQ(generator.IsTransmitting(), c.mode == DurationMode::Continuous) << c.what;
+        EXPECT_EQ(generator.IsTransmitting(), c.stillSending) << c.what;
         EXPECT_EQ(generator.Transmitted(1), c.times.size()) << c.what;
     }
 }
