@@ -48,25 +48,31 @@ CEthernetHeader ReadEthernet(const std::vector<std::uint8_t>& frame, std::uint32
 
 CFrameTemplate::CFrameTemplate(const StreamDefinition& stream)
     : m_streamId(stream.streamId), m_bytes(stream.frame), m_modifier(stream.modifier) {
-    const std::string name = "stream " + std::to_string(m_streamId);
     const CEthernetHeader ethernet = ReadEthernet(m_bytes, m_streamId);
-    const std::size_t headerSize = m_bytes.size();
-    if (stream.frameLength < MIN_FRAME_LENGTH ||
-        stream.frameLength - FCS_SIZE < headerSize + CStreamSignature::SIZE) {
-        throw CTrafficError(name + ": frame length " + std::to_string(stream.frameLength) + " cannot hold " +
-                            std::to_string(headerSize) + " bytes of headers and the signature");
+    CheckLength(stream.frameLength);
+    CheckModifier(m_bytes.size());
+    FindNetworkHeader(ethernet);
+    m_bytes.resize(stream.frameLength - FCS_SIZE, 0);
+    if (m_modifier) {
+        m_initialValue = ReadField(m_bytes.data() + m_modifier->offset, m_modifier->width);
     }
-    CheckModifier(headerSize);
+}
+
+void CFrameTemplate::CheckLength(std::uint16_t frameLength) const {
+    const std::size_t headerSize = m_bytes.size();
+    if (frameLength < MIN_FRAME_LENGTH || frameLength - FCS_SIZE < headerSize + CStreamSignature::SIZE) {
+        throw CTrafficError("stream " + std::to_string(m_streamId) + ": frame length " + std::to_string(frameLength) +
+                            " cannot hold " + std::to_string(headerSize) + " bytes of headers and the signature");
+    }
+}
+
+void CFrameTemplate::FindNetworkHeader(const CEthernetHeader& ethernet) {
     m_networkAt = ethernet.GetSerializedSize();
-    const std::size_t networkBytes = headerSize - m_networkAt;
+    const std::size_t networkBytes = m_bytes.size() - m_networkAt;
     if (ethernet.etherType == CEthernetHeader::ETHERTYPE_IPV4 && networkBytes >= CIpv4Header::SIZE) {
         m_network = Network::Ipv4;
     } else if (ethernet.etherType == CEthernetHeader::ETHERTYPE_IPV6 && networkBytes >= CIpv6Packet::HEADER_SIZE) {
         m_network = Network::Ipv6;
-    }
-    m_bytes.resize(stream.frameLength - FCS_SIZE, 0);
-    if (m_modifier) {
-        m_initialValue = ReadField(m_bytes.data() + m_modifier->offset, m_modifier->width);
     }
 }
 

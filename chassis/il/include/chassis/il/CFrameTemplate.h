@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "chassis/frames/CEthernetHeader.h"
 #include "chassis/il/CStreamSignature.h"
 #include "chassis/il/TrafficTypes.h"
 
@@ -31,7 +32,10 @@ public:
 private:
     enum class Network : std::uint8_t { Other, Ipv4, Ipv6 };
 
+    void CheckLength(std::uint16_t frameLength) const;
     void CheckModifier(std::size_t headerSize) const;
+    // Where the IP header starts, when the headers hold a whole one.
+    void FindNetworkHeader(const CEthernetHeader& ethernet);
     void SealNetworkHeader(std::vector<std::uint8_t>& frame) const;
 
     std::uint32_t m_streamId;
