@@ -5,6 +5,7 @@
 
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CInternetChecksum.h"
+#include "chassis/frames/CIpv4Header.h"
 #include "common/ByteOrder.h"
 
 namespace zel::chassis {
@@ -14,19 +15,8 @@ void CIpv4Packet::Serialize(std::vector<std::uint8_t>& out) const {
     icmp.Serialize(message);
     common::write_be(message.data() + 2, CInternetChecksum::Of(message));
 
-    const std::size_t at = out.size();
-    out.push_back(0x45);
-    out.push_back(tos);
-    common::append_be(out, static_cast<std::uint16_t>(HEADER_SIZE + message.size()));
-    common::append_be(out, identification);
-    common::append_be(out, std::uint16_t{0x4000});  // don't fragment
-    out.push_back(ttl);
-    out.push_back(PROTOCOL_ICMP);
-    common::append_be(out, std::uint16_t{0});
-    out.insert(out.end(), source.Data(), source.Data() + common::CIpAddress::SIZE);
-    out.insert(out.end(), destination.Data(), destination.Data() + common::CIpAddress::SIZE);
-    common::write_be(out.data() + at + 10,
-                     CInternetChecksum::Of(std::span<const std::uint8_t>(out.data() + at, HEADER_SIZE)));
+    const CIpv4Header header{tos, identification, ttl, PROTOCOL_ICMP, source, destination};
+    header.Serialize(out, message.size());
     out.insert(out.end(), message.begin(), message.end());
 }
 

@@ -23,10 +23,29 @@ ICommandObserver& CSimulatedPort::Unobserved() {
 CSimulatedPort::CSimulatedPort(CDut& dut, ILearningObserver& observer, ICommandObserver& commandObserver)
     : m_dut(dut), m_engine(*this, observer), m_commands(*this, m_toolInterfaces, commandObserver) {}
 
+CSimulatedPort::~CSimulatedPort() { LeaveFabric(); }
+
+void CSimulatedPort::JoinFabric(std::shared_ptr<CSwitchFabric> fabric, std::uint32_t portId) {
+    LeaveFabric();
+    m_fabric = std::move(fabric);
+    m_fabricPort = portId;
+    m_fabric->Attach(portId, *this);
+}
+
+void CSimulatedPort::LeaveFabric() noexcept {
+    if (m_fabric) {
+        m_fabric->Detach(m_fabricPort);
+        m_fabric.reset();
+    }
+}
+
 std::optional<std::uint64_t> CSimulatedPort::NextEventMs() const {
     std::optional<std::uint64_t> next;
-    for (const auto due : {m_engine.NextEventMs(), m_commands.NextEventMs(), m_dut.NextDueMs()}) {
-        if (due && (!next || *due < *next)) next = due;
+    for (const std::optional<std::uint64_t> due :
+         {m_engine.NextEventMs(), m_commands.NextEventMs(), m_dut.NextDueMs(), m_generator.NextEventMs()}) {
+        if (due && (!next || *due < *next)) {
+            next = due;
+        }
     }
     return next;
 }
@@ -42,7 +61,7 @@ bool CSimulatedPort::TakenByProcess(const std::vector<std::uint8_t>& frame) {
     }
 }
 
-void CSimulatedPort::Deliver(const std::vector<std::uint8_t>& frame) {
+void CSimulatedPort::DeliverFromDut(const std::vector<std::uint8_t>& frame) {
     if (!TakenByProcess(frame)) {
         m_engine.Receive(frame, m_nowMs);
     }
@@ -50,7 +69,7 @@ void CSimulatedPort::Deliver(const std::vector<std::uint8_t>& frame) {
 
 void CSimulatedPort::Capture(const std::string& path) { m_capture = std::make_unique<CPcapWriter>(path); }
 
-void CSimulatedPort::Record(std::uint64_t nowMs, const std::vector<std::uint8_t>& frame) {
+void CSimulatedPort::Record(std::uint64_t nowMs, std::span<const std::uint8_t> frame) {
     if (m_capture) {
         m_capture->Write(nowMs, frame);
     }
@@ -59,19 +78,37 @@ void CSimulatedPort::Record(std::uint64_t nowMs, const std::vector<std::uint8_t>
 void CSimulatedPort::Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> frame) {
     ++m_framesSent;
     Record(nowMs, frame);
+    if (m_fabric) {
+        m_fabric->Learn(m_fabricPort, frame, nowMs);
+    }
     m_dut.Receive(frame, nowMs);
 }
 
+void CSimulatedPort::TrafficWire::Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> frame) {
+    ++m_port.m_framesSent;
+    m_port.Record(nowMs, frame);
+    if (m_port.m_fabric) {
+        m_port.m_fabric->Forward(m_port.m_fabricPort, frame, nowMs);
+    }
+}
+
+void CSimulatedPort::Deliver(std::uint64_t nowMs, std::span<const std::uint8_t> frame) {
+    ++m_framesReceived;
+    Record(nowMs, frame);
+    m_analyzer.Receive(frame);
+}
+
 void CSimulatedPort::RunUntil(std::uint64_t untilMs) {
-    for (auto next = NextEventMs(); next && *next <= untilMs; next = NextEventMs()) {
+    for (std::optional<std::uint64_t> next = NextEventMs(); next && *next <= untilMs; next = NextEventMs()) {
         m_nowMs = std::max(m_nowMs, *next);
         for (const auto& frame : m_dut.TakeDue(m_nowMs)) {
             ++m_framesReceived;
             Record(m_nowMs, frame);
-            Deliver(frame);
+            DeliverFromDut(frame);
         }
         m_engine.Advance(m_nowMs);
         m_commands.Advance(m_nowMs);
+        m_generator.Advance(m_nowMs);
     }
     m_nowMs = std::max(m_nowMs, untilMs);
     m_engine.Advance(m_nowMs);

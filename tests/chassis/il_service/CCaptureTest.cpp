@@ -9,6 +9,7 @@
 
 #include "chassis/il/CPcapWriter.h"
 #include "PortFixture.h"
+#include "StreamFrames.h"
 
 namespace zel::chassis {
 namespace {
@@ -41,8 +42,8 @@ protected:
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
-    std::string Tshark(const std::string& filter, const std::string& fields) const {
-        return RunCommand("tshark -r " + (m_dir / "port.pcap").string() + " -Y '" + filter + "' -T fields -E separator=, " +
+    std::string Tshark(const std::string& filter, const std::string& fields, const std::string& file = "port.pcap") const {
+        return RunCommand("tshark -r " + (m_dir / file).string() + " -Y '" + filter + "' -T fields -E separator=, " +
                    fields + " 2>/dev/null");
     }
 
@@ -96,6 +97,55 @@ TEST_F(CaptureTest, TsharkDecodesThePingEchoesAsSentAndAnswered) {
                      "-e icmpv6.checksum.status"),
               "2001:db8::2,2001:db8::1,128,0x0002,1,1\n"
               "2001:db8::1,2001:db8::2,129,0x0002,1,1\n");
+}
+
+TEST_F(CaptureTest, TsharkDecodesTheGeneratedFramesAsSentAndAsReceivedBehindTheSwitch) {
+    if (std::system("command -v tshark >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "tshark is not installed";
+    }
+    const common::CMacAddress peerMac("00:10:94:00:01:02");
+    CDut peerDut;
+    test::RecordingObserver peerObserver;
+    CSimulatedPort peer(peerDut, peerObserver);
+    const auto fabric = std::make_shared<CSwitchFabric>();
+    m_port.JoinFabric(fabric, 1);
+    peer.JoinFabric(fabric, 2);
+
+    StreamDefinition ipv4 = test::Stream(1, test::Ipv4StreamFrame(peerMac, test::HOST_MAC, VLANS, HOST_IP,
+                                                                  common::CIpAddress("10.0.1.2")));
+    ipv4.frameLength = 128;
+    ipv4.durationMode = DurationMode::Bursts;
+    ipv4.burstCount = 3;
+    // The last byte of the IPv4 source, behind 18 bytes of Ethernet and tag.
+    ipv4.modifier = FrameModifier{18 + 15, 1, 1, 3};
+    StreamDefinition ipv6 = test::Stream(2, test::Ipv6StreamFrame(peerMac, test::HOST_MAC, {}, HOST_IP6,
+                                                                  common::CIpv6Address("2001:db8:1::2")));
+    ipv6.frameLength = 96;
+    ipv6.durationMode = DurationMode::Bursts;
+    ipv6.burstCount = 1;
+    ipv6.startDelayMs = 500;
+    m_port.Generator().DefineStream(ipv4);
+    m_port.Generator().DefineStream(ipv6);
+    m_port.Capture((m_dir / "port.pcap").string());
+    peer.Capture((m_dir / "peer.pcap").string());
+    m_port.Generator().Start(0);
+    m_port.RunUntil(1000);
+    peer.RunUntil(1000);
+    m_port.StopCapture();
+    peer.StopCapture();
+
+    const std::string ipv4Fields =
+        "-o ip.check_checksum:TRUE -e frame.time_relative -e frame.len -e vlan.id -e ip.src -e ip.dst -e ip.len "
+        "-e ip.proto -e ip.checksum.status";
+    const std::string sent = "0.000000000,124,100,10.0.0.2,10.0.1.2,106,253,1\n"
+                             "0.100000000,124,100,10.0.0.3,10.0.1.2,106,253,1\n"
+                             "0.200000000,124,100,10.0.0.4,10.0.1.2,106,253,1\n";
+    EXPECT_EQ(Tshark("ip", ipv4Fields), sent);
+    EXPECT_EQ(Tshark("ip", ipv4Fields, "peer.pcap"), sent) << "flooded to the peer: its destination was unknown";
+    const std::string ipv6Fields =
+        "-e frame.time_relative -e frame.len -e ipv6.plen -e ipv6.nxt -e ipv6.src -e ipv6.dst";
+    EXPECT_EQ(Tshark("ipv6", ipv6Fields), "0.500000000,92,38,59,2001:db8::2,2001:db8:1::2\n");
+    EXPECT_EQ(Tshark("ipv6", ipv6Fields, "peer.pcap"), "0.500000000,92,38,59,2001:db8::2,2001:db8:1::2\n");
 }
 
 TEST_F(CaptureTest, RefusesACaptureFileThatCannotBeCreated) {

@@ -1,6 +1,7 @@
 #include "chassis/il/CSimulatedChassis.h"
 
 #include <core/CRpcManager.h>
+#include <framework/CClock.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/CSafePoint.h>
 #include <framework/CTaskManager.h>
@@ -9,6 +10,7 @@
 #include <functional>
 
 #include "LearningRequests.h"
+#include "StreamFrames.h"
 #include "support/ProjectBuilder.h"
 
 namespace zel::chassis {
@@ -44,9 +46,32 @@ protected:
         ASSERT_EQ(framework::CHandleRegistry::Instance().Find(handle), nullptr);
     }
 
+    // count new ports, each connected to chassis.
+    std::vector<core::CPort*> AddConnectedPorts(CSimulatedChassis& chassis, int count) {
+        std::vector<core::CPort*> ports;
+        for (int i = 0; i < count; ++i) {
+            ports.push_back(&AddPort());
+            chassis.Connect(*ports.back());
+        }
+        return ports;
+    }
+    // A burst of frames at 10 per second from the host behind one port to the host behind another.
+    static void DefineBurst(CSimulatedChassis& chassis, core::CPort& port, std::uint32_t streamId,
+                            const common::CMacAddress& to, const common::CMacAddress& from, std::uint64_t frames) {
+        const common::CIpAddress fromIp("10.0.0.1");
+        const common::CIpAddress toIp("10.0.0.2");
+        StreamDefinition stream = test::Stream(streamId, test::Ipv4StreamFrame(to, from, {}, fromIp, toIp));
+        stream.durationMode = DurationMode::Bursts;
+        stream.burstCount = frames;
+        chassis.Endpoint(port).Port().Generator().DefineStream(stream);
+    }
+
     testsupport::ProjectBuilder m_builder;
     int m_ports = 0;
 };
+
+const common::CMacAddress FIRST_HOST("00:10:94:00:00:01");
+const common::CMacAddress SECOND_HOST("00:10:94:00:00:02");
 
 TEST_F(SimulatedChassisTest, ConnectInstallsOneEndpointWithItsOwnDevice) {
     CSimulatedChassis chassis;
@@ -155,6 +180,66 @@ TEST_F(SimulatedChassisTest, APortFreedWhileConnectedTakesItsSimulatedSideAlong)
         EXPECT_TRUE(ResetStats(kept));
     }
     EXPECT_EQ(kept.GetTransport(), nullptr);
+}
+
+TEST_F(SimulatedChassisTest, TrafficRunsOnTheHostsClockThroughOneSwitchJoiningThePorts) {
+    CSimulatedChassis chassis;
+    const std::vector<core::CPort*> ports = AddConnectedPorts(chassis, 3);
+    core::CPort& first = *ports[0];
+    core::CPort& second = *ports[1];
+    core::CPort& third = *ports[2];
+    DefineBurst(chassis, second, 2, FIRST_HOST, SECOND_HOST, 1);
+    DefineBurst(chassis, first, 1, SECOND_HOST, FIRST_HOST, 3);
+    chassis.Endpoint(second).StartTraffic();
+    CTaskManager::Instance().CtmYield(50);
+    chassis.Endpoint(first).StartTraffic();
+    EXPECT_TRUE(chassis.Endpoint(first).IsTransmitting());
+
+    CTaskManager::Instance().CtmYield(150);
+    EXPECT_TRUE(chassis.Endpoint(first).IsTransmitting());
+    EXPECT_EQ(chassis.Endpoint(second).Port().Analyzer().Received(1), 2u);
+    CTaskManager::Instance().CtmYield(1000);
+    EXPECT_FALSE(chassis.Endpoint(first).IsTransmitting());
+    EXPECT_EQ(chassis.Endpoint(second).Port().Analyzer().Received(1), 3u);
+    EXPECT_EQ(chassis.Endpoint(third).Port().Analyzer().Received(1), 0u) << "the second host was learned from stream 2";
+    EXPECT_EQ(chassis.Endpoint(third).Port().Analyzer().Received(2), 1u) << "the first host was not known yet";
+    EXPECT_EQ(chassis.Fabric().MacTable().Entries(framework::CClock::NowMs()).size(), 2u);
+}
+
+TEST_F(SimulatedChassisTest, StopTrafficEndsThePortsStreamsAtTheHostsTime) {
+    CSimulatedChassis chassis;
+    const std::vector<core::CPort*> ports = AddConnectedPorts(chassis, 2);
+    core::CPort& first = *ports[0];
+    core::CPort& second = *ports[1];
+    DefineBurst(chassis, first, 1, SECOND_HOST, FIRST_HOST, 100);
+    chassis.Endpoint(first).StartTraffic();
+    CTaskManager::Instance().CtmYield(250);
+    chassis.Endpoint(first).StopTraffic();
+    EXPECT_FALSE(chassis.Endpoint(first).IsTransmitting());
+    CTaskManager::Instance().CtmYield(1000);
+    EXPECT_EQ(chassis.Endpoint(first).Port().Generator().Transmitted(1), 3u);
+    EXPECT_EQ(chassis.Endpoint(second).Port().Analyzer().Received(1), 3u);
+}
+
+TEST_F(SimulatedChassisTest, APortThatGoesLeavesTheSwitchWithWhatItLearned) {
+    CSimulatedChassis chassis;
+    const std::vector<core::CPort*> ports = AddConnectedPorts(chassis, 3);
+    core::CPort& kept = *ports[0];
+    core::CPort& freed = *ports[1];
+    core::CPort& disconnected = *ports[2];
+    DefineBurst(chassis, freed, 2, FIRST_HOST, SECOND_HOST, 1);
+    chassis.Endpoint(freed).StartTraffic();
+    CTaskManager::Instance().CtmYield(10);
+    ASSERT_EQ(chassis.Fabric().MacTable().Entries(framework::CClock::NowMs()).size(), 1u);
+
+    Free(freed);
+    chassis.Disconnect(disconnected);
+    EXPECT_TRUE(chassis.Fabric().MacTable().Entries(framework::CClock::NowMs()).empty());
+    DefineBurst(chassis, kept, 1, SECOND_HOST, FIRST_HOST, 1);
+    chassis.Endpoint(kept).StartTraffic();
+    CTaskManager::Instance().CtmYield(10);
+    EXPECT_EQ(chassis.Endpoint(kept).Port().Generator().Transmitted(1), 1u);
+    EXPECT_EQ(chassis.Fabric().FramesFlooded(), 2u) << "flooded to no port left";
 }
 
 }  // namespace

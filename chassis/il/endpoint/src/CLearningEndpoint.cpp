@@ -132,6 +132,23 @@ void CLearningEndpoint::Rearm() {
     m_armed = true;
 }
 
+void CLearningEndpoint::StartTraffic() {
+    CatchUp();
+    m_port.Generator().Start(m_port.NowMs());
+    Rearm();
+}
+
+void CLearningEndpoint::StopTraffic() {
+    CatchUp();
+    m_port.Generator().Stop();
+    Rearm();
+}
+
+bool CLearningEndpoint::IsTransmitting() {
+    CatchUp();
+    return m_port.Generator().IsTransmitting();
+}
+
 void CLearningEndpoint::DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition) {
     m_port.Engine().DefineStreamBlock(index, definition);
 }

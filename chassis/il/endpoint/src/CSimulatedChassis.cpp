@@ -13,7 +13,7 @@ struct CSimulatedChassis::Station {
     CLearningEndpoint endpoint;
 };
 
-CSimulatedChassis::CSimulatedChassis() = default;
+CSimulatedChassis::CSimulatedChassis() : m_fabric(std::make_shared<CSwitchFabric>()) {}
 
 CSimulatedChassis::~CSimulatedChassis() {
     for (const auto& [handle, weak] : m_stations) {
@@ -52,6 +52,7 @@ CLearningEndpoint& CSimulatedChassis::Connect(core::CPort& port) {
         throw CChassisConnectionError("port " + std::to_string(port.GetObjectHandle()) + " is connected already");
     }
     auto station = std::make_shared<Station>(port);
+    station->endpoint.Port().JoinFabric(m_fabric, port.GetObjectHandle());
     port.SetTransport(std::shared_ptr<core::IRpcTransport>(station, &station->endpoint));
     m_stations[port.GetObjectHandle()] = station;
     return station->endpoint;

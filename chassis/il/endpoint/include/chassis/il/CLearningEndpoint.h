@@ -7,7 +7,8 @@
 // host's clock: its next event is a peer task on the host's task manager, so frames, time-outs and
 // notifications happen while the host pumps, and a notification never overtakes the answer it follows
 // (a started process writes nothing before its ExecBg is answered). The output and exit notifications
-// of a process carry the notifyId of its ExecBg as their "id". Not thread-safe.
+// of a process carry the notifyId of its ExecBg as their "id". The port's generator runs on the same
+// clock. Not thread-safe.
 #pragma once
 
 #include <core/IRpcTransport.h>
@@ -38,7 +39,12 @@ public:
     bool Send(const std::vector<std::uint8_t>& request) override;
 
     CSimulatedPort& Port() noexcept { return m_port; }
-    // Defines a stream block the learning requests can name (the chassis has no generator of its own).
+    // The port's generator from the host's time on (its streams are defined on Port().Generator()).
+    void StartTraffic();
+    void StopTraffic();
+    // Whether a stream still has frames to send at the host's time.
+    bool IsTransmitting();
+    // Defines a stream block the learning requests can name (what it resolves; its frames are the generator's).
     void DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition);
     // How many requests of that name (e.g. "learning_1.SetLearningParams") were answered, faults included.
     std::size_t Served(const std::string& requestName) const;

@@ -1,10 +1,12 @@
 // The simulated chassis of a host project: for every host port connected to it, one simulated port
-// (its learning endpoint, installed as the port's transport) with its own device under test.
+// (its learning endpoint, installed as the port's transport) with its own device under test answering
+// its ARP and ND, all of them joined by one switch fabric that carries the ports' traffic between them.
 //
 // A connection is keyed by the port's object handle and lives as long as the port's transport: the
 // port holds the endpoint and its device under test, the chassis only looks them up, so a port freed
 // while connected takes its simulated side along and the chassis never touches a freed port. Leaves out
-// the chassis itself (slots, modules, port locations) and links between ports. Not thread-safe.
+// the chassis itself (slots, modules, port locations). Each port keeps the fabric alive, so the chassis
+// may go before its ports. Not thread-safe.
 #pragma once
 
 #include <core/CPort.h>
@@ -14,6 +16,7 @@
 #include <memory>
 
 #include "chassis/dut/CDut.h"
+#include "chassis/dut/CSwitchFabric.h"
 #include "chassis/il/CChassisConnectionError.h"
 #include "chassis/il/CLearningEndpoint.h"
 
@@ -38,6 +41,8 @@ public:
     // CChassisConnectionError when the port is not connected.
     CLearningEndpoint& Endpoint(const core::CPort& port);
     CDut& Dut(const core::CPort& port);
+    // The switch between the connected ports, each on it under its object handle.
+    CSwitchFabric& Fabric() noexcept { return *m_fabric; }
 
 private:
     struct Station;
@@ -45,6 +50,7 @@ private:
     std::shared_ptr<Station> Find(const core::CPort& port) const;
     Station& Require(const core::CPort& port) const;
 
+    std::shared_ptr<CSwitchFabric> m_fabric;
     std::map<std::uint32_t, std::weak_ptr<Station>> m_stations;
 };
 

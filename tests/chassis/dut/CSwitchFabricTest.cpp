@@ -1,0 +1,141 @@
+#include "chassis/dut/CSwitchFabric.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "chassis/frames/CEthernetHeader.h"
+
+namespace zel::chassis {
+namespace {
+
+using common::CMacAddress;
+
+const CMacAddress MAC_A("00:10:94:00:00:0a");
+const CMacAddress MAC_B("00:10:94:00:00:0b");
+const CMacAddress MAC_C("00:10:94:00:00:0c");
+const CMacAddress BROADCAST("ff:ff:ff:ff:ff:ff");
+const CMacAddress MULTICAST("01:00:5e:00:00:01");
+
+std::vector<std::uint8_t> EthernetFrame(const CMacAddress& destination, const CMacAddress& source,
+                                        std::vector<std::uint16_t> vlans = {}) {
+    CEthernetHeader header{destination, source, {}, CEthernetHeader::ETHERTYPE_IPV4};
+    for (std::uint16_t id : vlans) {
+        header.tags.push_back(CVlanTag{CVlanTag::TPID_8021Q, 0, false, id});
+    }
+    std::vector<std::uint8_t> frame;
+    header.Serialize(frame);
+    frame.resize(60, 0);
+    return frame;
+}
+
+class CountingSink : public IFrameSink {
+public:
+    void Deliver(std::uint64_t, std::span<const std::uint8_t>) override { ++frames; }
+    int frames = 0;
+};
+
+TEST(MacTableTest, LearnsPerVlanAgesOutAndFollowsAStationThatMoved) {
+    CMacTable table(1000);
+    table.Learn(100, MAC_A, 1, 0);
+    table.Learn(200, MAC_A, 2, 0);
+    table.Learn(100, MULTICAST, 3, 0);
+    table.Learn(100, BROADCAST, 3, 0);
+    EXPECT_EQ(table.Lookup(100, MAC_A, 999), 1u);
+    EXPECT_EQ(table.Lookup(200, MAC_A, 999), 2u);
+    EXPECT_EQ(table.Lookup(0, MAC_A, 999), std::nullopt) << "untagged is a VLAN of its own";
+    EXPECT_EQ(table.Lookup(100, MULTICAST, 0), std::nullopt) << "multicast sources are never learned";
+
+    table.Learn(100, MAC_A, 3, 500);
+    EXPECT_EQ(table.Lookup(100, MAC_A, 1499), 3u) << "a station seen again takes its new port and a new age";
+    EXPECT_EQ(table.Entries(1000), (std::vector<CMacTable::Entry>{{100, MAC_A, 3, 500}}))
+        << "the VLAN 200 entry, last seen at 0, aged out at 1000";
+    EXPECT_EQ(table.Lookup(100, MAC_A, 1500), std::nullopt);
+    EXPECT_TRUE(table.Entries(1500).empty());
+}
+
+TEST(MacTableTest, ForgetDropsOnlyThatPortsEntries) {
+    CMacTable table;
+    table.Learn(0, MAC_A, 1, 0);
+    table.Learn(0, MAC_B, 2, 0);
+    table.Forget(1);
+    EXPECT_EQ(table.Entries(0), (std::vector<CMacTable::Entry>{{0, MAC_B, 2, 0}}));
+}
+
+class SwitchFabricTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (std::uint32_t port : {1u, 2u, 3u}) {
+            m_fabric.Attach(port, m_sinks[port]);
+        }
+        m_fabric.MacTable().SetAgeingMs(1000);
+    }
+    std::map<std::uint32_t, int> Delivered() const {
+        std::map<std::uint32_t, int> delivered;
+        for (const auto& [port, sink] : m_sinks) {
+            delivered[port] = sink.frames;
+        }
+        return delivered;
+    }
+
+    CSwitchFabric m_fabric;
+    std::map<std::uint32_t, CountingSink> m_sinks;
+};
+
+TEST_F(SwitchFabricTest, FloodsUntilTheDestinationIsLearnedThenForwardsUntilItAgesOut) {
+    struct Step {
+        const char* what;
+        std::uint32_t ingress;
+        CMacAddress destination;
+        CMacAddress source;
+        std::vector<std::uint16_t> vlans;
+        std::uint64_t atMs;
+        std::vector<std::uint32_t> egress;
+    };
+    const std::vector<Step> steps{
+        {"B unknown: flooded", 1, MAC_B, MAC_A, {}, 0, {2, 3}},
+        {"A learned on 1: forwarded", 2, MAC_A, MAC_B, {}, 10, {1}},
+        {"B learned on 2: forwarded", 1, MAC_B, MAC_A, {}, 20, {2}},
+        {"B learned untagged only: flooded on VLAN 100", 1, MAC_B, MAC_A, {100}, 30, {2, 3}},
+        {"broadcast: flooded", 2, BROADCAST, MAC_B, {}, 40, {1, 3}},
+        {"multicast: flooded", 2, MULTICAST, MAC_B, {}, 50, {1, 3}},
+        {"A learned on 1, sent from 1: filtered", 1, MAC_A, MAC_C, {}, 60, {}},
+        {"A moved to 3", 3, MAC_B, MAC_A, {}, 70, {2}},
+        {"A on 3 now: forwarded there", 2, MAC_A, MAC_B, {}, 80, {3}},
+        {"B last seen at 80, aged out at 1080: flooded", 3, MAC_B, MAC_C, {}, 1080, {1, 2}},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(m_fabric.Forward(step.ingress, EthernetFrame(step.destination, step.source, step.vlans), step.atMs),
+                  step.egress)
+            << step.what;
+    }
+    EXPECT_EQ(Delivered(), (std::map<std::uint32_t, int>{{1, 4}, {2, 5}, {3, 5}}));
+    EXPECT_EQ(m_fabric.FramesForwarded(), 4u);
+    EXPECT_EQ(m_fabric.FramesFlooded(), 5u);
+}
+
+TEST_F(SwitchFabricTest, LearnsFromFramesItConsumesWithoutForwardingThem) {
+    m_fabric.Learn(2, EthernetFrame(BROADCAST, MAC_B), 0);
+    EXPECT_EQ(Delivered(), (std::map<std::uint32_t, int>{{1, 0}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(m_fabric.Forward(1, EthernetFrame(MAC_B, MAC_A), 5), (std::vector<std::uint32_t>{2}));
+}
+
+TEST_F(SwitchFabricTest, AShortFrameIsCountedAndDropped) {
+    const std::vector<std::uint8_t> runt(10, 0xAB);
+    EXPECT_TRUE(m_fabric.Forward(1, runt, 0).empty());
+    m_fabric.Learn(1, runt, 0);
+    EXPECT_EQ(m_fabric.FramesRefused(), 2u);
+    EXPECT_TRUE(m_fabric.MacTable().Entries(0).empty());
+    EXPECT_EQ(Delivered(), (std::map<std::uint32_t, int>{{1, 0}, {2, 0}, {3, 0}}));
+}
+
+TEST_F(SwitchFabricTest, ADetachedPortGetsNothingAndItsStationsAreFloodedAgain) {
+    m_fabric.Forward(2, EthernetFrame(BROADCAST, MAC_B), 0);
+    m_fabric.Detach(2);
+    EXPECT_EQ(m_fabric.Forward(1, EthernetFrame(MAC_B, MAC_A), 1), (std::vector<std::uint32_t>{3}));
+    EXPECT_EQ(m_sinks[2].frames, 0);
+}
+
+}  // namespace
+}  // namespace zel::chassis
