@@ -72,10 +72,11 @@ common::CMacAddress ChassisFixture::NextMac(std::uint8_t kind) {
 }
 
 common::CMacAddress ChassisFixture::ScriptNeighbour(core::CPort& port, const std::string& address,
-                                                    std::uint16_t vlanId, bool answers) {
+                                                    std::uint16_t vlanId, bool answers, std::uint32_t loseEveryNth) {
     chassis::CNeighbourScript script;
     script.mac = NextMac(0x5e);
     script.answers = answers;
+    script.loseEveryNth = loseEveryNth;
     Dut(port).SetNeighbour(VlanIds(vlanId), ParseAddress(address), script);
     return script.mac;
 }
@@ -84,7 +85,7 @@ template <typename Address, typename IpIf, typename AddStack>
 ChassisFixture::Host<IpIf> ChassisFixture::AddHost(core::CPort& port, const HostSpec& spec, AddStack addStack) {
     Host<IpIf> host;
     host.mac = NextMac(0x00);
-    host.gatewayMac = ScriptNeighbour(port, spec.gateway, spec.vlanId, spec.gatewayAnswers);
+    host.gatewayMac = ScriptNeighbour(port, spec.gateway, spec.vlanId, spec.gatewayAnswers, spec.loseEveryNth);
     host.device = &m_builder.AddDevice(port);
     host.ip = &(m_builder.*addStack)(*host.device, Address(spec.address), Address(spec.gateway), host.mac, spec.vlanId);
     return host;

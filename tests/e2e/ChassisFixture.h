@@ -42,13 +42,15 @@ protected:
     void TearDown() override;
 
 public:
-    // One emulated host: its address, its gateway, the VLAN it sits on (0: untagged) and whether the
-    // device under test answers for the gateway.
+    // One emulated host: its address, its gateway, the VLAN it sits on (0: untagged), whether the
+    // device under test answers for the gateway and which of the gateway's requests it loses (every Nth,
+    // ARP/ND and echo alike; 0: none).
     struct HostSpec {
         std::string address;
         std::string gateway;
         std::uint16_t vlanId = 0;
         bool gatewayAnswers = true;
+        std::uint32_t loseEveryNth = 0;
     };
     template <typename IpIf>
     struct Host {
@@ -75,7 +77,7 @@ public:
     Host<core::CIpv6If> AddIpv6Host(core::CPort& port, const HostSpec& spec);
     // Makes the port's device under test own the address behind the VLAN (0: untagged); its MAC.
     common::CMacAddress ScriptNeighbour(core::CPort& port, const std::string& address, std::uint16_t vlanId = 0,
-                                        bool answers = true);
+                                        bool answers = true, std::uint32_t loseEveryNth = 0);
     // A stream block of the port, defined to the chassis as sent from source (an address with a MAC of
     // its own, on the VLAN) to the destinations.
     l2l3::CStreamBlock& AddStreamBlock(core::CPort& port, const std::string& source,
