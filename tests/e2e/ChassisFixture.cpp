@@ -6,6 +6,8 @@
 #include <core/CRpcManager.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/CPluginLoader.h>
+#include <framework/CSafePoint.h>
+#include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
 #include <framework/LogLevel.h>
 
@@ -40,6 +42,9 @@ void ChassisFixture::SetUp() {
 }
 
 void ChassisFixture::TearDown() {
+    core::CRpcManager::Instance().GetFaultInjector().Clear();
+    for (framework::CCommand* command : m_commands) command->MarkDelete(true, true);
+    framework::CSafePoint::Collect();
     // A test may have deleted a port already; the apply removes the records of the others.
     for (std::uint32_t handle : m_ports) {
         if (framework::CScriptable* port = framework::CHandleRegistry::Instance().Find(handle))
@@ -56,6 +61,21 @@ void ChassisFixture::TearDown() {
 void ChassisFixture::Apply() { core::CApplyToILCommand::ApplyConfiguration(); }
 
 void ChassisFixture::Advance(int milliseconds) { framework::CTaskManager::Instance().CtmYield(milliseconds); }
+
+framework::CCommand& ChassisFixture::NewCommand(const char* className) {
+    auto* command =
+        dynamic_cast<framework::CCommand*>(framework::CScriptableCreator::Create(className, &m_builder.Project()));
+    if (!command) throw std::logic_error(std::string(className) + " is not a command");
+    m_commands.push_back(command);
+    return *command;
+}
+
+std::string ChassisFixture::HandleText(const std::vector<const framework::CScriptable*>& objects) {
+    std::string text;
+    for (const framework::CScriptable* object : objects)
+        text += (text.empty() ? "" : " ") + std::to_string(object->GetObjectHandle());
+    return text;
+}
 
 core::CPort& ChassisFixture::AddPort(testsupport::ProjectBuilder::PortOptions options) {
     options.withPeer = false;

@@ -24,6 +24,7 @@
 #include <core/CIpv4If.h>
 #include <core/CIpv6If.h>
 #include <core/CPort.h>
+#include <framework/CCommand.h>
 #include <l2l3/CStreamBlock.h>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,11 @@ public:
     l2l3::CStreamBlock& AddStreamBlock(core::CPort& port, const std::string& source,
                                        const std::vector<std::string>& destinations, std::uint16_t vlanId = 0);
     testsupport::ProjectBuilder& Builder() { return m_builder; }
+    // A command as the host makes it for a script: by class name, under the project; deleted, and the
+    // RPC fault injector cleared, at TearDown.
+    framework::CCommand& NewCommand(const char* className);
+    // The objects' handles as the text of a handle-list property.
+    static std::string HandleText(const std::vector<const framework::CScriptable*>& objects);
     arp::CArpNdConfig& Config();
     // The port's report of its most recent ARP/ND run.
     static arp::CArpNdReport& ArpNdReport(const core::CPort& port);
@@ -126,6 +132,7 @@ private:
     testsupport::ProjectBuilder m_builder;
     chassis::CSimulatedChassis m_chassis;
     std::vector<std::uint32_t> m_ports;
+    std::vector<framework::CCommand*> m_commands;
     std::uint16_t m_macs = 0;
 };
 

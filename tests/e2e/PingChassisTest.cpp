@@ -7,8 +7,6 @@
 #include <core/CRpcManager.h>
 #include <framework/CCommand.h>
 #include <framework/CPassFailCommand.h>
-#include <framework/CSafePoint.h>
-#include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
 
 #include <gmock/gmock.h>
@@ -18,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,23 +51,10 @@ std::string RunCommand(const std::string& command) {
 
 class PingChassis : public ChassisFixture {
 protected:
-    void TearDown() override {
-        core::CRpcManager::Instance().GetFaultInjector().Clear();
-        for (framework::CCommand* command : m_commands) command->MarkDelete(true, true);
-        framework::CSafePoint::Collect();
-        ChassisFixture::TearDown();
-    }
-
     framework::CCommand& NewCommand(const char* className, const std::vector<const framework::CScriptable*>& devices) {
-        auto* command = dynamic_cast<framework::CCommand*>(
-            framework::CScriptableCreator::Create(className, &Builder().Project()));
-        if (!command) throw std::logic_error(std::string(className) + " is not a command");
-        m_commands.push_back(command);
-        std::string handles;
-        for (const framework::CScriptable* device : devices)
-            handles += (handles.empty() ? "" : " ") + std::to_string(device->GetObjectHandle());
-        command->Set("DeviceList", handles);
-        return *command;
+        framework::CCommand& command = ChassisFixture::NewCommand(className);
+        command.Set("DeviceList", HandleText(devices));
+        return command;
     }
     framework::CCommand& Start(const std::vector<const framework::CScriptable*>& devices, bool wait,
                                const std::string& frameCount = "3") {
@@ -97,9 +81,6 @@ protected:
             if (record.logger == kPingLog) lines.push_back(record.FormatLine());
         return lines;
     }
-
-private:
-    std::vector<framework::CCommand*> m_commands;
 };
 
 // ---- IPv4 and IPv6, with and without waiting: every reply, loss and no reply, counted exactly
