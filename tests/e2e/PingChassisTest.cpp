@@ -75,6 +75,11 @@ protected:
         return {report.Get("PingStatus"), report.Get("AttemptedPingCount"), report.Get("SuccessfulPingCount"),
                 report.Get("FailedPingCount"), report.Get("PingResult")};
     }
+    // Every interface block the helpers configured for their pings was deleted again.
+    bool InterfacesDeleted(const core::CPort& port) {
+        const std::size_t configured = Served(port, "PortInterface_1.ConfigInterfaces");
+        return configured > 0 && Served(port, "PortInterface_1.DeleteInterfaces") == configured;
+    }
     std::vector<std::string> PingLines() {
         std::vector<std::string> lines;
         for (const framework::LogRecord& record : Log().Records())
@@ -116,7 +121,7 @@ TEST_P(PingRuns, CountsWhatTheDeviceUnderTestAnswered) {
     if (!c.wait) Advance(kEveryPingEnded);
 
     EXPECT_EQ(ReportOf(port), c.report);
-    EXPECT_TRUE(ChassisIlHandles(port).empty()) << "the ping's interfaces are deleted on the chassis";
+    EXPECT_TRUE(InterfacesDeleted(port));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,7 +152,7 @@ TEST_F(PingChassis, AnExecBgFaultEndsThePingInErrorAndFailsVerification) {
 
     EXPECT_EQ(Served(port, "command_2.ExecBg"), 0u);
     EXPECT_EQ(Engine(port).Counters().txArpRequests, 0u);
-    EXPECT_TRUE(ChassisIlHandles(port).empty());
+    EXPECT_TRUE(InterfacesDeleted(port));
     EXPECT_THAT(PingLines(), ElementsAre("ERROR " + kPingLog + ": " + kNotReached,
                                          "ERROR " + kPingLog + ": " + kNotReached));
 }
@@ -160,7 +165,7 @@ TEST_F(PingChassis, ALinkLocalOnlyDeviceIsNotPinged) {
 
     EXPECT_FALSE(Verified({host.device}));
     EXPECT_EQ(Served(port, "command_2.ExecBg"), 0u);
-    EXPECT_TRUE(ChassisIlHandles(port).empty());
+    EXPECT_TRUE(InterfacesDeleted(port));
     EXPECT_THAT(PingLines(), ElementsAre("ERROR " + kPingLog + ": " + kNotReached,
                                          "ERROR " + kPingLog + ": " + kNotReached));
 }
@@ -190,7 +195,7 @@ TEST_P(PingStopWhileRunning, EndsEveryPingWithWhatItHadSent) {
               (PingReportText{"IDLE", "0", "0", "0", "64 bytes from 2001:db8::1: icmp_seq=3 ttl=64 time=0.000 ms\n"}));
     for (const core::CPort* port : {&port4, &port6}) {
         EXPECT_EQ(Served(*port, "command_2.Quit"), 1u);
-        EXPECT_TRUE(ChassisIlHandles(*port).empty());
+        EXPECT_TRUE(InterfacesDeleted(*port));
     }
 }
 
@@ -220,7 +225,7 @@ TEST_F(PingChassis, VerifyConnectivityFailsWhenAHostIsNotReached) {
     EXPECT_EQ(Served(port, "command_2.ExecBg"), 2u);
     EXPECT_THAT(PingLines(), ElementsAre("ERROR " + kPingLog + ": " + kNotReached,
                                          "ERROR " + kPingLog + ": " + kNotReached));
-    EXPECT_TRUE(ChassisIlHandles(port).empty());
+    EXPECT_TRUE(InterfacesDeleted(port));
 }
 
 // ---- the echo frames on the wire
