@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     app.add_option("scenario", options.scenarioPath, "The scenario file (JSON)")->required();
     app.add_flag("--json", options.json, "Print the report as JSON");
     app.add_option("--pcap", options.pcapDirectory, "Write each port's frames to DIR/<port>.pcap")->type_name("DIR");
+    app.add_flag("--ping-output", options.pingOutput, "Print each device's ping output after the report");
     app.add_option("--plugin", options.pluginPath, "The plug-in library to load")->capture_default_str();
     try {
         app.parse(argc, argv);

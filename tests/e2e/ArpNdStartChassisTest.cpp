@@ -69,13 +69,6 @@ struct Traffic {
 // Answered resolutions, as many IPv4 as IPv6 ones: every request answered.
 Traffic Answered(std::uint32_t ipv4, std::uint32_t ipv6) { return {ipv4, ipv4, ipv6, ipv6}; }
 
-std::string HandleText(std::initializer_list<const framework::CScriptable*> objects) {
-    std::string text;
-    for (const framework::CScriptable* object : objects)
-        text += (text.empty() ? "" : " ") + std::to_string(object->GetObjectHandle());
-    return text;
-}
-
 // The port's report, read by property name.
 std::string ReportText(const core::CPort& port) {
     const arp::CArpNdReport& report = ChassisFixture::ArpNdReport(port);

@@ -6,14 +6,11 @@
 
 #include <core/CRpcManager.h>
 #include <framework/CCommand.h>
-#include <framework/CSafePoint.h>
-#include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
 #include <framework/CZelException.h>
 
 #include <gmock/gmock.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,20 +28,6 @@ std::string Error(const std::string& logger, const std::string& text) { return "
 
 class ArpNdStopChassis : public ChassisFixture {
 protected:
-    void TearDown() override {
-        core::CRpcManager::Instance().GetFaultInjector().Clear();
-        for (framework::CCommand* command : m_commands) command->MarkDelete(true, true);
-        framework::CSafePoint::Collect();
-        ChassisFixture::TearDown();
-    }
-
-    framework::CCommand& NewCommand(const char* className) {
-        auto* command = dynamic_cast<framework::CCommand*>(
-            framework::CScriptableCreator::Create(className, &Builder().Project()));
-        if (!command) throw std::logic_error(std::string(className) + " is not a command");
-        m_commands.push_back(command);
-        return *command;
-    }
     framework::CCommand& Start(bool waitForArpToFinish) {
         framework::CCommand& start = NewCommand("ArpNdStartCommand");
         start.Set("WaitForArpToFinish", waitForArpToFinish ? "true" : "false");
@@ -75,9 +58,6 @@ protected:
     }
 
     std::uint32_t m_requestsAtStop = 0;
-
-private:
-    std::vector<framework::CCommand*> m_commands;
 };
 
 // One gateway answers at once; another gateway and a stream block's destination never do, so the

@@ -6,6 +6,8 @@
 #include <core/CRpcManager.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/CPluginLoader.h>
+#include <framework/CSafePoint.h>
+#include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
 #include <framework/LogLevel.h>
 
@@ -40,6 +42,9 @@ void ChassisFixture::SetUp() {
 }
 
 void ChassisFixture::TearDown() {
+    core::CRpcManager::Instance().GetFaultInjector().Clear();
+    for (framework::CCommand* command : m_commands) command->MarkDelete(true, true);
+    framework::CSafePoint::Collect();
     // A test may have deleted a port already; the apply removes the records of the others.
     for (std::uint32_t handle : m_ports) {
         if (framework::CScriptable* port = framework::CHandleRegistry::Instance().Find(handle))
@@ -57,6 +62,21 @@ void ChassisFixture::Apply() { core::CApplyToILCommand::ApplyConfiguration(); }
 
 void ChassisFixture::Advance(int milliseconds) { framework::CTaskManager::Instance().CtmYield(milliseconds); }
 
+framework::CCommand& ChassisFixture::NewCommand(const char* className) {
+    auto* command =
+        dynamic_cast<framework::CCommand*>(framework::CScriptableCreator::Create(className, &m_builder.Project()));
+    if (!command) throw std::logic_error(std::string(className) + " is not a command");
+    m_commands.push_back(command);
+    return *command;
+}
+
+std::string ChassisFixture::HandleText(const std::vector<const framework::CScriptable*>& objects) {
+    std::string text;
+    for (const framework::CScriptable* object : objects)
+        text += (text.empty() ? "" : " ") + std::to_string(object->GetObjectHandle());
+    return text;
+}
+
 core::CPort& ChassisFixture::AddPort(testsupport::ProjectBuilder::PortOptions options) {
     options.withPeer = false;
     core::CPort& port = m_builder.AddPort("//10.0.0.1/1/" + std::to_string(m_ports.size() + 1), options);
@@ -72,10 +92,11 @@ common::CMacAddress ChassisFixture::NextMac(std::uint8_t kind) {
 }
 
 common::CMacAddress ChassisFixture::ScriptNeighbour(core::CPort& port, const std::string& address,
-                                                    std::uint16_t vlanId, bool answers) {
+                                                    std::uint16_t vlanId, bool answers, std::uint32_t loseEveryNth) {
     chassis::CNeighbourScript script;
     script.mac = NextMac(0x5e);
     script.answers = answers;
+    script.loseEveryNth = loseEveryNth;
     Dut(port).SetNeighbour(VlanIds(vlanId), ParseAddress(address), script);
     return script.mac;
 }
@@ -84,7 +105,7 @@ template <typename Address, typename IpIf, typename AddStack>
 ChassisFixture::Host<IpIf> ChassisFixture::AddHost(core::CPort& port, const HostSpec& spec, AddStack addStack) {
     Host<IpIf> host;
     host.mac = NextMac(0x00);
-    host.gatewayMac = ScriptNeighbour(port, spec.gateway, spec.vlanId, spec.gatewayAnswers);
+    host.gatewayMac = ScriptNeighbour(port, spec.gateway, spec.vlanId, spec.gatewayAnswers, spec.loseEveryNth);
     host.device = &m_builder.AddDevice(port);
     host.ip = &(m_builder.*addStack)(*host.device, Address(spec.address), Address(spec.gateway), host.mac, spec.vlanId);
     return host;

@@ -24,6 +24,7 @@
 #include <core/CIpv4If.h>
 #include <core/CIpv6If.h>
 #include <core/CPort.h>
+#include <framework/CCommand.h>
 #include <l2l3/CStreamBlock.h>
 
 #include <gtest/gtest.h>
@@ -42,13 +43,15 @@ protected:
     void TearDown() override;
 
 public:
-    // One emulated host: its address, its gateway, the VLAN it sits on (0: untagged) and whether the
-    // device under test answers for the gateway.
+    // One emulated host: its address, its gateway, the VLAN it sits on (0: untagged), whether the
+    // device under test answers for the gateway and which of the gateway's requests it loses (every Nth,
+    // ARP/ND and echo alike; 0: none).
     struct HostSpec {
         std::string address;
         std::string gateway;
         std::uint16_t vlanId = 0;
         bool gatewayAnswers = true;
+        std::uint32_t loseEveryNth = 0;
     };
     template <typename IpIf>
     struct Host {
@@ -75,12 +78,17 @@ public:
     Host<core::CIpv6If> AddIpv6Host(core::CPort& port, const HostSpec& spec);
     // Makes the port's device under test own the address behind the VLAN (0: untagged); its MAC.
     common::CMacAddress ScriptNeighbour(core::CPort& port, const std::string& address, std::uint16_t vlanId = 0,
-                                        bool answers = true);
+                                        bool answers = true, std::uint32_t loseEveryNth = 0);
     // A stream block of the port, defined to the chassis as sent from source (an address with a MAC of
     // its own, on the VLAN) to the destinations.
     l2l3::CStreamBlock& AddStreamBlock(core::CPort& port, const std::string& source,
                                        const std::vector<std::string>& destinations, std::uint16_t vlanId = 0);
     testsupport::ProjectBuilder& Builder() { return m_builder; }
+    // A command as the host makes it for a script: by class name, under the project; deleted, and the
+    // RPC fault injector cleared, at TearDown.
+    framework::CCommand& NewCommand(const char* className);
+    // The objects' handles as the text of a handle-list property.
+    static std::string HandleText(const std::vector<const framework::CScriptable*>& objects);
     arp::CArpNdConfig& Config();
     // The port's report of its most recent ARP/ND run.
     static arp::CArpNdReport& ArpNdReport(const core::CPort& port);
@@ -124,6 +132,7 @@ private:
     testsupport::ProjectBuilder m_builder;
     chassis::CSimulatedChassis m_chassis;
     std::vector<std::uint32_t> m_ports;
+    std::vector<framework::CCommand*> m_commands;
     std::uint16_t m_macs = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "arpnd/CCaptureDirectory.h"
 #include "arpnd/CHostProject.h"
 #include "arpnd/CJobProgress.h"
+#include "arpnd/CPingOutput.h"
 #include "arpnd/CPortCounters.h"
 #include "arpnd/CProgressLogSink.h"
 #include "arpnd/CReportPrinter.h"
@@ -46,12 +47,16 @@ int CArpndJob::RunScenario(const JobOptions& options, std::ostream& out, std::os
     CScenarioRunner runner(scenario, project);
     if (!options.pcapDirectory.empty()) project.CaptureTo(options.pcapDirectory);
     const CPortCounters counters(project);
+    const CPingOutput pingOutput(project);
     RunReport report = runner.Run();
     counters.Collect(report);
-    if (options.json)
-        CReportPrinter::PrintJson(report, out);
-    else
+    pingOutput.Collect(report);
+    if (options.json) {
+        CReportPrinter::PrintJson(report, out, options.pingOutput);
+    } else {
         CReportPrinter::PrintTables(report, out);
+        if (options.pingOutput) CReportPrinter::PrintPingOutput(report, out);
+    }
     for (const CommandOutcome& command : report.commands)
         if (!command.succeeded) err << "arpnd: " << command.className << " failed: " << command.status << '\n';
     return report.Succeeded() ? EXIT_SUCCEEDED : EXIT_FAILED;

@@ -36,7 +36,48 @@ void AddCounters(const RunReport& report, nlohmann::ordered_json& ports) {
     }
 }
 
+bool RanPings(const RunReport& report) {
+    for (const CommandOutcome& command : report.commands)
+        if (command.className.starts_with("Ping")) return true;
+    return false;
+}
+
+// The "Ping" table of every port's PingReport, printed when a ping command ran.
+void PrintPing(const RunReport& report, std::ostream& out) {
+    if (!RanPings(report)) return;
+    CTextTable table({"Port", "PingStatus", "Attempted", "Successful", "Failed"});
+    for (const PortOutcome& port : report.ports)
+        table.AddRow({port.name, port.ping.status, std::to_string(port.ping.attempted),
+                      std::to_string(port.ping.successful), std::to_string(port.ping.failed)});
+    out << "Ping\n";
+    table.Print(out);
+    out << '\n';
+}
+
+// Each port's entry gets an object "ping": its PingReport.
+void AddPing(const RunReport& report, nlohmann::ordered_json& ports) {
+    for (std::size_t i = 0; i < report.ports.size(); ++i) {
+        const PingOutcome& ping = report.ports[i].ping;
+        ports[i]["ping"] = {{"status", ping.status},
+                            {"attempted", ping.attempted},
+                            {"successful", ping.successful},
+                            {"failed", ping.failed}};
+    }
+}
+
+// "pingOutput": each ping program's device, port and text.
+void AddPingOutput(const RunReport& report, nlohmann::ordered_json& document) {
+    document["pingOutput"] = nlohmann::ordered_json::array();
+    for (const DeviceOutput& output : report.pingOutputs)
+        document["pingOutput"].push_back({{"device", output.device}, {"port", output.port}, {"output", output.text}});
+}
+
 }  // namespace
+
+void CReportPrinter::PrintPingOutput(const RunReport& report, std::ostream& out) {
+    for (const DeviceOutput& output : report.pingOutputs)
+        out << "\nPing output of " << output.device << " on " << output.port << "\n" << output.text;
+}
 
 void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
     CTextTable ports({"Port", "Location", "ArpNdStatus", "Attempted", "Successful", "Failed"});
@@ -61,13 +102,14 @@ void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
         out << '\n';
     }
     CArpCacheView::PrintTable(report, out);
+    PrintPing(report, out);
     CTextTable commands({"Command", "Result", "Status"});
     for (const CommandOutcome& command : report.commands)
         commands.AddRow({command.className, command.succeeded ? "succeeded" : "failed", command.status});
     commands.Print(out);
 }
 
-void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out) {
+void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out, bool withPingOutput) {
     nlohmann::ordered_json document;
     document["succeeded"] = report.Succeeded();
     document["commands"] = nlohmann::ordered_json::array();
@@ -84,6 +126,7 @@ void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out) {
                                      {"failed", port.failed}});
     CArpCacheView::AddJson(report, document["ports"]);
     AddCounters(report, document["ports"]);
+    AddPing(report, document["ports"]);
     document["interfaces"] = nlohmann::ordered_json::array();
     for (const InterfaceOutcome& entry : report.interfaces)
         document["interfaces"].push_back({{"device", entry.device},
@@ -97,6 +140,7 @@ void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out) {
     for (const StreamBlockOutcome& block : report.streamBlocks)
         document["streamBlocks"].push_back(
             {{"name", block.name}, {"port", block.port}, {"resolved", block.resolved}, {"arpAlarm", block.alarm}});
+    if (withPingOutput) AddPingOutput(report, document);
     out << document.dump(2) << '\n';
 }
 

@@ -59,9 +59,12 @@ std::string FailedResult(const framework::CCommand& command) {
     return "";
 }
 
-// The property a command takes its handles in: the start-on-all commands take ports.
+// The property a command takes its handles in: the start-on-all commands take ports, the ping commands
+// devices.
 const char* HandleProperty(const framework::CScriptable& command) {
-    return HasProperty(command, "PortList") ? "PortList" : "HandleList";
+    for (const char* property : {"PortList", "DeviceList"})
+        if (HasProperty(command, property)) return property;
+    return "HandleList";
 }
 
 // How often the wait for background work looks at the ports' reports.
@@ -73,6 +76,19 @@ std::string ReportStatus(const CHostProject::PortEntry& entry) {
 }
 
 bool InProgress(const CHostProject::PortEntry& entry) { return ReportStatus(entry) == "INPROGRESS"; }
+
+// A ping start that does not wait leaves its pings running; the port's PingReport shows them.
+bool PingInProgress(const CHostProject::PortEntry& entry) {
+    const framework::CScriptable* report = entry.port->GetObject("PingReport");
+    return report && report->Get("PingStatus") == "INPROGRESS";
+}
+
+PingOutcome ReadPing(const core::CPort& port) {
+    const framework::CScriptable* report = port.GetObject("PingReport");
+    if (!report) return {"-"};
+    return {report->Get("PingStatus"), ReadCount(*report, "AttemptedPingCount"),
+            ReadCount(*report, "SuccessfulPingCount"), ReadCount(*report, "FailedPingCount")};
+}
 
 // The names of the ports whose report satisfies the predicate, comma-separated.
 template <typename Predicate>
@@ -172,11 +188,17 @@ void CScenarioRunner::NoteBackgroundWait(const framework::CCommand& command, std
 bool CScenarioRunner::AnyBackgroundInProgress() const {
     for (const BackgroundWait& wait : m_background)
         if (!PortNames(wait.ports, InProgress).empty()) return true;
+    return AnyPingInProgress();
+}
+
+bool CScenarioRunner::AnyPingInProgress() const {
+    for (const CHostProject::PortEntry& entry : m_project.Ports())
+        if (PingInProgress(entry)) return true;
     return false;
 }
 
 void CScenarioRunner::AwaitBackgroundWaits(RunReport& report) const {
-    if (m_background.empty()) return;
+    if (m_background.empty() && !AnyPingInProgress()) return;
     CJobProgress::Phase("Waiting for background work to end");
     const std::uint64_t deadlineMs = framework::CClock::NowMs() + BACKGROUND_LIMIT_MS;
     while (AnyBackgroundInProgress() && framework::CClock::NowMs() < deadlineMs)
@@ -224,6 +246,7 @@ PortOutcome CScenarioRunner::ReadPort(const CHostProject::PortEntry& entry) {
         outcome.failed = ReadCount(*report, "FailedArpNdCount");
     }
     outcome.arpCache = CArpCacheView::Lines(*entry.port);
+    outcome.ping = ReadPing(*entry.port);
     return outcome;
 }
 

@@ -17,6 +17,8 @@ struct JobOptions {
     bool json = false;
     // Where each port's capture goes; none when empty.
     std::string pcapDirectory;
+    // Print each device's ping output after the report.
+    bool pingOutput = false;
 };
 
 class CArpndJob {

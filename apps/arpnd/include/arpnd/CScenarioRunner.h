@@ -6,7 +6,9 @@
 // A command that leaves its wait in the background (ArpNdState WAITING) is followed after the last
 // command: the clock runs until no port it started shows its ArpNdReport in progress, or until
 // BACKGROUND_LIMIT_MS has passed; the command then fails when one of its ports ended in FAILURE or had
-// not ended.
+// not ended. Pings left running (a PingStartCommand that does not wait) are followed the same way,
+// until no port's PingReport shows them in progress; they fail no command. The ping commands take
+// their devices in DeviceList.
 #pragma once
 
 #include "arpnd/CEventSchedule.h"
@@ -48,6 +50,7 @@ private:
     void NoteBackgroundWait(const framework::CCommand& command, std::size_t outcome);
     void AwaitBackgroundWaits(RunReport& report) const;
     bool AnyBackgroundInProgress() const;
+    bool AnyPingInProgress() const;
     // The command's outcome from its ports' reports, once the clock has run for it.
     static void EndBackgroundWait(const BackgroundWait& wait, CommandOutcome& outcome);
     void DeleteCommands() noexcept;

@@ -1,5 +1,6 @@
-// What a scenario run ends with: each command's outcome, each port's ArpNdReport, each IP interface's
-// gateway resolution and each stream block's, as the printers show them.
+// What a scenario run ends with: each command's outcome, each port's ArpNdReport and PingReport, each IP
+// interface's gateway resolution and each stream block's, and what the ping programs wrote, as the
+// printers show them.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,14 @@ struct PortCounter {
     std::uint32_t value = 0;
 };
 
+// A port's PingReport.
+struct PingOutcome {
+    std::string status;  // its PingStatus
+    std::uint32_t attempted = 0;
+    std::uint32_t successful = 0;
+    std::uint32_t failed = 0;
+};
+
 struct PortOutcome {
     std::string name;
     std::string location;
@@ -30,6 +39,7 @@ struct PortOutcome {
     std::uint32_t failed = 0;
     // The port's ARP cache view: its ArpCache's lines.
     std::vector<std::string> arpCache = {};
+    PingOutcome ping = {};
 };
 
 struct InterfaceOutcome {
@@ -49,6 +59,13 @@ struct StreamBlockOutcome {
     bool alarm = false;
 };
 
+// What one ping program wrote, from its first line to its statistics.
+struct DeviceOutput {
+    std::string device;
+    std::string port;
+    std::string text;
+};
+
 struct RunReport {
     std::vector<CommandOutcome> commands;
     std::vector<PortOutcome> ports;
@@ -56,6 +73,8 @@ struct RunReport {
     std::vector<StreamBlockOutcome> streamBlocks;
     // Per port name, its ARP/ND counters in the result class's order.
     std::map<std::string, std::vector<PortCounter>> counters;
+    // Per ping program the scenario ran, in the order they started.
+    std::vector<DeviceOutput> pingOutputs;
 
     bool Succeeded() const {
         for (const CommandOutcome& command : commands)
