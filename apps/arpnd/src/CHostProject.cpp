@@ -97,7 +97,6 @@ void CHostProject::AddDevice(const Device& spec) {
     auto& device = Create<core::CEmulatedDevice>(Project());
     Remember(device, spec.name);
     device.SetPort(*m_portsByName.at(spec.port));
-    m_devicesByName[spec.name] = &device;
     core::CNetworkInterface& link = m_stacks.AddLinkLayers(device, spec.mac, spec.vlan);
     if (spec.ipv4)
         m_interfaces.push_back({spec.name, spec.port, &m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway),

@@ -7,6 +7,7 @@
 
 #include <core/CApplyToILCommand.h>
 #include <framework/CHandleRegistry.h>
+#include <framework/CMetaClass.h>
 #include <framework/CMetaClassManager.h>
 #include <framework/CPassFailCommand.h>
 #include <framework/CClock.h>
@@ -16,6 +17,7 @@
 #include <framework/ScriptableCast.h>
 #include <framework/ValueText.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -38,12 +40,7 @@ std::uint32_t ReadCount(const framework::CScriptable& report, const std::string&
 }
 
 bool HasProperty(const framework::CScriptable& object, const std::string& name) {
-    try {
-        object.GetPropertyId(name);
-        return true;
-    } catch (const framework::CZelException&) {
-        return false;
-    }
+    return object.GetMetaClass().FindProperty(name) != nullptr;
 }
 
 // What says that a command which ended without an exception failed all the same: its result state or
@@ -187,7 +184,8 @@ void CScenarioRunner::NoteBackgroundWait(const framework::CCommand& command, std
 
 bool CScenarioRunner::AnyBackgroundInProgress() const {
     for (const BackgroundWait& wait : m_background)
-        if (!PortNames(wait.ports, InProgress).empty()) return true;
+        if (std::any_of(wait.ports.begin(), wait.ports.end(), [](const auto* entry) { return InProgress(*entry); }))
+            return true;
     return AnyPingInProgress();
 }
 

@@ -5,6 +5,7 @@
 
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdMessage.h"
+#include "common/ByteOrder.h"
 
 namespace zel::chassis {
 namespace {
@@ -28,11 +29,6 @@ constexpr std::size_t ARP_CUT_LENGTH = 20;
 constexpr std::uint16_t ARP_HARDWARE_IEEE802 = 6;
 // Neither a request nor a reply.
 constexpr std::uint16_t ARP_OPERATION_OTHER = 3;
-
-void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
-    bytes[at] = static_cast<std::uint8_t>(value >> 8);
-    bytes[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
-}
 
 // An IPv4 address other than address, in the same /24.
 common::CIpAddress OtherThan(const common::CIpAddress& address) {
@@ -137,8 +133,12 @@ CDut::Bytes CDut::ArpReply(const CFrame& request, const CArpPacket& arp, const C
     const std::size_t at = frame.ethernet.GetSerializedSize();
     switch (fault) {
     case ArpFault::Length: bytes.resize(at + ARP_CUT_LENGTH); break;
-    case ArpFault::HardwareType: PutU16(bytes, at + ARP_HARDWARE_TYPE, ARP_HARDWARE_IEEE802); break;
-    case ArpFault::ProtocolType: PutU16(bytes, at + ARP_PROTOCOL_TYPE, CEthernetHeader::ETHERTYPE_IPV6); break;
+    case ArpFault::HardwareType:
+        common::write_be(bytes.data() + at + ARP_HARDWARE_TYPE, std::uint16_t{ARP_HARDWARE_IEEE802});
+        break;
+    case ArpFault::ProtocolType:
+        common::write_be(bytes.data() + at + ARP_PROTOCOL_TYPE, std::uint16_t{CEthernetHeader::ETHERTYPE_IPV6});
+        break;
     case ArpFault::HardwareLength: bytes[at + ARP_HARDWARE_LENGTH] = 8; break;
     case ArpFault::ProtocolLength: bytes[at + ARP_PROTOCOL_LENGTH] = 16; break;
     default: break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chassis/il/CIlRequestError.h"
+#include "chassis/il/DueTime.h"
 
 namespace zel::chassis {
 
@@ -45,9 +46,7 @@ void CCommandRunner::Advance(std::uint64_t nowMs) {
 
 std::optional<std::uint64_t> CCommandRunner::NextEventMs() const {
     std::optional<std::uint64_t> next;
-    for (const auto& [processId, process] : m_processes) {
-        if (const auto due = process.program->NextEventMs(); due && (!next || *due < *next)) next = due;
-    }
+    for (const auto& [processId, process] : m_processes) next = Earliest(next, process.program->NextEventMs());
     return next;
 }
 

@@ -5,6 +5,7 @@
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdMessage.h"
 #include "chassis/il/CIlRequestError.h"
+#include "chassis/il/DueTime.h"
 
 namespace zel::chassis {
 namespace {
@@ -296,7 +297,7 @@ void CLearningEngine::Advance(std::uint64_t nowMs) {
 
 std::optional<std::uint64_t> CLearningEngine::NextEventMs() const {
     std::optional<std::uint64_t> next;
-    const auto consider = [&next](std::uint64_t at) { next = next ? std::min(*next, at) : at; };
+    const auto consider = [&next](std::uint64_t at) { next = Earliest(next, at); };
     if (!m_deadlines.empty()) {
         consider(m_deadlines.begin()->first);
     }

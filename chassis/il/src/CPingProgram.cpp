@@ -99,8 +99,7 @@ std::optional<std::uint64_t> CPingProgram::NextEventMs() const {
     if (!AllSent()) return m_nextSendMs;
     if (m_outstanding.empty()) return m_lastActivityMs;
     if (m_roundTripsMs.empty()) return m_lastSendMs + LINGER_WITHOUT_REPLY_MS;
-    const std::uint64_t longest = *std::max_element(m_roundTripsMs.begin(), m_roundTripsMs.end());
-    const std::uint64_t linger = std::max<std::uint64_t>({2 * longest, m_options.intervalMs, 1});
+    const std::uint64_t linger = std::max<std::uint64_t>({2 * m_longestTripMs, m_options.intervalMs, 1});
     return m_lastSendMs + linger;
 }
 
@@ -188,6 +187,7 @@ bool CPingProgram::Receive(const CFrame& frame, std::uint64_t nowMs) {
     const std::uint64_t tripMs = nowMs - sent->second;
     m_outstanding.erase(sent);
     m_roundTripsMs.push_back(tripMs);
+    m_longestTripMs = std::max(m_longestTripMs, tripMs);
     m_lastActivityMs = std::max(m_lastActivityMs, nowMs);
     const std::uint8_t ttl = frame.Ipv4() ? frame.Ipv4()->ttl : frame.Ipv6()->hopLimit;
     Print(std::to_string(DATA_BYTES + ICMP_HEADER_BYTES) + " bytes from " + ToString(m_destination) +

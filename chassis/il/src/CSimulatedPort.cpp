@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chassis/frames/CFrameError.h"
+#include "chassis/il/DueTime.h"
 
 namespace zel::chassis {
 namespace {
@@ -42,11 +43,8 @@ void CSimulatedPort::LeaveFabric() noexcept {
 std::optional<std::uint64_t> CSimulatedPort::NextEventMs() const {
     std::optional<std::uint64_t> next;
     for (const std::optional<std::uint64_t> due :
-         {m_engine.NextEventMs(), m_commands.NextEventMs(), m_dut.NextDueMs(), m_generator.NextEventMs()}) {
-        if (due && (!next || *due < *next)) {
-            next = due;
-        }
-    }
+         {m_engine.NextEventMs(), m_commands.NextEventMs(), m_dut.NextDueMs(), m_generator.NextEventMs()})
+        next = Earliest(next, due);
     return next;
 }
 
@@ -75,9 +73,13 @@ void CSimulatedPort::Record(std::uint64_t nowMs, std::span<const std::uint8_t> f
     }
 }
 
-void CSimulatedPort::Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> frame) {
+void CSimulatedPort::Sent(std::uint64_t nowMs, std::span<const std::uint8_t> frame) {
     ++m_framesSent;
     Record(nowMs, frame);
+}
+
+void CSimulatedPort::Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> frame) {
+    Sent(nowMs, frame);
     if (m_fabric) {
         m_fabric->Learn(m_fabricPort, frame, nowMs);
     }
@@ -85,8 +87,7 @@ void CSimulatedPort::Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> fra
 }
 
 void CSimulatedPort::TrafficWire::Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> frame) {
-    ++m_port.m_framesSent;
-    m_port.Record(nowMs, frame);
+    m_port.Sent(nowMs, frame);
     if (m_port.m_fabric) {
         m_port.m_fabric->Forward(m_port.m_fabricPort, frame, nowMs);
     }

@@ -88,7 +88,6 @@ private:
     std::vector<StreamBlockEntry> m_streamBlocks;
     std::map<std::string, std::vector<std::uint32_t>> m_handles;
     std::map<std::string, core::CPort*> m_portsByName;
-    std::map<std::string, core::CEmulatedDevice*> m_devicesByName;
     std::map<std::string, std::uint32_t> m_blockCounts;
     // ArpNdConfig settings as they were before the scenario changed them.
     std::vector<std::pair<std::string, std::string>> m_previousSettings;

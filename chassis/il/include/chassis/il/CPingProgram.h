@@ -68,6 +68,8 @@ private:
     std::uint64_t m_lastActivityMs;
     std::map<std::uint16_t, std::uint64_t> m_outstanding;
     std::vector<std::uint64_t> m_roundTripsMs;
+    // The longest of them, kept as replies come: the linger after the last request follows it.
+    std::uint64_t m_longestTripMs = 0;
     std::optional<std::int32_t> m_exitCode;
 };
 

@@ -78,6 +78,8 @@ private:
     // A frame the fabric forwards or floods to this port.
     void Deliver(std::uint64_t nowMs, std::span<const std::uint8_t> frame) override;
     void Record(std::uint64_t nowMs, std::span<const std::uint8_t> frame);
+    // Counts and records a frame the port sends.
+    void Sent(std::uint64_t nowMs, std::span<const std::uint8_t> frame);
     void LeaveFabric() noexcept;
 
     CDut& m_dut;
