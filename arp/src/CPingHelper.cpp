@@ -10,6 +10,7 @@
 
 #include <core/CEmulatedDevice.h>
 #include <core/CNetworkInterface.h>
+#include <framework/CClock.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/LogLevel.h>
 #include <wynrpc/Rv_exception.h>
@@ -25,6 +26,9 @@ inline constexpr LoggerName kDevLog{"content.learning.PingHelper"};
 inline constexpr LoggerName kUserLog{"user.arpnd.PingHelper"};
 constexpr LogTo<kDevLog> Dev;
 constexpr LogToBoth<kDevLog, kUserLog> Both;
+
+// The longest a ping program waits for replies after its last request.
+constexpr std::uint64_t kProgramLingerMs = 10000;
 
 constexpr int kAnswer = 1;
 constexpr int kNotification = 0;
@@ -241,6 +245,7 @@ void CPingHelper::ExecuteCommand(const std::string& command) {
     }
     ++m_pendingRequests;
     m_state = PING_RUNNING;
+    m_runningSinceMs = framework::CClock::NowMs();
 }
 
 void CPingHelper::OnStartPing(std::uint16_t, wynrpc::Message* message, void*) {
@@ -345,6 +350,20 @@ void CPingHelper::OnDeleteInterfaces(std::uint16_t, wynrpc::Message* message, vo
     });
     m_interfaceConfigured = false;
     if (m_pendingRequests == 0) Terminate();
+}
+
+void CPingHelper::CheckProgress() {
+    if (m_state != PING_RUNNING) return;
+    const bool offline = !m_port || !m_port->GetOnline();
+    if (!offline && (m_frameCount == 0 || framework::CClock::NowMs() - m_runningSinceMs <= ExitBoundMs())) return;
+    Both(LOG_ERROR, "Ping from ", GetDeviceName(), offline ? " ended: its port is offline" : " ended: no exit was reported");
+    m_state = PING_ENDED_WITH_ERROR;
+    CleanUp();
+}
+
+std::uint64_t CPingHelper::ExitBoundMs() const {
+    return std::uint64_t{m_frameCount} * m_interval * 1000 + kProgramLingerMs +
+           core::CRpcManager::Instance().GetReplyTimeout();
 }
 
 void CPingHelper::CleanUp() {

@@ -59,6 +59,10 @@ public:
     void StopPing();
     void Terminate();
     void CleanUp();
+    // Ends, failed, a running ping that can no longer end by itself: its port went offline, or no exit
+    // came long after the program's last reply could have (a ping of N frames, one every interval
+    // seconds, exits within N intervals and its linger). A ping without a frame count runs until stopped.
+    void CheckProgress();
     // True when the helper's interfaces are gone and none of its requests awaits an answer.
     bool CanDelete() const { return !m_interfaceConfigured && m_pendingRequests == 0; }
     // The end report of a helper about to be deleted: out of the manager, the port's status back to
@@ -104,6 +108,7 @@ private:
     // The device's IPv4 interfaces, then its IPv6 ones.
     std::vector<const core::CNetworkInterface*> NetworkInterfaces() const;
     std::uint32_t PortHandle() const;
+    std::uint64_t ExitBoundMs() const;
     bool Send(wynrpc::Message& message, const Delegate& delegate);
     bool Register(const std::string& name, const Delegate& delegate, std::int32_t& registrationId);
     bool Deregister(std::int32_t& registrationId);
@@ -126,6 +131,8 @@ private:
     std::uint8_t m_state = PING_NEW;
     bool m_interfaceConfigured = false;
     int m_pendingRequests = 0;
+    // When ExecBg went out; the exit is awaited from then on.
+    std::uint64_t m_runningSinceMs = 0;
     common::CIpAddress m_ipv4DstAddr;
     common::CIpv6Address m_ipv6DstAddr;
     NameCallback m_interfaceNameCallback;

@@ -55,6 +55,7 @@ bool CPingHelperList::WaitForAll() {
 bool CPingHelperList::DeleteEnded() {
     bool failed = false;
     std::erase_if(m_helpers, [&failed](CPingHelper* helper) {
+        helper->CheckProgress();
         if (!helper->IsEnded() || !helper->CanDelete()) return false;
         failed = helper->IsFailed() || failed;
         helper->ReportEnd();

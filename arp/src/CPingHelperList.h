@@ -1,5 +1,6 @@
 // CPingHelperList: the ping helpers one run of a ping command has started, started in order from a list
-// of objects and, for a waiting run, polled until every one has ended and can be deleted.
+// of objects and, for a waiting run, polled until every one has ended and can be deleted. Each poll lets
+// a running helper end itself when its port went offline or its exit is overdue, so the wait ends.
 //
 // Both ping commands log on "content.learning.ping". A helper the list deletes gives its end report
 // first, as a helper that deletes itself does.

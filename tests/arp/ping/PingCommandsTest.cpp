@@ -10,10 +10,12 @@
 #include "LearningNiUtils.h"
 #include "model/ReportProperties.h"
 
+#include <framework/CClock.h>
 #include <framework/CPassFailCommand.h>
 #include <framework/CProject.h>
 #include <framework/CSafePoint.h>
 #include <framework/CScriptableCreator.h>
+#include <framework/CTaskManager.h>
 
 #include <gmock/gmock.h>
 
@@ -153,6 +155,33 @@ TEST_F(PingCommandsTest, AWaitingStartReturnsWhenEveryPingHasEndedAndReportsLike
     EXPECT_EQ(Report(silent).GetAttemptedPingCount(), 3u);
     EXPECT_EQ(Report(silent).GetFailedPingCount(), 3u);
     EXPECT_EQ(core::CRpcManager::Instance().GetOutstandingCount(), 0u);
+}
+
+// A waiting start whose ping can no longer end by itself ends it, failed: when no exit comes within the
+// ping's frames, the program's linger and the reply time-out, or when its port goes offline.
+TEST_F(PingCommandsTest, AWaitingStartEndsAPingWhoseExitNeverComesOrWhosePortGoesOffline) {
+    struct Case {
+        const char* name;
+        bool goOffline;
+        std::string error;
+    };
+    const std::uint64_t boundMs = 3 * 1000 + 10000 + core::CRpcManager::Instance().GetReplyTimeout();
+    for (const Case& c : {Case{"no exit", false, " ended: no exit was reported"},
+                          Case{"offline", true, " ended: its port is offline"}}) {
+        SCOPED_TRACE(c.name);
+        core::CPort& port = AddPort();
+        Script(port).exitDelayMs = 10 * boundMs;
+        const auto& device = PingingDevice(port);
+        if (c.goOffline) framework::CTaskManager::Instance().Schedule(500, [&port] { port.SetOnline(false); });
+        const std::uint64_t start = framework::CClock::NowMs();
+        NewStart({device.GetObjectHandle()}, true).Execute(false);
+        const std::uint64_t took = framework::CClock::NowMs() - start;
+        EXPECT_LE(took, c.goOffline ? 1000 : boundMs + 200);
+        EXPECT_THAT(Lines("user.arpnd.PingHelper", framework::LOG_ERROR),
+                    ::testing::Contains("Ping from " + device.GetName() + c.error));
+        EXPECT_EQ(Report(port).GetPingStatus(), ReportStatus::IDLE);
+        EXPECT_EQ(core::CRpcManager::Instance().GetOutstandingCount(), 0u);
+    }
 }
 
 TEST_F(PingCommandsTest, AStartSkipsWhatIsNoDeviceAndStopsAtTheFirstDeviceThatCannotStart) {
