@@ -4,6 +4,8 @@
 #include "ParentRelations.h"
 #include "ScriptableClassBuilder.h"
 
+#include <framework/CProject.h>
+
 #include <new>
 
 namespace zel::arp {
@@ -76,5 +78,10 @@ const framework::CMetaClass& CArpNdConfig::GetMetaClassStatic() {
 }
 
 const framework::CMetaClass& CArpNdConfig::GetMetaClass() const { return GetMetaClassStatic(); }
+
+const CArpNdConfig* CArpNdConfig::OfActiveProject() {
+    return dynamic_cast<const CArpNdConfig*>(framework::CProject::GetCurrentActiveInstance().GetObject(
+        CLASS_ID, {0, framework::PARENT_CHILD}));
+}
 
 }  // namespace zel::arp

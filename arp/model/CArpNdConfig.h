@@ -44,6 +44,9 @@ public:
     const framework::CMetaClass& GetMetaClass() const override;
     bool IsSingleton() const override { return false; }
 
+    // The active project's configuration; null when it has none.
+    static const CArpNdConfig* OfActiveProject();
+
     std::uint32_t GetLearningRate() const { return GetU32(PROP_LEARNING_RATE); }
     void SetLearningRate(std::uint32_t rate) { Set(PROP_LEARNING_RATE, rate); }
     std::uint32_t GetMaxBurst() const { return GetU32(PROP_MAX_BURST); }

@@ -40,7 +40,6 @@ std::string FaultText(const char* head, const wynrpc::Message* message) {
     return text.str();
 }
 
-// The result entries in order, each read only as far as its three lists all reach.
 // Each entry is read as far as its three lists reach; uneven is set when they differ.
 CArpNdIlEventHandler::LearningResultVec ConvertResults(const LearningResultList& entries, bool& uneven) {
     CArpNdIlEventHandler::LearningResultVec results;

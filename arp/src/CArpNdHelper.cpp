@@ -13,7 +13,6 @@
 #include <core/CRpcManager.h>
 #include <framework/CClock.h>
 #include <framework/CHandleRegistry.h>
-#include <framework/CProject.h>
 #include <framework/LogLevel.h>
 #include <framework/ScriptableCast.h>
 
@@ -86,11 +85,6 @@ const LearningResult* Lookup(const ResultIndex& index, std::uint32_t key) {
     return found == index.end() ? nullptr : found->second;
 }
 
-const CArpNdConfig* ProjectConfig() {
-    return dynamic_cast<const CArpNdConfig*>(framework::CProject::GetCurrentActiveInstance().GetObject(
-        CArpNdConfig::CLASS_ID, {0, framework::PARENT_CHILD}));
-}
-
 }  // namespace
 
 CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, const HandleVec& ifHandles,
@@ -149,7 +143,6 @@ bool CArpNdHelper::StartLearning() {
         FailStart();
         return false;
     }
-    m_lastHeardMs = framework::CClock::NowMs();
     CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::INPROGRESS);
     CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted);
     Dev(LOG_DEBUG, "StartLearning: Done");
@@ -246,7 +239,7 @@ bool CArpNdHelper::IsSilent() const { return framework::CClock::NowMs() - m_last
 // come at the notification interval, and a request may take the RPC reply time-out.
 std::uint64_t CArpNdHelper::ComputeSilenceBoundMs(const HandleVec& sizes) const {
     const std::uint64_t probes = m_ifHandles.size() + std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0});
-    const CArpNdConfig* config = ProjectConfig();
+    const CArpNdConfig* config = CArpNdConfig::OfActiveProject();
     const std::uint64_t attempts = (config ? config->GetRetryCount() : 0) + 1;
     const std::uint64_t timeOutMs = config ? config->GetTimeOut() : 0;
     const std::uint64_t rate = config ? config->GetLearningRate() : 0;

@@ -40,11 +40,6 @@ bool CArpNdVerifyResolvedCommand::OnInit() {
     return true;
 }
 
-bool CArpNdVerifyResolvedCommand::DoReset() {
-    CPassFailCommand::DoReset();
-    return true;
-}
-
 bool CArpNdVerifyResolvedCommand::Validate(framework::CBaseValidationContext& context) {
     std::ostringstream reasons;
     if (CLearningCommonUtils::CanGroupHandles(GetHandleList(), reasons)) return true;

@@ -29,7 +29,6 @@ public:
     // Reports the grouping of HandleList (which rewrites a default list to the active ports) to the
     // context.
     bool Validate(framework::CBaseValidationContext& context) override;
-    bool DoReset() override;
 
     Collection<std::uint32_t>& GetHandleList() { return GetCollection<std::uint32_t>(PROP_HANDLE_LIST); }
     const Collection<std::uint32_t>& GetHandleList() const { return GetConstHandleList(); }

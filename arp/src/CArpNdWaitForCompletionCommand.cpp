@@ -7,7 +7,6 @@
 #include <core/ErrorMsg.h>
 #include <framework/CCommandErrorException.h>
 #include <framework/CHandleRegistry.h>
-#include <framework/CProject.h>
 #include <framework/CTaskManager.h>
 #include <framework/LogLevel.h>
 
@@ -38,9 +37,7 @@ bool HasFinished(std::uint8_t state) { return HasFailed(state) || state == ILear
 }  // namespace
 
 CArpNdWaitForCompletionCommand::CArpNdWaitForCompletionCommand() {
-    framework::CProject& project = framework::CProject::GetCurrentActiveInstance();
-    const auto* config = dynamic_cast<const CArpNdConfig*>(
-        project.GetObject(CArpNdConfig::CLASS_ID, {0, framework::PARENT_CHILD}));
+    const CArpNdConfig* config = CArpNdConfig::OfActiveProject();
     if (!config) return;
     m_ignoreFailures = config->GetIgnoreFailures();
     InitScriptable(0, true, nullptr, true);

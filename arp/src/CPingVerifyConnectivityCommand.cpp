@@ -18,11 +18,6 @@ bool CPingVerifyConnectivityCommand::OnInit() {
     return true;
 }
 
-bool CPingVerifyConnectivityCommand::DoReset() {
-    CPassFailCommand::DoReset();
-    return true;
-}
-
 framework::ScriptableVec CPingVerifyConnectivityCommand::CollectObjects() {
     framework::ScriptableVec objects;
     const auto appendDevicesOf = [&objects](const framework::CScriptable* port) {

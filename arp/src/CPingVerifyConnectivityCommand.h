@@ -28,7 +28,6 @@ public:
     bool IsSingleton() const override { return false; }
 
     bool Validate(framework::CBaseValidationContext&) override { return true; }
-    bool DoReset() override;
 
     Collection<std::uint32_t>& GetDeviceList() { return GetCollection<std::uint32_t>(PROP_DEVICE_LIST); }
     const Collection<std::uint32_t>& GetDeviceList() const { return GetConstDeviceList(); }
