@@ -1,0 +1,141 @@
+// CLearningCommandHelper: the toolbox of L2 and L3 learning. Nearly every member is static and protected:
+// the learning commands and the callers of the exported learning interface derive from it.
+//
+// Its sources, by what they do:
+//   CLearningCommandHelper.cpp            containers, store / find / insert, validation, loggers
+//   CLearningCommandHelperTraffic.cpp     generator, stream-block and apply commands run on the spot
+//   CLearningCommandHelperSavedStates.cpp active flags, generator and frame-length settings put back
+//   CLearningCommandHelperFrameText.cpp   stream blocks written from and read into XML frame text
+//
+// A failure is logged on the two loggers and raised as CZelRunTimeError (text, true) whose text ends with
+// a line break, unless a member says otherwise. Runs on the host's command task; nothing is guarded.
+#pragma once
+
+#include "CLearningCommon.h"
+
+#include <framework/BaseTypes.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zel::framework {
+class BLLLogger;
+class CCommand;
+class CScriptable;
+}  // namespace zel::framework
+namespace zel::core {
+class CEmulatedDevice;
+class CNetworkEndpoint;
+class CPort;
+}  // namespace zel::core
+namespace zel::l2l3 {
+class CStreamBlock;
+}
+
+namespace zel::arp {
+
+class CLearningCommandHelper {
+public:
+    class GeneratorAnalyzerInfo {
+    public:
+        bool genInfo = false;
+        bool anaInfo = false;
+    };
+
+    using GeneratorConfigMap = CLearningCommon::GeneratorConfigMap;
+    using StreamBlockConfigMap = CLearningCommon::StreamBlockConfigMap;
+    using StreamBlockSet = CLearningCommon::StreamBlockSet;
+    using StreamBlockActiveStateMap = HandleOrderedMap<l2l3::CStreamBlock, bool>;
+    using PortScriptableMap = HandleOrderedMap<core::CPort, framework::CScriptable*>;
+    using PortStreamBlockMap = HandleOrderedMap<core::CPort, l2l3::CStreamBlock*>;
+    using StreamBlockArpStates = std::vector<CLearningCommon::CStreamBlockArpState*>;
+    using DeviceArpStates = std::vector<CLearningCommon::CDeviceArpState*>;
+
+    CLearningCommandHelper(const CLearningCommandHelper&) {}
+
+protected:
+    CLearningCommandHelper();
+    virtual ~CLearningCommandHelper();
+
+    // Clears the four containers.
+    void Reset();
+
+    // Containers and bookkeeping.
+    static std::map<std::uint32_t, GeneratorAnalyzerInfo>& GetPortGenAnaInfoMap();
+    static std::map<std::uint32_t, StreamBlockArpStates>& GetPortStreamBlockArpStateListMap();
+    static std::map<std::uint32_t, DeviceArpStates>& GetPortDeviceArpStateListMap();
+    static std::set<CLearningCommon::CPortArpState*>& GetPortList();
+
+    static void StoreGenAnaInfo(std::uint32_t handle, bool genInfo, bool anaInfo);
+    static bool FindGeneratorAnalyzerInfo(std::uint32_t handle, GeneratorAnalyzerInfo*& out);
+    static bool FindStreamBlockArpStateList(std::uint32_t handle, StreamBlockArpStates*& out);
+    static bool FindDeviceArpStateList(std::uint32_t handle, DeviceArpStates*& out);
+    static bool FindStreamBlockArpState(l2l3::CStreamBlock* streamBlock, const StreamBlockArpStates& states,
+                                        CLearningCommon::CStreamBlockArpState*& out);
+    static bool FindDeviceArpState(core::CEmulatedDevice* device, const DeviceArpStates& states,
+                                   CLearningCommon::CDeviceArpState*& out);
+    static bool InsertPortScriptableMap(PortScriptableMap& map, core::CPort* port, core::CNetworkEndpoint* endpoint);
+    static bool InsertPortStrmBlkMap(PortStreamBlockMap& map, core::CPort* port, l2l3::CStreamBlock* streamBlock);
+
+    // Nothing when the object is there; otherwise the message is the command's failed status (when a
+    // command is given), an Error line and the raised text.
+    static void ValidateNullObject(const framework::CScriptable* object, const std::string& message,
+                                   framework::CCommand* command);
+    // The same, raising CCommandErrorException.
+    static void ValidateNullObjectOnCommand(const framework::CScriptable* object, const std::string& message,
+                                            framework::CCommand* command);
+    // The condition names the failure: true logs and raises the message.
+    static void ValidateCondition(bool condition, const std::string& message);
+
+    // Generator, stream-block and apply commands, each created, run and marked deleted in the call.
+    static void StartGeneratorOnPort(core::CPort* port);
+    static void StopGeneratorOnPort(core::CPort* port);
+    static bool IsGeneratorRunningOnPort(std::uint32_t handle);
+    static bool IsGeneratorStopOnPort(std::uint32_t handle);
+    static bool IsAnalyzerRunningOnPort(std::uint32_t handle);
+    static bool IsAnalyzerStopOnPort(std::uint32_t handle);
+    // Only the map's ports are used.
+    static void WaitForGeneratorToStop(const GeneratorConfigMap& ports);
+    static void StartStreamBlockSet(const StreamBlockSet& blocks, std::int32_t delayMs);
+    static void DeleteStreamBlocks(const StreamBlockSet& blocks);
+    static bool ApplyToIL();
+    static std::uint32_t GetL2LearningDelayInSecond();
+
+    // Saved states and their restore.
+    static void SaveActiveStateOfStrmBlkOnAllPorts(StreamBlockActiveStateMap& saved);
+    // The first recorded flag of a stream block stays.
+    static void InsertStrmBlkHandleActiveStateMap(StreamBlockActiveStateMap& saved, l2l3::CStreamBlock* streamBlock,
+                                                  bool active);
+    static void DisableOriginalStrmBlkOnAllPorts(const StreamBlockActiveStateMap& saved);
+    static void RecoverOriginalStrmBlkActiveOnAllPorts(const StreamBlockActiveStateMap& saved);
+    static void GetStrmBlkActiveOnAllPort(std::uint64_t& active, std::uint64_t& inactive);
+    static void SetGeneratorConfigToSavedConfig(const GeneratorConfigMap& saved);
+    static void SetStreamBlockConfigToSavedConfig(const StreamBlockConfigMap& saved);
+    // Only the map's ports are used; currentRate is not read.
+    static void UpdateGeneratorConfig(const GeneratorConfigMap& ports, std::uint32_t currentCount,
+                                      std::uint32_t currentRate, std::uint32_t newCount, std::uint32_t newRate);
+
+    // Stream blocks from XML frame text. l3Mode 2 adds the IP header; ipVersion 1 IPv4, 2 IPv6.
+    static l2l3::CStreamBlock* CreateStreamBlockWithXML(core::CPort* port, std::string srcMac, std::string dstMac,
+                                                        std::string srcAddr, std::string dstAddr, std::string gateway,
+                                                        int l3Mode, int ipVersion, bool skipFrame);
+    static void GetStreamBlockInfoFromXML(l2l3::CStreamBlock* streamBlock, std::string& srcMac, std::string& dstMac,
+                                          std::string& srcAddr, std::string& dstAddr, std::string& gateway,
+                                          int l3Mode, int* ipVersion, bool& bound);
+
+    // "content.learning.arp" and "user.command".
+    static framework::BLLLogger* GetDevLogger();
+    static framework::BLLLogger* GetUserLogger();
+
+    static std::map<std::uint32_t, GeneratorAnalyzerInfo> m_portGenAnaInfoMap;
+    static std::map<std::uint32_t, StreamBlockArpStates> m_portStreamBlockArpStateListMap;
+    static std::map<std::uint32_t, DeviceArpStates> m_portDeviceArpStateListMap;
+    static std::set<CLearningCommon::CPortArpState*> m_portList;
+    static std::int32_t m_numStrBlkIgnoreL2RxLearning;
+    static std::int32_t m_totalNumStrBlkForL2RxLearning;
+};
+
+}  // namespace zel::arp

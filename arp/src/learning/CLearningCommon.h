@@ -1,0 +1,125 @@
+// CLearningCommon: the process-wide object of the learning code. It holds the look-up maps of the
+// exported learning interface, forwards command statuses to the host, and declares the records the
+// learning routines pass around (ARP states, saved generator and frame-length settings).
+//
+// Nothing in the plug-in fills the maps: their look-ups are part of the exported interface. Single
+// task: the maps are not guarded.
+#pragma once
+
+#include "ByObjectHandle.h"
+#include "il/Learning1Types.h"
+
+#include <framework/BaseTypes.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace zel::core {
+class CEmulatedDevice;
+class CNetworkInterface;
+class CPort;
+}  // namespace zel::core
+namespace zel::l2l3 {
+class CStreamBlock;
+}
+
+namespace zel::arp {
+
+class CArpNdConfig;
+class CLearningCommandHelper;
+
+class CLearningCommon {
+public:
+    class CPortArpState {};
+
+    class CStreamBlockArpState {
+    public:
+        l2l3::CStreamBlock* m_streamBlock = nullptr;
+    };
+
+    class CDeviceArpState {
+    public:
+        core::CEmulatedDevice* m_device = nullptr;
+    };
+
+    class CArpCachePortSourceInf {
+    public:
+        std::map<std::uint32_t, std::uint32_t> m_sourceMap;
+        std::map<std::uint32_t, std::uint32_t> m_targetMap;
+    };
+
+    // Ordered by port first, then by IL handle.
+    struct ILInterfaceHandleWithPort_t {
+        std::uint32_t ilHandle = 0;
+        std::uint32_t port = 0;
+
+        friend bool operator<(const ILInterfaceHandleWithPort_t& a, const ILInterfaceHandleWithPort_t& b) {
+            return a.port != b.port ? a.port < b.port : a.ilHandle < b.ilHandle;
+        }
+    };
+
+    // A port's generator settings from before learning changed them.
+    struct GeneratorConfigLearning_t {
+        std::uint8_t durationMode = 0;
+        double duration = 0;
+        std::uint8_t schedulingMode = 0;
+        std::uint8_t loadUnit = 0;
+        double fixedLoad = 0;
+        // The host's 32 bits, kept whole so that a restore gives back what was saved.
+        std::uint32_t burstSize = 0;
+    };
+
+    // A stream block's frame-length settings from before learning changed them.
+    struct StreamBlockConfigLearning_t {
+        std::uint8_t frameLengthMode = 0;
+        std::uint16_t fixedFrameLength = 0;
+    };
+
+    using GeneratorConfigMap = HandleOrderedMap<core::CPort, GeneratorConfigLearning_t>;
+    using StreamBlockConfigMap = HandleOrderedMap<l2l3::CStreamBlock, StreamBlockConfigLearning_t>;
+    using StreamBlockSet = HandleOrderedSet<l2l3::CStreamBlock>;
+
+    static CLearningCommon& Instance();
+
+    CLearningCommon(const CLearningCommon&) = delete;
+    CLearningCommon& operator=(const CLearningCommon&) = delete;
+
+protected:
+    CLearningCommon() = default;
+    virtual ~CLearningCommon();
+
+    // 0 when the handle is not a key.
+    std::uint32_t FindPort(std::uint32_t handle) const;
+    bool FindNotifiyIdListHandle(std::uint32_t key, std::vector<std::uint32_t>*& out);
+    std::int32_t FindRegisteredNotifyId(std::uint32_t notifierId) const;
+    bool FindNetworkInterfaceHandleWithPort(ILInterfaceHandleWithPort_t key, core::CNetworkInterface*& out) const;
+    bool FindStreamBlockHandle(std::uint32_t handle, l2l3::CStreamBlock*& out) const;
+    bool FindArpCachePortSourceInf(core::CPort* port, CArpCachePortSourceInf*& out);
+
+    void SetCommandStatus(framework::StcHandle handle, framework::ClassId classId, bool flag);
+    void HandleArpNdConfig(CArpNdConfig* config, learning_1_bll::LearningConfig_t& learningConfig, int index);
+
+    struct NotifierEntry {
+        std::uint32_t notifierId = 0;
+        std::vector<std::uint32_t> items;
+    };
+
+    std::map<std::uint32_t, std::uint32_t> m_portMap;
+    std::map<std::uint32_t, std::vector<std::uint32_t>> m_notifyIdListMap;
+    std::map<std::uint32_t, std::int32_t> m_registeredNotifyIdMap;
+    std::map<ILInterfaceHandleWithPort_t, core::CNetworkInterface*> m_networkInterfaceMap;
+    std::map<std::uint32_t, l2l3::CStreamBlock*> m_streamBlockMap;
+    std::map<std::uint32_t, std::vector<NotifierEntry>> m_notifierEntryListMap;
+    std::map<std::uint32_t, std::vector<std::uint32_t>> m_handleListMap;
+    std::map<std::uint32_t, std::uint32_t> m_ilHandleMap;
+    std::map<std::uint32_t, std::uint32_t> m_deviceHandleMap;
+    std::map<std::uint32_t, std::uint32_t> m_streamIndexMap;
+    std::map<std::uint32_t, std::uint32_t> m_notifierPortMap;
+    HandleOrderedMap<core::CPort, CArpCachePortSourceInf> m_arpCachePortSourceInfMap;
+
+private:
+    friend class CLearningCommandHelper;
+};
+
+}  // namespace zel::arp
