@@ -75,7 +75,8 @@ void ArpNdAutoStartManager::CollectEmulatedDevices(const l2l3::CStreamBlock* blo
     block->GetObjects(sources, core::CNetworkEndpoint::CLASS_ID, {0, l2l3::CStreamBlock::RELATION_SOURCE_BINDING});
     for (const framework::CScriptable* source : sources) {
         framework::ScriptableVec owners;
-        source->GetObjects(owners, core::CEmulatedDevice::CLASS_ID, {1, core::CEmulatedDevice::RELATION_DEVICE_INTERFACES});
+        source->GetObjects(owners, core::CEmulatedDevice::CLASS_ID,
+                           {1, core::CEmulatedDevice::RELATION_DEVICE_INTERFACES});
         for (const framework::CScriptable* owner : owners) devices.push_back(owner->GetObjectHandle());
     }
 }

@@ -6,13 +6,13 @@
 
 #include "CArpNdStartCommand.h"
 
+#include "support/LiveObjects.h"
+
 #include <framework/CCommandErrorException.h>
-#include <framework/CHandleRegistry.h>
 #include <l2l3/CGenerator.h>
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,25 +31,21 @@ void ExpectGateway(const ChassisFixture::Host<IpIf>& host, bool resolved) {
     EXPECT_EQ(host.ip->GetGatewayMacResolveState(), resolved ? RESOLVED : RESOLVE_NEEDED);
 }
 
-std::size_t LiveStartCommands() {
-    std::size_t live = 0;
-    framework::CHandleRegistry::Instance().ForEach([&live](framework::CScriptable& object) {
-        if (object.IsTypeOf(arp::CArpNdStartCommand::CLASS_ID) && !object.IsDeleted()) ++live;
-    });
-    return live;
-}
-
-// A port with an IPv4 and a tagged IPv6 host and a raw stream block whose destination its device under
-// test owns; a second port with two hosts, the first of them the source of a bound stream block.
-struct Scene {
+// The port a generator start is made on: an IPv4 and a tagged IPv6 host, and a raw stream block whose
+// destination its device under test owns.
+struct StartedPort {
     core::CPort* port = nullptr;
     ChassisFixture::Host<core::CIpv4If> ipv4;
     ChassisFixture::Host<core::CIpv6If> ipv6;
     l2l3::CStreamBlock* raw = nullptr;
-    core::CPort* other = nullptr;
-    ChassisFixture::Host<core::CIpv4If> boundSource;
+};
+
+// Another port: two hosts, the first of them the source of a stream block bound to it.
+struct BoundPort {
+    core::CPort* port = nullptr;
+    ChassisFixture::Host<core::CIpv4If> source;
     ChassisFixture::Host<core::CIpv4If> unbound;
-    l2l3::CStreamBlock* bound = nullptr;
+    l2l3::CStreamBlock* block = nullptr;
 };
 
 class ArpNdAutoStartChassis : public ChassisFixture {
@@ -60,18 +56,29 @@ protected:
         ChassisFixture::TearDown();
     }
 
+    StartedPort BuildStartedPort() {
+        core::CPort& port = AddPort();
+        ScriptNeighbour(port, "10.0.8.1");
+        return {&port, AddIpv4Host(port, {"10.0.0.2", "10.0.0.1"}),
+                AddIpv6Host(port, {"2001:db8::2", "2001:db8::1", 200}),
+                &AddStreamBlock(port, "10.0.8.2", {"10.0.8.1"})};
+    }
+    BoundPort BuildBoundPort(core::CNetworkInterface& destination) {
+        core::CPort& port = AddPort();
+        BoundPort built{&port, AddIpv4Host(port, {"10.1.0.2", "10.1.0.1"}),
+                        AddIpv4Host(port, {"10.1.1.2", "10.1.1.1"}),
+                        &AddStreamBlock(port, "10.1.0.2", {"10.0.0.2"})};
+        built.block->AddTrafficPath(*built.source.ip, destination);
+        return built;
+    }
+    struct Scene {
+        StartedPort started;
+        BoundPort bound;
+    };
     Scene Build() {
         Scene scene;
-        scene.port = &AddPort();
-        scene.ipv4 = AddIpv4Host(*scene.port, {"10.0.0.2", "10.0.0.1"});
-        scene.ipv6 = AddIpv6Host(*scene.port, {"2001:db8::2", "2001:db8::1", 200});
-        ScriptNeighbour(*scene.port, "10.0.8.1");
-        scene.raw = &AddStreamBlock(*scene.port, "10.0.8.2", {"10.0.8.1"});
-        scene.other = &AddPort();
-        scene.boundSource = AddIpv4Host(*scene.other, {"10.1.0.2", "10.1.0.1"});
-        scene.unbound = AddIpv4Host(*scene.other, {"10.1.1.2", "10.1.1.1"});
-        scene.bound = &AddStreamBlock(*scene.other, "10.1.0.2", {"10.0.0.2"});
-        scene.bound->AddTrafficPath(*scene.boundSource.ip, *scene.ipv4.ip);
+        scene.started = BuildStartedPort();
+        scene.bound = BuildBoundPort(*scene.started.ipv4.ip);
         Apply();
         return scene;
     }
@@ -99,16 +106,16 @@ class ArpNdAutoStartSetting : public ArpNdAutoStartChassis, public ::testing::Wi
 TEST_P(ArpNdAutoStartSetting, AGeneratorStartResolvesItsPortFirstOnlyWhenAsked) {
     const Scene scene = Build();
     Config().Set("EnableAutoArp", GetParam().enableAutoArp);
-    GeneratorStart(*scene.port).Execute(false);
+    GeneratorStart(*scene.started.port).Execute(false);
 
-    ExpectGateway(scene.ipv4, GetParam().resolved);
-    ExpectGateway(scene.ipv6, GetParam().resolved);
-    EXPECT_EQ(scene.raw->GetIsArpResolved(), GetParam().resolved);
-    EXPECT_EQ(Requests(*scene.port) != 0, GetParam().resolved);
-    EXPECT_TRUE(Generator(*scene.port)->IsRunning());
-    ExpectGateway(scene.boundSource, false);
-    EXPECT_EQ(Requests(*scene.other), 0u) << "the other port was not started";
-    EXPECT_EQ(LiveStartCommands(), 0u);
+    ExpectGateway(scene.started.ipv4, GetParam().resolved);
+    ExpectGateway(scene.started.ipv6, GetParam().resolved);
+    EXPECT_EQ(scene.started.raw->GetIsArpResolved(), GetParam().resolved);
+    EXPECT_EQ(Requests(*scene.started.port) != 0, GetParam().resolved);
+    EXPECT_TRUE(Generator(*scene.started.port)->IsRunning());
+    ExpectGateway(scene.bound.source, false);
+    EXPECT_EQ(Requests(*scene.bound.port), 0u) << "the other port was not started";
+    EXPECT_EQ(testsupport::CountLiveObjects(arp::CArpNdStartCommand::CLASS_ID), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnAndOff, ArpNdAutoStartSetting,
@@ -121,17 +128,17 @@ TEST_F(ArpNdAutoStartChassis, AStreamBlockStartResolvesTheBoundBlocksDevicesAndT
     const Scene scene = Build();
     Config().Set("EnableAutoArp", "true");
     framework::CCommand& start = NewCommand("StreamBlockStartCommand");
-    start.Set("StreamBlockList", HandleText({scene.bound, scene.raw}));
+    start.Set("StreamBlockList", HandleText({scene.bound.block, scene.started.raw}));
     start.Execute(false);
 
-    ExpectGateway(scene.boundSource, true);
-    EXPECT_FALSE(scene.bound->GetIsArpResolved()) << "a bound block is resolved through its devices";
-    EXPECT_TRUE(scene.raw->GetIsArpResolved());
-    ExpectGateway(scene.unbound, false);
-    ExpectGateway(scene.ipv4, false);
-    ExpectGateway(scene.ipv6, false);
-    EXPECT_TRUE(Generator(*scene.port)->IsRunning());
-    EXPECT_TRUE(Generator(*scene.other)->IsRunning());
+    ExpectGateway(scene.bound.source, true);
+    EXPECT_FALSE(scene.bound.block->GetIsArpResolved()) << "a bound block is resolved through its devices";
+    EXPECT_TRUE(scene.started.raw->GetIsArpResolved());
+    ExpectGateway(scene.bound.unbound, false);
+    ExpectGateway(scene.started.ipv4, false);
+    ExpectGateway(scene.started.ipv6, false);
+    EXPECT_TRUE(Generator(*scene.started.port)->IsRunning());
+    EXPECT_TRUE(Generator(*scene.bound.port)->IsRunning());
 }
 
 TEST_F(ArpNdAutoStartChassis, AFailedResolutionStartsNoTrafficAndLeavesNoCommand) {
@@ -149,7 +156,7 @@ TEST_F(ArpNdAutoStartChassis, AFailedResolutionStartsNoTrafficAndLeavesNoCommand
     }
     EXPECT_EQ(silent.ip->GetGatewayMacResolveState(), RESOLVE_FAILED);
     EXPECT_FALSE(Generator(port)->IsRunning());
-    EXPECT_EQ(LiveStartCommands(), 0u);
+    EXPECT_EQ(testsupport::CountLiveObjects(arp::CArpNdStartCommand::CLASS_ID), 0u);
 }
 
 }  // namespace

@@ -8,16 +8,16 @@
 
 #include "CArpNdStartCommand.h"
 
+#include "support/LiveObjects.h"
+
 #include <framework/CCommand.h>
 #include <framework/CCommandErrorException.h>
-#include <framework/CHandleRegistry.h>
 #include <framework/CSafePoint.h>
 #include <framework/CScriptableCreator.h>
 #include <l2l3/CGenerator.h>
 
 #include <gmock/gmock.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -41,14 +41,6 @@ struct RunSeen {
     bool autoDestroy = false;
     bool hasParent = true;
 };
-
-std::size_t LiveStartCommands() {
-    std::size_t live = 0;
-    framework::CHandleRegistry::Instance().ForEach([&live](framework::CScriptable& object) {
-        if (object.IsTypeOf(CArpNdStartCommand::CLASS_ID) && !object.IsDeleted()) ++live;
-    });
-    return live;
-}
 
 // One port with a host (an IPv4 interface), a raw stream block and two stream blocks bound to the host.
 struct Scene {
@@ -137,7 +129,7 @@ TEST_F(AutoStartTest, WithEnableAutoArpOffAStartMakesNoCommand) {
     StartTraffic({scene.port.port, scene.port.block});
 
     EXPECT_TRUE(m_runs.empty());
-    EXPECT_EQ(LiveStartCommands(), 0u);
+    EXPECT_EQ(testsupport::CountLiveObjects(CArpNdStartCommand::CLASS_ID), 0u);
     EXPECT_TRUE(Starts(*scene.port.port).empty());
     EXPECT_THAT(AutoLines(), ElementsAre("In Start Generator Handler."));
 }
@@ -198,7 +190,7 @@ TEST_F(AutoStartTest, EachStartRunsOneCommandOverWhatTheStartConcerns) {
         EXPECT_TRUE(m_runs[0].waitForArpToFinish);
         EXPECT_TRUE(m_runs[0].autoDestroy);
         EXPECT_FALSE(m_runs[0].hasParent);
-        EXPECT_EQ(LiveStartCommands(), 0u);
+        EXPECT_EQ(testsupport::CountLiveObjects(CArpNdStartCommand::CLASS_ID), 0u);
         std::vector<std::string> lines{"In Start Generator Handler."};
         lines.insert(lines.end(), c.addedLines.begin(), c.addedLines.end());
         lines.push_back("Arp Command Executed.");
@@ -252,7 +244,7 @@ TEST_F(AutoStartTest, AFailedRunLeavesNoCommandAndItsExceptionStopsTheStart) {
         } catch (const framework::CCommandErrorException& failure) {
             EXPECT_STREQ(failure.what(), "Port link is down");
         }
-        EXPECT_EQ(LiveStartCommands(), 0u);
+        EXPECT_EQ(testsupport::CountLiveObjects(CArpNdStartCommand::CLASS_ID), 0u);
         EXPECT_FALSE(generator->IsRunning());
         EXPECT_THAT(AutoLines(), ElementsAre("In Start Generator Handler.", kPortAdded));
     }
