@@ -106,7 +106,7 @@ protected:
     }
 
     std::vector<RunSeen> m_runs;
-    // Run in place of the start command's own run when set.
+    // Called just before a start command runs; a test makes it throw.
     std::function<void(CArpNdStartCommand&)> m_failRun;
 
 private:
