@@ -35,8 +35,8 @@ public:
     // "EnumArpMode"
     enum ArpMode : std::uint8_t { ARP_MODE_STREAM = 0, ARP_MODE_IP_CONFIG = 1, ARP_MODE_IP_CONFIG_AND_VLAN = 2 };
 
-    // Run by every new configuration once it is made; the automatic ARP/ND manager's unit installs it at
-    // load so that the manager exists from the first configuration on. Returns the hook it replaces.
+    // Run by every new configuration once it is made; the plug-in's start-up code installs it at load so
+    // that the automatic ARP/ND manager exists from the first configuration on. Returns the hook it replaces.
     using ConstructionHook = void (*)();
     static ConstructionHook SetConstructionHook(ConstructionHook hook);
 

@@ -1,7 +1,9 @@
 // What the library hands the host while it loads, before the host calls PluginRegister: each class's
-// metaclass and the two apply handlers. They are all here, written in the order they are to register,
-// because static objects are built in the order written within one unit but in link order across units.
+// metaclass and the two apply handlers; and the hook through which every ArpNdConfig makes sure that the
+// automatic ARP/ND manager exists. They are all here, written in the order they are to register, because
+// static objects are built in the order written within one unit but in link order across units.
 #include "ApplyHandlerRegistrar.h"
+#include "ArpNdAutoStartManager.h"
 #include "CArpNdStartCommand.h"
 #include "CArpNdStartOnAllDevicesCommand.h"
 #include "CArpNdStartOnAllStreamBlocksCommand.h"
@@ -32,8 +34,12 @@ using framework::CMetaClass;
 // The port's apply handler of the L2 learning configuration: nothing is sent to the IL for it.
 void ApplyL2LearningConfig(core::ApplyContext&) {}
 
+void CreateAutoStartManager() { ArpNdAutoStartManager::Instance(); }
+
 [[maybe_unused]] const CMetaClass& g_arpCache = CArpCache::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdConfig = CArpNdConfig::GetMetaClassStatic();
+[[maybe_unused]] const bool g_autoStartManagerHook =
+    (CArpNdConfig::SetConstructionHook(&CreateAutoStartManager), true);
 [[maybe_unused]] const CMetaClass& g_arpNdReport = CArpNdReport::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdStartCommand = CArpNdStartCommand::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdStartOnAllDevicesCommand =

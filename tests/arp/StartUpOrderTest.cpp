@@ -1,5 +1,7 @@
 // What the plug-in registers while it loads, and in which order. Built twice: against the plug-in and
 // against a copy whose units are linked in the reverse order, since the order must not follow the link.
+#include "model/CArpNdConfig.h"
+
 #include <core/ApplyObjectHandler.h>
 #include <core/ApplyToILHandlerRegistry.h>
 #include <framework/CMetaClass.h>
@@ -59,6 +61,13 @@ TEST(StartUpOrder, BothApplyHandlersAreOnTheOnApplyListInTheClassTableOrder) {
     const auto& registry = core::ApplyToILHandlerRegistry::Instance();
     EXPECT_EQ(PluginHandlersOf(registry.GetOnApplyObjectHandlers()), expected);
     EXPECT_TRUE(PluginHandlersOf(registry.GetPostApplyObjectHandlers()).empty());
+}
+
+// So that the first ArpNdConfig, whenever it is made, makes the automatic ARP/ND manager.
+TEST(StartUpOrder, TheConfigurationsConstructionHookIsInPlaceAtLoad) {
+    const arp::CArpNdConfig::ConstructionHook installed = arp::CArpNdConfig::SetConstructionHook(nullptr);
+    arp::CArpNdConfig::SetConstructionHook(installed);
+    EXPECT_NE(installed, nullptr);
 }
 
 }  // namespace
