@@ -5,9 +5,9 @@
 
 #include <core/CPort.h>
 #include <framework/CProject.h>
+#include <framework/CZelRunTimeError.h>
 #include <framework/LogLevel.h>
 #include <framework/ScriptableCast.h>
-#include <framework/CZelRunTimeError.h>
 #include <l2l3/CGeneratorConfig.h>
 #include <l2l3/CStreamBlock.h>
 

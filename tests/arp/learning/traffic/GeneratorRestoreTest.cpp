@@ -92,7 +92,8 @@ TEST_F(GeneratorRestore, AMissingGeneratorOrConfigurationIsWarnedAndRaisedWithIt
         void (*strip)(core::CPort&);
     };
     const Case cases[] = {
-        {"L2 learning: generator object is NULL\n", [](core::CPort& port) { GeneratorOf(port).MarkDelete(true, true); }},
+        {"L2 learning: generator object is NULL\n",
+         [](core::CPort& port) { GeneratorOf(port).MarkDelete(true, true); }},
         {"L2 learning: generator configuration object is NULL\n",
          [](core::CPort& port) { ConfigOf(port).MarkDelete(true, true); }},
     };
