@@ -8,9 +8,6 @@
 namespace zel::arp::test {
 namespace {
 
-using framework::LOG_DEBUG;
-using framework::LOG_ERROR;
-
 using ActiveMap = CLearningCommandHelper::StreamBlockActiveStateMap;
 
 class ActiveStates : public TrafficFixture {

@@ -14,10 +14,6 @@
 namespace zel::arp::test {
 namespace {
 
-using framework::LOG_DEBUG;
-using framework::LOG_ERROR;
-using framework::LOG_INFO;
-using framework::LOG_WARN;
 using l2l3::CGenerator;
 
 using GeneratorMap = CLearningCommandHelper::GeneratorConfigMap;

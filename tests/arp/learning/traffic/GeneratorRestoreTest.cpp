@@ -8,8 +8,6 @@
 namespace zel::arp::test {
 namespace {
 
-using framework::LOG_ERROR;
-using framework::LOG_WARN;
 using l2l3::CGeneratorConfig;
 using l2l3::CStreamBlock;
 

@@ -29,6 +29,11 @@
 
 namespace zel::arp::test {
 
+using framework::LOG_DEBUG;
+using framework::LOG_ERROR;
+using framework::LOG_INFO;
+using framework::LOG_WARN;
+
 inline const std::string kDevLog = "content.learning.arp";
 inline const std::string kUserLog = "user.command";
 
