@@ -103,6 +103,8 @@ protected:
     static void DeleteStreamBlocks(const StreamBlockSet& blocks);
     static bool ApplyToIL();
     static std::uint32_t GetL2LearningDelayInSecond();
+    // The start delay in milliseconds for StartStreamBlockSet, clamped to the largest delay it takes.
+    static std::int32_t L2LearningDelayInMs();
 
     // Saved states and their restore.
     static void SaveActiveStateOfStrmBlkOnAllPorts(StreamBlockActiveStateMap& saved);
