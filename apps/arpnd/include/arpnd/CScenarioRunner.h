@@ -20,6 +20,7 @@
 #include <framework/CCommand.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zel::arpnd {
@@ -56,7 +57,9 @@ private:
     void DeleteCommands() noexcept;
     static PortOutcome ReadPort(const CHostProject::PortEntry& entry);
     InterfaceOutcome ReadInterface(const CHostProject::InterfaceEntry& entry) const;
-    static StreamBlockOutcome ReadStreamBlock(const CHostProject::StreamBlockEntry& entry);
+    StreamBlockOutcome ReadStreamBlock(const CHostProject::StreamBlockEntry& entry) const;
+    // The scenario's name of the port of that handle.
+    std::string PortName(framework::StcHandle handle) const;
     void ReportSkippedPorts(const RunReport& report) const;
 
     CHostProject& m_project;
