@@ -1,6 +1,7 @@
 // The main job's traffic: a scenario's generator and stream-block settings and frame text on the host
 // objects, the generator and stream-block commands' lists filled from names, and each stream block's
 // transmitted and received frame counts read from its results into the table and the JSON.
+#include "arpnd/CArpndJob.h"
 #include "arpnd/CCommandHandles.h"
 #include "arpnd/CHostProject.h"
 #include "arpnd/CReportPrinter.h"
@@ -21,6 +22,7 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -285,6 +287,42 @@ TEST_F(ArpndTrafficCounts, TheJsonGivesEachBlocksFrameCounts) {
     EXPECT_EQ(blocks[3]["name"], "back6");
     EXPECT_EQ(blocks[3]["txFrames"], 0);
     EXPECT_EQ(blocks[3]["rxFrames"], nlohmann::json::array());
+}
+
+struct JobOutput {
+    int status;
+    std::string out;
+};
+
+// examples/traffic.json with its commands replaced by these.
+JobOutput RunTrafficExample(const std::string& name, const nlohmann::json& commands) {
+    std::ifstream in(std::string(ARPND_EXAMPLES_DIR) + "/traffic.json");
+    nlohmann::json scenario = nlohmann::json::parse(in);
+    scenario["commands"] = commands;
+    const std::string path = ::testing::TempDir() + "/" + name + ".json";
+    std::ofstream(path) << scenario.dump();
+    std::ostringstream out, err;
+    const int status = CArpndJob::Run({path, ARP_PLUGIN_PATH, false, ""}, out, err);
+    return {status, out.str() + err.str()};
+}
+
+// The commands run from the scenario on the plug-in's host with every port's generator or the named
+// block; what the frames counted is the chassis's, so only the table's start is checked here.
+TEST(ArpndTrafficJob, GeneratorAndStreamBlockCommandsRunFromTheScenario) {
+    const JobOutput run = RunTrafficExample("traffic_commands", nlohmann::json::parse(R"([
+        {"command": "ArpNdStartCommand"},
+        {"command": "StreamBlockStartCommand", "handles": ["eastToWest"]},
+        {"command": "GeneratorStopCommand"},
+        {"command": "GeneratorStartCommand", "handles": ["port2"]},
+        {"command": "GeneratorStopCommand", "handles": ["port2"]}])"));
+    EXPECT_EQ(run.status, CArpndJob::EXIT_SUCCEEDED) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("Traffic\n"
+                                   "Stream block  Port   Tx frames  Rx port  Rx frames\n"
+                                   "eastToWest    port1  "));
+    EXPECT_THAT(run.out, HasSubstr("StreamBlockStartCommand  succeeded\n"
+                                   "GeneratorStopCommand     succeeded\n"
+                                   "GeneratorStartCommand    succeeded\n"
+                                   "GeneratorStopCommand     succeeded\n"));
 }
 
 }  // namespace
