@@ -103,18 +103,16 @@ TEST(ArpndJob, StreamBlocksShowTheirResolutionAndAlarm) {
     const nlohmann::json report = nlohmann::json::parse(RunJob(scenario, true).out);
     ASSERT_EQ(report.at("streamBlocks").size(), 2u);
     // Nothing was sent: no traffic command ran.
-    EXPECT_EQ(report["streamBlocks"][0], nlohmann::json({{"name", "answered"},
-                                                         {"port", "p1"},
-                                                         {"resolved", true},
-                                                         {"arpAlarm", false},
-                                                         {"txFrames", 0},
-                                                         {"rxFrames", nlohmann::json::array()}}));
-    EXPECT_EQ(report["streamBlocks"][1], nlohmann::json({{"name", "unanswered"},
-                                                         {"port", "p1"},
-                                                         {"resolved", false},
-                                                         {"arpAlarm", true},
-                                                         {"txFrames", 0},
-                                                         {"rxFrames", nlohmann::json::array()}}));
+    const auto entry = [](const char* name, bool resolved, bool alarm) {
+        return nlohmann::json({{"name", name},
+                               {"port", "p1"},
+                               {"resolved", resolved},
+                               {"arpAlarm", alarm},
+                               {"txFrames", 0},
+                               {"rxFrames", nlohmann::json::array()}});
+    };
+    EXPECT_EQ(report["streamBlocks"][0], entry("answered", true, false));
+    EXPECT_EQ(report["streamBlocks"][1], entry("unanswered", false, true));
 }
 
 TEST(ArpndJob, EverythingResolvedExitsZero) {
