@@ -168,7 +168,8 @@ void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out, bool 
                                           {"resolution", entry.state},
                                           {"reason", entry.reason}});
     document["streamBlocks"] = nlohmann::ordered_json::array();
-    for (const StreamBlockOutcome& block : report.streamBlocks) document["streamBlocks"].push_back(StreamBlockJson(block));
+    for (const StreamBlockOutcome& block : report.streamBlocks)
+        document["streamBlocks"].push_back(StreamBlockJson(block));
     if (withPingOutput) AddPingOutput(report, document);
     out << document.dump(2) << '\n';
 }
