@@ -1,6 +1,7 @@
 #include "arpnd/CHostProject.h"
 
 #include "arpnd/CScenarioError.h"
+#include "arpnd/CTrafficSetup.h"
 
 #include <core/CApplyToILCommand.h>
 #include <core/CEthernetPhy.h>
@@ -11,8 +12,11 @@
 #include <framework/CScriptableCreator.h>
 #include <framework/CZelException.h>
 #include <framework/ScriptableCast.h>
+#include <l2l3/CGenerator.h>
+#include <l2l3/CGeneratorConfig.h>
 #include <l2l3/CStreamBlock.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace zel::arpnd {
@@ -20,6 +24,13 @@ namespace zel::arpnd {
 namespace {
 
 framework::CProject& Project() { return framework::CProject::GetCurrentActiveInstance(); }
+
+l2l3::CGeneratorConfig& GeneratorConfig(const core::CPort& port) {
+    const l2l3::CGenerator* generator = l2l3::CGenerator::OfPort(port);
+    l2l3::CGeneratorConfig* config = generator ? generator->GetGeneratorConfig() : nullptr;
+    if (!config) throw framework::CZelRunTimeError("Port " + port.GetName() + " has no generator configuration");
+    return *config;
+}
 
 template <typename T>
 T& Create(framework::CScriptable& parent, framework::ClassId classId = T::CLASS_ID) {
@@ -89,6 +100,7 @@ void CHostProject::AddPort(const Port& spec) {
     port.SetOnline(spec.online);
     port.SetLinkUp(spec.linkUp);
     port.SetActivePhy(Create<core::CPhy>(port, spec.learningPhy ? core::CEthernetPhy::CLASS_ID : core::CSerialPhy::CLASS_ID));
+    CTrafficSetup::Apply(spec.generator, GeneratorConfig(port));
     m_ports.push_back({spec.name, &port});
     m_portsByName[spec.name] = &port;
 }
@@ -111,6 +123,7 @@ void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source)
     Remember(block, spec.name);
     m_streamBlocks.push_back({spec.name, spec.port, &block});
     block.SetStreamBlockIndex(m_blockCounts[spec.port]++);
+    CTrafficSetup::Apply(spec, source, block);
     const bool ipv6 = chassis::IsIpv6(spec.destinations.front());
     for (const InterfaceEntry& entry : m_interfaces)
         if (entry.device == source.name && entry.ipv6 == ipv6) block.AddSourceBinding(*entry.ipLayer);
@@ -156,6 +169,16 @@ std::vector<std::uint32_t> CHostProject::Handles(const std::vector<std::string>&
         handles.insert(handles.end(), found->second.begin(), found->second.end());
     }
     return handles;
+}
+
+core::CPort* CHostProject::FindPort(const std::string& name) const {
+    const auto found = m_portsByName.find(name);
+    return found == m_portsByName.end() ? nullptr : found->second;
+}
+
+bool CHostProject::IsStreamBlock(const std::string& name) const {
+    return std::any_of(m_streamBlocks.begin(), m_streamBlocks.end(),
+                       [&name](const StreamBlockEntry& entry) { return entry.name == name; });
 }
 
 chassis::CNeighbourScript& CHostProject::NeighbourScript(const std::string& port, std::uint16_t vlan,

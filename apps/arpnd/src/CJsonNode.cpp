@@ -72,6 +72,11 @@ std::uint32_t CJsonNode::Unsigned(std::uint32_t max) const {
     return static_cast<std::uint32_t>(value);
 }
 
+double CJsonNode::Number() const {
+    if (!m_value.is_number()) Fail("expected a number, found " + TypeName(m_value));
+    return m_value.get<double>();
+}
+
 std::string CJsonNode::ScalarText() const {
     if (m_value.is_string()) return m_value.get<std::string>();
     if (m_value.is_boolean() || m_value.is_number()) return m_value.dump();

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel::arpnd {
@@ -36,15 +38,17 @@ void AddCounters(const RunReport& report, nlohmann::ordered_json& ports) {
     }
 }
 
-bool RanPings(const RunReport& report) {
+// Whether a command of a class whose name starts with one of the prefixes ran.
+bool Ran(const RunReport& report, std::initializer_list<std::string_view> prefixes) {
     for (const CommandOutcome& command : report.commands)
-        if (command.className.starts_with("Ping")) return true;
+        for (const std::string_view prefix : prefixes)
+            if (command.className.starts_with(prefix)) return true;
     return false;
 }
 
 // The "Ping" table of every port's PingReport, printed when a ping command ran.
 void PrintPing(const RunReport& report, std::ostream& out) {
-    if (!RanPings(report)) return;
+    if (!Ran(report, {"Ping"})) return;
     CTextTable table({"Port", "PingStatus", "Attempted", "Successful", "Failed"});
     for (const PortOutcome& port : report.ports)
         table.AddRow({port.name, port.ping.status, std::to_string(port.ping.attempted),
@@ -52,6 +56,32 @@ void PrintPing(const RunReport& report, std::ostream& out) {
     out << "Ping\n";
     table.Print(out);
     out << '\n';
+}
+
+// The "Traffic" table, printed when a generator or stream-block command ran: per stream block the frames
+// it sent and, a row each, the frames each port received of it ("-" and 0 when none did).
+void PrintTraffic(const RunReport& report, std::ostream& out) {
+    if (!Ran(report, {"Generator", "StreamBlock"})) return;
+    CTextTable table({"Stream block", "Port", "Tx frames", "Rx port", "Rx frames"});
+    for (const StreamBlockOutcome& block : report.streamBlocks) {
+        const std::string sent = std::to_string(block.transmitted);
+        if (block.received.empty()) table.AddRow({block.name, block.port, sent, "-", "0"});
+        for (const ReceivedFrames& received : block.received)
+            table.AddRow({block.name, block.port, sent, received.port, std::to_string(received.frames)});
+    }
+    out << "Traffic\n";
+    table.Print(out);
+    out << '\n';
+}
+
+// A stream block's entry: its resolution, the frames it sent ("txFrames") and those each port received
+// ("rxFrames").
+nlohmann::ordered_json StreamBlockJson(const StreamBlockOutcome& block) {
+    nlohmann::ordered_json received = nlohmann::ordered_json::array();
+    for (const ReceivedFrames& entry : block.received)
+        received.push_back({{"port", entry.port}, {"frames", entry.frames}});
+    return {{"name", block.name},       {"port", block.port},          {"resolved", block.resolved},
+            {"arpAlarm", block.alarm}, {"txFrames", block.transmitted}, {"rxFrames", received}};
 }
 
 // Each port's entry gets an object "ping": its PingReport.
@@ -103,6 +133,7 @@ void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
     }
     CArpCacheView::PrintTable(report, out);
     PrintPing(report, out);
+    PrintTraffic(report, out);
     CTextTable commands({"Command", "Result", "Status"});
     for (const CommandOutcome& command : report.commands)
         commands.AddRow({command.className, command.succeeded ? "succeeded" : "failed", command.status});
@@ -138,8 +169,7 @@ void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out, bool 
                                           {"reason", entry.reason}});
     document["streamBlocks"] = nlohmann::ordered_json::array();
     for (const StreamBlockOutcome& block : report.streamBlocks)
-        document["streamBlocks"].push_back(
-            {{"name", block.name}, {"port", block.port}, {"resolved", block.resolved}, {"arpAlarm", block.alarm}});
+        document["streamBlocks"].push_back(StreamBlockJson(block));
     if (withPingOutput) AddPingOutput(report, document);
     out << document.dump(2) << '\n';
 }

@@ -3,6 +3,7 @@
 #include "arpnd/CAddressStep.h"
 #include "arpnd/CEventReader.h"
 #include "arpnd/CScenarioError.h"
+#include "arpnd/CTrafficReader.h"
 
 #include <filesystem>
 #include <fstream>
@@ -86,11 +87,7 @@ const std::map<std::string, chassis::ArpFault>& ArpFaults() {
 template <typename Fault>
 Fault ReadFault(const CJsonNode& entry, const std::string& key, const std::map<std::string, Fault>& faults) {
     const auto node = entry.Find(key);
-    if (!node) return Fault::None;
-    const std::string name = node->String();
-    const auto found = faults.find(name);
-    if (found == faults.end()) node->Fail("unknown " + key + " \"" + name + "\"");
-    return found->second;
+    return node ? node->Named(faults, key) : Fault::None;
 }
 
 // An address of the same family as like.
@@ -279,7 +276,7 @@ void CScenarioReader::CheckTotals(const CJsonNode& top) {
 }
 
 void CScenarioReader::ReadPort(const CJsonNode& node, std::size_t index) {
-    node.ExpectObject({"name", "location", "phy", "online", "linkUp", "neighbours"});
+    node.ExpectObject({"name", "location", "phy", "online", "linkUp", "neighbours", "generator"});
     Port port;
     port.place = node.Pointer();
     port.name = node.Member("name").String();
@@ -295,6 +292,7 @@ void CScenarioReader::ReadPort(const CJsonNode& node, std::size_t index) {
     port.online = node.Get("online", &CJsonNode::Bool, true);
     port.linkUp = node.Get("linkUp", &CJsonNode::Bool, true);
     if (const auto neighbours = node.Find("neighbours")) ReadNeighbours(*neighbours, port);
+    if (const auto generator = node.Find("generator")) port.generator = CTrafficReader::ReadGenerator(*generator);
     m_scenario.ports.push_back(std::move(port));
 }
 
@@ -345,7 +343,8 @@ void CScenarioReader::ReadDeviceBlock(const CJsonNode& node) {
 }
 
 void CScenarioReader::ReadStreamBlock(const CJsonNode& node) {
-    node.ExpectObject({"name", "port", "source", "destinations"});
+    node.ExpectObject(
+        {"name", "port", "source", "destinations", "load", "loadUnit", "fixedFrameLength", "burstSize"});
     StreamBlock block;
     block.place = node.Pointer();
     block.name = node.Member("name").String();
@@ -365,6 +364,7 @@ void CScenarioReader::ReadStreamBlock(const CJsonNode& node) {
     const bool ipv6 = chassis::IsIpv6(block.destinations.front());
     if (ipv6 ? !source.ipv6 : !source.ipv4)
         node.Member("source").Fail("device \"" + source.name + "\" has no " + (ipv6 ? "ipv6" : "ipv4") + " layer");
+    block.traffic = CTrafficReader::ReadStreamTraffic(node);
     m_scenario.streamBlocks.push_back(std::move(block));
 }
 

@@ -1,6 +1,7 @@
 #include "arpnd/CScenarioRunner.h"
 
 #include "arpnd/CArpCacheView.h"
+#include "arpnd/CCommandHandles.h"
 #include "arpnd/CInterfaceDiagnosis.h"
 #include "arpnd/CJobProgress.h"
 #include "arpnd/CScenarioError.h"
@@ -15,7 +16,8 @@
 #include <framework/CTaskManager.h>
 #include <framework/CZelException.h>
 #include <framework/ScriptableCast.h>
-#include <framework/ValueText.h>
+#include <l2l3/CRxStreamBlockResults.h>
+#include <l2l3/CTxStreamBlockResults.h>
 
 #include <algorithm>
 #include <map>
@@ -54,14 +56,6 @@ std::string FailedResult(const framework::CCommand& command) {
     if (check && check->GetPassFailState() == framework::CPassFailCommand::PASS_FAIL_STATE_FAILED)
         return "the check failed";
     return "";
-}
-
-// The property a command takes its handles in: the start-on-all commands take ports, the ping commands
-// devices.
-const char* HandleProperty(const framework::CScriptable& command) {
-    for (const char* property : {"PortList", "DeviceList"})
-        if (HasProperty(command, property)) return property;
-    return "HandleList";
 }
 
 // How often the wait for background work looks at the ports' reports.
@@ -135,12 +129,8 @@ framework::StcHandle CScenarioRunner::Prepare(const Scenario& scenario, const Co
         throw CScenarioError(scenario.file, classPlace, "\"" + spec.className + "\" is not a command class");
     }
     framework::CScriptableHolder<framework::CCommand> held(command);
-    if (spec.handles) {
-        std::vector<std::string> texts;
-        for (const std::uint32_t handle : m_project.Handles(*spec.handles)) texts.push_back(std::to_string(handle));
-        SetProperty(*command, HandleProperty(*command), framework::valuetext::JoinList(texts), scenario.file,
-                    spec.place + "/handles");
-    }
+    if (const auto list = CCommandHandles::For(*command, spec, m_project, scenario.file))
+        SetProperty(*command, list->property, list->text, scenario.file, spec.place + "/handles");
     for (const Setting& setting : spec.properties)
         SetProperty(*command, setting.name, setting.text, scenario.file, setting.place);
     return held.Release()->GetObjectHandle();
@@ -248,8 +238,23 @@ PortOutcome CScenarioRunner::ReadPort(const CHostProject::PortEntry& entry) {
     return outcome;
 }
 
-StreamBlockOutcome CScenarioRunner::ReadStreamBlock(const CHostProject::StreamBlockEntry& entry) {
-    return {entry.name, entry.port, entry.block->Get("IsArpResolved") == "true", entry.block->Get("ArpAlarm") == "true"};
+StreamBlockOutcome CScenarioRunner::ReadStreamBlock(const CHostProject::StreamBlockEntry& entry) const {
+    StreamBlockOutcome outcome{entry.name, entry.port, entry.block->Get("IsArpResolved") == "true",
+                               entry.block->Get("ArpAlarm") == "true"};
+    // The block has no transmit results before it first transmits.
+    const auto* sent = framework::ScriptableCast<l2l3::CTxStreamBlockResults>(
+        entry.block->GetObject(l2l3::CTxStreamBlockResults::CLASS_ID));
+    if (!sent) return outcome;
+    outcome.transmitted = sent->GetFrameCount();
+    for (const l2l3::CRxStreamBlockResults* received : sent->GetRxResults())
+        outcome.received.push_back({PortName(received->GetPortHandle()), received->GetFrameCount()});
+    return outcome;
+}
+
+std::string CScenarioRunner::PortName(framework::StcHandle handle) const {
+    for (const CHostProject::PortEntry& entry : m_project.Ports())
+        if (entry.port->GetObjectHandle() == handle) return entry.name;
+    return "handle " + std::to_string(handle);
 }
 
 InterfaceOutcome CScenarioRunner::ReadInterface(const CHostProject::InterfaceEntry& entry) const {

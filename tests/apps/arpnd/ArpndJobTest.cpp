@@ -102,10 +102,17 @@ TEST(ArpndJob, StreamBlocksShowTheirResolutionAndAlarm) {
     EXPECT_TRUE(Contains(table.out, "unanswered    p1    not resolved  raised")) << table.out;
     const nlohmann::json report = nlohmann::json::parse(RunJob(scenario, true).out);
     ASSERT_EQ(report.at("streamBlocks").size(), 2u);
-    EXPECT_EQ(report["streamBlocks"][0],
-              nlohmann::json({{"name", "answered"}, {"port", "p1"}, {"resolved", true}, {"arpAlarm", false}}));
-    EXPECT_EQ(report["streamBlocks"][1],
-              nlohmann::json({{"name", "unanswered"}, {"port", "p1"}, {"resolved", false}, {"arpAlarm", true}}));
+    // Nothing was sent: no traffic command ran.
+    const auto entry = [](const char* name, bool resolved, bool alarm) {
+        return nlohmann::json({{"name", name},
+                               {"port", "p1"},
+                               {"resolved", resolved},
+                               {"arpAlarm", alarm},
+                               {"txFrames", 0},
+                               {"rxFrames", nlohmann::json::array()}});
+    };
+    EXPECT_EQ(report["streamBlocks"][0], entry("answered", true, false));
+    EXPECT_EQ(report["streamBlocks"][1], entry("unanswered", false, true));
 }
 
 TEST(ArpndJob, EverythingResolvedExitsZero) {
@@ -367,6 +374,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostRefusalCase{"UnknownConfigSetting", R"(, "arpNdConfig": {"Bogus": 1})", "/arpNdConfig/Bogus", ""},
         HostRefusalCase{"ConfigValueOutOfRange", R"(, "arpNdConfig": {"RetryCount": 101})", "/arpNdConfig/RetryCount",
                         ""},
+        HostRefusalCase{"GeneratorOfADevice",
+                        R"(, "commands": [{"command": "GeneratorStartCommand", "handles": ["p1", "h-1"]}])",
+                        "/commands/0/handles/1", "GeneratorList takes ports' generators: \"h-1\" is not a port"},
         HostRefusalCase{"EventOnAnUnknownNeighbour",
                         R"(, "events": [{"atMs": 10, "kind": "neighbourSilent", "port": "p1", "neighbour": "10.1.9.1"}])",
                         "/events/0/neighbour", "port \"p1\" has no neighbour 10.1.9.1 on VLAN 0"}),

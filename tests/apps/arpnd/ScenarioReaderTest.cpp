@@ -214,7 +214,52 @@ INSTANTIATE_TEST_SUITE_P(
                     "the scenario expands to more than 262144 neighbours in all"},
         RefusedCase{"StreamBlockSourceIsADeviceBlock", Refused("stream_block_source_is_device_block.json"),
                     "/streamBlocks/0/source",
-                    "\"h\" is a device block: a stream block's source must name one device, e.g. \"h-1\""}),
+                    "\"h\" is a device block: a stream block's source must name one device, e.g. \"h-1\""},
+        RefusedCase{"GeneratorNotAnObject", R"({"ports": [{"name": "p1", "generator": "on"}]})",
+                    "/ports/0/generator", "expected an object, found string"},
+        RefusedCase{"UnknownGeneratorKey", R"({"ports": [{"name": "p1", "generator": {"rate": 5}}]})",
+                    "/ports/0/generator/rate", "unknown key \"rate\""},
+        RefusedCase{"UnknownDurationMode", R"({"ports": [{"name": "p1", "generator": {"durationMode": "forever"}}]})",
+                    "/ports/0/generator/durationMode", "unknown durationMode \"forever\""},
+        RefusedCase{"UnknownSchedulingMode",
+                    R"({"ports": [{"name": "p1", "generator": {"schedulingMode": "PORT_BASED"}}]})",
+                    "/ports/0/generator/schedulingMode", "unknown schedulingMode \"PORT_BASED\""},
+        RefusedCase{"GeneratorLoadNotANumber", R"({"ports": [{"name": "p1", "generator": {"load": "10"}}]})",
+                    "/ports/0/generator/load", "expected a number, found string"},
+        RefusedCase{"NegativeGeneratorLoad",
+                    R"({"ports": [{"name": "p1", "generator": {"load": -0.5, "loadUnit": "framesPerSecond"}}]})",
+                    "/ports/0/generator/load", "load must not be negative"},
+        RefusedCase{"GeneratorLoadOverTheLineRate",
+                    R"({"ports": [{"name": "p1", "generator": {"load": 101, "loadUnit": "percentLineRate"}}]})",
+                    "/ports/0/generator/load", "a load in percent of the line rate is at most 100"},
+        RefusedCase{"NegativeDuration", R"({"ports": [{"name": "p1", "generator": {"duration": -1}}]})",
+                    "/ports/0/generator/duration", "duration must not be negative"},
+        RefusedCase{"FractionalBursts", Refused("generator_fractional_bursts.json"), "/ports/0/generator/duration",
+                    "a duration in bursts is a whole number of bursts"},
+        RefusedCase{"GeneratorBurstOfNothing", R"({"ports": [{"name": "p1", "generator": {"burstSize": 0}}]})",
+                    "/ports/0/generator/burstSize", "a burst needs at least 1 frame"},
+        RefusedCase{"NegativeStartDelay", R"({"ports": [{"name": "p1", "generator": {"startDelayMs": -1}}]})",
+                    "/ports/0/generator/startDelayMs", "expected an unsigned integer"},
+        RefusedCase{"StreamBlockFrameTooShort", Refused("stream_block_frame_too_short.json"),
+                    "/streamBlocks/0/fixedFrameLength", "a frame is at least 64 bytes long"},
+        RefusedCase{"StreamBlockFrameTooLong",
+                    WithPorts(kDevice + R"(, "streamBlocks": [{"name": "s", "port": "p1", "source": "h",
+                        "destinations": ["10.0.0.1"], "fixedFrameLength": 65536}])"),
+                    "/streamBlocks/0/fixedFrameLength", "65536 is more than 65535"},
+        RefusedCase{"StreamBlockLoadOverTheLineRate", Refused("stream_block_load_over_line_rate.json"),
+                    "/streamBlocks/0/load", "a load in percent of the line rate is at most 100"},
+        RefusedCase{"UnknownStreamBlockLoadUnit",
+                    WithPorts(kDevice + R"(, "streamBlocks": [{"name": "s", "port": "p1", "source": "h",
+                        "destinations": ["10.0.0.1"], "loadUnit": "bitsPerSecond"}])"),
+                    "/streamBlocks/0/loadUnit", "unknown loadUnit \"bitsPerSecond\""},
+        RefusedCase{"StreamBlockBurstTooLarge",
+                    WithPorts(kDevice + R"(, "streamBlocks": [{"name": "s", "port": "p1", "source": "h",
+                        "destinations": ["10.0.0.1"], "burstSize": 65536}])"),
+                    "/streamBlocks/0/burstSize", "65536 is more than 65535"},
+        RefusedCase{"StreamBlockBurstOfNothing",
+                    WithPorts(kDevice + R"(, "streamBlocks": [{"name": "s", "port": "p1", "source": "h",
+                        "destinations": ["10.0.0.1"], "burstSize": 0}])"),
+                    "/streamBlocks/0/burstSize", "a burst needs at least 1 frame"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ScenarioReader, MissingFileIsRefusedWithItsName) {
@@ -326,6 +371,45 @@ TEST(ScenarioReader, DefaultsOfPortsAndCommands) {
     ASSERT_EQ(scenario.commands.size(), 1u);
     EXPECT_EQ(scenario.commands[0].className, "ArpNdStartCommand");
     EXPECT_FALSE(scenario.commands[0].handles.has_value());
+}
+
+// Loads above 100 are frames per second only; the edges of every range are taken; what is left out stays
+// unset, for the host's default.
+TEST(ScenarioReader, TrafficSettingsAreReadAsGiven) {
+    const Scenario scenario = CScenarioReader::Read(R"({"ports": [
+        {"name": "p1", "generator": {"durationMode": "bursts", "duration": 3, "burstSize": 4294967295, "load": 0,
+                                     "loadUnit": "framesPerSecond", "schedulingMode": "rateBased",
+                                     "startDelayMs": 4294967295}},
+        {"name": "p2", "generator": {"durationMode": "seconds", "duration": 2.5, "load": 100}},
+        {"name": "p3"}],
+      "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00:01",
+                   "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}],
+      "streamBlocks": [{"name": "fast", "port": "p1", "source": "h", "destinations": ["10.0.0.1"], "load": 250000.5,
+                        "loadUnit": "framesPerSecond", "fixedFrameLength": 64, "burstSize": 65535},
+                       {"name": "plain", "port": "p1", "source": "h", "destinations": ["10.0.0.1"]}]})",
+                                                    kFile);
+    const GeneratorSettings& bursts = scenario.ports.at(0).generator;
+    EXPECT_EQ(bursts.durationMode, DurationMode::Bursts);
+    EXPECT_EQ(bursts.duration, 3.0);
+    EXPECT_EQ(bursts.burstSize, 4294967295u);
+    EXPECT_EQ(bursts.load, 0.0);
+    EXPECT_EQ(bursts.loadUnit, LoadUnit::FramesPerSecond);
+    EXPECT_EQ(bursts.schedulingMode, SchedulingMode::RateBased);
+    EXPECT_EQ(bursts.startDelayMs, 4294967295u);
+    const GeneratorSettings& timed = scenario.ports.at(1).generator;
+    EXPECT_EQ(timed.durationMode, DurationMode::Seconds);
+    EXPECT_EQ(timed.duration, 2.5);
+    EXPECT_EQ(timed.load, 100.0);
+    EXPECT_FALSE(timed.loadUnit || timed.burstSize || timed.schedulingMode || timed.startDelayMs);
+    const GeneratorSettings& none = scenario.ports.at(2).generator;
+    EXPECT_FALSE(none.durationMode || none.duration || none.load);
+    const StreamTraffic& fast = scenario.streamBlocks.at(0).traffic;
+    EXPECT_EQ(fast.load, 250000.5);
+    EXPECT_EQ(fast.loadUnit, LoadUnit::FramesPerSecond);
+    EXPECT_EQ(fast.fixedFrameLength, 64);
+    EXPECT_EQ(fast.burstSize, 65535);
+    const StreamTraffic& plain = scenario.streamBlocks.at(1).traffic;
+    EXPECT_FALSE(plain.load || plain.loadUnit || plain.fixedFrameLength || plain.burstSize);
 }
 
 TEST(ScenarioReader, SettingsBecomeHostTextWithTheirPlaces) {

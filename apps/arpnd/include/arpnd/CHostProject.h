@@ -58,6 +58,9 @@ public:
     std::vector<std::uint32_t> Handles(const std::vector<std::string>& names) const;
     // The port of that name (std::out_of_range for another name).
     core::CPort& PortNamed(const std::string& name) const { return *m_portsByName.at(name); }
+    // The port of that name; null for another name.
+    core::CPort* FindPort(const std::string& name) const;
+    bool IsStreamBlock(const std::string& name) const;
     // The script of a neighbour of the device under test behind a port (std::out_of_range for none),
     // and what the neighbour saw (null for none).
     chassis::CNeighbourScript& NeighbourScript(const std::string& port, std::uint16_t vlan,

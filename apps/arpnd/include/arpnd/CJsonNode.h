@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,16 @@ public:
     std::string String() const;
     bool Bool() const;
     std::uint32_t Unsigned(std::uint32_t max) const;
+    // Any JSON number, whole or not.
+    double Number() const;
+    // The value the string names; refused, naming what it is, for a name not among them.
+    template <typename T>
+    T Named(const std::map<std::string, T>& names, const std::string& what) const {
+        const std::string name = String();
+        const auto found = names.find(name);
+        if (found == names.end()) Fail("unknown " + what + " \"" + name + "\"");
+        return found->second;
+    }
     // A string, number or boolean as the host's property text; an array as a host list of them.
     std::string PropertyText() const;
     common::CIpAddress Ipv4() const;

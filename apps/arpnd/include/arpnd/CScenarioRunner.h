@@ -1,14 +1,15 @@
 // Runs a scenario's commands on its host project: every command is made by class name and given its
-// handles and properties first (a refusal is a CScenarioError and nothing runs), then the configuration
-// is applied to the chassis, the timed events are scheduled and the commands run in order. A command
-// fails when it throws, ends in the failed state, or reports an ArpNdState of FAILURE.
+// handles (in the list CCommandHandles picks) and properties first (a refusal is a CScenarioError and
+// nothing runs), then the configuration is applied to the chassis, the timed events are scheduled and
+// the commands run in order. A command fails when it throws, ends in the failed state, or reports an
+// ArpNdState of FAILURE.
 //
 // A command that leaves its wait in the background (ArpNdState WAITING) is followed after the last
 // command: the clock runs until no port it started shows its ArpNdReport in progress, or until
 // BACKGROUND_LIMIT_MS has passed; the command then fails when one of its ports ended in FAILURE or had
 // not ended. Pings left running (a PingStartCommand that does not wait) are followed the same way,
-// until no port's PingReport shows them in progress; they fail no command. The ping commands take
-// their devices in DeviceList.
+// until no port's PingReport shows them in progress; they fail no command. Each stream block's outcome
+// carries the frame counts of its transmit results and their per-port receive results.
 #pragma once
 
 #include "arpnd/CEventSchedule.h"
@@ -20,6 +21,7 @@
 #include <framework/CCommand.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zel::arpnd {
@@ -56,7 +58,9 @@ private:
     void DeleteCommands() noexcept;
     static PortOutcome ReadPort(const CHostProject::PortEntry& entry);
     InterfaceOutcome ReadInterface(const CHostProject::InterfaceEntry& entry) const;
-    static StreamBlockOutcome ReadStreamBlock(const CHostProject::StreamBlockEntry& entry);
+    StreamBlockOutcome ReadStreamBlock(const CHostProject::StreamBlockEntry& entry) const;
+    // The scenario's name of the port of that handle.
+    std::string PortName(framework::StcHandle handle) const;
     void ReportSkippedPorts(const RunReport& report) const;
 
     CHostProject& m_project;

@@ -1,6 +1,6 @@
 // What a scenario run ends with: each command's outcome, each port's ArpNdReport and PingReport, each IP
-// interface's gateway resolution and each stream block's, and what the ping programs wrote, as the
-// printers show them.
+// interface's gateway resolution and each stream block's with the frames it sent and each port received
+// of it, and what the ping programs wrote, as the printers show them.
 #pragma once
 
 #include <cstdint>
@@ -52,11 +52,19 @@ struct InterfaceOutcome {
     std::string reason;  // why it failed or was skipped; empty otherwise
 };
 
+// The frames one port received of a stream block.
+struct ReceivedFrames {
+    std::string port;
+    std::uint64_t frames = 0;
+};
+
 struct StreamBlockOutcome {
     std::string name;
     std::string port;
     bool resolved = false;
     bool alarm = false;
+    std::uint64_t transmitted = 0;  // frames sent
+    std::vector<ReceivedFrames> received = {};  // per port that received the block's frames
 };
 
 // What one ping program wrote, from its first line to its statistics.

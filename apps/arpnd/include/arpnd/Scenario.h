@@ -31,6 +31,30 @@ struct Neighbour {
     chassis::CNeighbourScript script;
 };
 
+// How a port's generator sends or a stream block's load is read: the host's values by other names.
+enum class DurationMode { Continuous, Bursts, Seconds };
+enum class LoadUnit { PercentLineRate, FramesPerSecond };
+enum class SchedulingMode { PortBased, RateBased };
+
+// A port's GeneratorConfig settings; an absent one keeps the host's default.
+struct GeneratorSettings {
+    std::optional<DurationMode> durationMode;
+    std::optional<double> duration;  // bursts or seconds, by the duration mode
+    std::optional<std::uint32_t> burstSize;
+    std::optional<double> load;
+    std::optional<LoadUnit> loadUnit;
+    std::optional<SchedulingMode> schedulingMode;
+    std::optional<std::uint32_t> startDelayMs;
+};
+
+// What a stream block is sent at; an absent setting keeps the host's default.
+struct StreamTraffic {
+    std::optional<double> load;
+    std::optional<LoadUnit> loadUnit;
+    std::optional<std::uint16_t> fixedFrameLength;
+    std::optional<std::uint16_t> burstSize;
+};
+
 struct Port {
     std::string name;
     std::string location;
@@ -38,6 +62,7 @@ struct Port {
     bool online = true;
     bool linkUp = true;
     std::vector<Neighbour> neighbours;
+    GeneratorSettings generator = {};
     std::string place;
 };
 
@@ -62,6 +87,7 @@ struct StreamBlock {
     std::string port;
     std::string source;  // a device
     std::vector<chassis::AnyIpAddress> destinations;
+    StreamTraffic traffic = {};
     std::string place;
 };
 
