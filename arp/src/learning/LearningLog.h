@@ -19,6 +19,7 @@ enum class Through : std::uint64_t {
     Plain = 0,
     Text = 0x09000000,       // "{1}"
     Error = 0x09000002,      // "Error: {1}"
+    Failed = 0x09000003,     // "Failed: {1}"
     Succeeded = 0x09000004,  // "Succeeded: {1}"
 };
 

@@ -15,6 +15,7 @@
 
 #include <l2l3/ConfigPdu.h>
 
+#include <cstddef>
 #include <list>
 #include <sstream>
 #include <string>
@@ -37,6 +38,8 @@ public:
     static std::string WriteFrame(const std::vector<ConfigPdu>& pdus, const ConfigModifierSet& modifiers = {});
     // Frees headers ParseFrame handed out; others are left alone.
     void ReleasePdus(const std::vector<ConfigPdu*>& pdus);
+    // How many headers handed out by ParseFrame are not released yet.
+    std::size_t GetHeldPduCount() const { return m_parsed.size(); }
 
     const PduLib& GetPduLib() const { return m_pduLib; }
 
