@@ -5,6 +5,7 @@
 #include <l2l3/ITrafficPort.h>
 
 #include <core/CPort.h>
+#include <framework/CCommandErrorException.h>
 #include <framework/HostClass.h>
 
 #include "DefaultChild.h"
@@ -35,6 +36,11 @@ void CGenerator::RegisterOnStartGenerator(const StartDelegate& handler) { StartH
 
 void CGenerator::UnregisterOnStartGenerator(const StartDelegate& handler) { StartHandlers() -= handler; }
 
+void CGenerator::SetTrafficPort(const std::shared_ptr<ITrafficPort>& trafficPort) {
+    m_trafficPort = trafficPort;
+    m_trafficPortInstalled = m_trafficPortInstalled || trafficPort;
+}
+
 void CGenerator::Stop() {
     if (const std::shared_ptr<ITrafficPort> trafficPort = GetTrafficPort()) trafficPort->Stop();
     Set(PROP_STATE, STATE_STOPPED);
@@ -61,6 +67,11 @@ CGenerator::BlockList CGenerator::BlocksToSend(const BlockList& listed) const {
 
 void CGenerator::Run(const BlockList& listed) {
     const std::shared_ptr<ITrafficPort> trafficPort = GetTrafficPort();
+    if (!trafficPort && m_trafficPortInstalled) {
+        const CScriptable* port = GetParent();
+        throw framework::CCommandErrorException("The generator of port " + (port ? port->GetName() : GetName()) +
+                                                " has lost its traffic port: the port is not connected");
+    }
     if (trafficPort) trafficPort->Start(BlocksToSend(listed));
     Set(PROP_STATE, !trafficPort || trafficPort->IsTransmitting() ? STATE_RUNNING : STATE_STOPPED);
 }

@@ -54,8 +54,9 @@ public:
     void Stop();
     // The traffic port has sent what the configuration asks.
     void OnTrafficEnded() { Set(PROP_STATE, STATE_STOPPED); }
-    // The generator does not own its traffic port: the port goes with whoever installed it.
-    void SetTrafficPort(const std::shared_ptr<ITrafficPort>& trafficPort) { m_trafficPort = trafficPort; }
+    // The generator does not own its traffic port: the port goes with whoever installed it. Once one was
+    // installed, the generator sends only through one: without it, starting fails.
+    void SetTrafficPort(const std::shared_ptr<ITrafficPort>& trafficPort);
     std::shared_ptr<ITrafficPort> GetTrafficPort() const { return m_trafficPort.lock(); }
     // The port's stream blocks that are active, in child order.
     BlockList GetActiveStreamBlocks() const;
@@ -82,6 +83,7 @@ private:
     void Run(const BlockList& listed);
 
     std::weak_ptr<ITrafficPort> m_trafficPort;
+    bool m_trafficPortInstalled = false;
 };
 
 }  // namespace zel::l2l3
