@@ -34,11 +34,25 @@ void CountOne(Results& results) {
 }  // namespace
 
 CSimulatedTrafficPort::CSimulatedTrafficPort(core::CPort& port, CLearningEndpoint& endpoint)
-    : m_port(port), m_endpoint(endpoint) {
+    : m_port(port),
+      m_endpoint(endpoint),
+      m_onlineChanged(fastdelegate::MakeDelegate(this, &CSimulatedTrafficPort::OnOnlineChanged)) {
     m_endpoint.Port().SetTrafficObserver(this);
+    m_port.RegisterPropertyChangeDelegate(core::CPort::PROP_ONLINE, m_onlineChanged);
 }
 
-CSimulatedTrafficPort::~CSimulatedTrafficPort() { m_endpoint.Port().SetTrafficObserver(nullptr); }
+// The port's connection, and so this, may end while the port is being freed: its handle tells.
+CSimulatedTrafficPort::~CSimulatedTrafficPort() {
+    m_endpoint.Port().SetTrafficObserver(nullptr);
+    if (framework::CHandleRegistry::Instance().Find(m_port.GetObjectHandle()) == &m_port)
+        m_port.UnregisterPropertyChangeDelegate(core::CPort::PROP_ONLINE, m_onlineChanged);
+}
+
+void CSimulatedTrafficPort::OnOnlineChanged(framework::CScriptable*, framework::PropId) {
+    if (m_port.GetOnline()) return;
+    m_endpoint.StopTraffic();
+    OnCaughtUp();
+}
 
 l2l3::CGenerator& CSimulatedTrafficPort::Generator() const {
     l2l3::CGenerator* generator = l2l3::CGenerator::OfPort(m_port);
@@ -89,8 +103,7 @@ void CSimulatedTrafficPort::OnFrameCounted(std::optional<std::uint32_t> streamId
 }
 
 void CSimulatedTrafficPort::OnCaughtUp() {
-    CTrafficGenerator& generator = m_endpoint.Port().Generator();
-    if (!m_port.GetOnline()) generator.Stop();
+    const CTrafficGenerator& generator = m_endpoint.Port().Generator();
     l2l3::CGenerator* host = l2l3::CGenerator::OfPort(m_port);
     if (host && host->IsRunning() && !generator.IsTransmitting()) host->OnTrafficEnded();
 }

@@ -2,7 +2,7 @@
 // (CStreamDefinitionMaker) and keeps the host's traffic results current as frames go: a block's
 // transmit results (made when the block first sends), per receiving port its receive results, and the
 // port's analyzer results, each counting frames. It ends the host generator once the port has sent
-// what the generator's configuration asks, and stops the port's traffic when the host port goes
+// what the generator's configuration asks, and stops the port's traffic the moment the host port goes
 // offline. Not thread-safe.
 #pragma once
 
@@ -40,6 +40,7 @@ private:
     void OnStreamFrameSent(std::uint32_t streamId) override;
     void OnFrameCounted(std::optional<std::uint32_t> streamId) override;
     void OnCaughtUp() override;
+    void OnOnlineChanged(framework::CScriptable* port, framework::PropId id);
 
     l2l3::CGenerator& Generator() const;
     std::vector<StreamDefinition> Streams(const std::vector<l2l3::CStreamBlock*>& blocks) const;
@@ -47,6 +48,7 @@ private:
     core::CPort& m_port;
     CLearningEndpoint& m_endpoint;
     std::set<std::uint32_t> m_defined;
+    framework::CScriptable::PropertyChangeDelegate m_onlineChanged;
 };
 
 }  // namespace zel::chassis
