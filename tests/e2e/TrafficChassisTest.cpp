@@ -107,13 +107,16 @@ protected:
 
     // The frames the block sent, and per receiving port what it received, as the host's results say.
     static std::uint64_t Sent(const CStreamBlock& block) {
-        const auto* tx = dynamic_cast<const l2l3::CTxStreamBlockResults*>(block.GetObject(l2l3::CTxStreamBlockResults::CLASS_ID));
+        const auto* tx =
+            dynamic_cast<const l2l3::CTxStreamBlockResults*>(block.GetObject(l2l3::CTxStreamBlockResults::CLASS_ID));
         return tx ? tx->GetFrameCount() : 0;
     }
     static std::map<framework::StcHandle, std::uint64_t> Received(const CStreamBlock& block) {
         std::map<framework::StcHandle, std::uint64_t> received;
-        if (const auto* tx = dynamic_cast<const l2l3::CTxStreamBlockResults*>(block.GetObject(l2l3::CTxStreamBlockResults::CLASS_ID)))
-            for (const l2l3::CRxStreamBlockResults* rx : tx->GetRxResults()) received[rx->GetPortHandle()] = rx->GetFrameCount();
+        if (const auto* tx = dynamic_cast<const l2l3::CTxStreamBlockResults*>(
+                block.GetObject(l2l3::CTxStreamBlockResults::CLASS_ID)))
+            for (const l2l3::CRxStreamBlockResults* rx : tx->GetRxResults())
+                received[rx->GetPortHandle()] = rx->GetFrameCount();
         return received;
     }
     static std::uint64_t AnalyzerTotal(const core::CPort& port) {
@@ -218,7 +221,8 @@ TEST_F(TrafficChassis, TheDeviceUnderTestFloodsUntilItLearnsTheDestinationFromTr
     Bursts(port1, 1, 1);
     Bursts(port2, 1, 1);
     using Counts = std::map<framework::StcHandle, std::uint64_t>;
-    const framework::StcHandle at1 = port1.GetObjectHandle(), at2 = port2.GetObjectHandle(), at3 = port3.GetObjectHandle();
+    const framework::StcHandle at1 = port1.GetObjectHandle(), at2 = port2.GetObjectHandle(),
+                               at3 = port3.GetObjectHandle();
 
     StartGenerators({&GeneratorOf(port1)});
     Advance(10);
@@ -272,32 +276,27 @@ TEST_F(TrafficChassis, BoundBlocksLeaveFromTheirSourceInterfaceToTheResolvedGate
     Bursts(port1, 1, 1);
     Apply();
     FrameTap& tap = Tap();
+    // What the tap saw of one frame of each block.
+    const auto sentOnce = [&](const common::CMacAddress& to4Mac, const common::CMacAddress& to6Mac) {
+        tap.frames.clear();
+        StartGenerators({&GeneratorOf(port1)});
+        Advance(10);
+        EXPECT_EQ(tap.frames, (std::vector<std::string>{
+                                  "eth " + from4.mac.ToString() + " > " + to4Mac.ToString() +
+                                      " [vlan 100 pri 0 tpid 0x8100] type 0x0800 ip 10.0.0.2 > 10.0.1.2 len 124",
+                                  "eth " + from6.mac.ToString() + " > " + to6Mac.ToString() +
+                                      " type 0x86dd ip6 2001:db8::2 > 2001:db8:1::2 len 124"}));
+    };
 
-    StartGenerators({&GeneratorOf(port1)});
-    Advance(10);
-    const std::string vlan100 = " [vlan 100 pri 0 tpid 0x8100]";
-    EXPECT_EQ(tap.frames,
-              (std::vector<std::string>{
-                  "eth " + from4.mac.ToString() + " > " + to4.mac.ToString() + vlan100 +
-                      " type 0x0800 ip 10.0.0.2 > 10.0.1.2 len 124",
-                  "eth " + from6.mac.ToString() + " > " + to6.mac.ToString() +
-                      " type 0x86dd ip6 2001:db8::2 > 2001:db8:1::2 len 124"}))
-        << "nothing resolved: to the destination interfaces";
+    SCOPED_TRACE("nothing resolved: to the destination interfaces");
+    sentOnce(to4.mac, to6.mac);
 
     auto& arp = NewCommand("ArpNdStartCommand");
     arp.Set("HandleList", HandleText({&port1}));
     arp.Execute(false);
     ASSERT_EQ(from4.ip->GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVED);
-    tap.frames.clear();
-    StartGenerators({&GeneratorOf(port1)});
-    Advance(10);
-    EXPECT_EQ(tap.frames,
-              (std::vector<std::string>{
-                  "eth " + from4.mac.ToString() + " > " + from4.gatewayMac.ToString() + vlan100 +
-                      " type 0x0800 ip 10.0.0.2 > 10.0.1.2 len 124",
-                  "eth " + from6.mac.ToString() + " > " + from6.gatewayMac.ToString() +
-                      " type 0x86dd ip6 2001:db8::2 > 2001:db8:1::2 len 124"}))
-        << "the port fills the MACs it resolved";
+    SCOPED_TRACE("the port fills the gateway MACs it resolved");
+    sentOnce(from4.gatewayMac, from6.gatewayMac);
 }
 
 TEST_F(TrafficChassis, AnOfflineOrDisconnectedPortSendsNothingAndItsGeneratorStops) {

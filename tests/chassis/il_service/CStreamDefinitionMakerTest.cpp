@@ -23,8 +23,8 @@ namespace zel::chassis {
 namespace {
 
 using l2l3::CGeneratorConfig;
-using l2l3::CStreamBlock;
 using l2l3::ConfigPdu;
+using l2l3::CStreamBlock;
 
 const common::CMacAddress DST_MAC("00:00:01:00:00:01");
 const common::CMacAddress SRC_MAC("00:10:94:00:00:02");
@@ -34,7 +34,8 @@ const common::CIpv6Address FROM6("2001:db8::2");
 const common::CIpv6Address TO6("2001:db8:1::2");
 
 ConfigPdu Ethernet(const std::vector<std::uint16_t>& vlans = {}) {
-    ConfigPdu ethernet{"eth1", "ethernet:EthernetII", {{"dstMac", DST_MAC.ToString()}, {"srcMac", SRC_MAC.ToString()}}, {}};
+    ConfigPdu ethernet{
+        "eth1", "ethernet:EthernetII", {{"dstMac", DST_MAC.ToString()}, {"srcMac", SRC_MAC.ToString()}}, {}};
     std::vector<ConfigPdu> tags;
     for (std::uint16_t id : vlans)
         tags.push_back({"vlan" + std::to_string(id), "Vlan", {{"id", std::to_string(id)}, {"type", "8100"}}, {}});
@@ -76,13 +77,17 @@ TEST_F(StreamDefinitionMakerTest, FrameTextBecomesTheFrameItDescribes) {
         std::vector<ConfigPdu> headers;
         std::vector<std::uint8_t> frame;
     } cases[] = {
-        {"untagged IPv4", {Ethernet(), Ip("ipv4:IPv4", "10.0.0.2", "10.0.1.2")},
+        {"untagged IPv4",
+         {Ethernet(), Ip("ipv4:IPv4", "10.0.0.2", "10.0.1.2")},
          test::Ipv4StreamFrame(DST_MAC, SRC_MAC, {}, FROM, TO)},
-        {"tagged IPv4", {Ethernet({100}), Ip("ipv4:IPv4", "10.0.0.2", "10.0.1.2")},
+        {"tagged IPv4",
+         {Ethernet({100}), Ip("ipv4:IPv4", "10.0.0.2", "10.0.1.2")},
          test::Ipv4StreamFrame(DST_MAC, SRC_MAC, {100}, FROM, TO)},
-        {"untagged IPv6", {Ethernet(), Ip("ipv6:IPv6", "2001:db8::2", "2001:db8:1::2")},
+        {"untagged IPv6",
+         {Ethernet(), Ip("ipv6:IPv6", "2001:db8::2", "2001:db8:1::2")},
          test::Ipv6StreamFrame(DST_MAC, SRC_MAC, {}, FROM6, TO6)},
-        {"two tags, IPv6", {Ethernet({100, 4095}), Ip("ipv6:IPv6", "2001:db8::2", "2001:db8:1::2")},
+        {"two tags, IPv6",
+         {Ethernet({100, 4095}), Ip("ipv6:IPv6", "2001:db8::2", "2001:db8:1::2")},
          test::Ipv6StreamFrame(DST_MAC, SRC_MAC, {100, 4095}, FROM6, TO6)},
     };
     for (const auto& c : cases) {
@@ -121,11 +126,14 @@ TEST_F(StreamDefinitionMakerTest, WhatTheGeneratorCannotSendIsRefusedNamingTheBl
         std::vector<ConfigPdu> headers;
         std::string refusal;
     } cases[] = {
-        {"a header the chassis does not send", {Ethernet(), {"w", "wimax:wimax", {}, {}}},
+        {"a header the chassis does not send",
+         {Ethernet(), {"w", "wimax:wimax", {}, {}}},
          "Stream block b cannot be sent: Header w: a wimax:wimax header is not sent"},
-        {"an address that is none", {Ethernet(), Ip("ipv4:IPv4", "10.0.0.256", "10.0.1.2")},
+        {"an address that is none",
+         {Ethernet(), Ip("ipv4:IPv4", "10.0.0.256", "10.0.1.2")},
          "Stream block b cannot be sent: Header ip_1: sourceAddr \"10.0.0.256\" is no address"},
-        {"a VLAN id too large", {Ethernet({4096})},
+        {"a VLAN id too large",
+         {Ethernet({4096})},
          "Stream block b cannot be sent: Header vlan4096: id \"4096\" is not a number of at most 4095"},
     };
     for (const auto& c : cases) {
@@ -154,21 +162,21 @@ TEST_F(StreamDefinitionMakerTest, LengthLoadAndDurationFollowTheBlockAndTheGener
         std::uint64_t burstCount;
         std::uint64_t durationMs;
     } cases[] = {
-        {"fixed length, frames per second, bursts", CStreamBlock::FRAME_LENGTH_FIXED, CGeneratorConfig::SCHEDULING_RATE_BASED,
-         CStreamBlock::LOAD_FRAMES_PER_SECOND, 1000, 1, CGeneratorConfig::DURATION_BURSTS, 3, 4, 128, 1000,
-         DurationMode::Bursts, 12, 1000},
-        {"another length mode sends the minimum", CStreamBlock::FRAME_LENGTH_INCR, CGeneratorConfig::SCHEDULING_RATE_BASED,
-         CStreamBlock::LOAD_FRAMES_PER_SECOND, 10, 1, CGeneratorConfig::DURATION_SECONDS, 2.5, 1, 200, 10,
-         DurationMode::Time, 1, 2500},
+        {"fixed length, frames per second, bursts", CStreamBlock::FRAME_LENGTH_FIXED,
+         CGeneratorConfig::SCHEDULING_RATE_BASED, CStreamBlock::LOAD_FRAMES_PER_SECOND, 1000, 1,
+         CGeneratorConfig::DURATION_BURSTS, 3, 4, 128, 1000, DurationMode::Bursts, 12, 1000},
+        {"another length mode sends the minimum", CStreamBlock::FRAME_LENGTH_INCR,
+         CGeneratorConfig::SCHEDULING_RATE_BASED, CStreamBlock::LOAD_FRAMES_PER_SECOND, 10, 1,
+         CGeneratorConfig::DURATION_SECONDS, 2.5, 1, 200, 10, DurationMode::Time, 1, 2500},
         {"percent of the line rate", CStreamBlock::FRAME_LENGTH_FIXED, CGeneratorConfig::SCHEDULING_RATE_BASED,
-         CStreamBlock::LOAD_PERCENT_LINE_RATE, 50, 1, CGeneratorConfig::DURATION_CONTINUOUS, 1, 1, 128,
-         lineRate128 / 2, DurationMode::Continuous, 1, 1000},
+         CStreamBlock::LOAD_PERCENT_LINE_RATE, 50, 1, CGeneratorConfig::DURATION_CONTINUOUS, 1, 1, 128, lineRate128 / 2,
+         DurationMode::Continuous, 1, 1000},
         {"above the line rate", CStreamBlock::FRAME_LENGTH_FIXED, CGeneratorConfig::SCHEDULING_RATE_BASED,
          CStreamBlock::LOAD_FRAMES_PER_SECOND, 1e12, 1, CGeneratorConfig::DURATION_CONTINUOUS, 1, 1, 128, lineRate128,
          DurationMode::Continuous, 1, 1000},
-        {"port-based load shared by the blocks", CStreamBlock::FRAME_LENGTH_FIXED, CGeneratorConfig::SCHEDULING_PORT_BASED,
-         CStreamBlock::LOAD_FRAMES_PER_SECOND, 30, 3, CGeneratorConfig::DURATION_CONTINUOUS, 1, 1, 128, 10,
-         DurationMode::Continuous, 1, 1000},
+        {"port-based load shared by the blocks", CStreamBlock::FRAME_LENGTH_FIXED,
+         CGeneratorConfig::SCHEDULING_PORT_BASED, CStreamBlock::LOAD_FRAMES_PER_SECOND, 30, 3,
+         CGeneratorConfig::DURATION_CONTINUOUS, 1, 1, 128, 10, DurationMode::Continuous, 1, 1000},
         {"bursts beyond 64 bits", CStreamBlock::FRAME_LENGTH_FIXED, CGeneratorConfig::SCHEDULING_RATE_BASED,
          CStreamBlock::LOAD_FRAMES_PER_SECOND, 10, 1, CGeneratorConfig::DURATION_BURSTS, 1e10, 4294967295u, 128, 10,
          DurationMode::Bursts, most, 1000},
@@ -219,8 +227,7 @@ TEST_F(StreamDefinitionMakerTest, ARangeModifierStartsItsFieldAtItsDataAndStepsI
         {"an IPv4 address by a number", Ip("ipv4:IPv4", "10.0.0.2", "10.0.1.2"), "ip_1.destAddr", "10.0.9.1", "2", 30,
          4, 2, test::Ipv4StreamFrame(DST_MAC, SRC_MAC, {}, FROM, common::CIpAddress("10.0.9.1"))},
         {"an IPv6 address", Ip("ipv6:IPv6", "2001:db8::2", "2001:db8:1::2"), "ip_1.sourceAddr", "2001:db8::100", "::1",
-         14 + 8 + 8, 8, 1,
-         test::Ipv6StreamFrame(DST_MAC, SRC_MAC, {}, common::CIpv6Address("2001:db8::100"), TO6)},
+         14 + 8 + 8, 8, 1, test::Ipv6StreamFrame(DST_MAC, SRC_MAC, {}, common::CIpv6Address("2001:db8::100"), TO6)},
     };
     for (const auto& c : cases) {
         CStreamBlock& block = Block({Ethernet(), c.ip});

@@ -156,8 +156,8 @@ TEST_F(TrafficPortTest, AGeneratorWhoseTrafficPortIsGoneFailsToStartWhileOneWith
         Run<CGeneratorStartCommand>({&generator1});
         FAIL() << "the traffic port that was installed is gone";
     } catch (const framework::CCommandErrorException& error) {
-        EXPECT_EQ(error.what(), "The generator of port " + port1.GetName() +
-                                    " has lost its traffic port: the port is not connected");
+        EXPECT_EQ(error.what(),
+                  "The generator of port " + port1.GetName() + " has lost its traffic port: the port is not connected");
     }
     EXPECT_FALSE(generator1.IsRunning());
 

@@ -9,7 +9,8 @@ namespace zel::chassis {
 // The device under test is declared first: the endpoint refers to it and goes first, after the
 // traffic port that observes it.
 struct CSimulatedChassis::Station {
-    explicit Station(core::CPort& connected) : port(connected), endpoint(connected, dut), traffic(connected, endpoint) {}
+    explicit Station(core::CPort& connected)
+        : port(connected), endpoint(connected, dut), traffic(connected, endpoint) {}
 
     core::CPort& port;
     CDut dut;

@@ -81,26 +81,32 @@ std::uint16_t Number(const framework::CScriptable& layer, framework::PropId id) 
 }
 
 CVlanTag TagOf(const framework::CScriptable& vlan) {
-    return CVlanTag{Number(vlan, core::CVlanIf::PROP_TPID), static_cast<std::uint8_t>(Number(vlan, core::CVlanIf::PROP_PRIORITY)),
-                    Number(vlan, core::CVlanIf::PROP_CFI) != 0, Number(vlan, core::CVlanIf::PROP_VLAN_ID)};
+    using core::CVlanIf;
+    return CVlanTag{Number(vlan, CVlanIf::PROP_TPID), static_cast<std::uint8_t>(Number(vlan, CVlanIf::PROP_PRIORITY)),
+                    Number(vlan, CVlanIf::PROP_CFI) != 0, Number(vlan, CVlanIf::PROP_VLAN_ID)};
+}
+
+void AddLayer(const core::CNetworkInterface& layer, Station& station) {
+    if (layer.IsTypeOf(core::CEthIIIf::CLASS_ID))
+        station.ethernet.source = layer.GetMac(core::CEthIIIf::PROP_SOURCE_MAC);
+    if (layer.IsTypeOf(core::CVlanIf::CLASS_ID)) station.ethernet.tags.push_back(TagOf(layer));
+    if (layer.IsTypeOf(core::CIpv4If::CLASS_ID))
+        station.address = static_cast<const core::CIpv4If&>(layer).GetAddress();
+    if (layer.IsTypeOf(core::CIpv6If::CLASS_ID))
+        station.address = static_cast<const core::CIpv6If&>(layer).GetAddress();
 }
 
 Station StationOf(framework::StcHandle handle) {
-    const auto* endpoint = dynamic_cast<const core::CNetworkInterface*>(framework::CHandleRegistry::Instance().Find(handle));
+    const auto* endpoint =
+        dynamic_cast<const core::CNetworkInterface*>(framework::CHandleRegistry::Instance().Find(handle));
     if (!endpoint || endpoint->IsDeleted())
         throw framework::CZelRunTimeError("its endpoint " + std::to_string(handle) + " is no network interface");
     std::vector<core::CNetworkInterface*> layers;
     endpoint->GetNetworkInterfaceStack(layers);
     Station station;
     // The layer nearest the wire first: tags go outermost first.
-    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-        if ((*layer)->IsTypeOf(core::CEthIIIf::CLASS_ID)) station.ethernet.source = (*layer)->GetMac(core::CEthIIIf::PROP_SOURCE_MAC);
-        if ((*layer)->IsTypeOf(core::CVlanIf::CLASS_ID)) station.ethernet.tags.push_back(TagOf(**layer));
-        if ((*layer)->IsTypeOf(core::CIpv4If::CLASS_ID)) station.address = static_cast<const core::CIpv4If*>(*layer)->GetAddress();
-        if ((*layer)->IsTypeOf(core::CIpv6If::CLASS_ID)) station.address = static_cast<const core::CIpv6If*>(*layer)->GetAddress();
-    }
-    if (!station.address)
-        throw framework::CZelRunTimeError("its endpoint " + endpoint->GetName() + " has no IP layer");
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) AddLayer(**layer, station);
+    if (!station.address) throw framework::CZelRunTimeError("its endpoint " + endpoint->GetName() + " has no IP layer");
     return station;
 }
 
@@ -112,8 +118,9 @@ std::optional<common::CMacAddress> Learned(const ItemState& state) {
 // The gateway MAC the port resolved for the interface it knows as the station, if it did.
 std::optional<common::CMacAddress> ResolvedGateway(const CLearningEngine& engine, const Station& station) {
     for (const auto& [handle, stack] : engine.Interfaces().All()) {
-        if (stack.mac == station.ethernet.source && stack.vlans == station.ethernet.tags && stack.address == *station.address)
-            return Learned(engine.CurrentState(false, handle));
+        const bool same = stack.mac == station.ethernet.source && stack.vlans == station.ethernet.tags &&
+                          stack.address == *station.address;
+        if (same) return Learned(engine.CurrentState(false, handle));
     }
     return std::nullopt;
 }
@@ -131,7 +138,8 @@ std::uint64_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t widt
 
 const l2l3::CRangeModifier* FirstRangeModifier(const CStreamBlock& block) {
     for (const l2l3::CModifier* modifier : block.GetModifiers())
-        if (modifier->IsTypeOf(l2l3::CRangeModifier::CLASS_ID)) return static_cast<const l2l3::CRangeModifier*>(modifier);
+        if (modifier->IsTypeOf(l2l3::CRangeModifier::CLASS_ID))
+            return static_cast<const l2l3::CRangeModifier*>(modifier);
     return nullptr;
 }
 
@@ -158,8 +166,8 @@ StreamDefinition CStreamDefinitionMaker::Make(const CStreamBlock& block) const {
         StreamDefinition stream;
         stream.streamId = block.GetStreamIndex();
         SetFrame(block, stream);
-        stream.frameLength = block.GetFrameLengthMode() == CStreamBlock::FRAME_LENGTH_FIXED ? block.GetFixedFrameLength()
-                                                                                          : block.GetMinFrameLength();
+        const bool fixed = block.GetFrameLengthMode() == CStreamBlock::FRAME_LENGTH_FIXED;
+        stream.frameLength = fixed ? block.GetFixedFrameLength() : block.GetMinFrameLength();
         stream.loadFps = LoadFps(block, stream.frameLength);
         SetDuration(stream);
         return stream;
@@ -189,7 +197,8 @@ void CStreamDefinitionMaker::SetFrame(const CStreamBlock& block, StreamDefinitio
 
 double CStreamDefinitionMaker::LoadFps(const CStreamBlock& block, std::uint16_t frameLength) const {
     const bool rateBased = m_config.GetSchedulingMode() == l2l3::CGeneratorConfig::SCHEDULING_RATE_BASED;
-    const double load = rateBased ? block.GetLoad() : m_config.GetFixedLoad() / static_cast<double>(std::max<std::size_t>(m_blockCount, 1));
+    const double shares = static_cast<double>(std::max<std::size_t>(m_blockCount, 1));
+    const double load = rateBased ? block.GetLoad() : m_config.GetFixedLoad() / shares;
     const std::uint8_t unit = rateBased ? block.GetLoadUnit() : m_config.GetLoadUnit();
     const double lineRateFps = LINE_RATE_BPS / ((frameLength + LINE_OVERHEAD_BYTES) * 8);
     const double fps = unit == CStreamBlock::LOAD_FRAMES_PER_SECOND ? load : load / 100 * lineRateFps;

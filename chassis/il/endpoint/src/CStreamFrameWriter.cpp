@@ -122,7 +122,9 @@ void CStreamFrameWriter::Keep(const PduScriptable& header, const char* field, st
 void CStreamFrameWriter::WriteEthernet(const PduScriptable& header, const PduScriptable* next) {
     const std::size_t at = m_bytes.size();
     CEthernetHeader ethernet{AddressField<common::CMacAddress>(header, "dstMac"),
-                             AddressField<common::CMacAddress>(header, "srcMac"), {}, EtherTypeBefore(header, next)};
+                             AddressField<common::CMacAddress>(header, "srcMac"),
+                             {},
+                             EtherTypeBefore(header, next)};
     const std::vector<const PduScriptable*> vlans = VlanHeaders(header);
     for (std::size_t i = 0; i < vlans.size(); ++i) {
         ethernet.tags.push_back(Tag(*vlans[i]));
@@ -135,7 +137,8 @@ void CStreamFrameWriter::WriteEthernet(const PduScriptable& header, const PduScr
 
 void CStreamFrameWriter::WriteIpv4(const PduScriptable& header) {
     const std::size_t at = m_bytes.size();
-    AppendIp(AddressField<common::CIpAddress>(header, "sourceAddr"), AddressField<common::CIpAddress>(header, "destAddr"));
+    AppendIp(AddressField<common::CIpAddress>(header, "sourceAddr"),
+             AddressField<common::CIpAddress>(header, "destAddr"));
     Keep(header, "sourceAddr", at + IPV4_SOURCE_AT, common::CIpAddress::SIZE, FieldKind::Ipv4);
     Keep(header, "destAddr", at + IPV4_DESTINATION_AT, common::CIpAddress::SIZE, FieldKind::Ipv4);
 }
@@ -190,11 +193,16 @@ std::optional<std::vector<std::uint8_t>> AddressBytes(const std::string& text) {
 }
 
 std::optional<std::vector<std::uint8_t>> NumberBytes(const std::string& text, std::size_t width) {
-    const std::uint64_t most = width >= sizeof(std::uint64_t) ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
-    auto value = ParseNumber(text, 10, most);
-    if (!value) return std::nullopt;
+    const std::uint64_t most =
+        width >= sizeof(std::uint64_t) ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
+    const std::optional<std::uint64_t> parsed = ParseNumber(text, 10, most);
+    if (!parsed) return std::nullopt;
+    std::uint64_t value = *parsed;
     std::vector<std::uint8_t> bytes(width, 0);
-    for (std::size_t i = width; i-- > 0 && *value != 0; *value >>= 8) bytes[i] = static_cast<std::uint8_t>(*value & 0xFF);
+    for (std::size_t i = width; i-- > 0 && value != 0;) {
+        bytes[i] = static_cast<std::uint8_t>(value & 0xFF);
+        value >>= 8;
+    }
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 // l2l3::CTxStreamBlockResults ("TxStreamBlockResults"): what a stream block sent, the stream block's child; the
-// receive results of the ports that got it are its result children (AddRxResults), and its children.
+// receive results of the ports that got it are its result children (AddRxResults); those it makes itself
+// (RxResultsOf) are its children too, so they go with it.
 #pragma once
 
 #include <l2l3/CTxBasicResults.h>
