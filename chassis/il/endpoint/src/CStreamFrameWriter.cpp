@@ -90,10 +90,10 @@ CStreamFrameWriter::CStreamFrameWriter(const std::vector<PduScriptable*>& header
                 WriteEthernet(header, i + 1 < headers.size() ? headers[i + 1] : nullptr);
                 break;
             case pduclass::IPV4:
-                WriteIpv4(header);
+                WriteIp<common::CIpAddress>(header, IPV4_SOURCE_AT, IPV4_DESTINATION_AT, FieldKind::Ipv4);
                 break;
             case pduclass::IPV6:
-                WriteIpv6(header);
+                WriteIp<common::CIpv6Address>(header, IPV6_SOURCE_AT, IPV6_DESTINATION_AT, FieldKind::Ipv6);
                 break;
             case pduclass::CUSTOM:
                 WriteCustom(header);
@@ -135,20 +135,13 @@ void CStreamFrameWriter::WriteEthernet(const PduScriptable& header, const PduScr
     Keep(header, "srcMac", at + SOURCE_MAC_AT, common::CMacAddress::SIZE, FieldKind::Mac);
 }
 
-void CStreamFrameWriter::WriteIpv4(const PduScriptable& header) {
+template <typename Address>
+void CStreamFrameWriter::WriteIp(const PduScriptable& header, std::size_t sourceAt, std::size_t destinationAt,
+                                 FieldKind kind) {
     const std::size_t at = m_bytes.size();
-    AppendIp(AddressField<common::CIpAddress>(header, "sourceAddr"),
-             AddressField<common::CIpAddress>(header, "destAddr"));
-    Keep(header, "sourceAddr", at + IPV4_SOURCE_AT, common::CIpAddress::SIZE, FieldKind::Ipv4);
-    Keep(header, "destAddr", at + IPV4_DESTINATION_AT, common::CIpAddress::SIZE, FieldKind::Ipv4);
-}
-
-void CStreamFrameWriter::WriteIpv6(const PduScriptable& header) {
-    const std::size_t at = m_bytes.size();
-    AppendIp(AddressField<common::CIpv6Address>(header, "sourceAddr"),
-             AddressField<common::CIpv6Address>(header, "destAddr"));
-    Keep(header, "sourceAddr", at + IPV6_SOURCE_AT, common::CIpv6Address::SIZE, FieldKind::Ipv6);
-    Keep(header, "destAddr", at + IPV6_DESTINATION_AT, common::CIpv6Address::SIZE, FieldKind::Ipv6);
+    AppendIp(AddressField<Address>(header, "sourceAddr"), AddressField<Address>(header, "destAddr"));
+    Keep(header, "sourceAddr", at + sourceAt, Address::SIZE, kind);
+    Keep(header, "destAddr", at + destinationAt, Address::SIZE, kind);
 }
 
 void CStreamFrameWriter::AppendIp(const AnyIpAddress& source, const AnyIpAddress& destination) {

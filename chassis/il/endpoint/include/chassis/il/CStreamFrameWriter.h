@@ -44,8 +44,9 @@ public:
 
 private:
     void WriteEthernet(const l2l3::PduScriptable& header, const l2l3::PduScriptable* next);
-    void WriteIpv4(const l2l3::PduScriptable& header);
-    void WriteIpv6(const l2l3::PduScriptable& header);
+    // An IP header of that address type, its addresses kept as fields at their places in it.
+    template <typename Address>
+    void WriteIp(const l2l3::PduScriptable& header, std::size_t sourceAt, std::size_t destinationAt, FieldKind kind);
     void WriteCustom(const l2l3::PduScriptable& header);
     void AppendIp(const AnyIpAddress& source, const AnyIpAddress& destination);
     void Keep(const l2l3::PduScriptable& header, const char* field, std::size_t offset, std::size_t width,
