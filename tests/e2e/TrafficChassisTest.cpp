@@ -138,20 +138,30 @@ TEST_F(TrafficChassis, AGeneratorSendsItsDurationModeOnTheVirtualClockThenStops)
         std::uint8_t mode;
         double duration;
         std::uint32_t burstSize;
-        double fps;
+        std::uint8_t loadUnit;
+        double load;
         std::uint32_t startDelayMs;
         std::uint64_t frames;
-        // From the start to the last frame, when the generator stops.
+        // From the start to the last frame, when the generator stops, and the frames sent before it.
         std::uint64_t lastFrameMs;
+        std::uint64_t framesBeforeLastMs;
     } cases[] = {
-        {"two bursts of five", CGeneratorConfig::DURATION_BURSTS, 2, 5, 10, 0, 10, 900},
-        {"one and a half seconds", CGeneratorConfig::DURATION_SECONDS, 1.5, 1, 10, 0, 15, 1400},
-        {"a burst after a start delay", CGeneratorConfig::DURATION_BURSTS, 1, 3, 10, 250, 3, 450},
-        {"several frames a millisecond", CGeneratorConfig::DURATION_BURSTS, 1, 7, 2000, 0, 7, 3},
+        {"two bursts of five", CGeneratorConfig::DURATION_BURSTS, 2, 5, CStreamBlock::LOAD_FRAMES_PER_SECOND, 10, 0, 10,
+         900, 9},
+        {"one and a half seconds", CGeneratorConfig::DURATION_SECONDS, 1.5, 1, CStreamBlock::LOAD_FRAMES_PER_SECOND, 10,
+         0, 15, 1400, 14},
+        {"a burst after a start delay", CGeneratorConfig::DURATION_BURSTS, 1, 3, CStreamBlock::LOAD_FRAMES_PER_SECOND,
+         10, 250, 3, 450, 2},
+        {"several frames a millisecond", CGeneratorConfig::DURATION_BURSTS, 1, 7, CStreamBlock::LOAD_FRAMES_PER_SECOND,
+         2000, 0, 7, 3, 6},
+        // 84,459 frames a second of 128 bytes: 85 of them in the first millisecond.
+        {"one percent of the line rate", CGeneratorConfig::DURATION_BURSTS, 1, 100, CStreamBlock::LOAD_PERCENT_LINE_RATE,
+         1, 0, 100, 1, 85},
     };
     for (const auto& c : cases) {
         for (CStreamBlock* earlier : GeneratorOf(tx).GetActiveStreamBlocks()) earlier->SetActive(false);
-        CStreamBlock& block = RawBlock(tx, "00:00:01:00:00:01", "00:10:94:00:00:02", c.fps);
+        CStreamBlock& block = RawBlock(tx, "00:00:01:00:00:01", "00:10:94:00:00:02", c.load);
+        block.SetLoadUnit(c.loadUnit);
         Bursts(tx, c.duration, c.burstSize, c.startDelayMs);
         ConfigOf(tx).SetDurationMode(c.mode);
         const std::uint64_t totalBefore = AnalyzerTotal(rx);
@@ -160,7 +170,7 @@ TEST_F(TrafficChassis, AGeneratorSendsItsDurationModeOnTheVirtualClockThenStops)
         EXPECT_TRUE(GeneratorOf(tx).IsRunning()) << c.what;
         Advance(static_cast<int>(c.lastFrameMs) - 1);
         EXPECT_TRUE(GeneratorOf(tx).IsRunning()) << c.what;
-        EXPECT_EQ(Sent(block), c.frames - 1) << c.what;
+        EXPECT_EQ(Sent(block), c.framesBeforeLastMs) << c.what;
         Advance(1);
         EXPECT_FALSE(GeneratorOf(tx).IsRunning()) << c.what;
         EXPECT_EQ(Sent(block), c.frames) << c.what;
