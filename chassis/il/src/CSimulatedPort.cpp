@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chassis/frames/CFrameError.h"
+#include "chassis/il/CStreamSignature.h"
 #include "chassis/il/DueTime.h"
 
 namespace zel::chassis {
@@ -88,6 +89,11 @@ void CSimulatedPort::Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> fra
 
 void CSimulatedPort::TrafficWire::Transmit(std::uint64_t nowMs, std::vector<std::uint8_t> frame) {
     m_port.Sent(nowMs, frame);
+    if (ITrafficObserver* observer = m_port.m_trafficObserver) {
+        if (const auto signature = CStreamSignature::ReadFrom(frame)) {
+            observer->OnStreamFrameSent(signature->streamId);
+        }
+    }
     if (m_port.m_fabric) {
         m_port.m_fabric->Forward(m_port.m_fabricPort, frame, nowMs);
     }
@@ -97,6 +103,10 @@ void CSimulatedPort::Deliver(std::uint64_t nowMs, std::span<const std::uint8_t> 
     ++m_framesReceived;
     Record(nowMs, frame);
     m_analyzer.Receive(frame);
+    if (m_trafficObserver) {
+        const auto signature = CStreamSignature::ReadFrom(frame);
+        m_trafficObserver->OnFrameCounted(signature ? std::optional(signature->streamId) : std::nullopt);
+    }
 }
 
 void CSimulatedPort::RunUntil(std::uint64_t untilMs) {

@@ -14,4 +14,8 @@ const framework::CMetaClass& CAnalyzerPortResults::GetMetaClassStatic() {
 
 const framework::CMetaClass& CAnalyzerPortResults::GetMetaClass() const { return GetMetaClassStatic(); }
 
+CAnalyzerPortResults* CAnalyzerPortResults::OfPort(const framework::CScriptable& port) {
+    return static_cast<CAnalyzerPortResults*>(port.GetObject(CLASS_ID));
+}
+
 }  // namespace zel::l2l3

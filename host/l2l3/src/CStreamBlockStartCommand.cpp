@@ -45,12 +45,14 @@ void CStreamBlockStartCommand::DoRun() {
     const framework::CollectionProperty<std::uint32_t>& handles = GetStreamBlockList();
     std::vector<CGenerator*> generators;
     CGenerator::ObjectSet blocks;
+    CGenerator::BlockList listed;
     for (std::size_t i = 0; i < handles.Count(); ++i) {
         CStreamBlock& block = StreamBlockOf(handles.GetAt(i));
         generators.push_back(&PortGeneratorOf(block));
         blocks.insert(&block);
+        listed.push_back(&block);
     }
-    CGenerator::StartTraffic(generators, blocks);
+    CGenerator::StartTraffic(generators, blocks, listed);
 }
 
 namespace {

@@ -6,6 +6,10 @@
 #include <framework/CSafePoint.h>
 #include <framework/CTaskManager.h>
 #include <gtest/gtest.h>
+#include <l2l3/CGenerator.h>
+#include <l2l3/CGeneratorConfig.h>
+#include <l2l3/CTxStreamBlockResults.h>
+#include <l2l3/ITrafficPort.h>
 
 #include <functional>
 
@@ -240,6 +244,36 @@ TEST_F(SimulatedChassisTest, APortThatGoesLeavesTheSwitchWithWhatItLearned) {
     CTaskManager::Instance().CtmYield(10);
     EXPECT_EQ(chassis.Endpoint(kept).Port().Generator().Transmitted(1), 1u);
     EXPECT_EQ(chassis.Fabric().FramesFlooded(), 2u) << "flooded to no port left";
+}
+
+TEST_F(SimulatedChassisTest, AConnectedPortsGeneratorSendsThroughItUntilThePortIsDisconnectedOrFreed) {
+    CSimulatedChassis chassis;
+    const std::vector<core::CPort*> ports = AddConnectedPorts(chassis, 3);
+    core::CPort& sender = *ports[0];
+    core::CPort& receiver = *ports[1];
+    core::CPort& disconnected = *ports[2];
+    std::vector<l2l3::CGenerator*> generators;
+    for (core::CPort* port : ports) {
+        generators.push_back(l2l3::CGenerator::OfPort(*port));
+        ASSERT_NE(generators.back()->GetTrafficPort(), nullptr);
+        m_builder.AddStreamBlock(*port).SetLoadUnit(l2l3::CStreamBlock::LOAD_FRAMES_PER_SECOND);
+        generators.back()->GetGeneratorConfig()->SetSchedulingMode(l2l3::CGeneratorConfig::SCHEDULING_RATE_BASED);
+    }
+    l2l3::CGenerator::StartTraffic(generators, {});
+    CTaskManager::Instance().CtmYield(1000);
+    for (const l2l3::CGenerator* generator : generators) EXPECT_TRUE(generator->IsRunning());
+
+    chassis.Disconnect(disconnected);
+    EXPECT_EQ(generators[2]->GetTrafficPort(), nullptr);
+    EXPECT_FALSE(generators[2]->IsRunning()) << "its traffic went with its connection";
+    // The receiver goes while the sender's frames still reach it, then the sender while it sends.
+    Free(receiver);
+    CTaskManager::Instance().CtmYield(1000);
+    l2l3::CStreamBlock& sent = *static_cast<l2l3::CStreamBlock*>(sender.GetObject(l2l3::CStreamBlock::CLASS_ID));
+    EXPECT_EQ(l2l3::CTxStreamBlockResults::OfBlock(sent).GetFrameCount(), 21u) << "10 a second, at 0 to 2000 ms";
+    Free(sender);
+    CTaskManager::Instance().CtmYield(1000);
+    EXPECT_FALSE(chassis.IsConnected(disconnected));
 }
 
 }  // namespace

@@ -108,7 +108,10 @@ void CLearningEndpoint::Notify(wynrpc::Message message) {
     }
 }
 
-void CLearningEndpoint::CatchUp() { m_port.RunUntil(std::max(m_port.NowMs(), framework::CClock::NowMs())); }
+void CLearningEndpoint::CatchUp() {
+    m_port.RunUntil(std::max(m_port.NowMs(), framework::CClock::NowMs()));
+    if (ITrafficObserver* observer = m_port.TrafficObserver()) observer->OnCaughtUp();
+}
 
 void CLearningEndpoint::Rearm() {
     framework::CTaskManager& tasks = framework::CTaskManager::Instance();

@@ -1,17 +1,32 @@
 #include "chassis/il/CSimulatedChassis.h"
 
+#include <l2l3/CGenerator.h>
+
 #include <string>
 
 namespace zel::chassis {
 
-// The device under test is declared first: the endpoint refers to it and goes first.
+// The device under test is declared first: the endpoint refers to it and goes first, after the
+// traffic port that observes it.
 struct CSimulatedChassis::Station {
-    explicit Station(core::CPort& connected) : port(connected), endpoint(connected, dut) {}
+    explicit Station(core::CPort& connected)
+        : port(connected), endpoint(connected, dut), traffic(connected, endpoint) {}
 
     core::CPort& port;
     CDut dut;
     CLearningEndpoint endpoint;
+    CSimulatedTrafficPort traffic;
 };
+
+namespace {
+
+// The port's traffic goes with its connection: its generator is not left running.
+void Release(core::CPort& port) {
+    port.SetTransport(nullptr);
+    if (l2l3::CGenerator* generator = l2l3::CGenerator::OfPort(port)) generator->OnTrafficEnded();
+}
+
+}  // namespace
 
 CSimulatedChassis::CSimulatedChassis() : m_fabric(std::make_shared<CSwitchFabric>()) {}
 
@@ -20,7 +35,7 @@ CSimulatedChassis::~CSimulatedChassis() {
         if (const std::shared_ptr<Station> station = weak.lock()) {
             core::CPort& port = station->port;
             if (port.GetTransport() == &station->endpoint) {
-                port.SetTransport(nullptr);
+                Release(port);
             }
         }
     }
@@ -54,13 +69,15 @@ CLearningEndpoint& CSimulatedChassis::Connect(core::CPort& port) {
     auto station = std::make_shared<Station>(port);
     station->endpoint.Port().JoinFabric(m_fabric, port.GetObjectHandle());
     port.SetTransport(std::shared_ptr<core::IRpcTransport>(station, &station->endpoint));
+    if (l2l3::CGenerator* generator = l2l3::CGenerator::OfPort(port))
+        generator->SetTrafficPort(std::shared_ptr<l2l3::ITrafficPort>(station, &station->traffic));
     m_stations[port.GetObjectHandle()] = station;
     return station->endpoint;
 }
 
 void CSimulatedChassis::Disconnect(core::CPort& port) {
     Require(port);
-    port.SetTransport(nullptr);
+    Release(port);
     m_stations.erase(port.GetObjectHandle());
 }
 

@@ -17,6 +17,9 @@ public:
     static const framework::CMetaClass& GetMetaClassStatic();
     const framework::CMetaClass& GetMetaClass() const override;
 
+    // The port's analyzer results; null for none.
+    static CAnalyzerPortResults* OfPort(const framework::CScriptable& port);
+
     std::uint64_t GetTotalFrameCount() const { return m_totalFrameCount; }
     void SetTotalFrameCount(std::uint64_t count) { m_totalFrameCount = count; }
     std::uint64_t GetTotalFrameRate() const { return m_totalFrameRate; }

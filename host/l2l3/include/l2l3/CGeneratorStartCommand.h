@@ -1,6 +1,7 @@
-// l2l3::CGeneratorStartCommand ("GeneratorStartCommand"): starts the generators of its list. The generator-start
-// handlers are called once, with the generators' ports, before any of them runs. A handle that names no
-// generator fails the command, nothing started.
+// l2l3::CGeneratorStartCommand ("GeneratorStartCommand"): starts the generators of its list. The
+// generator-start handlers are called once, with the generators' ports, before any of them runs; each
+// then sends its port's active stream blocks. A handle that names no generator fails the command,
+// nothing started.
 #pragma once
 
 #include <l2l3/CGeneratorCommand.h>

@@ -1,7 +1,7 @@
 // l2l3::CStreamBlockStartCommand ("StreamBlockStartCommand"): starts traffic on the stream blocks of its
-// list: the generator-start handlers are called once with the blocks, then their ports' generators run. A
-// handle that names no stream block, or a block without a port generator, fails the command, nothing
-// started.
+// list: the generator-start handlers are called once with the blocks, then their ports' generators send
+// exactly the listed blocks, active or not. A handle that names no stream block, or a block without a
+// port generator, fails the command, nothing started.
 #pragma once
 
 #include <framework/CCommand.h>

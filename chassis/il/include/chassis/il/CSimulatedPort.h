@@ -24,6 +24,7 @@
 #include "chassis/il/CPortInterfaces.h"
 #include "chassis/il/CTrafficAnalyzer.h"
 #include "chassis/il/CTrafficGenerator.h"
+#include "chassis/il/ITrafficObserver.h"
 
 namespace zel::chassis {
 
@@ -46,6 +47,10 @@ public:
     CTrafficAnalyzer& Analyzer() noexcept { return m_analyzer; }
     // Joins the switch fabric as its port portId (leaving any fabric it was on); the port keeps it alive.
     void JoinFabric(std::shared_ptr<CSwitchFabric> fabric, std::uint32_t portId);
+    // Tells observer (until replaced; null for nobody) of every generated frame sent and counted; the
+    // observer must outlive the port or be replaced first.
+    void SetTrafficObserver(ITrafficObserver* observer) noexcept { m_trafficObserver = observer; }
+    ITrafficObserver* TrafficObserver() const noexcept { return m_trafficObserver; }
     // Writes every frame sent and received from now on to path (CCaptureError when it cannot).
     void Capture(const std::string& path);
     void StopCapture() noexcept { m_capture.reset(); }
@@ -92,6 +97,7 @@ private:
     std::shared_ptr<CSwitchFabric> m_fabric;
     std::uint32_t m_fabricPort = 0;
     std::unique_ptr<CPcapWriter> m_capture;
+    ITrafficObserver* m_trafficObserver = nullptr;
     std::uint64_t m_nowMs = 0;
     std::uint64_t m_framesSent = 0;
     std::uint64_t m_framesReceived = 0;

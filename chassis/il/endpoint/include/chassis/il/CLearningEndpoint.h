@@ -8,7 +8,7 @@
 // notifications happen while the host pumps, and a notification never overtakes the answer it follows
 // (a started process writes nothing before its ExecBg is answered). The output and exit notifications
 // of a process carry the notifyId of its ExecBg as their "id". The port's generator runs on the same
-// clock. Not thread-safe.
+// clock; the port's traffic observer hears each time the port has caught up with it. Not thread-safe.
 #pragma once
 
 #include <core/IRpcTransport.h>

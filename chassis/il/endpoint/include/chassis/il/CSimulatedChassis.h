@@ -1,6 +1,8 @@
 // The simulated chassis of a host project: for every host port connected to it, one simulated port
 // (its learning endpoint, installed as the port's transport) with its own device under test answering
 // its ARP and ND, all of them joined by one switch fabric that carries the ports' traffic between them.
+// The port's generator gets the simulated port's traffic port (CSimulatedTrafficPort); disconnecting
+// the port ends its generator.
 //
 // A connection is keyed by the port's object handle and lives as long as the port's transport: the
 // port holds the endpoint and its device under test, the chassis only looks them up, so a port freed
@@ -19,6 +21,7 @@
 #include "chassis/dut/CSwitchFabric.h"
 #include "chassis/il/CChassisConnectionError.h"
 #include "chassis/il/CLearningEndpoint.h"
+#include "chassis/il/CSimulatedTrafficPort.h"
 
 namespace zel::chassis {
 
