@@ -7,13 +7,19 @@
 #include "CArpNdStartCommand.h"
 
 #include "support/LiveObjects.h"
+#include "support/Tshark.h"
 
 #include <framework/CCommandErrorException.h>
 #include <l2l3/CGenerator.h>
+#include <l2l3/CGeneratorConfig.h>
+#include <xmlpdu/XmlFrameBuilder.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +164,78 @@ TEST_F(ArpNdAutoStartChassis, AFailedResolutionStartsNoTrafficAndLeavesNoCommand
     EXPECT_FALSE(Generator(port)->IsRunning());
     EXPECT_EQ(testsupport::CountLiveObjects(arp::CArpNdStartCommand::CLASS_ID), 0u);
 }
+
+// ---- the frames on the wire
+
+// One frame of each block of a port: a bound block from its IPv4 host to a host of another port, and a raw
+// block whose frame text leaves the destination MAC to the port.
+struct TrafficScene {
+    core::CPort* port = nullptr;
+    ChassisFixture::Host<core::CIpv4If> source;
+    ChassisFixture::Host<core::CIpv4If> destination;
+    common::CMacAddress rawNeighbourMac;
+};
+
+class ArpNdAutoStartFrames : public ArpNdAutoStartSetting {
+protected:
+    TrafficScene BuildTraffic() {
+        TrafficScene scene;
+        scene.port = &AddPort();
+        core::CPort& far = AddPort();
+        scene.source = AddIpv4Host(*scene.port, {"10.0.0.2", "10.0.0.1", 100});
+        scene.destination = AddIpv4Host(far, {"10.0.1.2", "10.0.1.1"});
+        AddStreamBlock(*scene.port, "10.0.0.2", {"10.0.1.2"}).AddTrafficPath(*scene.source.ip, *scene.destination.ip);
+        scene.rawNeighbourMac = ScriptNeighbour(*scene.port, "10.0.8.1");
+        AddStreamBlock(*scene.port, "10.0.8.2", {"10.0.8.1"})
+            .SetFrameConfig(common::XmlFrameBuilder::WriteFrame(
+                {{"eth1", "ethernet:EthernetII", {{"dstMac", "00:00:00:00:00:00"}, {"srcMac", "02:00:00:08:00:02"}}, {}},
+                 {"ip_1", "ipv4:IPv4", {{"sourceAddr", "10.0.8.2"}, {"destAddr", "10.0.8.1"}}, {}}}));
+        l2l3::CGeneratorConfig& config = *Generator(*scene.port)->GetGeneratorConfig();
+        config.SetSchedulingMode(l2l3::CGeneratorConfig::SCHEDULING_RATE_BASED);
+        config.SetDurationMode(l2l3::CGeneratorConfig::DURATION_BURSTS);
+        config.SetDuration(1);
+        config.SetBurstSize(1);
+        Apply();
+        return scene;
+    }
+    // The destination MAC and address of every IPv4 frame the capture holds, sorted.
+    static std::vector<std::string> SentFrames(const std::filesystem::path& capture) {
+        std::istringstream lines(testsupport::RunCommand("tshark -r " + capture.string() +
+                                                         " -Y ip -T fields -E separator=, -e eth.dst -e ip.dst 2>/dev/null"));
+        std::vector<std::string> frames;
+        for (std::string line; std::getline(lines, line);) frames.push_back(line);
+        std::sort(frames.begin(), frames.end());
+        return frames;
+    }
+};
+
+TEST_P(ArpNdAutoStartFrames, TheFramesLeaveWithTheMacsTheStartResolvedFirst) {
+    if (!testsupport::HasTshark()) GTEST_SKIP() << "tshark is not installed";
+    const TrafficScene scene = BuildTraffic();
+    const std::filesystem::path capture = testsupport::CapturePath("e2e-auto-arp");
+    Config().Set("EnableAutoArp", GetParam().enableAutoArp);
+    Endpoint(*scene.port).Port().Capture(capture.string());
+    GeneratorStart(*scene.port).Execute(false);
+    framework::CCommand& wait = NewCommand("GeneratorWaitForStopCommand");
+    wait.Set("GeneratorList", HandleText({Generator(*scene.port)}));
+    wait.Execute(false);
+    Endpoint(*scene.port).Port().StopCapture();
+
+    std::vector<std::string> expected =
+        GetParam().resolved
+            ? std::vector<std::string>{scene.source.gatewayMac.ToString() + ",10.0.1.2",
+                                       scene.rawNeighbourMac.ToString() + ",10.0.8.1"}
+            : std::vector<std::string>{scene.destination.mac.ToString() + ",10.0.1.2", "00:00:00:00:00:00,10.0.8.1"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SentFrames(capture), expected);
+    std::filesystem::remove(capture);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAndOff, ArpNdAutoStartFrames,
+                         ::testing::Values(Setting{"true", true}, Setting{"false", false}),
+                         [](const ::testing::TestParamInfo<Setting>& info) {
+                             return info.param.resolved ? std::string("On") : std::string("Off");
+                         });
 
 }  // namespace
 }  // namespace zel::e2e

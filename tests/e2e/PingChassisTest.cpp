@@ -3,6 +3,7 @@
 // test; then the commands' outcome, the port's PingReport and the echo frames the port sent are read.
 #include "e2e/ChassisFixture.h"
 #include "model/CPingReport.h"
+#include "support/Tshark.h"
 
 #include <core/CRpcManager.h>
 #include <framework/CCommand.h>
@@ -11,11 +12,8 @@
 
 #include <gmock/gmock.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,15 +37,6 @@ struct PingReportText {
                    << "]";
     }
 };
-
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return output;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
-    return output;
-}
 
 class PingChassis : public ChassisFixture {
 protected:
@@ -231,10 +220,8 @@ TEST_F(PingChassis, VerifyConnectivityFailsWhenAHostIsNotReached) {
 // ---- the echo frames on the wire
 
 TEST_F(PingChassis, TsharkReadsTheEchoesAsSentAndAnswered) {
-    if (std::system("command -v tshark >/dev/null 2>&1") != 0) GTEST_SKIP() << "tshark is not installed";
-    const std::filesystem::path capture =
-        std::filesystem::temp_directory_path() /
-        ("e2e-ping-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".pcap");
+    if (!testsupport::HasTshark()) GTEST_SKIP() << "tshark is not installed";
+    const std::filesystem::path capture = testsupport::CapturePath("e2e-ping");
     core::CPort& port = AddPort();
     const auto host4 = AddIpv4Host(port, {"10.0.0.2", "10.0.0.1", 100});
     const auto host6 = AddIpv6Host(port, {"2001:db8::2", "2001:db8::1"});
@@ -244,13 +231,13 @@ TEST_F(PingChassis, TsharkReadsTheEchoesAsSentAndAnswered) {
     Endpoint(port).Port().StopCapture();
 
     const std::string tshark = "tshark -r " + capture.string() + " -T fields -E separator=, ";
-    EXPECT_EQ(RunCommand(tshark + "-Y icmp -e vlan.id -e ip.src -e ip.dst -e icmp.type -e icmp.seq "
+    EXPECT_EQ(testsupport::RunCommand(tshark + "-Y icmp -e vlan.id -e ip.src -e ip.dst -e icmp.type -e icmp.seq "
                                   "-e icmp.checksum.status 2>/dev/null"),
               "100,10.0.0.2,10.0.0.1,8,1,1\n"
               "100,10.0.0.1,10.0.0.2,0,1,1\n"
               "100,10.0.0.2,10.0.0.1,8,2,1\n"
               "100,10.0.0.1,10.0.0.2,0,2,1\n");
-    EXPECT_EQ(RunCommand(tshark + "-Y 'icmpv6.type == 128 || icmpv6.type == 129' -e ipv6.src -e ipv6.dst "
+    EXPECT_EQ(testsupport::RunCommand(tshark + "-Y 'icmpv6.type == 128 || icmpv6.type == 129' -e ipv6.src -e ipv6.dst "
                                   "-e icmpv6.type -e icmpv6.echo.sequence_number -e icmpv6.checksum.status 2>/dev/null"),
               "2001:db8::2,2001:db8::1,128,1,1\n"
               "2001:db8::1,2001:db8::2,129,1,1\n"

@@ -294,11 +294,13 @@ struct JobOutput {
     std::string out;
 };
 
-// examples/traffic.json with its commands replaced by these.
-JobOutput RunTrafficExample(const std::string& name, const nlohmann::json& commands) {
+// examples/traffic.json with its commands replaced by these, and its ArpNdConfig settings when given.
+JobOutput RunTrafficExample(const std::string& name, const nlohmann::json& commands,
+                            const nlohmann::json& arpNdConfig = nullptr) {
     std::ifstream in(std::string(ARPND_EXAMPLES_DIR) + "/traffic.json");
     nlohmann::json scenario = nlohmann::json::parse(in);
     scenario["commands"] = commands;
+    if (!arpNdConfig.is_null()) scenario["arpNdConfig"] = arpNdConfig;
     const std::string path = ::testing::TempDir() + "/" + name + ".json";
     std::ofstream(path) << scenario.dump();
     std::ostringstream out, err;
@@ -324,6 +326,40 @@ TEST(ArpndTrafficJob, GeneratorAndStreamBlockCommandsRunFromTheScenario) {
                                    "GeneratorStartCommand    succeeded\n"
                                    "GeneratorStopCommand     succeeded\n"));
 }
+
+// One burst of 10 frames each way: each block's frames reach only the other port, since the device under
+// test learned both devices from their ARP traffic. Without a start command of its own, the run resolves
+// only when the generator start runs ARP/ND first.
+struct CountedRun {
+    const char* name;
+    const char* commands;
+    const char* arpNdConfig;
+};
+
+class ArpndTrafficCountedRun : public ::testing::TestWithParam<CountedRun> {};
+
+TEST_P(ArpndTrafficCountedRun, EachBlockSendsItsBurstToTheOtherPort) {
+    const JobOutput run = RunTrafficExample(GetParam().name, nlohmann::json::parse(GetParam().commands),
+                                            nlohmann::json::parse(GetParam().arpNdConfig));
+    EXPECT_EQ(run.status, CArpndJob::EXIT_SUCCEEDED) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("east    IPv4    10.0.0.10  10.0.0.20  00:10:94:00:00:02  resolved\n"
+                                   "west    IPv4    10.0.0.20  10.0.0.10  00:10:94:00:00:01  resolved\n"));
+    EXPECT_THAT(run.out, HasSubstr("Traffic\n"
+                                   "Stream block  Port   Tx frames  Rx port  Rx frames\n"
+                                   "eastToWest    port1  10         port2    10\n"
+                                   "westToEast    port2  10         port1    10\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartedOrAutomatic, ArpndTrafficCountedRun,
+    ::testing::Values(CountedRun{"ArpNdFirst",
+                                 R"([{"command": "ArpNdStartCommand"}, {"command": "GeneratorStartCommand"},
+                                     {"command": "GeneratorWaitForStopCommand"}])",
+                                 "null"},
+                      CountedRun{"AutomaticArpNd",
+                                 R"([{"command": "GeneratorStartCommand"}, {"command": "GeneratorWaitForStopCommand"}])",
+                                 R"({"EnableAutoArp": true})"}),
+    [](const ::testing::TestParamInfo<CountedRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zel::arpnd

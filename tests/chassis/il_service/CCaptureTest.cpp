@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "chassis/il/CPcapWriter.h"
 #include "PortFixture.h"
 #include "StreamFrames.h"
+#include "support/Tshark.h"
 
 namespace zel::chassis {
 namespace {
@@ -20,18 +18,7 @@ using test::HOST_IP;
 using test::HOST_IP6;
 using test::VLANS;
 
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) {
-        return output;
-    }
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe.get())) {
-        output += buffer.data();
-    }
-    return output;
-}
+using testsupport::RunCommand;
 
 class CaptureTest : public test::PortFixture {
 protected:
@@ -51,7 +38,7 @@ protected:
 };
 
 TEST_F(CaptureTest, TsharkDecodesTheArpAndNdFieldsAsSent) {
-    if (std::system("command -v tshark >/dev/null 2>&1") != 0) {
+    if (!testsupport::HasTshark()) {
         GTEST_SKIP() << "tshark is not installed";
     }
     m_dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
@@ -74,7 +61,7 @@ TEST_F(CaptureTest, TsharkDecodesTheArpAndNdFieldsAsSent) {
 }
 
 TEST_F(CaptureTest, TsharkDecodesThePingEchoesAsSentAndAnswered) {
-    if (std::system("command -v tshark >/dev/null 2>&1") != 0) {
+    if (!testsupport::HasTshark()) {
         GTEST_SKIP() << "tshark is not installed";
     }
     m_dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
@@ -100,7 +87,7 @@ TEST_F(CaptureTest, TsharkDecodesThePingEchoesAsSentAndAnswered) {
 }
 
 TEST_F(CaptureTest, TsharkDecodesTheGeneratedFramesAsSentAndAsReceivedBehindTheSwitch) {
-    if (std::system("command -v tshark >/dev/null 2>&1") != 0) {
+    if (!testsupport::HasTshark()) {
         GTEST_SKIP() << "tshark is not installed";
     }
     const common::CMacAddress peerMac("00:10:94:00:01:02");
