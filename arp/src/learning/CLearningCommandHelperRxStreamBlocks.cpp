@@ -91,7 +91,9 @@ std::string ClassIdText(const PduScriptable& pdu) {
 // behind a WiMAX header; null for any other frame.
 PduScriptable* SwappableHeader(const CStreamBlock& streamBlock) {
     const std::vector<PduScriptable*> pdus = streamBlock.GetPdus();
-    const auto isEthernet = [&](std::size_t at) { return at < pdus.size() && ClassIdText(*pdus[at]) == "ethernet:ethernetii"; };
+    const auto isEthernet = [&](std::size_t at) {
+        return at < pdus.size() && ClassIdText(*pdus[at]) == "ethernet:ethernetii";
+    };
     if (isEthernet(0)) return pdus[0];
     if (!pdus.empty() && ClassIdText(*pdus[0]) == "wimax:wimax" && isEthernet(1)) return pdus[1];
     return nullptr;

@@ -10,7 +10,8 @@ using LearningEndpoints = RxLearningFixture;
 TEST_F(LearningEndpoints, AnEndpointsPortIsFoundThroughItsAncestors) {
     core::CEmulatedDevice& device = Builder().AddDevice(RxPort());
     core::CIpv4If& interface = Builder().AddIpv4Stack(device, common::CIpAddress("10.0.0.2"),
-                                                      common::CIpAddress("10.0.0.1"), common::CMacAddress("00:10:94:00:00:0b"));
+                                                      common::CIpAddress("10.0.0.1"),
+                                                      common::CMacAddress("00:10:94:00:00:0b"));
     l2l3::CStreamBlock& block = AddUserBlock();
     core::CEmulatedDevice& unbound = Builder().AddDevice(RxPort());
     unbound.RemoveObject(RxPort(), {0, core::CEmulatedDevice::RELATION_DEVICE_PORT});
@@ -37,7 +38,8 @@ TEST_F(LearningEndpoints, AnEndpointsPortIsFoundThroughItsAncestors) {
 // A header of a class of that name, not registered with the host.
 class NamedPdu {
 public:
-    explicit NamedPdu(const std::string& name) : m_metaClass(Info(name), &l2l3::PduScriptable::GetMetaClassStatic(), nullptr, nullptr), m_pdu(m_metaClass) {}
+    explicit NamedPdu(const std::string& name)
+        : m_metaClass(Info(name), &l2l3::PduScriptable::GetMetaClassStatic(), nullptr, nullptr), m_pdu(m_metaClass) {}
     const l2l3::PduScriptable& Pdu() const { return m_pdu; }
 
 private:

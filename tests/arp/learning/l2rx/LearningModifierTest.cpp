@@ -10,7 +10,8 @@ class LearningModifierFixture : public RxLearningFixture {
 protected:
     l2l3::CStreamBlock& TaggedUserBlock() {
         l2l3::CStreamBlock& user = AddUserBlock();
-        framework::CScriptable& vlans = AddPdu(AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b"), "vlans", "vlans");
+        framework::CScriptable& ethernet = AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b");
+        framework::CScriptable& vlans = AddPdu(ethernet, "vlans", "vlans");
         AddPdu(vlans, "Vlan", "Vlan1");
         AddPdu(user, "ipv4:IPv4", "ip_1");
         return user;

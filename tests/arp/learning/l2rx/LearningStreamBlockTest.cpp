@@ -26,6 +26,13 @@ void TwoVlans(framework::CScriptable& ethernet) {
     RxLearningFixture::AddPdu(vlans, "Vlan", "inner", {{"id", "200"}, {"type", "8100"}, {"pri", "3"}, {"cfi", "0"}});
 }
 
+// A VLAN container whose second child is no VLAN header: copying it fails half-way.
+void TagAndNotATag(framework::CScriptable& ethernet) {
+    framework::CScriptable& vlans = RxLearningFixture::AddPdu(ethernet, "vlans", "tags");
+    RxLearningFixture::AddPdu(vlans, "Vlan", "outer");
+    RxLearningFixture::AddPdu(vlans, "custom:Custom", "not a tag");
+}
+
 TEST_F(LearningStreamBlock, ARawBlockGivesItsEthernetHeaderSwappedUnderTheReceivePort) {
     const std::vector<RawCase> cases = {
         {"Ethernet II and IPv4",
@@ -82,14 +89,14 @@ TEST_F(LearningStreamBlock, AnUntaggedBlockWithCopiedEncapsulationIsLoggedAndBui
 }
 
 TEST_F(LearningStreamBlock, ABoundBlockGivesAnEmptyBlockForItsCallerToBind) {
-    core::CEmulatedDevice& source = Builder().AddDevice(TxPort());
-    core::CEmulatedDevice& destination = Builder().AddDevice(RxPort());
+    const auto endpoint = [&](core::CPort& port, const char* address, const char* mac) -> core::CIpv4If& {
+        return Builder().AddIpv4Stack(Builder().AddDevice(port), common::CIpAddress(address),
+                                      common::CIpAddress("10.0.0.254"), common::CMacAddress(mac));
+    };
     l2l3::CStreamBlock& user = AddUserBlock();
     AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b");
-    user.AddTrafficPath(Builder().AddIpv4Stack(source, common::CIpAddress("10.0.0.1"), common::CIpAddress("10.0.0.2"),
-                                               common::CMacAddress("00:10:94:00:00:0a")),
-                        Builder().AddIpv4Stack(destination, common::CIpAddress("10.0.0.2"),
-                                               common::CIpAddress("10.0.0.1"), common::CMacAddress("00:10:94:00:00:0b")));
+    user.AddTrafficPath(endpoint(TxPort(), "10.0.0.1", "00:10:94:00:00:0a"),
+                        endpoint(RxPort(), "10.0.0.2", "00:10:94:00:00:0b"));
     l2l3::CStreamBlock* learning = Learning::CreateL2LearningStrmBlkOnRxPort(&RxPort(), &user, true);
     EXPECT_EQ(learning->GetParent(), &RxPort());
     EXPECT_EQ(Headers(*learning), "");
@@ -132,18 +139,14 @@ TEST_F(LearningStreamBlock, AnUnrecognisedFrameFailsAndLeavesNoBlockUnderThePort
 
 TEST_F(LearningStreamBlock, AFailureWhileCopyingVlanHeadersLeavesNoBlockUnderThePort) {
     l2l3::CStreamBlock& user = AddUserBlock();
-    framework::CScriptable& vlans = AddPdu(AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b"), "vlans", "tags");
-    AddPdu(vlans, "Vlan", "outer");
-    AddPdu(vlans, "custom:Custom", "not a tag");
+    TagAndNotATag(AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b"));
     EXPECT_THROW(Learning::CreateL2LearningStrmBlkOnRxPort(&RxPort(), &user, true), framework::CZelRunTimeError);
     EXPECT_EQ(StreamBlocksUnder(RxPort()), 0u);
 }
 
 TEST_F(LearningStreamBlock, AFailedVlanCopyIntoAGivenBlockLeavesItsHeaderAsItWas) {
     l2l3::CStreamBlock& user = AddUserBlock();
-    framework::CScriptable& vlans = AddPdu(AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b"), "vlans", "tags");
-    AddPdu(vlans, "Vlan", "outer");
-    AddPdu(vlans, "custom:Custom", "not a tag");
+    TagAndNotATag(AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b"));
     l2l3::CStreamBlock& learning = Builder().AddStreamBlock(RxPort());
     AddEthernet(learning, "00:10:94:00:00:0b", "00:10:94:00:00:0a");
     const std::string before = Headers(learning);
@@ -182,7 +185,8 @@ TEST_F(LearningStreamBlock, MissingObjectsAreClearErrors) {
         }
     }
     EXPECT_EQ(StreamBlocksUnder(RxPort()), 1u) << "only the headerless block made here";
-    EXPECT_EQ(Headers(user), "eth1 ethernet:EthernetII dstMac=00:10:94:00:00:0b srcMac=00:10:94:00:00:0a etherType=88B5");
+    EXPECT_EQ(Headers(user),
+              "eth1 ethernet:EthernetII dstMac=00:10:94:00:00:0b srcMac=00:10:94:00:00:0a etherType=88B5");
 }
 
 TEST_F(LearningStreamBlock, TheEightGenerationAndFrameLengthSettingsAreCopied) {
