@@ -138,7 +138,8 @@ protected:
     // caller binds it. A failure leaves no learning block behind.
     static l2l3::CStreamBlock* CreateL2LearningStrmBlkOnRxPort(core::CPort* rxPort, l2l3::CStreamBlock* original,
                                                                bool copyEncap);
-    // Both blocks have their Ethernet II header; a user block without VLAN headers is logged, not raised.
+    // Copies the user block's VLAN headers under the learning block's Ethernet II header. A user block
+    // without them is logged, not raised; either block without an Ethernet II header is an error.
     static void VlanEncapListr(l2l3::CStreamBlock* learning, l2l3::CStreamBlock* original);
     // Stream-only generation, sending to self, signature and the four frame-length settings.
     static void SetCreatedStreamBlockSameToOriginal(l2l3::CStreamBlock* learning, l2l3::CStreamBlock* original);
