@@ -6,6 +6,7 @@
 //   CLearningCommandHelperTraffic.cpp     generator, stream-block and apply commands run on the spot
 //   CLearningCommandHelperSavedStates.cpp active flags, generator and frame-length settings put back
 //   CLearningCommandHelperFrameText.cpp   stream blocks written from and read into XML frame text
+//   CLearningCommandHelperRxStreamBlocks.cpp  the receive side's learning stream blocks
 //
 // A failure is logged on the two loggers and raised as CZelRunTimeError (text, true) whose text ends with
 // a line break, unless a member says otherwise. Runs on the host's command task; nothing is guarded.
@@ -33,7 +34,8 @@ class CPort;
 }  // namespace zel::core
 namespace zel::l2l3 {
 class CStreamBlock;
-}
+class PduScriptable;
+}  // namespace zel::l2l3
 
 namespace zel::arp {
 
@@ -131,6 +133,32 @@ protected:
     // "content.learning.arp" and "user.command".
     static framework::BLLLogger* GetDevLogger();
     static framework::BLLLogger* GetUserLogger();
+
+    // The receive side's learning stream blocks. A learning block goes under the receive port and sends
+    // back to the user block's source: a raw user block's Ethernet II header is written with its two
+    // MAC addresses swapped (its VLAN headers copied with copyEncap); a bound one gets no header, its
+    // caller binds it. A failure leaves no learning block behind.
+    static l2l3::CStreamBlock* CreateL2LearningStrmBlkOnRxPort(core::CPort* rxPort, l2l3::CStreamBlock* original,
+                                                               bool copyEncap);
+    // Copies the user block's VLAN headers under the learning block's Ethernet II header. A user block
+    // without them is logged, not raised; either block without an Ethernet II header is an error.
+    static void VlanEncapListr(l2l3::CStreamBlock* learning, l2l3::CStreamBlock* original);
+    // Stream-only generation, sending to self, signature and the four frame-length settings.
+    static void SetCreatedStreamBlockSameToOriginal(l2l3::CStreamBlock* learning, l2l3::CStreamBlock* original);
+    // Keeps the copies that vary the user block's destination MAC (re-pointed to the source MAC) and,
+    // with copyEncap, its VLAN headers; drops the others.
+    static void CopyAndApplyModifierOnNewL2StrmBlk(l2l3::CStreamBlock* original, l2l3::CStreamBlock* learning,
+                                                   bool copyEncap);
+    // Whether the reference names field of a header of class pduClass (metaclass name) of the block.
+    static bool IsModifierAppliedOnHeaderField(l2l3::CStreamBlock* streamBlock, std::string pduClass,
+                                               std::string field, std::string reference);
+    // The port that an endpoint's traffic leaves and enters by; null for none.
+    static core::CPort* FindPortForEndPoint(const framework::CScriptable* object);
+    // Exact metaclass names.
+    static bool IsEthernetIIPduScriptable(const l2l3::PduScriptable& pdu);
+    static bool IsWimaxPduScriptable(const l2l3::PduScriptable& pdu);
+    static bool IsIPv4PduScriptable(const l2l3::PduScriptable& pdu);
+    static bool IsIPv6PduScriptable(const l2l3::PduScriptable& pdu);
 
     static std::map<std::uint32_t, GeneratorAnalyzerInfo> m_portGenAnaInfoMap;
     static std::map<std::uint32_t, StreamBlockArpStates> m_portStreamBlockArpStateListMap;
