@@ -129,6 +129,10 @@ protected:
     static void GetStreamBlockInfoFromXML(l2l3::CStreamBlock* streamBlock, std::string& srcMac, std::string& dstMac,
                                           std::string& srcAddr, std::string& dstAddr, std::string& gateway,
                                           int l3Mode, int* ipVersion, bool& bound);
+    // A copy of the block's frame text under the port, sending the other way: source and destination MAC
+    // and address swapped, the gateway kept; no frame text for a bound block.
+    static l2l3::CStreamBlock* CreateStreamBlockWithSwappedSrcDstAddr(core::CPort* port,
+                                                                      l2l3::CStreamBlock* streamBlock, int l3Mode);
 
     // "content.learning.arp" and "user.command".
     static framework::BLLLogger* GetDevLogger();

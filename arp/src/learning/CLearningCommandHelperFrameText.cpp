@@ -40,6 +40,8 @@ const char* const kNullStreamBlock = "arp:Validate on GetStreamBlockInfoFromXML:
 const char* const kNullPdu = "arp:Validate on GetStreamBlockInfoFromXML: pdu object is NULL";
 const char* const kNoFrameText = "arp:Validate on GetStreamBlockInfoFromXML : can not get xml format";
 const char* const kNoEthernet = "arp:Validate on GetStreamBlockInfoFromXML : can not get ethernetII";
+const char* const kNullSwapped =
+    "L2 Learning:Validate on ProcessL2StreamBlockTransmitOnRxSide: streamBlockLearningRx is NULL";
 const char* const kNoIpHeader = "arp:Validate on GetStreamBlockInfoFromXML : can not get either ipv4 or ipv6";
 
 // The texts these routines make themselves end with a line break, logged and raised alike.
@@ -135,15 +137,16 @@ l2l3::CStreamBlock* CLearningCommandHelper::CreateStreamBlockWithXML(core::CPort
                                                                      int l3Mode, int ipVersion, bool skipFrame) {
     LogLearning(GetDevLogger(), LOG_DEBUG, Through::Text, "CreateStreamBlockWithXML");
     ValidateNullObject(port, kNullPort, nullptr);
+    // The IP version is checked before anything is made, so a refused frame leaves no stream block behind.
+    const char* ipOpener = nullptr;
+    if (!skipFrame && l3Mode == kL3WithIpHeader) {
+        ipOpener = IpHeaderOpener(ipVersion);
+        if (!ipOpener) FailLearning(LOG_ERROR, Through::Error, Line(kUnknownStreamType));
+    }
     auto* streamBlock = dynamic_cast<l2l3::CStreamBlock*>(
         framework::CScriptableCreator::Create(l2l3::CStreamBlock::CLASS_ID, port, true, true, 0));
     ValidateNullObject(streamBlock, kNullCreated, nullptr);
     if (skipFrame) return streamBlock;
-    const char* ipOpener = nullptr;
-    if (l3Mode == kL3WithIpHeader) {
-        ipOpener = IpHeaderOpener(ipVersion);
-        if (!ipOpener) FailLearning(LOG_ERROR, Through::Error, Line(kUnknownStreamType));
-    }
     streamBlock->Set(l2l3::CStreamBlock::PROP_FRAME_CONFIG,
                      FrameText({srcMac, dstMac, srcAddr, dstAddr, gateway}, ipOpener));
     return streamBlock;
@@ -182,6 +185,19 @@ void CLearningCommandHelper::GetStreamBlockInfoFromXML(l2l3::CStreamBlock* strea
     const ConfigPdu* ip = readHeader({&kIpv4Type, &kIpv6Type}, kNoIpHeader,
                                      {{&kSourceAddr, &srcAddr}, {&kDestAddr, &dstAddr}, {&kGateway, &gateway}});
     if (ip && ipVersion) *ipVersion = ip->ElementType() == kIpv4Type ? kIpv4 : kIpv6;
+}
+
+l2l3::CStreamBlock* CLearningCommandHelper::CreateStreamBlockWithSwappedSrcDstAddr(core::CPort* port,
+                                                                                  l2l3::CStreamBlock* streamBlock,
+                                                                                  int l3Mode) {
+    std::string srcMac, dstMac, srcAddr, dstAddr, gateway;
+    int ipVersion = 0;
+    bool bound = false;
+    GetStreamBlockInfoFromXML(streamBlock, srcMac, dstMac, srcAddr, dstAddr, gateway, l3Mode, &ipVersion, bound);
+    l2l3::CStreamBlock* swapped =
+        CreateStreamBlockWithXML(port, dstMac, srcMac, dstAddr, srcAddr, gateway, l3Mode, ipVersion, bound);
+    ValidateNullObject(swapped, kNullSwapped, nullptr);
+    return swapped;
 }
 
 }  // namespace zel::arp

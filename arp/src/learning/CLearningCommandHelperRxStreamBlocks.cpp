@@ -2,6 +2,8 @@
 // the addresses swapped, the user block's generation settings and the modifiers that still apply.
 #include "CLearningCommandHelper.h"
 
+#include "LearningLog.h"
+#include "LearningPduFields.h"
 #include "Logging.h"
 
 #include <core/CPort.h>
@@ -11,7 +13,6 @@
 #include <framework/CZelRunTimeError.h>
 #include <framework/LogLevel.h>
 #include <framework/Property.h>
-#include <framework/ResourceFormatter.h>
 #include <framework/ScriptableCast.h>
 #include <l2l3/CModifier.h>
 #include <l2l3/CStreamBlock.h>
@@ -32,8 +33,6 @@ using framework::CScriptableHolder;
 using l2l3::CStreamBlock;
 using l2l3::PduScriptable;
 
-constexpr std::uint64_t kPlainFormat = 0x09000000;
-
 const char* const kUnrecognisedStream =
     "L2 Learning: Validate on CreateL2LearningStrmBlkOnRxPort : Can not recognize this stream type\n";
 const char* const kNoCreateInput =
@@ -44,9 +43,9 @@ const char* const kNoModifierInput =
     "L2 Learning: Validate on CopyAndApplyModifierOnNewL2StrmBlk : streamBlock object is NULL\n";
 
 const std::string kEthernetIIClass = "ethernet:EthernetII";
-const std::string kSrcMac = "srcMac";
-const std::string kDstMac = "dstMac";
-const std::string kVlans = "vlans";
+using pdu_names::kDstMac;
+using pdu_names::kSrcMac;
+using pdu_names::kVlans;
 
 // What the file's local functions use of the class.
 struct Helper : CLearningCommandHelper {
@@ -56,18 +55,11 @@ struct Helper : CLearningCommandHelper {
     using CLearningCommandHelper::VlanEncapListr;
 };
 
-void Trace(const char* routine) {
-    LogLine(Helper::GetDevLogger(), framework::LOG_DEBUG, __FILE__, __LINE__, [&](std::ostream& out) {
-        framework::ResourceFormatter formatter(kPlainFormat);
-        formatter << routine;
-        out << formatter;
-    });
+void Trace(const char* routine, const LogAt& at = framework::LOG_DEBUG) {
+    LogLearning(Helper::GetDevLogger(), at, Through::Text, routine);
 }
 
-void LogOnBoth(int level, const std::string& text) {
-    for (framework::BLLLogger* logger : {Helper::GetDevLogger(), Helper::GetUserLogger()})
-        LogLine(logger, level, __FILE__, __LINE__, [&](std::ostream& out) { out << text; });
-}
+constexpr LogToBoth<"content.learning.arp", "user.command"> LogOnBoth;
 
 // Every check of the file: a missing object fails the routine with the routine's text.
 template <typename T>

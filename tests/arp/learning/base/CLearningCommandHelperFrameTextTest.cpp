@@ -156,13 +156,47 @@ TEST_F(FrameTextTest, WhatIsWrittenReadsBackThroughTheHostsFrameBuilder) {
     EXPECT_TRUE(Lines(LOG_ERROR).empty());
 }
 
-TEST_F(FrameTextTest, ACopyWithSwappedAddressesIsTheReadValuesHandedBackSwapped) {
-    l2l3::CStreamBlock* original = Write(kIpv6Values, 2, 2);
-    const Read read = ReadBack(original, 2);
-    l2l3::CStreamBlock* copy = LearningHelper::CreateStreamBlockWithXML(
-        &Port(), read.dstMac, read.srcMac, read.dstAddr, read.srcAddr, read.gateway, 2, read.ipVersion, read.bound);
-    EXPECT_EQ(ReadBack(copy, 2), (Read{"02:00:00:00:00:04", "02:00:00:00:00:03", "2001:db8:1::1", "2001:db8::1",
-                                       "2001:db8::fe", 2, false}));
+struct SwapCase {
+    const char* name;
+    Read values;
+    int l3Mode;
+    int ipVersion;
+    bool bound;
+    Read swapped;
+};
+
+TEST_F(FrameTextTest, ASwappedCopySendsTheOtherWayAndKeepsTheGateway) {
+    const SwapCase cases[] = {
+        {"IPv4", kIpv4Values, 2, 1, false,
+         {"02:00:00:00:00:02", "02:00:00:00:00:01", "10.1.2.1", "10.1.1.1", "10.1.1.254", 1, false}},
+        {"IPv6", kIpv6Values, 2, 2, false,
+         {"02:00:00:00:00:04", "02:00:00:00:00:03", "2001:db8:1::1", "2001:db8::1", "2001:db8::fe", 2, false}},
+        {"Ethernet only", kIpv4Values, 1, 1, false, {"02:00:00:00:00:02", "02:00:00:00:00:01", "", "", "", kUntouched, false}},
+    };
+    for (const SwapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        l2l3::CStreamBlock* original = Write(c.values, c.l3Mode, c.ipVersion);
+        l2l3::CStreamBlock* copy = LearningHelper::CreateStreamBlockWithSwappedSrcDstAddr(&Port(), original, c.l3Mode);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, original);
+        EXPECT_EQ(copy->GetParent(), &Port());
+        EXPECT_EQ(ReadBack(copy, c.l3Mode), c.swapped);
+    }
+}
+
+TEST_F(FrameTextTest, ASwappedCopyOfABoundBlockHasNoFrameText) {
+    l2l3::CStreamBlock& original = BlockWithFrame(Write(kIpv4Values, 2, 1)->GetFrameConfig(), true);
+    const l2l3::CStreamBlock* copy = LearningHelper::CreateStreamBlockWithSwappedSrcDstAddr(&Port(), &original, 2);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetFrameConfig(), "");
+}
+
+TEST_F(FrameTextTest, ASwappedCopyOfAFrameWithoutIpHeaderFailsAndMakesNothing) {
+    l2l3::CStreamBlock* original = Write(kIpv4Values, 1, 1);
+    const std::size_t before = LiveObjects(l2l3::CStreamBlock::CLASS_ID);
+    EXPECT_THROW(LearningHelper::CreateStreamBlockWithSwappedSrcDstAddr(&Port(), original, 2),
+                 framework::CZelRunTimeError);
+    EXPECT_EQ(LiveObjects(l2l3::CStreamBlock::CLASS_ID), before);
 }
 
 TEST_F(FrameTextTest, SkippingTheFrameMakesTheStreamBlockAndLooksAtNothingElse) {
@@ -173,7 +207,7 @@ TEST_F(FrameTextTest, SkippingTheFrameMakesTheStreamBlockAndLooksAtNothingElse) 
     EXPECT_TRUE(Lines(LOG_ERROR).empty());
 }
 
-TEST_F(FrameTextTest, AnIpVersionNeitherFourNorSixFailsAndLeavesTheStreamBlockWithoutFrame) {
+TEST_F(FrameTextTest, AnIpVersionNeitherFourNorSixFailsAndLeavesNoStreamBlock) {
     for (const int ipVersion : {0, 3, -1}) {
         SCOPED_TRACE(ipVersion);
         ClearLog();
@@ -191,9 +225,7 @@ TEST_F(FrameTextTest, AnIpVersionNeitherFourNorSixFailsAndLeavesTheStreamBlockWi
     }
     framework::ScriptableVec blocks;
     Port().GetObjects(blocks, l2l3::CStreamBlock::CLASS_ID);
-    ASSERT_EQ(blocks.size(), 3u);
-    for (const framework::CScriptable* block : blocks)
-        EXPECT_EQ(block->GetString(l2l3::CStreamBlock::PROP_FRAME_CONFIG), "");
+    EXPECT_TRUE(blocks.empty());
 }
 
 TEST_F(FrameTextTest, NoPortIsAClearErrorAndMakesNoStreamBlock) {

@@ -43,6 +43,7 @@ struct LearningHelper : CLearningCommandHelper {
 
     using CLearningCommandHelper::CreateStreamBlockWithXML;
     using CLearningCommandHelper::GetStreamBlockInfoFromXML;
+    using CLearningCommandHelper::CreateStreamBlockWithSwappedSrcDstAddr;
 };
 
 class LearningBaseFixture : public EngineFixture {
