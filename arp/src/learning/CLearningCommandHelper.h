@@ -34,6 +34,10 @@ class CPort;
 namespace zel::l2l3 {
 class CStreamBlock;
 }
+namespace zel::core {
+class CResultDataSet;
+class CResultQuery;
+}  // namespace zel::core
 
 namespace zel::arp {
 
@@ -138,6 +142,21 @@ protected:
     static std::set<CLearningCommon::CPortArpState*> m_portList;
     static std::int32_t m_numStrBlkIgnoreL2RxLearning;
     static std::int32_t m_totalNumStrBlkForL2RxLearning;
+
+    // Stream-block counters after a burst. The first query is set up for the stream blocks' transmit
+    // results, the second for the analyzers' receive results, both under the project.
+    static void SubscribeStreamBlockCounter(core::CResultDataSet* dataSet, core::CResultQuery* txQuery,
+                                            core::CResultQuery* rxQuery);
+    static void UnSubscribeStreamBlockCounter(core::CResultDataSet* dataSet);
+    // Each block's transmit and receive counters against its flow count times frameCount: a mismatch or a
+    // missing result is a warning, a transmit result of another block raises. The rate is not read.
+    static void VerificationOnStreamBlockCounter(const StreamBlockSet& blocks, std::uint32_t frameCount,
+                                                 std::uint32_t rate);
+
+    // The verdict on a learning transmission by the ports' analyzer totals: frame rates when the transmit
+    // port's generator runs continuously (duration mode 0), frame counts in every other mode.
+    static bool GetResults(core::CPort* port, HandleOrderedSet<core::CPort>& rxPorts, bool checkRx, bool checkTx,
+                           unsigned int expectedRate, unsigned int expectedCount);
 };
 
 }  // namespace zel::arp

@@ -1,0 +1,92 @@
+#include "VerifyFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zel::arp::test {
+namespace {
+
+using StreamBlockSet = CLearningCommandHelper::StreamBlockSet;
+
+const std::string kTxCounter =
+    "L2 learning:Validate: L2 verification failed for incorrect Tx counter of stream block\n";
+const std::string kRxCounter =
+    "L2 learning:Validate: L2 verification failed for incorrect Rx counter of stream block\n";
+
+class CounterVerification : public VerifyFixture {};
+
+TEST_F(CounterVerification, MatchingCountersPassQuietlyAndEachMismatchIsNamed) {
+    struct Case {
+        const char* name;
+        std::uint32_t flows;
+        std::uint32_t frameCount;
+        std::optional<std::uint64_t> sent;  // no transmit results when empty
+        std::vector<std::uint64_t> received;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"every counter matches", 3, 10, 30, {30, 30}, {}},
+        {"tx short", 3, 10, 29, {30, 30}, {kTxCounter}},
+        {"rx short on one port", 3, 10, 30, {30, 29}, {kRxCounter}},
+        {"rx wrong on both ports", 3, 10, 30, {0, 31}, {kRxCounter, kRxCounter}},
+        {"no transmit results", 3, 10, std::nullopt, {}, {
+             "Error: L2 learning:Validate: L2 verification failed for null Tx stream block result\n"}},
+        {"no receive results", 3, 10, 30, {}, {
+             "L2 learning:Validate: L2 verification failed for null Rx stream block result\n"}},
+        {"a product past 32 bits is compared whole", 65536, 65536, 4294967296, {4294967296}, {}},
+        {"the product wrapped to 32 bits is a mismatch", 65536, 65536, 0, {0}, {kTxCounter, kRxCounter}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::CPort& sender = MakeTrafficPort("Port A", "//1/1/1");
+        l2l3::CStreamBlock& block = MakeCountedBlock(sender, c.flows, 7);
+        if (c.sent) {
+            l2l3::CTxStreamBlockResults& sent = AddSent(block, 7, *c.sent);
+            for (std::uint64_t frames : c.received) AddReceived(sent, MakeTrafficPort("Port B", "//1/1/2"), frames);
+        }
+        Logged().Clear();
+
+        // A null entry of the set is passed over.
+        CounterChecks::VerificationOnStreamBlockCounter(StreamBlockSet{nullptr, &block}, c.frameCount, 10000);
+
+        EXPECT_EQ(DevLines(LOG_WARN), c.warnings);
+        EXPECT_TRUE(DevLines(LOG_ERROR).empty());
+    }
+}
+
+TEST_F(CounterVerification, EachBlockIsCheckedAgainstItsOwnFlowCount) {
+    core::CPort& sender = MakeTrafficPort("Port A", "//1/1/1");
+    core::CPort& receiver = MakeTrafficPort("Port B", "//1/1/2");
+    l2l3::CStreamBlock& one = MakeCountedBlock(sender, 1, 1);
+    l2l3::CStreamBlock& four = MakeCountedBlock(sender, 4, 2);
+    AddReceived(AddSent(one, 1, 5), receiver, 5);
+    AddReceived(AddSent(four, 2, 20), receiver, 20);
+
+    CounterChecks::VerificationOnStreamBlockCounter(StreamBlockSet{&one, &four}, 5, 10000);
+
+    EXPECT_TRUE(DevLines(LOG_WARN).empty());
+}
+
+TEST_F(CounterVerification, AResultOfAnotherBlockIndexRaisesAndNothingFurtherIsCompared) {
+    core::CPort& sender = MakeTrafficPort("Port A", "//1/1/1");
+    core::CPort& receiver = MakeTrafficPort("Port B", "//1/1/2");
+    l2l3::CStreamBlock& first = MakeCountedBlock(sender, 2, 4);
+    l2l3::CStreamBlock& later = MakeCountedBlock(sender, 2, 5);
+    AddReceived(AddSent(first, 4, 19), receiver, 20);
+    AddReceived(AddSent(first, 9, 20), receiver, 0);
+    AddReceived(AddSent(later, 5, 0), receiver, 0);
+    const std::string text = "L2 learning:Validate: L2 verification failed for incorrect stream block index\n";
+
+    ExpectRunTimeError(
+        [&] { CounterChecks::VerificationOnStreamBlockCounter(StreamBlockSet{&later, &first}, 10, 10000); }, text);
+
+    EXPECT_EQ(DevLines(LOG_ERROR), std::vector<std::string>{"Error: " + text});
+    EXPECT_EQ(DevLines(LOG_WARN), std::vector<std::string>{kTxCounter});
+}
+
+}  // namespace
+}  // namespace zel::arp::test
