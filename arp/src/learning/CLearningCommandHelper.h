@@ -155,7 +155,7 @@ protected:
 
     // The verdict on a learning transmission by the ports' analyzer totals: frame rates when the transmit
     // port's generator runs continuously (duration mode 0), frame counts in every other mode.
-    static bool GetResults(core::CPort* port, HandleOrderedSet<core::CPort>& rxPorts, bool checkRx, bool checkTx,
+    static bool GetResults(core::CPort* port, const HandleOrderedSet<core::CPort>& rxPorts, bool checkRx, bool checkTx,
                            unsigned int expectedRate, unsigned int expectedCount);
 };
 

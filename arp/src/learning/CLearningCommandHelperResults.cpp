@@ -98,7 +98,7 @@ const CAnalyzerPortResults* AnalyzerResultsOf(const core::CPort* port) {
 
 }  // namespace
 
-bool CLearningCommandHelper::GetResults(core::CPort* port, HandleOrderedSet<core::CPort>& rxPorts, bool checkRx,
+bool CLearningCommandHelper::GetResults(core::CPort* port, const HandleOrderedSet<core::CPort>& rxPorts, bool checkRx,
                                         bool checkTx, unsigned int expectedRate, unsigned int expectedCount) {
     LogLearning(GetDevLogger(), LOG_DEBUG, Through::Text, "GetResults from txPort and rxPort");
     const l2l3::CGenerator* generator = port ? FindPortGenerator(*port) : nullptr;

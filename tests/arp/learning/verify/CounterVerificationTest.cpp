@@ -17,7 +17,25 @@ const std::string kTxCounter =
 const std::string kRxCounter =
     "L2 learning:Validate: L2 verification failed for incorrect Rx counter of stream block\n";
 
-class CounterVerification : public VerifyFixture {};
+class CounterVerification : public VerifyFixture {
+protected:
+    void SetUp() override {
+        VerifyFixture::SetUp();
+        m_sender = &MakeTrafficPort("Port A", "//1/1/1");
+        m_receiver = &MakeTrafficPort("Port B", "//1/1/2");
+    }
+
+    l2l3::CStreamBlock& Block(std::uint32_t flows, std::uint32_t index) {
+        return MakeCountedBlock(*m_sender, flows, index);
+    }
+    // One transmit result of the block, received once on the receiving port.
+    void Count(l2l3::CStreamBlock& block, std::uint32_t blockId, std::uint64_t sent, std::uint64_t received) {
+        AddReceived(AddSent(block, blockId, sent), *m_receiver, received);
+    }
+
+    core::CPort* m_sender = nullptr;
+    core::CPort* m_receiver = nullptr;
+};
 
 TEST_F(CounterVerification, MatchingCountersPassQuietlyAndEachMismatchIsNamed) {
     struct Case {
@@ -42,11 +60,10 @@ TEST_F(CounterVerification, MatchingCountersPassQuietlyAndEachMismatchIsNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        core::CPort& sender = MakeTrafficPort("Port A", "//1/1/1");
-        l2l3::CStreamBlock& block = MakeCountedBlock(sender, c.flows, 7);
+        l2l3::CStreamBlock& block = Block(c.flows, 7);
         if (c.sent) {
             l2l3::CTxStreamBlockResults& sent = AddSent(block, 7, *c.sent);
-            for (std::uint64_t frames : c.received) AddReceived(sent, MakeTrafficPort("Port B", "//1/1/2"), frames);
+            for (std::uint64_t frames : c.received) AddReceived(sent, MakeTrafficPort("Port C", "//1/1/3"), frames);
         }
         Logged().Clear();
 
@@ -59,12 +76,10 @@ TEST_F(CounterVerification, MatchingCountersPassQuietlyAndEachMismatchIsNamed) {
 }
 
 TEST_F(CounterVerification, EachBlockIsCheckedAgainstItsOwnFlowCount) {
-    core::CPort& sender = MakeTrafficPort("Port A", "//1/1/1");
-    core::CPort& receiver = MakeTrafficPort("Port B", "//1/1/2");
-    l2l3::CStreamBlock& one = MakeCountedBlock(sender, 1, 1);
-    l2l3::CStreamBlock& four = MakeCountedBlock(sender, 4, 2);
-    AddReceived(AddSent(one, 1, 5), receiver, 5);
-    AddReceived(AddSent(four, 2, 20), receiver, 20);
+    l2l3::CStreamBlock& one = Block(1, 1);
+    l2l3::CStreamBlock& four = Block(4, 2);
+    Count(one, 1, 5, 5);
+    Count(four, 2, 20, 20);
 
     CounterChecks::VerificationOnStreamBlockCounter(StreamBlockSet{&one, &four}, 5, 10000);
 
@@ -72,13 +87,11 @@ TEST_F(CounterVerification, EachBlockIsCheckedAgainstItsOwnFlowCount) {
 }
 
 TEST_F(CounterVerification, AResultOfAnotherBlockIndexRaisesAndNothingFurtherIsCompared) {
-    core::CPort& sender = MakeTrafficPort("Port A", "//1/1/1");
-    core::CPort& receiver = MakeTrafficPort("Port B", "//1/1/2");
-    l2l3::CStreamBlock& first = MakeCountedBlock(sender, 2, 4);
-    l2l3::CStreamBlock& later = MakeCountedBlock(sender, 2, 5);
-    AddReceived(AddSent(first, 4, 19), receiver, 20);
-    AddReceived(AddSent(first, 9, 20), receiver, 0);
-    AddReceived(AddSent(later, 5, 0), receiver, 0);
+    l2l3::CStreamBlock& first = Block(2, 4);
+    l2l3::CStreamBlock& later = Block(2, 5);
+    Count(first, 4, 19, 20);
+    Count(first, 9, 20, 0);
+    Count(later, 5, 0, 0);
     const std::string text = "L2 learning:Validate: L2 verification failed for incorrect stream block index\n";
 
     ExpectRunTimeError(
