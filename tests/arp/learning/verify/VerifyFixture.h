@@ -35,7 +35,8 @@ public:
         block.SetStreamBlockIndex(index);
         return block;
     }
-    static l2l3::CTxStreamBlockResults& AddSent(l2l3::CStreamBlock& block, std::uint32_t blockId, std::uint64_t frames) {
+    static l2l3::CTxStreamBlockResults& AddSent(l2l3::CStreamBlock& block, std::uint32_t blockId,
+                                                std::uint64_t frames) {
         auto& sent = Create<l2l3::CTxStreamBlockResults>(&block);
         sent.SetBlockId(blockId);
         sent.SetFrameCount(frames);
