@@ -65,25 +65,18 @@ TEST_F(CounterVerification, MatchingCountersPassQuietlyAndEachMismatchIsNamed) {
             l2l3::CTxStreamBlockResults& sent = AddSent(block, 7, *c.sent);
             for (std::uint64_t frames : c.received) AddReceived(sent, MakeTrafficPort("Port C", "//1/1/3"), frames);
         }
+        // Beside it, a block of one flow that counted exactly its own share.
+        l2l3::CStreamBlock& single = Block(1, 8);
+        Count(single, 8, c.frameCount, c.frameCount);
         Logged().Clear();
 
         // A null entry of the set is passed over.
-        CounterChecks::VerificationOnStreamBlockCounter(StreamBlockSet{nullptr, &block}, c.frameCount, 10000);
+        CounterChecks::VerificationOnStreamBlockCounter(StreamBlockSet{nullptr, &block, &single}, c.frameCount,
+                                                        10000);
 
         EXPECT_EQ(DevLines(LOG_WARN), c.warnings);
         EXPECT_TRUE(DevLines(LOG_ERROR).empty());
     }
-}
-
-TEST_F(CounterVerification, EachBlockIsCheckedAgainstItsOwnFlowCount) {
-    l2l3::CStreamBlock& one = Block(1, 1);
-    l2l3::CStreamBlock& four = Block(4, 2);
-    Count(one, 1, 5, 5);
-    Count(four, 2, 20, 20);
-
-    CounterChecks::VerificationOnStreamBlockCounter(StreamBlockSet{&one, &four}, 5, 10000);
-
-    EXPECT_TRUE(DevLines(LOG_WARN).empty());
 }
 
 TEST_F(CounterVerification, AResultOfAnotherBlockIndexRaisesAndNothingFurtherIsCompared) {
