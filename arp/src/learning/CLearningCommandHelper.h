@@ -7,6 +7,8 @@
 //   CLearningCommandHelperSavedStates.cpp active flags, generator and frame-length settings put back
 //   CLearningCommandHelperFrameText.cpp   stream blocks written from and read into XML frame text
 //   CLearningCommandHelperRxStreamBlocks.cpp  the receive side's learning stream blocks
+//   CLearningCommandHelperVerification.cpp    stream-block counters subscribed and checked
+//   CLearningCommandHelperResults.cpp         a learning transmission judged by the analyzer totals
 //
 // A failure is logged on the two loggers and raised as CZelRunTimeError (text, true) whose text ends with
 // a line break, unless a member says otherwise. Runs on the host's command task; nothing is guarded.
@@ -31,6 +33,8 @@ namespace zel::core {
 class CEmulatedDevice;
 class CNetworkEndpoint;
 class CPort;
+class CResultDataSet;
+class CResultQuery;
 }  // namespace zel::core
 namespace zel::l2l3 {
 class CStreamBlock;
@@ -170,6 +174,21 @@ protected:
     static std::set<CLearningCommon::CPortArpState*> m_portList;
     static std::int32_t m_numStrBlkIgnoreL2RxLearning;
     static std::int32_t m_totalNumStrBlkForL2RxLearning;
+
+    // Stream-block counters after a burst. The first query is set up for the stream blocks' transmit
+    // results, the second for the analyzers' receive results, both under the project.
+    static void SubscribeStreamBlockCounter(core::CResultDataSet* dataSet, core::CResultQuery* txQuery,
+                                            core::CResultQuery* rxQuery);
+    static void UnSubscribeStreamBlockCounter(core::CResultDataSet* dataSet);
+    // Each block's transmit and receive counters against its flow count times frameCount: a mismatch or a
+    // missing result is a warning, a transmit result of another block raises. The rate is not read.
+    static void VerificationOnStreamBlockCounter(const StreamBlockSet& blocks, std::uint32_t frameCount,
+                                                 std::uint32_t rate);
+
+    // The verdict on a learning transmission by the ports' analyzer totals: frame rates when the transmit
+    // port's generator runs continuously (duration mode 0), frame counts in every other mode.
+    static bool GetResults(core::CPort* port, const HandleOrderedSet<core::CPort>& rxPorts, bool checkRx, bool checkTx,
+                           unsigned int expectedRate, unsigned int expectedCount);
 };
 
 }  // namespace zel::arp
