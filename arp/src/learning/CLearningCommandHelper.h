@@ -138,6 +138,10 @@ protected:
     static std::set<CLearningCommon::CPortArpState*> m_portList;
     static std::int32_t m_numStrBlkIgnoreL2RxLearning;
     static std::int32_t m_totalNumStrBlkForL2RxLearning;
+
+private:
+    // The learning-common object's IL interface routines check their arguments with ValidateNullObject.
+    friend class CLearningCommon;
 };
 
 }  // namespace zel::arp
