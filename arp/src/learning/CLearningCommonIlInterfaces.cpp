@@ -138,7 +138,8 @@ void CLearningCommon::WaitForErrors(core::CPort*, const std::vector<std::int32_t
                     ", msgrString: ", error.msgrString, ", faultCode: ", error.faultCode,
                     ", faultString: ", error.faultString, "\n");
         for (const std::int32_t sequenceNumber : sequenceNumbers) {
-            if (!std::cmp_equal(sequenceNumber, error.msgSeqNum)) continue;
+            // The caller keeps the 32 bits of each sequence number in a signed value.
+            if (static_cast<std::uint32_t>(sequenceNumber) != error.msgSeqNum) continue;
             failed = true;
             LogLearning(GetDevLogger(), LOG_ERROR, Through::Text, text);
         }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace zel::arp::test {
 namespace {
@@ -68,113 +67,101 @@ TEST_F(IlInterfaceExchangeTest, AnAnswerWithNoHandlesLeavesTheCallersListEmpty) 
 }
 
 enum class Routine { Config, Delete };
+// The chassis port ("Chassis port") or a port on a scripted peer ("Scripted port").
+enum class Il { Chassis, Scripted };
+
+const std::string& RequestOf(Routine routine) {
+    return routine == Routine::Config ? kConfigInterfaces : kDeleteInterfaces;
+}
+
+// Sets the failure of the routine's request up on the port.
+using Arrange = void (*)(IlRoutinesFixture&, core::CPort&, const std::string& request);
+// The learning logger's lines, given the sequence number of the routine's request.
+using Lines = std::vector<std::string> (*)(const std::string& seq);
 
 struct FailureCase {
     const char* name;
     Routine routine;
-    // Sets the failure up; the port the routine is called on.
-    std::function<core::CPort&(IlRoutinesFixture&)> arrange;
-    // The learning logger's lines, given the sequence number of the routine's request.
-    std::function<std::vector<std::string>(const std::string& seq)> lines;
+    Il il;
+    Arrange arrange;
+    Lines lines;
 };
 
-// The scripted port answers the request with a reply of type 5 that carries a text.
-core::CPort& UntypedReply(IlRoutinesFixture& test, const std::string& request) {
-    core::CPort& port = test.AddScriptedPort();
+void RefuseSend(IlRoutinesFixture&, core::CPort&, const std::string& request) { Injector().RefuseSend(request); }
+void DropReply(IlRoutinesFixture&, core::CPort&, const std::string& request) { Injector().DropReply(request); }
+void FaultReply(IlRoutinesFixture&, core::CPort&, const std::string& request) {
+    Injector().FaultRequest(request, 503, "no room for interfaces");
+}
+void NothingMore(IlRoutinesFixture&, core::CPort&, const std::string&) {}
+// A reply of type 5 that carries a text.
+void UntypedReply(IlRoutinesFixture& test, core::CPort& port, const std::string& request) {
     test.Builder().Peer(port).Answer(request, [](const wynrpc::Message&, wynrpc::Message& answer) {
         answer.set_fault(7, "odd reply");
         answer.set_msg_type(5);
     });
-    return port;
+}
+// An answer whose second IL handle is a text.
+void UnreadableHandle(IlRoutinesFixture& test, core::CPort& port, const std::string& request) {
+    test.Builder().Peer(port).Answer(request, [](const wynrpc::Message&, wynrpc::Message& answer) {
+        wynrpc::Rv_array handles;
+        handles.add_member(std::uint32_t{3});
+        handles.add_member("four");
+        answer.add_member(1, "ilHandleList", &handles);
+    });
 }
 
+std::vector<std::string> ConfigNotSent(const std::string&) {
+    return {"ERROR content.learning.arp: Failed: Could not send SetConfigureInterface message\n",
+            "WARN content.learning.arp: Error: got exception on ConfigILInterface"};
+}
+std::vector<std::string> ConfigException(const std::string&) {
+    return {"WARN content.learning.arp: Error: got exception on ConfigILInterface"};
+}
+std::vector<std::string> ConfigFault(const std::string& seq) {
+    return {"WARN content.learning.arp: Failed: Rcvd error response on ConfigInterfaces: seq(" + seq +
+            ") no room for interfaces on port Chassis port (//10.0.0.1/1/1)"};
+}
+std::vector<std::string> ConfigUntyped(const std::string& seq) {
+    return {"WARN content.learning.arp: Failed: Rcvd untype response on ConfigInterfaces: seq(" + seq +
+            ") odd reply on port Scripted port (//10.0.0.9/1/1)"};
+}
+std::vector<std::string> DeleteNotSent(const std::string&) {
+    return {"ERROR content.learning.arp: Error: Could not send DeleteInterfaces message\n",
+            "WARN content.learning.arp: Error: got exception on DeleteILInterface"};
+}
+std::vector<std::string> DeleteFault(const std::string& seq) {
+    return {"WARN content.learning.arp: Error: Rcvd error response on DeleteILInterface: seq(" + seq +
+            ") no room for interfaces on port Chassis port (//10.0.0.1/1/1)"};
+}
+std::vector<std::string> DeleteUnknownHandle(const std::string& seq) {
+    return {"WARN content.learning.arp: Error: Rcvd error response on DeleteILInterface: seq(" + seq +
+            ") unknown interface handle 99 on port Chassis port (//10.0.0.1/1/1)"};
+}
+std::vector<std::string> DeleteUntyped(const std::string& seq) {
+    return {"WARN content.learning.arp: Error: Rcvd untype response on DeleteILInterface: seq(" + seq +
+            ") odd reply on port Scripted port (//10.0.0.9/1/1)"};
+}
+
+// The delete names IL handle 99, which the chassis does not know.
 const FailureCase kFailures[] = {
-    {"ConfigRefusedSend", Routine::Config,
-     [](IlRoutinesFixture& test) -> core::CPort& {
-         Injector().RefuseSend(kConfigInterfaces);
-         return test.AddNamedPort();
-     },
-     [](const std::string&) {
-         return std::vector<std::string>{
-             "ERROR content.learning.arp: Failed: Could not send SetConfigureInterface message\n",
-             "WARN content.learning.arp: Error: got exception on ConfigILInterface"};
-     }},
-    {"ConfigNoReply", Routine::Config,
-     [](IlRoutinesFixture& test) -> core::CPort& {
-         Injector().DropReply(kConfigInterfaces);
-         return test.AddNamedPort();
-     },
-     [](const std::string&) {
-         return std::vector<std::string>{
-             "ERROR content.learning.arp: Failed: Could not send SetConfigureInterface message\n",
-             "WARN content.learning.arp: Error: got exception on ConfigILInterface"};
-     }},
-    {"ConfigFault", Routine::Config,
-     [](IlRoutinesFixture& test) -> core::CPort& {
-         Injector().FaultRequest(kConfigInterfaces, 503, "no room for interfaces");
-         return test.AddNamedPort();
-     },
-     [](const std::string& seq) {
-         return std::vector<std::string>{"WARN content.learning.arp: Failed: Rcvd error response on ConfigInterfaces: seq(" +
-                                         seq + ") no room for interfaces on port Chassis port (//10.0.0.1/1/1)"};
-     }},
-    {"ConfigUntypedReply", Routine::Config,
-     [](IlRoutinesFixture& test) -> core::CPort& { return UntypedReply(test, kConfigInterfaces); },
-     [](const std::string& seq) {
-         return std::vector<std::string>{"WARN content.learning.arp: Failed: Rcvd untype response on ConfigInterfaces: seq(" +
-                                         seq + ") odd reply on port Scripted port (//10.0.0.9/1/1)"};
-     }},
-    {"ConfigAnswerWithAnUnreadableHandle", Routine::Config,
-     [](IlRoutinesFixture& test) -> core::CPort& {
-         core::CPort& port = test.AddScriptedPort();
-         test.Builder().Peer(port).Answer(kConfigInterfaces, [](const wynrpc::Message&, wynrpc::Message& answer) {
-             wynrpc::Rv_array handles;
-             handles.add_member(std::uint32_t{3});
-             handles.add_member("four");
-             answer.add_member(1, "ilHandleList", &handles);
-         });
-         return port;
-     },
-     [](const std::string&) {
-         return std::vector<std::string>{"WARN content.learning.arp: Error: got exception on ConfigILInterface"};
-     }},
-    {"DeleteRefusedSend", Routine::Delete,
-     [](IlRoutinesFixture& test) -> core::CPort& {
-         Injector().RefuseSend(kDeleteInterfaces);
-         return test.AddNamedPort();
-     },
-     [](const std::string&) {
-         return std::vector<std::string>{"ERROR content.learning.arp: Error: Could not send DeleteInterfaces message\n",
-                                         "WARN content.learning.arp: Error: got exception on DeleteILInterface"};
-     }},
-    {"DeleteNoReply", Routine::Delete,
-     [](IlRoutinesFixture& test) -> core::CPort& {
-         Injector().DropReply(kDeleteInterfaces);
-         return test.AddNamedPort();
-     },
-     [](const std::string&) {
-         return std::vector<std::string>{"ERROR content.learning.arp: Error: Could not send DeleteInterfaces message\n",
-                                         "WARN content.learning.arp: Error: got exception on DeleteILInterface"};
-     }},
-    {"DeleteOfAHandleTheIlDoesNotKnow", Routine::Delete,
-     [](IlRoutinesFixture& test) -> core::CPort& { return test.AddNamedPort(); },
-     [](const std::string& seq) {
-         return std::vector<std::string>{"WARN content.learning.arp: Error: Rcvd error response on DeleteILInterface: seq(" +
-                                         seq + ") unknown interface handle 99 on port Chassis port (//10.0.0.1/1/1)"};
-     }},
-    {"DeleteUntypedReply", Routine::Delete,
-     [](IlRoutinesFixture& test) -> core::CPort& { return UntypedReply(test, kDeleteInterfaces); },
-     [](const std::string& seq) {
-         return std::vector<std::string>{"WARN content.learning.arp: Error: Rcvd untype response on DeleteILInterface: seq(" +
-                                         seq + ") odd reply on port Scripted port (//10.0.0.9/1/1)"};
-     }},
+    {"ConfigRefusedSend", Routine::Config, Il::Chassis, RefuseSend, ConfigNotSent},
+    {"ConfigNoReply", Routine::Config, Il::Chassis, DropReply, ConfigNotSent},
+    {"ConfigFault", Routine::Config, Il::Chassis, FaultReply, ConfigFault},
+    {"ConfigUntypedReply", Routine::Config, Il::Scripted, UntypedReply, ConfigUntyped},
+    {"ConfigAnswerWithAnUnreadableHandle", Routine::Config, Il::Scripted, UnreadableHandle, ConfigException},
+    {"DeleteRefusedSend", Routine::Delete, Il::Chassis, RefuseSend, DeleteNotSent},
+    {"DeleteNoReply", Routine::Delete, Il::Chassis, DropReply, DeleteNotSent},
+    {"DeleteFault", Routine::Delete, Il::Chassis, FaultReply, DeleteFault},
+    {"DeleteOfAHandleTheIlDoesNotKnow", Routine::Delete, Il::Chassis, NothingMore, DeleteUnknownHandle},
+    {"DeleteUntypedReply", Routine::Delete, Il::Scripted, UntypedReply, DeleteUntyped},
 };
 
 class IlInterfaceFailureTest : public IlInterfaceExchangeTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(IlInterfaceFailureTest, FailsTheCommandWithItsLinesAndRaisesNothing) {
     const FailureCase& failure = GetParam();
-    core::CPort& port = failure.arrange(*this);
+    core::CPort& port = failure.il == Il::Chassis ? AddNamedPort() : AddScriptedPort();
+    failure.arrange(*this, port, RequestOf(failure.routine));
     const auto stacks = StacksOf({&AddIpv4(port, "10.1.0.2", "10.1.0.1")});
     SetCommandStatus(true);
     const std::string seq = NextSeqNo(port);
