@@ -126,10 +126,11 @@ protected:
 private:
     friend class CLearningCommandHelper;
 
+protected:
     // IL interface routines: learning_1.ConfigInterfaces and DeleteInterfaces sent synchronously to the
     // port, a wait that turns faults of the caller's requests into a failure, and one interface's IL
     // stack and gateway target. A null port or command is refused (raised) before anything is sent.
-protected:
+
     // True when the IL answered; ilHandles then holds the created interfaces' IL handles. Any other
     // outcome is logged, fails the command and leaves ilHandles as it was; only writing the request raises.
     bool ConfigILInterface(core::CPort* port, std::vector<std::uint32_t>& ilHandles,

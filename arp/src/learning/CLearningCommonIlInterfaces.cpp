@@ -74,7 +74,7 @@ bool ExchangeWithIl(const IlExchange& exchange, core::CPort& port, wynrpc::Messa
 // False for an interface of another class; a zero gateway raises.
 template <typename IpIf, typename Address>
 bool ReadGatewayTarget(const core::CNetworkInterface& interface, const Address& zero, std::uint32_t kind,
-                         learning_1_bll::targetAddress_t& target) {
+                       learning_1_bll::targetAddress_t& target) {
     const auto* ip = dynamic_cast<const IpIf*>(&interface);
     if (!ip) return false;
     const Address gateway = ip->GetGateway();
@@ -159,11 +159,10 @@ void CLearningCommon::ProcessNetworkInterface(core::CNetworkInterface* interface
                                               "arp:Validate on ProcessNetworkInterface: ip version object is NULL");
     learning_1_bll::targetAddress_t target;
     std::int32_t version = 0;
-    if (ReadGatewayTarget<core::CIpv4If>(*interface, CLearningNiUtils::m_zeroIp, learning_1_bll::TARGET_IPV4,
-                                           target))
+    if (ReadGatewayTarget<core::CIpv4If>(*interface, CLearningNiUtils::m_zeroIp, learning_1_bll::TARGET_IPV4, target))
         version = 1;
     else if (ReadGatewayTarget<core::CIpv6If>(*interface, CLearningNiUtils::m_zeroIp6, learning_1_bll::TARGET_IPV6,
-                                                target))
+                                              target))
         version = 2;
     IFSETUP_1_bll::NetworkInterfaceStack_t stack;
     interface->GetNetworkInterfaceStackAsILStructs(stack, nullptr, nullptr);

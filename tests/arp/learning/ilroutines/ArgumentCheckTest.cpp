@@ -36,7 +36,9 @@ public:
 
 const RefusalCase kRefusals[] = {
     {"ConfigWithoutCommand",
-     [](ArgumentCheckTest& test, core::CPort& port) { test.m_common.ConfigILInterface(&port, test.handles, {}, nullptr); },
+     [](ArgumentCheckTest& test, core::CPort& port) {
+         test.m_common.ConfigILInterface(&port, test.handles, {}, nullptr);
+     },
      "arp:Validate on ConfigILInterface: command object is NULL", false},
     {"ConfigWithoutPort",
      [](ArgumentCheckTest& test, core::CPort&) {

@@ -85,8 +85,8 @@ TEST_P(ProcessNetworkInterfaceTest, AppendsWhatTheInterfaceGives) {
     std::vector<learning_1_bll::targetAddress_t> targets{callersTarget};
     std::int32_t ipVersion = -1;
 
-    EXPECT_EQ(RaisedText([&] { m_common.ProcessNetworkInterface(&interface, interfaces, stacks, targets, &ipVersion); }),
-              c.raised);
+    const auto process = [&] { m_common.ProcessNetworkInterface(&interface, interfaces, stacks, targets, &ipVersion); };
+    EXPECT_EQ(RaisedText(process), c.raised);
 
     std::vector<core::CNetworkInterface*> expectedInterfaces{nullptr};
     std::vector<std::string> expectedShapes{"ipv4 0 ipv6 0 ethII 0"};
