@@ -189,6 +189,10 @@ protected:
     // port's generator runs continuously (duration mode 0), frame counts in every other mode.
     static bool GetResults(core::CPort* port, const HandleOrderedSet<core::CPort>& rxPorts, bool checkRx, bool checkTx,
                            unsigned int expectedRate, unsigned int expectedCount);
+
+private:
+    // The learning-common object's IL interface routines check their arguments with ValidateNullObject.
+    friend class CLearningCommon;
 };
 
 }  // namespace zel::arp

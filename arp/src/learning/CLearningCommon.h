@@ -13,8 +13,13 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
+namespace zel::framework {
+class CCommand;
+class CScriptable;
+}  // namespace zel::framework
 namespace zel::core {
 class CEmulatedDevice;
 class CNetworkInterface;
@@ -120,6 +125,34 @@ protected:
 
 private:
     friend class CLearningCommandHelper;
+
+protected:
+    // IL interface routines: learning_1.ConfigInterfaces and DeleteInterfaces sent synchronously to the
+    // port, a wait that turns faults of the caller's requests into a failure, and one interface's IL
+    // stack and gateway target. A null port or command is refused (raised) before anything is sent.
+
+    // True when the IL answered; ilHandles then holds the created interfaces' IL handles. Any other
+    // outcome is logged, fails the command and leaves ilHandles as it was; only writing the request raises.
+    bool ConfigILInterface(core::CPort* port, std::vector<std::uint32_t>& ilHandles,
+                           const std::vector<IFSETUP_1_bll::NetworkInterfaceStack_t>& stacks,
+                           framework::CCommand* command);
+    // Raises nothing once its arguments pass: a failure is logged and fails the command.
+    void DeleteILInterface(core::CPort* port, const std::vector<std::uint32_t>& ilHandles,
+                           framework::CCommand* command);
+    // Waits for every outstanding reply. A fault that answers one of the sequence numbers logs text and
+    // raises; otherwise the command succeeds. The port is not used.
+    void WaitForErrors(core::CPort* port, const std::vector<std::int32_t>& sequenceNumbers, const std::string& text,
+                       framework::CCommand* command);
+    // Appends the interface and its IL stack and, for an IPv4 or IPv6 interface, its gateway as a target
+    // and the IP version (1 or 2); a zero gateway or a null argument raises with nothing appended.
+    void ProcessNetworkInterface(core::CNetworkInterface* interface, std::vector<core::CNetworkInterface*>& interfaces,
+                                 std::vector<IFSETUP_1_bll::NetworkInterfaceStack_t>& stacks,
+                                 std::vector<learning_1_bll::targetAddress_t>& targets, std::int32_t* ipVersion);
+
+private:
+    // ValidateNullObject with the text "arp:Validate on " + routine + ": " + what + " object is NULL".
+    static void ValidateIlRoutineArgument(const framework::CScriptable* object, const std::string& routine,
+                                          const std::string& what, framework::CCommand* command);
 };
 
 }  // namespace zel::arp
