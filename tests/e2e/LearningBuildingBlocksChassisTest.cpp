@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -288,6 +289,140 @@ TEST_F(LearningBuildingBlocksChassis, RestoredSettingsAreTheUsersPropertyByPrope
     EXPECT_EQ(TimesOf("eth 02:00:00:00:02:01 > 02:00:00:00:0f:01 type 0x0800 ip 10.0.0.2 > 10.0.1.2 len 296", start),
               every25Ms);
     EXPECT_EQ(m_tap.frames.size(), 6u + 20u) << "nothing else: the user's inactive blocks stay off";
+}
+
+// ---- stream blocks written from XML frame text
+
+// What is written into a block and what reading it back gives.
+struct FrameValues {
+    std::string srcMac, dstMac, srcAddr, dstAddr, gateway;
+    int ipVersion = 0;
+    bool bound = false;
+    friend bool operator==(const FrameValues&, const FrameValues&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const FrameValues& v) {
+        return out << v.srcMac << " > " << v.dstMac << ", " << v.srcAddr << " > " << v.dstAddr << " via " << v.gateway
+                   << ", IP version " << v.ipVersion << (v.bound ? ", bound" : "");
+    }
+};
+
+struct FrameCase {
+    const char* what;
+    FrameValues written;
+    int l3Mode;
+    // Bound blocks are sent from a host of the source MAC and address, on this VLAN (0: untagged), to a host
+    // of the destination's on the other port.
+    std::uint16_t vlanId;
+    const char* atTap;
+    // eth.src, eth.dst, vlan.id, ip.src, ip.dst, ipv6.src, ipv6.dst
+    const char* captured;
+};
+
+class LearningFrameText : public LearningBuildingBlocksChassis {
+protected:
+    // A host of that MAC and address; the device under test owns its gateway behind the VLAN.
+    framework::CScriptable& AddStation(core::CPort& port, const FrameValues& values, bool source, std::uint16_t vlanId) {
+        const std::string& address = source ? values.srcAddr : values.dstAddr;
+        const common::CMacAddress mac(source ? values.srcMac : values.dstMac);
+        ScriptNeighbour(port, values.gateway, vlanId);
+        core::CEmulatedDevice& device = Builder().AddDevice(port);
+        if (values.ipVersion == kIpv6)
+            return Builder().AddIpv6Stack(device, common::CIpv6Address(address), common::CIpv6Address(values.gateway),
+                                          mac, vlanId);
+        return Builder().AddIpv4Stack(device, common::CIpAddress(address), common::CIpAddress(values.gateway), mac,
+                                      vlanId);
+    }
+    static FrameValues ReadBack(CStreamBlock& block, int l3Mode) {
+        FrameValues read;
+        GetStreamBlockInfoFromXML(&block, read.srcMac, read.dstMac, read.srcAddr, read.dstAddr, read.gateway, l3Mode,
+                                  &read.ipVersion, read.bound);
+        return read;
+    }
+    static std::vector<std::string> Captured(const std::filesystem::path& capture) {
+        std::istringstream lines(testsupport::RunCommand(
+            "tshark -r " + capture.string() +
+            " -T fields -E separator=, -e eth.src -e eth.dst -e vlan.id -e ip.src -e ip.dst -e ipv6.src -e ipv6.dst"
+            " 2>/dev/null"));
+        std::vector<std::string> frames;
+        for (std::string line; std::getline(lines, line);) frames.push_back(line);
+        return frames;
+    }
+};
+
+TEST_F(LearningFrameText, FramesWrittenAsXmlLeaveWithTheirAddressesAndReadBackAsWritten) {
+    const FrameCase cases[] = {
+        {"raw IPv4",
+         {"02:00:00:00:01:01", "02:00:00:00:0f:01", "10.0.0.2", "10.0.1.2", "10.0.0.1", kIpv4},
+         kWithIpHeader, 0,
+         "eth 02:00:00:00:01:01 > 02:00:00:00:0f:01 type 0x0800 ip 10.0.0.2 > 10.0.1.2 len 124",
+         "02:00:00:00:01:01,02:00:00:00:0f:01,,10.0.0.2,10.0.1.2,,"},
+        {"raw IPv6",
+         {"02:00:00:00:01:02", "02:00:00:00:0f:02", "2001:db8::2", "2001:db8:1::2", "2001:db8::1", kIpv6},
+         kWithIpHeader, 0,
+         "eth 02:00:00:00:01:02 > 02:00:00:00:0f:02 type 0x86dd ip6 2001:db8::2 > 2001:db8:1::2 len 124",
+         "02:00:00:00:01:02,02:00:00:00:0f:02,,,,2001:db8::2,2001:db8:1::2"},
+        {"raw, Ethernet alone",
+         {"02:00:00:00:01:03", "02:00:00:00:0f:03", "", "", ""},
+         kL2Only, 0,
+         "eth 02:00:00:00:01:03 > 02:00:00:00:0f:03 type 0x88b5 len 124",
+         "02:00:00:00:01:03,02:00:00:00:0f:03,,,,,"},
+        {"bound IPv4, untagged",
+         {"02:00:00:00:01:04", "02:00:00:00:0f:04", "10.0.4.2", "10.0.5.2", "10.0.4.1", kIpv4, true},
+         kWithIpHeader, 0,
+         "eth 02:00:00:00:01:04 > 02:00:00:00:0f:04 type 0x0800 ip 10.0.4.2 > 10.0.5.2 len 124",
+         "02:00:00:00:01:04,02:00:00:00:0f:04,,10.0.4.2,10.0.5.2,,"},
+        {"bound IPv4, tagged",
+         {"02:00:00:00:01:05", "02:00:00:00:0f:05", "10.0.6.2", "10.0.7.2", "10.0.6.1", kIpv4, true},
+         kWithIpHeader, 100,
+         "eth 02:00:00:00:01:05 > 02:00:00:00:0f:05 [vlan 100 pri 0 tpid 0x8100] type 0x0800 ip 10.0.6.2 > 10.0.7.2 "
+         "len 124",
+         "02:00:00:00:01:05,02:00:00:00:0f:05,100,10.0.6.2,10.0.7.2,,"},
+        {"bound IPv6, tagged",
+         {"02:00:00:00:01:06", "02:00:00:00:0f:06", "2001:db8:6::2", "2001:db8:7::2", "2001:db8:6::1", kIpv6, true},
+         kWithIpHeader, 200,
+         "eth 02:00:00:00:01:06 > 02:00:00:00:0f:06 [vlan 200 pri 0 tpid 0x8100] type 0x86dd ip6 2001:db8:6::2 > "
+         "2001:db8:7::2 len 124",
+         "02:00:00:00:01:06,02:00:00:00:0f:06,200,,,2001:db8:6::2,2001:db8:7::2"},
+    };
+    core::CPort& tx = AddPort();
+    core::CPort& rx = AddPort();
+    Bursts(tx, 1, 1);
+    const bool capturing = testsupport::HasTshark();
+    const std::filesystem::path capture = testsupport::CapturePath("e2e-learning-xml");
+    if (capturing) Endpoint(tx).Port().Capture(capture.string());
+    std::vector<std::string> captured;
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FrameValues& w = c.written;
+        for (CStreamBlock* earlier : GeneratorOf(tx).GetActiveStreamBlocks()) earlier->SetActive(false);
+        CStreamBlock& block = *CreateStreamBlockWithXML(&tx, w.srcMac, w.dstMac, w.srcAddr, w.dstAddr, w.gateway,
+                                                         c.l3Mode, w.ipVersion, false);
+        if (w.bound) {
+            block.AddTrafficPath(AddStation(tx, w, true, c.vlanId), AddStation(rx, w, false, c.vlanId));
+            Apply();
+        }
+        m_tap.frames.clear();
+        StartGeneratorOnPort(&tx);
+        Advance(10);
+        EXPECT_EQ(m_tap.frames, std::vector<std::string>{c.atTap});
+        captured.push_back(c.captured);
+
+        FrameValues expected = w;
+        if (w.bound) expected.srcMac = expected.dstMac = "";
+        EXPECT_EQ(ReadBack(block, c.l3Mode), expected);
+    }
+    if (capturing) {
+        Endpoint(tx).Port().StopCapture();
+        EXPECT_EQ(Captured(capture), captured);
+        std::filesystem::remove(capture);
+    }
+    std::vector<std::string> learned;
+    for (const chassis::CMacTable::Entry& entry : Chassis().Fabric().MacTable().Entries(NowMs()))
+        learned.push_back(std::to_string(entry.vlanId) + " " + entry.mac.ToString() +
+                          (entry.port == tx.GetObjectHandle() ? " on the sending port" : " elsewhere"));
+    EXPECT_EQ(learned, (std::vector<std::string>{
+                           "0 02:00:00:00:01:01 on the sending port", "0 02:00:00:00:01:02 on the sending port",
+                           "0 02:00:00:00:01:03 on the sending port", "0 02:00:00:00:01:04 on the sending port",
+                           "100 02:00:00:00:01:05 on the sending port", "200 02:00:00:00:01:06 on the sending port"}));
 }
 
 }  // namespace
