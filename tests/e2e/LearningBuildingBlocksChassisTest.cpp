@@ -291,6 +291,44 @@ TEST_F(LearningBuildingBlocksChassis, RestoredSettingsAreTheUsersPropertyByPrope
     EXPECT_EQ(m_tap.frames.size(), 6u + 20u) << "nothing else: the user's inactive blocks stay off";
 }
 
+// ---- the device under test's MAC table
+
+TEST_F(LearningBuildingBlocksChassis, TheDeviceUnderTestLearnsFromTheBlocksTrafficAndThenForwardsInsteadOfFlooding) {
+    core::CPort& port1 = AddPort();
+    core::CPort& port2 = AddPort();
+    core::CPort& port3 = AddPort();
+    const std::string mac1 = "02:00:00:00:01:01";
+    const std::string mac2 = "02:00:00:00:02:01";
+    CStreamBlock& toMac2 = RawBlock(port1, mac1, mac2);
+    CStreamBlock& toMac1 = *CreateStreamBlockWithXML(&port2, mac2, mac1, "2001:db8:1::2", "2001:db8::2",
+                                                     "2001:db8:1::1", kWithIpHeader, kIpv6, false);
+    Bursts(port1, 1, 1);
+    Bursts(port2, 1, 1);
+    const framework::StcHandle at1 = port1.GetObjectHandle(), at2 = port2.GetObjectHandle(),
+                               at3 = port3.GetObjectHandle();
+    const std::map<framework::StcHandle, std::string> names{{at1, "port 1"}, {at2, "port 2"}, {at3, "port 3"}};
+    const auto learned = [&] {
+        std::vector<std::string> entries;
+        for (const chassis::CMacTable::Entry& entry : Chassis().Fabric().MacTable().Entries(NowMs()))
+            entries.push_back(entry.mac.ToString() + " on " + names.at(entry.port));
+        return entries;
+    };
+
+    StartStreamBlockSet({&toMac2}, 0);
+    EXPECT_EQ(Received(toMac2), (Counts{{at2, 1}, {at3, 1}})) << "mac2 unknown: flooded to every other port";
+    EXPECT_EQ(m_tap.frames.size(), 1u) << "the tap is one of them";
+    EXPECT_EQ(learned(), (std::vector<std::string>{"02:00:00:00:01:01 on port 1"}));
+
+    StartStreamBlockSet({&toMac1}, 0);
+    EXPECT_EQ(Received(toMac1), (Counts{{at1, 1}})) << "mac1 learned on port 1: forwarded there only";
+    EXPECT_EQ(m_tap.frames.size(), 1u);
+
+    StartStreamBlockSet({&toMac2}, 0);
+    EXPECT_EQ(Received(toMac2), (Counts{{at2, 2}, {at3, 1}})) << "mac2 learned on port 2: forwarded there only";
+    EXPECT_EQ(m_tap.frames.size(), 1u);
+    EXPECT_EQ(learned(), (std::vector<std::string>{"02:00:00:00:01:01 on port 1", "02:00:00:00:02:01 on port 2"}));
+}
+
 // ---- stream blocks written from XML frame text
 
 // What is written into a block and what reading it back gives.
