@@ -19,6 +19,10 @@ public:
     // "eth <src> > <dst> [<tags>] type 0x<type>", then " ip <src> > <dst>" or " ip6 <src> > <dst>" when the
     // frame carries one, then " len <bytes>".
     void Deliver(std::uint64_t nowMs, std::span<const std::uint8_t> frame) override;
+    void Clear() {
+        frames.clear();
+        arrivedMs.clear();
+    }
 
     std::vector<std::string> frames;
     std::vector<std::uint64_t> arrivedMs;

@@ -167,8 +167,7 @@ TEST_F(LearningBuildingBlocksChassis, AStreamBlockSetSendsOnlyItsBlocksAfterTheL
     EXPECT_EQ(set.size(), 2u);
     EXPECT_TRUE(first.IsDeleted());
     EXPECT_TRUE(second.IsDeleted());
-    m_tap.frames.clear();
-    m_tap.arrivedMs.clear();
+    m_tap.Clear();
     StartGeneratorOnPort(&port);
     Advance(1000);
     EXPECT_EQ(m_tap.frames, (std::vector<std::string>(2, "eth 02:00:00:00:01:02 > 02:00:00:00:0f:01 type 0x0800 ip "
@@ -182,6 +181,15 @@ TEST_F(LearningBuildingBlocksChassis, AStreamBlockSetSendsOnlyItsBlocksAfterTheL
 GeneratorSettings SettingsOf(const CGeneratorConfig& config) {
     return {config.GetDurationMode(), config.GetDuration(), config.GetSchedulingMode(),
             config.GetLoadUnit(),     config.GetFixedLoad(), config.GetBurstSize()};
+}
+
+void Write(CGeneratorConfig& config, const GeneratorSettings& settings) {
+    config.SetDurationMode(settings.durationMode);
+    config.SetDuration(settings.duration);
+    config.SetSchedulingMode(settings.schedulingMode);
+    config.SetLoadUnit(settings.loadUnit);
+    config.SetFixedLoad(settings.fixedLoad);
+    config.SetBurstSize(settings.burstSize);
 }
 
 // A port of the user's: its generator settings and one block's frame-length settings and load.
@@ -221,14 +229,8 @@ TEST_F(LearningBuildingBlocksChassis, RestoredSettingsAreTheUsersPropertyByPrope
         block.SetFrameLengthMode(user.frame.frameLengthMode);
         block.SetFixedFrameLength(user.frame.fixedFrameLength);
         block.SetMinFrameLength(user.minFrameLength);
-        CGeneratorConfig& config = ConfigOf(port);
-        config.SetDurationMode(user.generator.durationMode);
-        config.SetDuration(user.generator.duration);
-        config.SetSchedulingMode(user.generator.schedulingMode);
-        config.SetLoadUnit(user.generator.loadUnit);
-        config.SetFixedLoad(user.generator.fixedLoad);
-        config.SetBurstSize(user.generator.burstSize);
-        savedGenerators[&port] = SettingsOf(config);
+        Write(ConfigOf(port), user.generator);
+        savedGenerators[&port] = SettingsOf(ConfigOf(port));
         savedFrames[&block] = {block.GetFrameLengthMode(), block.GetFixedFrameLength()};
         ports.push_back(&port);
         blocks.push_back(&block);
@@ -241,13 +243,8 @@ TEST_F(LearningBuildingBlocksChassis, RestoredSettingsAreTheUsersPropertyByPrope
     DisableOriginalStrmBlkOnAllPorts(savedActive);
     StreamBlockSet learning;
     for (core::CPort* port : ports) {
-        CGeneratorConfig& config = ConfigOf(*port);
-        config.SetDurationMode(CGeneratorConfig::DURATION_BURSTS);
-        config.SetDuration(1);
-        config.SetSchedulingMode(CGeneratorConfig::SCHEDULING_PORT_BASED);
-        config.SetLoadUnit(CGeneratorConfig::LOAD_FRAMES_PER_SECOND);
-        config.SetFixedLoad(1000);
-        config.SetBurstSize(1);
+        Write(ConfigOf(*port), {CGeneratorConfig::DURATION_BURSTS, 1, CGeneratorConfig::SCHEDULING_PORT_BASED,
+                                CGeneratorConfig::LOAD_FRAMES_PER_SECOND, 1000, 1});
         learning.insert(&RawBlock(*port, "02:00:00:00:0e:01", "02:00:00:00:0f:01"));
     }
     for (CStreamBlock* block : blocks) {
@@ -277,8 +274,7 @@ TEST_F(LearningBuildingBlocksChassis, RestoredSettingsAreTheUsersPropertyByPrope
     }
     for (const auto& [block, active] : savedActive) EXPECT_EQ(block->GetActive(), active) << block->GetName();
 
-    m_tap.frames.clear();
-    m_tap.arrivedMs.clear();
+    m_tap.Clear();
     const std::uint64_t start = NowMs();
     for (core::CPort* port : ports) StartGeneratorOnPort(port);
     WaitForGeneratorToStop(savedGenerators);
@@ -438,7 +434,7 @@ TEST_F(LearningFrameText, FramesWrittenAsXmlLeaveWithTheirAddressesAndReadBackAs
             block.AddTrafficPath(AddStation(tx, w, true, c.vlanId), AddStation(rx, w, false, c.vlanId));
             Apply();
         }
-        m_tap.frames.clear();
+        m_tap.Clear();
         StartGeneratorOnPort(&tx);
         Advance(10);
         EXPECT_EQ(m_tap.frames, std::vector<std::string>{c.atTap});

@@ -247,7 +247,7 @@ TEST_F(TrafficChassis, BoundBlocksLeaveFromTheirSourceInterfaceToTheResolvedGate
     FrameTap& tap = Tap();
     // What the tap saw of one frame of each block.
     const auto sentOnce = [&](const common::CMacAddress& to4Mac, const common::CMacAddress& to6Mac) {
-        tap.frames.clear();
+        tap.Clear();
         StartGenerators({&GeneratorOf(port1)});
         Advance(10);
         EXPECT_EQ(tap.frames, (std::vector<std::string>{
