@@ -132,7 +132,8 @@ TEST_F(LearningBuildingBlocksChassis, AWaitOnAContinuousGeneratorRaisesNamingIts
                                    "Endless port (//10.0.0.1/1/2) - after GeneratorWaitForStopCommand call\n");
     }
     EXPECT_EQ(NowMs() - start, 604800u * 1000) << "the week's wait time-out; a failed wait does not settle";
-    EXPECT_TRUE(Log().Contains("user.command", framework::LOG_INFO, "L2 Learning: GeneratorWaitForStopCommand - Failed"));
+    EXPECT_TRUE(
+        Log().Contains("user.command", framework::LOG_INFO, "L2 Learning: GeneratorWaitForStopCommand - Failed"));
     EXPECT_TRUE(GeneratorOf(continuous).IsRunning());
     const std::uint64_t sent = Sent(endless);
     EXPECT_EQ(sent, 605u) << "one frame every 1000 s from the start";
@@ -146,7 +147,8 @@ TEST_F(LearningBuildingBlocksChassis, AWaitOnAContinuousGeneratorRaisesNamingIts
 TEST_F(LearningBuildingBlocksChassis, AStreamBlockSetSendsOnlyItsBlocksAfterTheLearningDelayAndDeletedBlocksNoMore) {
     core::CPort& port = AddPort();
     AddPort();
-    auto* config = dynamic_cast<arp::CL2LearningConfig*>(Builder().Project().GetObject(arp::CL2LearningConfig::CLASS_ID));
+    auto* config =
+        dynamic_cast<arp::CL2LearningConfig*>(Builder().Project().GetObject(arp::CL2LearningConfig::CLASS_ID));
     ASSERT_NE(config, nullptr);
     config->SetLearningStartDelay(2);
     CStreamBlock& first = RawBlock(port, "02:00:00:00:01:01", "02:00:00:00:0f:01");
@@ -354,7 +356,8 @@ struct FrameCase {
 class LearningFrameText : public LearningBuildingBlocksChassis {
 protected:
     // A host of that MAC and address; the device under test owns its gateway behind the VLAN.
-    framework::CScriptable& AddStation(core::CPort& port, const FrameValues& values, bool source, std::uint16_t vlanId) {
+    framework::CScriptable& AddStation(core::CPort& port, const FrameValues& values, bool source,
+                                       std::uint16_t vlanId) {
         const std::string& address = source ? values.srcAddr : values.dstAddr;
         const common::CMacAddress mac(source ? values.srcMac : values.dstMac);
         ScriptNeighbour(port, values.gateway, vlanId);

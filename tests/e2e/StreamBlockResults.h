@@ -24,7 +24,8 @@ inline std::uint64_t Sent(const l2l3::CStreamBlock& block) {
 inline std::map<framework::StcHandle, std::uint64_t> Received(const l2l3::CStreamBlock& block) {
     std::map<framework::StcHandle, std::uint64_t> received;
     if (const l2l3::CTxStreamBlockResults* tx = TxResultsOf(block))
-        for (const l2l3::CRxStreamBlockResults* rx : tx->GetRxResults()) received[rx->GetPortHandle()] = rx->GetFrameCount();
+        for (const l2l3::CRxStreamBlockResults* rx : tx->GetRxResults())
+            received[rx->GetPortHandle()] = rx->GetFrameCount();
     return received;
 }
 
