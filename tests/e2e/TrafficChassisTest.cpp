@@ -3,10 +3,9 @@
 // sent on the virtual clock through the device under test, which floods what it has not learned and
 // forwards what it has, and the traffic results the host reads back.
 #include "e2e/ChassisFixture.h"
+#include "e2e/FrameTap.h"
+#include "e2e/StreamBlockResults.h"
 
-#include <chassis/dut/IFrameSink.h>
-#include <chassis/frames/CByteReader.h>
-#include <chassis/frames/CEthernetHeader.h>
 #include <framework/CClock.h>
 #include <framework/CCommandErrorException.h>
 #include <framework/CScriptableCreator.h>
@@ -16,7 +15,6 @@
 #include <l2l3/CGeneratorCommand.h>
 #include <l2l3/CGeneratorConfig.h>
 #include <l2l3/CGeneratorWaitForStopCommand.h>
-#include <l2l3/CRxStreamBlockResults.h>
 #include <l2l3/CStreamBlockStartCommand.h>
 #include <l2l3/CTxStreamBlockResults.h>
 #include <xmlpdu/XmlFrameBuilder.h>
@@ -24,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,34 +32,10 @@ using l2l3::CGenerator;
 using l2l3::CGeneratorConfig;
 using l2l3::CStreamBlock;
 
-// The fabric port of the tap: no host port has this handle.
-constexpr std::uint32_t TAP_PORT = 0xFFFFFFF0;
-
-// Sits on the switch as one more port and prints what reaches it: floods and what it learned.
-class FrameTap : public chassis::IFrameSink {
-public:
-    void Deliver(std::uint64_t, std::span<const std::uint8_t> frame) override {
-        chassis::CByteReader in(frame);
-        const chassis::CEthernetHeader ethernet = chassis::CEthernetHeader::Deserialize(in);
-        std::ostringstream text;
-        ethernet.Print(text);
-        const std::size_t ip = ethernet.GetSerializedSize();
-        if (ethernet.etherType == chassis::CEthernetHeader::ETHERTYPE_IPV4)
-            text << " ip " << common::CIpAddress::FromBytes(&frame[ip + 12]) << " > "
-                 << common::CIpAddress::FromBytes(&frame[ip + 16]);
-        if (ethernet.etherType == chassis::CEthernetHeader::ETHERTYPE_IPV6)
-            text << " ip6 " << common::CIpv6Address::FromBytes(&frame[ip + 8]) << " > "
-                 << common::CIpv6Address::FromBytes(&frame[ip + 24]);
-        text << " len " << frame.size();
-        frames.push_back(text.str());
-    }
-    std::vector<std::string> frames;
-};
-
 class TrafficChassis : public ChassisFixture {
 protected:
     void TearDown() override {
-        Chassis().Fabric().Detach(TAP_PORT);
+        Chassis().Fabric().Detach(FrameTap::PORT);
         ChassisFixture::TearDown();
     }
 
@@ -105,25 +78,11 @@ protected:
         Run<l2l3::CGeneratorCommand>("GeneratorStopCommand", generators);
     }
 
-    // The frames the block sent, and per receiving port what it received, as the host's results say.
-    static std::uint64_t Sent(const CStreamBlock& block) {
-        const auto* tx =
-            dynamic_cast<const l2l3::CTxStreamBlockResults*>(block.GetObject(l2l3::CTxStreamBlockResults::CLASS_ID));
-        return tx ? tx->GetFrameCount() : 0;
-    }
-    static std::map<framework::StcHandle, std::uint64_t> Received(const CStreamBlock& block) {
-        std::map<framework::StcHandle, std::uint64_t> received;
-        if (const auto* tx = dynamic_cast<const l2l3::CTxStreamBlockResults*>(
-                block.GetObject(l2l3::CTxStreamBlockResults::CLASS_ID)))
-            for (const l2l3::CRxStreamBlockResults* rx : tx->GetRxResults())
-                received[rx->GetPortHandle()] = rx->GetFrameCount();
-        return received;
-    }
     static std::uint64_t AnalyzerTotal(const core::CPort& port) {
         return l2l3::CAnalyzerPortResults::OfPort(port)->GetTotalFrameCount();
     }
     FrameTap& Tap() {
-        Chassis().Fabric().Attach(TAP_PORT, m_tap);
+        Chassis().Fabric().Attach(FrameTap::PORT, m_tap);
         return m_tap;
     }
 
@@ -288,7 +247,7 @@ TEST_F(TrafficChassis, BoundBlocksLeaveFromTheirSourceInterfaceToTheResolvedGate
     FrameTap& tap = Tap();
     // What the tap saw of one frame of each block.
     const auto sentOnce = [&](const common::CMacAddress& to4Mac, const common::CMacAddress& to6Mac) {
-        tap.frames.clear();
+        tap.Clear();
         StartGenerators({&GeneratorOf(port1)});
         Advance(10);
         EXPECT_EQ(tap.frames, (std::vector<std::string>{
