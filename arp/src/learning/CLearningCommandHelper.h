@@ -16,12 +16,16 @@
 #include <framework/BaseTypes.h>
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace zel::framework {
+template <typename T>
+class CollectionProperty;
 class BLLLogger;
 class CCommand;
 class CScriptable;
@@ -136,6 +140,51 @@ protected:
     static std::set<CLearningCommon::CPortArpState*> m_portList;
     static std::int32_t m_numStrBlkIgnoreL2RxLearning;
     static std::int32_t m_totalNumStrBlkForL2RxLearning;
+
+    // ---- Transmit side of L2 learning: which ports and stream blocks take part, the capability
+    // checks of stream blocks, and the ports' generator settings for learning.
+public:
+    // Every transmit port with the stream blocks it sends learning frames from.
+    using PortStreamBlockSetMap = HandleOrderedMap<core::CPort, StreamBlockSet>;
+    using PortScriptableSetMap = HandleOrderedMap<core::CPort, HandleOrderedSet<framework::CScriptable>>;
+    // Interface class ids of one stack, the bound endpoint first, the layer nearest the port last.
+    using InterfaceClassList = std::list<std::uint32_t>;
+
+protected:
+    // The handle list's ports and stream blocks by transmit port; unsuitable ones are logged and left
+    // out. False with the reason in errors for a handle of no object, of another class, or a stream
+    // block without a port.
+    static bool GetPortStreamBlockSetMapOnTxSide(const framework::CollectionProperty<std::uint32_t>& handles,
+                                                 PortStreamBlockSetMap& map, std::ostringstream& errors);
+    // The port's entry, made empty when missing.
+    static PortStreamBlockSetMap::iterator InsertPort(PortStreamBlockSetMap& map, core::CPort* port);
+    static PortScriptableSetMap::iterator InsertPortInPortScriptableSetMap(PortScriptableSetMap& map,
+                                                                           core::CPort* port);
+    // In simulation mode every port; otherwise a port whose active PHY learning runs on.
+    static bool IsPortActivePhyL2LearningCapable(std::uint32_t port);
+    // A raw stream block whose first header is of a custom module. False for a handle of no stream block,
+    // and so are the capability checks below.
+    static bool IsRawCustomStrmBlk(std::uint32_t streamBlock);
+    static bool IsStrmBlkL2LearningCapable(std::uint32_t streamBlock);
+    static bool IsStrmBlkArpNdCapable(std::uint32_t streamBlock);
+    static bool IsRawStrmBlkL2LearningCapable(std::uint32_t streamBlock);
+    static bool IsRawStrmBlkArpNdCapable(std::uint32_t streamBlock);
+    static bool IsBoundStrmBlkL2LearningCapable(std::uint32_t streamBlock);
+    static bool IsBoundStrmBlkArpNdCapable(std::uint32_t streamBlock);
+    static bool IsNICombinationL2LearningCapable(InterfaceClassList classes);
+    static bool IsNICombinationArpNdCapable(InterfaceClassList classes);
+
+    // Saves the port's generator settings into saved and writes the learning ones: repeatCount bursts
+    // of one frame per flow at rate frames per second. CZelRunTimeError, nothing changed, while the
+    // generator runs or when the port has no generator or configuration.
+    static void SaveChangeGeneratorConfigForL2Learning(core::CPort* port, CLearningCommon::GeneratorConfigLearning_t& saved,
+                                                       std::uint64_t flows, std::uint32_t repeatCount,
+                                                       std::uint32_t rate);
+    // The flows of the port's active stream blocks.
+    static std::uint64_t GetTotalNumberOfFlowsOnPort(const core::CPort* port);
+    // The first settings saved for a port stay.
+    static GeneratorConfigMap::iterator InsertPortGeneratorConfigMap(GeneratorConfigMap& map, core::CPort* port,
+                                                                     CLearningCommon::GeneratorConfigLearning_t saved);
 };
 
 }  // namespace zel::arp
