@@ -155,6 +155,20 @@ public:
         return *top;
     }
 
+    // A port with one stream block "block", beside what no handle list can take: an emulated device
+    // "device" and a stream block "under a device".
+    struct UntakableScene {
+        core::CPort& port;
+        core::CEmulatedDevice& device;
+        l2l3::CStreamBlock& underDevice;
+    };
+    static UntakableScene MakeUntakableScene() {
+        core::CPort& port = MakePort("port");
+        MakeBlock(port, "block");
+        auto& device = Make<core::CEmulatedDevice>(Project(), "device");
+        return {port, device, MakeBlock(device, "under a device")};
+    }
+
     std::vector<std::string> Lines(const std::string& logger, int level) const {
         std::vector<std::string> texts;
         for (const auto& record : m_log.Sink().Find(logger, level)) texts.push_back(record.text);

@@ -136,10 +136,7 @@ TEST_F(PortSetSelectionTest, StreamBlocksOfTheListAreTakenAtTheirPortsOrLeftOutW
 }
 
 TEST_F(PortSetSelectionTest, AHandleThatCannotBeTakenFailsWithItsReason) {
-    core::CPort& port = MakePort("port");
-    MakeBlock(port, "block");
-    auto& device = Make<core::CEmulatedDevice>(Project(), "device");
-    const l2l3::CStreamBlock& underDevice = MakeBlock(device, "under a device");
+    const auto [port, device, underDevice] = MakeUntakableScene();
     const struct {
         const char* name;
         std::vector<std::uint32_t> handles;

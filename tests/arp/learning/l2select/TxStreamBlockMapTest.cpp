@@ -118,10 +118,7 @@ TEST_F(TxStreamBlockMapTest, InactiveAndRawCustomStreamBlocksOfTheListAreLeftOut
 }
 
 TEST_F(TxStreamBlockMapTest, AHandleThatCannotBeTakenFailsAndKeepsWhatWasMapped) {
-    core::CPort& port = MakePort("port");
-    MakeBlock(port, "block");
-    auto& device = Make<core::CEmulatedDevice>(Project(), "device");
-    const l2l3::CStreamBlock& underDevice = MakeBlock(device, "under a device");
+    const auto [port, device, underDevice] = MakeUntakableScene();
     const struct {
         const char* name;
         std::uint32_t handle;
