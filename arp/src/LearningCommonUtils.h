@@ -127,8 +127,8 @@ public:
     // Adds the port's active stream blocks that are not raw custom; nothing for what is no port.
     static void AddActiveNonCustomRawSBOnPortToSet(const core::CPort* port, HandleSet& streamBlocks);
     static void AddActiveNonCustomRawSBOnPortToSet(std::uint32_t port, HandleSet& streamBlocks);
-    // Stops the running generators of the ports with one generator stop command, then gives the host
-    // 500 ms; runs nothing when none runs, or when a port or its generator is missing.
+    // Stops every generator of the ports that is not stopped with one generator stop command, then gives
+    // the host 500 ms; runs nothing when none is to stop, or when a port or its generator is missing.
     static bool StopGeneratorOnPortSet(const HandleSet& ports, std::ostringstream& errors);
 };
 

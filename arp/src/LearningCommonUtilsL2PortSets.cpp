@@ -134,7 +134,8 @@ bool AddBoundRxPorts(const l2l3::CStreamBlock& streamBlock, HandleSet& allPorts,
         }
         const core::CPort* port = l2l3::FindPortForEndPoint(endpoint);
         if (!port) {
-            Both(LOG_ERROR, "Cannot perform L2 Learning on network endpoint - ignored, handle", endpoint->GetObjectHandle());
+            Both(LOG_ERROR, "Cannot perform L2 Learning on network endpoint - ignored, handle",
+                 endpoint->GetObjectHandle());
             continue;
         }
         if (IsCapablePort(port->GetObjectHandle())) AddPort(port->GetObjectHandle(), allPorts, rxPorts);
@@ -158,7 +159,8 @@ bool ListRunningGenerators(const HandleSet& ports, l2l3::CGeneratorStopCommand& 
             errors << "Port ( " << handle << " ) gets invalid generator";
             return false;
         }
-        if (generator->GetState() != l2l3::CGenerator::STATE_STOPPED) stop.GetGeneratorList().Add(generator->GetObjectHandle());
+        if (generator->GetState() != l2l3::CGenerator::STATE_STOPPED)
+            stop.GetGeneratorList().Add(generator->GetObjectHandle());
     }
     return true;
 }
@@ -209,8 +211,9 @@ bool CLearningCommonUtils::GetPortSetForL2LearningRx(const HandleSet& streamBloc
             errors << "Invalid stream Block handle" << handle << ' ';
             return false;
         }
-        const bool added = streamBlock->GetTrafficPaths().empty() ? AddRawRxPorts(*streamBlock, allPorts, rxPorts, errors)
-                                                                  : AddBoundRxPorts(*streamBlock, allPorts, rxPorts, errors);
+        const bool added = streamBlock->GetTrafficPaths().empty()
+                               ? AddRawRxPorts(*streamBlock, allPorts, rxPorts, errors)
+                               : AddBoundRxPorts(*streamBlock, allPorts, rxPorts, errors);
         if (!added) return false;
     }
     return true;

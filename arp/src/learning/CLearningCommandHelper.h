@@ -6,6 +6,8 @@
 //   CLearningCommandHelperTraffic.cpp     generator, stream-block and apply commands run on the spot
 //   CLearningCommandHelperSavedStates.cpp active flags, generator and frame-length settings put back
 //   CLearningCommandHelperFrameText.cpp   stream blocks written from and read into XML frame text
+//   CLearningCommandHelperTxMap.cpp       the transmit-port map and the capability checks
+//   CLearningCommandHelperTxSetup.cpp     a port's generator set for learning, the user's settings saved
 //
 // A failure is logged on the two loggers and raised as CZelRunTimeError (text, true) whose text ends with
 // a line break, unless a member says otherwise. Runs on the host's command task; nothing is guarded.
@@ -174,9 +176,10 @@ protected:
     static bool IsNICombinationL2LearningCapable(InterfaceClassList classes);
     static bool IsNICombinationArpNdCapable(InterfaceClassList classes);
 
-    // Saves the port's generator settings into saved and writes the learning ones: repeatCount bursts
-    // of one frame per flow at rate frames per second. CZelRunTimeError, nothing changed, while the
-    // generator runs or when the port has no generator or configuration.
+    // Saves the port's generator settings into saved and writes the learning ones: repeatCount x flows
+    // bursts of one frame (the most a duration holds when that does not fit) at rate frames per second.
+    // CZelRunTimeError, nothing changed, while the generator runs or when the port has no generator or
+    // configuration.
     static void SaveChangeGeneratorConfigForL2Learning(core::CPort* port, CLearningCommon::GeneratorConfigLearning_t& saved,
                                                        std::uint64_t flows, std::uint32_t repeatCount,
                                                        std::uint32_t rate);

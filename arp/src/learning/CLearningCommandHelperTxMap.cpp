@@ -144,8 +144,8 @@ struct LayerNames {
 
 const LayerNames<std::string> kPduNames{"wimax:wimax", "ethernet:ethernetii", std::nullopt, "ipv4:ipv4", "ipv6:ipv6"};
 const LayerNames<std::uint32_t> kInterfaceClasses{core::CWimaxIf::CLASS_ID, core::CEthIIIf::CLASS_ID,
-                                                   core::CVlanIf::CLASS_ID, core::CIpv4If::CLASS_ID,
-                                                   core::CIpv6If::CLASS_ID};
+                                                  core::CVlanIf::CLASS_ID, core::CIpv4If::CLASS_ID,
+                                                  core::CIpv6If::CLASS_ID};
 
 // Walks the layers from the one nearest the port: an optional WiMAX, then Ethernet II; for ARP/ND then
 // any VLANs and an IP layer. Layers above the one that decides are not looked at.
@@ -191,13 +191,15 @@ CLearningCommandHelper::InterfaceClassList StackClasses(const CScriptable* top) 
     CLearningCommandHelper::InterfaceClassList classes;
     std::set<const CScriptable*> walked;
     for (const auto* layer = ScriptableCast<core::CNetworkEndpoint>(top); layer && walked.insert(layer).second;
-         layer = ScriptableCast<core::CNetworkEndpoint>(layer->GetObject(core::CNetworkInterface::CLASS_ID, kStackedOn))) {
+         layer =
+             ScriptableCast<core::CNetworkEndpoint>(layer->GetObject(core::CNetworkInterface::CLASS_ID, kStackedOn))) {
         if (layer->GetSkipInStack() == 0) classes.push_back(layer->GetClassId());
     }
     return classes;
 }
 
-bool IsBoundStackCapable(std::uint32_t handle, bool (*isCombinationCapable)(CLearningCommandHelper::InterfaceClassList)) {
+bool IsBoundStackCapable(std::uint32_t handle,
+                         bool (*isCombinationCapable)(CLearningCommandHelper::InterfaceClassList)) {
     const auto* streamBlock = Find<l2l3::CStreamBlock>(handle);
     if (!streamBlock) return false;
     ScriptableVec sources;
@@ -220,8 +222,9 @@ std::string PduModule(const CScriptable& pdu) {
 
 }  // namespace
 
-bool CLearningCommandHelper::GetPortStreamBlockSetMapOnTxSide(const framework::CollectionProperty<std::uint32_t>& handles,
-                                                              PortStreamBlockSetMap& map, std::ostringstream& errors) {
+bool CLearningCommandHelper::GetPortStreamBlockSetMapOnTxSide(
+    const framework::CollectionProperty<std::uint32_t>& handles, PortStreamBlockSetMap& map,
+    std::ostringstream& errors) {
     std::int32_t inactive = 0;
     for (const std::uint32_t handle : handles.GetVector()) {
         CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
@@ -241,7 +244,8 @@ bool CLearningCommandHelper::GetPortStreamBlockSetMapOnTxSide(const framework::C
         if (!taken) return false;
     }
     if (inactive != 0)
-        Log(GetUserLogger(), LOG_ERROR, "L2 learning: ", inactive, " inactive stream block(s) ignored for Start L2 Learning");
+        Log(GetUserLogger(), LOG_ERROR, "L2 learning: ", inactive,
+            " inactive stream block(s) ignored for Start L2 Learning");
     return true;
 }
 
@@ -280,7 +284,8 @@ bool CLearningCommandHelper::IsRawCustomStrmBlk(std::uint32_t handle) {
         return dynamic_cast<const l2l3::PduScriptable*>(child) != nullptr;
     });
     if (firstPdu == children.end()) return false;
-    const common::PduDef* definition = common::XmlFrameBuilder::Instance().GetPduLib().FindPduDef(PduModule(**firstPdu));
+    const common::PduDef* definition =
+        common::XmlFrameBuilder::Instance().GetPduLib().FindPduDef(PduModule(**firstPdu));
     return definition && definition->custom;
 }
 
@@ -292,7 +297,9 @@ bool CLearningCommandHelper::IsStrmBlkArpNdCapable(std::uint32_t handle) {
     return IsBound(handle) ? IsBoundStrmBlkArpNdCapable(handle) : IsRawStrmBlkArpNdCapable(handle);
 }
 
-bool CLearningCommandHelper::IsRawStrmBlkL2LearningCapable(std::uint32_t handle) { return IsRawStackCapable(handle, false); }
+bool CLearningCommandHelper::IsRawStrmBlkL2LearningCapable(std::uint32_t handle) {
+    return IsRawStackCapable(handle, false);
+}
 
 bool CLearningCommandHelper::IsRawStrmBlkArpNdCapable(std::uint32_t handle) { return IsRawStackCapable(handle, true); }
 

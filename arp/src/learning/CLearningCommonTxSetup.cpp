@@ -43,8 +43,9 @@ std::uint16_t FrameLengthOf(std::uint32_t length) {
 
 void SetFixedLearningFrameLength(l2l3::CStreamBlock& streamBlock, std::uint16_t length,
                                  CLearningCommon::StreamBlockConfigMap& savedFrameSettings) {
-    savedFrameSettings.try_emplace(&streamBlock, CLearningCommon::StreamBlockConfigLearning_t{
-                                                     streamBlock.GetFrameLengthMode(), streamBlock.GetFixedFrameLength()});
+    savedFrameSettings.try_emplace(&streamBlock,
+                                   CLearningCommon::StreamBlockConfigLearning_t{streamBlock.GetFrameLengthMode(),
+                                                                                streamBlock.GetFixedFrameLength()});
     streamBlock.SetFrameLengthMode(l2l3::CStreamBlock::FRAME_LENGTH_FIXED);
     streamBlock.SetFixedFrameLength(length);
 }
@@ -54,8 +55,8 @@ void SetFixedLearningFrameLength(l2l3::CStreamBlock& streamBlock, std::uint16_t 
 void CLearningCommon::TransmitSetupForL2TxLearning(core::CPort* port, const StreamBlockSet& streamBlocks,
                                                    std::uint32_t repeatCount, std::uint32_t rate,
                                                    GeneratorConfigMap& savedGeneratorConfigs,
-                                                   StreamBlockConfigMap& savedFrameSettings, StreamBlockSet& transmitSet,
-                                                   StreamBlockSet&) {
+                                                   StreamBlockConfigMap& savedFrameSettings,
+                                                   StreamBlockSet& transmitSet, StreamBlockSet&) {
     const CL2LearningConfig& config = L2LearningConfigOrFail();
     const bool fixedFrameSize = config.GetL2FrameSize() == kFrameSizeFixed;
     const std::uint16_t fixedLength = FrameLengthOf(config.GetL2FrameSizeFixed());
@@ -65,8 +66,8 @@ void CLearningCommon::TransmitSetupForL2TxLearning(core::CPort* port, const Stre
         transmitSet.insert(streamBlock);
     }
     GeneratorConfigLearning_t saved;
-    GeneratorSetup::SaveChangeGeneratorConfigForL2Learning(port, saved, GeneratorSetup::GetTotalNumberOfFlowsOnPort(port),
-                                                           repeatCount, rate);
+    GeneratorSetup::SaveChangeGeneratorConfigForL2Learning(
+        port, saved, GeneratorSetup::GetTotalNumberOfFlowsOnPort(port), repeatCount, rate);
     GeneratorSetup::InsertPortGeneratorConfigMap(savedGeneratorConfigs, port, saved);
 }
 

@@ -10,8 +10,6 @@
 #include <core/CVlanIf.h>
 #include <core/CWimaxIf.h>
 
-#include <functional>
-
 namespace zel::arp::test {
 namespace {
 
@@ -29,22 +27,24 @@ using CapabilityChecksTest = L2SelectFixture;
 
 struct PhyCase {
     const char* name;
-    std::function<core::CPort&()> makePort;
+    // 0 for a port without an active PHY.
+    ClassId phyClass;
     bool capable;
 };
 
 TEST_F(CapabilityChecksTest, APortIsCapableByTheClassOfItsActivePhyAndEveryPortIsInSimulationMode) {
     const std::vector<PhyCase> cases = {
-        {"Ethernet", []() -> core::CPort& { return MakePort("eth"); }, true},
-        {"0x01030000", []() -> core::CPort& { return MakePort("a", CTestPhy<0x01030000>::GetMetaClassStatic().GetClassId()); }, true},
-        {"0x01031000", []() -> core::CPort& { return MakePort("b", CTestPhy<0x01031000>::GetMetaClassStatic().GetClassId()); }, true},
-        {"serial", []() -> core::CPort& { return MakePort("serial", core::CSerialPhy::CLASS_ID); }, false},
-        {"another PHY subclass", []() -> core::CPort& { return MakePort("c", CTestPhy<0x01032000>::GetMetaClassStatic().GetClassId()); }, false},
-        {"no active PHY", []() -> core::CPort& { return MakePortWithoutPhy("bare"); }, false},
+        {"Ethernet", core::CEthernetPhy::CLASS_ID, true},
+        {"0x01030000", CTestPhy<0x01030000>::GetMetaClassStatic().GetClassId(), true},
+        {"0x01031000", CTestPhy<0x01031000>::GetMetaClassStatic().GetClassId(), true},
+        {"serial", core::CSerialPhy::CLASS_ID, false},
+        {"another PHY subclass", CTestPhy<0x01032000>::GetMetaClassStatic().GetClassId(), false},
+        {"no active PHY", 0, false},
     };
     for (const PhyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::uint32_t port = c.makePort().GetObjectHandle();
+        const core::CPort& made = c.phyClass ? MakePort(c.name, c.phyClass) : MakePortWithoutPhy(c.name);
+        const std::uint32_t port = made.GetObjectHandle();
         EXPECT_EQ(TxHelper::IsPortActivePhyL2LearningCapable(port), c.capable);
         SetSimulationMode(true);
         EXPECT_TRUE(TxHelper::IsPortActivePhyL2LearningCapable(port));

@@ -126,7 +126,8 @@ public:
         return block;
     }
     // A project-level stream block over the given port-level ones.
-    static l2l3::CStreamBlock& MakeProjectBlock(const std::string& name, std::initializer_list<l2l3::CStreamBlock*> portBlocks) {
+    static l2l3::CStreamBlock& MakeProjectBlock(const std::string& name,
+                                                std::initializer_list<l2l3::CStreamBlock*> portBlocks) {
         auto& block = MakeBlock(Project(), name);
         for (l2l3::CStreamBlock* portBlock : portBlocks) block.AddPortStreamBlock(*portBlock);
         return block;
@@ -149,7 +150,7 @@ public:
                 framework::CScriptableCreator::Create(classId, &device, true, true, 0));
             EXPECT_NE(layer, nullptr);
             if (upper) upper->StackOn(*layer);
-            else top = layer;
+            top = top ? top : layer;
             upper = layer;
         }
         return *top;

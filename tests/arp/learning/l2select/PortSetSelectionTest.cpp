@@ -145,7 +145,8 @@ TEST_F(PortSetSelectionTest, AHandleThatCannotBeTakenFailsWithItsReason) {
         {"empty list", {}, "No objects provided with request."},
         {"no object", {999999}, "Invalid handle in input list"},
         {"a device", {device.GetObjectHandle()}, "Invalid handle ( device ) detected in handle argument list"},
-        {"a stream block without port", {underDevice.GetObjectHandle()},
+        {"a stream block without port",
+         {underDevice.GetObjectHandle()},
          "Stream Block ( under a device ) has invalid parent port"},
     };
     for (const auto& c : cases) {
@@ -155,7 +156,8 @@ TEST_F(PortSetSelectionTest, AHandleThatCannotBeTakenFailsWithItsReason) {
         HandleList list;
         if (!c.handles.empty()) list.Property().Add(port.GetObjectHandle());
         for (std::uint32_t handle : c.handles) list.Property().Add(handle);
-        EXPECT_FALSE(CLearningCommonUtils::GetPortSetForL2Learning(list.Property(), 0x09007000, 2, all, tx, rx, errors));
+        EXPECT_FALSE(
+            CLearningCommonUtils::GetPortSetForL2Learning(list.Property(), 0x09007000, 2, all, tx, rx, errors));
         EXPECT_EQ(errors.str(), c.error);
         EXPECT_EQ(tx, c.handles.empty() ? Handles{} : Of({&port})) << "what was taken before stays";
     }

@@ -73,7 +73,7 @@ public:
     }
 
     void Prepare(core::CPort& port, const CLearningCommon::StreamBlockSet& blocks, std::uint32_t repeatCount = 4,
-               std::uint32_t rate = 1000) {
+                 std::uint32_t rate = 1000) {
         CLearningCommon::Instance().TransmitSetupForL2TxLearning(&port, blocks, repeatCount, rate, savedGenerators,
                                                                  savedFrames, transmitSet, created);
     }
@@ -157,7 +157,8 @@ TEST_F(TransmitSetupTest, ARunningGeneratorFailsAfterTheFrameLengthsAreSetAndLea
     port.SetName("busy");
     Config().SetL2FrameSize(kFixed);
     l2l3::CGenerator::OfPort(port)->Set(l2l3::CGenerator::PROP_STATE, l2l3::CGenerator::STATE_RUNNING);
-    const std::string text = "L2 learning: Generator is running on busy - it should be stopped before start L2 learning\n";
+    const std::string text =
+        "L2 learning: Generator is running on busy - it should be stopped before start L2 learning\n";
     try {
         Prepare(port, {first});
         FAIL() << "no error raised";

@@ -70,7 +70,8 @@ TEST_F(TxStreamBlockMapTest, APortGetsAnEntryOnlyWhenItIsCapableAndHasStreamBloc
     const std::string unsuitable = "Unsuitable port active phy for L2 Learning - ignored, handle " + Text(serial);
     EXPECT_EQ(Lines(kHelperLog, LOG_ERROR), std::vector<std::string>{unsuitable});
     EXPECT_EQ(Lines(kCommandLog, LOG_ERROR),
-              (std::vector<std::string>{unsuitable, "L2 learning: 1 inactive stream block(s) ignored for Start L2 Learning"}));
+              (std::vector<std::string>{unsuitable,
+                                        "L2 learning: 1 inactive stream block(s) ignored for Start L2 Learning"}));
 
     map.clear();
     SetSimulationMode(true);
@@ -96,12 +97,15 @@ TEST_F(TxStreamBlockMapTest, AProjectStreamBlockSendsFromThePortsOfItsPortStream
     const l2l3::CStreamBlock& project = MakeProjectBlock("project", {&onEast, &onSerial, &onWest, &inactive});
 
     ASSERT_TRUE(Build({project.GetObjectHandle()}));
-    EXPECT_EQ(Named(map), (std::map<std::string, std::vector<std::string>>{{"east", {"on east"}}, {"west", {"on west"}}}));
-    const std::string unsuitable = "Unsuitable port active phy for L2 Learning - ignored, port handle: " + Text(serial) +
-                                   "stream block handle: " + Text(onSerial);
+    EXPECT_EQ(Named(map),
+              (std::map<std::string, std::vector<std::string>>{{"east", {"on east"}}, {"west", {"on west"}}}));
+    const std::string unsuitable =
+        "Unsuitable port active phy for L2 Learning - ignored, port handle: " + Text(serial) +
+        "stream block handle: " + Text(onSerial);
     EXPECT_EQ(Lines(kHelperLog, LOG_ERROR), std::vector<std::string>{unsuitable});
     EXPECT_EQ(Lines(kCommandLog, LOG_ERROR),
-              (std::vector<std::string>{unsuitable, "L2 learning: 1 inactive stream block(s) ignored for Start L2 Learning"}));
+              (std::vector<std::string>{unsuitable,
+                                        "L2 learning: 1 inactive stream block(s) ignored for Start L2 Learning"}));
 }
 
 TEST_F(TxStreamBlockMapTest, InactiveAndRawCustomStreamBlocksOfTheListAreLeftOut) {
@@ -111,10 +115,12 @@ TEST_F(TxStreamBlockMapTest, InactiveAndRawCustomStreamBlocksOfTheListAreLeftOut
     ASSERT_TRUE(Build({MakeBlock(port, "a", false).GetObjectHandle(), MakeBlock(port, "b", false).GetObjectHandle(),
                        custom.GetObjectHandle(), MakeBlock(port, "c", false).GetObjectHandle()}));
     EXPECT_TRUE(map.empty());
-    const std::string skipped = "Cannot perform L2 Learning on raw custom streamblock - ignored, handle: " + Text(custom);
+    const std::string skipped =
+        "Cannot perform L2 Learning on raw custom streamblock - ignored, handle: " + Text(custom);
     EXPECT_EQ(Lines(kHelperLog, LOG_ERROR), std::vector<std::string>{skipped});
-    EXPECT_EQ(Lines(kCommandLog, LOG_ERROR),
-              (std::vector<std::string>{skipped, "L2 learning: 3 inactive stream block(s) ignored for Start L2 Learning"}));
+    EXPECT_EQ(
+        Lines(kCommandLog, LOG_ERROR),
+        (std::vector<std::string>{skipped, "L2 learning: 3 inactive stream block(s) ignored for Start L2 Learning"}));
 }
 
 TEST_F(TxStreamBlockMapTest, AHandleThatCannotBeTakenFailsAndKeepsWhatWasMapped) {
