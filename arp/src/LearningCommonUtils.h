@@ -12,6 +12,7 @@
 #include <framework/CScriptable.h>
 
 #include <cstdint>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +107,29 @@ public:
     // What a command's validation asks: whether the handles group, without predicates; the grouping
     // itself is dropped.
     static bool CanGroupHandles(HandleCollection& handles, std::ostringstream& reasons);
+
+    // ---- L2 learning's port sets, of port handles. Each false result appends one reason to errors and
+    // keeps what the sets got until then; the sets are filled, never emptied. Ports with an unsuitable
+    // PHY, raw custom or inactive stream blocks and endpoints without a port are logged and left out.
+    using HandleSet = std::set<std::uint32_t>;
+    // The transmit ports of the handle list's stream blocks and, for option RX_ONLY (1) or TX_RX (2), the
+    // ports those stream blocks reach; allPorts gets both. The command's class is not read.
+    static bool GetPortSetForL2Learning(const HandleCollection& handles, framework::ClassId commandClass,
+                                        std::uint16_t option, HandleSet& allPorts, HandleSet& txPorts,
+                                        HandleSet& rxPorts, std::ostringstream& errors);
+    // Fills streamBlocks with the port-level stream blocks chosen, txPorts with their ports.
+    static bool GetPortSetForL2LearningTx(const HandleCollection& handles, HandleSet& streamBlocks,
+                                          HandleSet& allPorts, HandleSet& txPorts, std::ostringstream& errors);
+    // A raw stream block reaches its expected receive ports, or else every other port of the project; a
+    // bound one the ports of its destination endpoints.
+    static bool GetPortSetForL2LearningRx(const HandleSet& streamBlocks, HandleSet& allPorts, HandleSet& rxPorts,
+                                          std::ostringstream& errors);
+    // Adds the port's active stream blocks that are not raw custom; nothing for what is no port.
+    static void AddActiveNonCustomRawSBOnPortToSet(const core::CPort* port, HandleSet& streamBlocks);
+    static void AddActiveNonCustomRawSBOnPortToSet(std::uint32_t port, HandleSet& streamBlocks);
+    // Stops every generator of the ports that is not stopped with one generator stop command, then gives
+    // the host 500 ms; runs nothing when none is to stop, or when a port or its generator is missing.
+    static bool StopGeneratorOnPortSet(const HandleSet& ports, std::ostringstream& errors);
 };
 
 }  // namespace zel::arp

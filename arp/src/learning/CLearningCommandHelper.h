@@ -9,6 +9,8 @@
 //   CLearningCommandHelperRxStreamBlocks.cpp  the receive side's learning stream blocks
 //   CLearningCommandHelperVerification.cpp    stream-block counters subscribed and checked
 //   CLearningCommandHelperResults.cpp         a learning transmission judged by the analyzer totals
+//   CLearningCommandHelperTxMap.cpp       the transmit-port map and the capability checks
+//   CLearningCommandHelperTxSetup.cpp     a port's generator set for learning, the user's settings saved
 //
 // A failure is logged on the two loggers and raised as CZelRunTimeError (text, true) whose text ends with
 // a line break, unless a member says otherwise. Runs on the host's command task; nothing is guarded.
@@ -19,12 +21,16 @@
 #include <framework/BaseTypes.h>
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace zel::framework {
+template <typename T>
+class CollectionProperty;
 class BLLLogger;
 class CCommand;
 class CScriptable;
@@ -190,8 +196,54 @@ protected:
     static bool GetResults(core::CPort* port, const HandleOrderedSet<core::CPort>& rxPorts, bool checkRx, bool checkTx,
                            unsigned int expectedRate, unsigned int expectedCount);
 
+    // ---- Transmit side of L2 learning: which ports and stream blocks take part, the capability
+    // checks of stream blocks, and the ports' generator settings for learning.
+public:
+    // Every transmit port with the stream blocks it sends learning frames from.
+    using PortStreamBlockSetMap = HandleOrderedMap<core::CPort, StreamBlockSet>;
+    using PortScriptableSetMap = HandleOrderedMap<core::CPort, HandleOrderedSet<framework::CScriptable>>;
+    // Interface class ids of one stack, the bound endpoint first, the layer nearest the port last.
+    using InterfaceClassList = std::list<std::uint32_t>;
+
+protected:
+    // The handle list's ports and stream blocks by transmit port; unsuitable ones are logged and left
+    // out. False with the reason in errors for a handle of no object, of another class, or a stream
+    // block without a port.
+    static bool GetPortStreamBlockSetMapOnTxSide(const framework::CollectionProperty<std::uint32_t>& handles,
+                                                 PortStreamBlockSetMap& map, std::ostringstream& errors);
+    // The port's entry, made empty when missing.
+    static PortStreamBlockSetMap::iterator InsertPort(PortStreamBlockSetMap& map, core::CPort* port);
+    static PortScriptableSetMap::iterator InsertPortInPortScriptableSetMap(PortScriptableSetMap& map,
+                                                                           core::CPort* port);
+    // In simulation mode every port; otherwise a port whose active PHY learning runs on.
+    static bool IsPortActivePhyL2LearningCapable(std::uint32_t port);
+    // A raw stream block whose first header is of a custom module. False for a handle of no stream block,
+    // and so are the capability checks below.
+    static bool IsRawCustomStrmBlk(std::uint32_t streamBlock);
+    static bool IsStrmBlkL2LearningCapable(std::uint32_t streamBlock);
+    static bool IsStrmBlkArpNdCapable(std::uint32_t streamBlock);
+    static bool IsRawStrmBlkL2LearningCapable(std::uint32_t streamBlock);
+    static bool IsRawStrmBlkArpNdCapable(std::uint32_t streamBlock);
+    static bool IsBoundStrmBlkL2LearningCapable(std::uint32_t streamBlock);
+    static bool IsBoundStrmBlkArpNdCapable(std::uint32_t streamBlock);
+    static bool IsNICombinationL2LearningCapable(InterfaceClassList classes);
+    static bool IsNICombinationArpNdCapable(InterfaceClassList classes);
+
+    // Saves the port's generator settings into saved and writes the learning ones: repeatCount x flows
+    // bursts of one frame (the most a duration holds when that does not fit) at rate frames per second.
+    // CZelRunTimeError, nothing changed, while the generator runs or when the port has no generator or
+    // configuration.
+    static void SaveChangeGeneratorConfigForL2Learning(core::CPort* port, CLearningCommon::GeneratorConfigLearning_t& saved,
+                                                       std::uint64_t flows, std::uint32_t repeatCount,
+                                                       std::uint32_t rate);
+    // The flows of the port's active stream blocks.
+    static std::uint64_t GetTotalNumberOfFlowsOnPort(const core::CPort* port);
+    // The first settings saved for a port stay.
+    static GeneratorConfigMap::iterator InsertPortGeneratorConfigMap(GeneratorConfigMap& map, core::CPort* port,
+                                                                     CLearningCommon::GeneratorConfigLearning_t saved);
+
 private:
-    // The learning-common object's IL interface routines check their arguments with ValidateNullObject.
+    // The learning-common object's routines use the helper's checks and generator set-up.
     friend class CLearningCommon;
 };
 

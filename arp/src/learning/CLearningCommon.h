@@ -153,6 +153,17 @@ private:
     // ValidateNullObject with the text "arp:Validate on " + routine + ": " + what + " object is NULL".
     static void ValidateIlRoutineArgument(const framework::CScriptable* object, const std::string& routine,
                                           const std::string& what, framework::CCommand* command);
+
+public:
+    // Readies one transmit port for L2 learning: with a fixed learning frame size its stream blocks
+    // take that length (the user's lengths saved first), every stream block joins the transmit set,
+    // and the port's generator gets the learning settings (the user's saved first). The first settings
+    // saved for a port or stream block stay. CZelRunTimeError without an L2 learning configuration
+    // (nothing changed) or while the port's generator runs (frame lengths already changed and saved).
+    void TransmitSetupForL2TxLearning(core::CPort* port, const StreamBlockSet& streamBlocks, std::uint32_t repeatCount,
+                                      std::uint32_t rate, GeneratorConfigMap& savedGeneratorConfigs,
+                                      StreamBlockConfigMap& savedFrameSettings, StreamBlockSet& transmitSet,
+                                      StreamBlockSet& createdStreamBlocks);
 };
 
 }  // namespace zel::arp
