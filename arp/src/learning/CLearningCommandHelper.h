@@ -6,6 +6,8 @@
 //   CLearningCommandHelperTraffic.cpp     generator, stream-block and apply commands run on the spot
 //   CLearningCommandHelperSavedStates.cpp active flags, generator and frame-length settings put back
 //   CLearningCommandHelperFrameText.cpp   stream blocks written from and read into XML frame text
+//   CLearningCommandHelperArpNdRx.cpp     the ARP/ND receive-side stream block of a user stream block
+//   CLearningCommandHelperModifiers.cpp   modifier transfer, start check, stream indexes, notifier, clone
 //
 // A failure is logged on the two loggers and raised as CZelRunTimeError (text, true) whose text ends with
 // a line break, unless a member says otherwise. Runs on the host's command task; nothing is guarded.
@@ -23,6 +25,7 @@
 
 namespace zel::framework {
 class BLLLogger;
+class CCloneCommand;
 class CCommand;
 class CScriptable;
 }  // namespace zel::framework
@@ -32,8 +35,9 @@ class CNetworkEndpoint;
 class CPort;
 }  // namespace zel::core
 namespace zel::l2l3 {
+class CModifier;
 class CStreamBlock;
-}
+}  // namespace zel::l2l3
 
 namespace zel::arp {
 
@@ -131,6 +135,32 @@ protected:
     // "content.learning.arp" and "user.command".
     static framework::BLLLogger* GetDevLogger();
     static framework::BLLLogger* GetUserLogger();
+
+    // ARP/ND receive-side stream block and the modifier and stream-block learning routines
+    // (CLearningCommandHelperArpNdRx.cpp, CLearningCommandHelperModifiers.cpp).
+    using PortSet = HandleOrderedSet<core::CPort>;
+    using PortStreamBlockSetMap = HandleOrderedMap<core::CPort, StreamBlockSet>;
+
+    // A new stream block under the receive port: for a raw user block, its Ethernet II header with the
+    // MACs exchanged and its IP header with the addresses as they are; for a bound one, as the host
+    // makes it. An error deletes what was made.
+    static l2l3::CStreamBlock* CreateArpNdStrmBlkOnRxPort(core::CPort* rxPort, l2l3::CStreamBlock* streamBlock);
+    // Both append, in child order.
+    static void GetBaseModifier(l2l3::CStreamBlock* streamBlock, std::vector<l2l3::CModifier*>& out);
+    static void GetChainingModifier(l2l3::CStreamBlock* streamBlock, std::vector<l2l3::CModifier*>& out);
+    // Copies of the input's base and chained modifiers, chained as on the input, become the output's
+    // last modifiers.
+    static void SetModifierOnStreamBlock(l2l3::CStreamBlock* input, l2l3::CStreamBlock* output);
+    // Only the port, the command and the learning mode are read.
+    static void StartLearningOnStreamBlock(core::CPort* port, framework::CCommand* command, StreamBlockSet& txBlocks,
+                                           PortSet& ports, StreamBlockSet& rxBlocks,
+                                           PortStreamBlockSetMap& portBlocks, int unused, int mode, bool flag);
+    static void ConvertStreamBlockIndexList(l2l3::CStreamBlock* streamBlock, std::vector<std::uint32_t>& out);
+    // Withdraws the notifier's registration on the host and tells the IL; nothing for an unknown one.
+    static void DeleteStateNotifierFromBLLAndIL(core::CPort* port, std::int32_t notifierId,
+                                                framework::CCommand* command);
+    // The handles of the clones are in the command's return list; an error deletes the clones made.
+    static void CloneStreamBlockSet(StreamBlockSet& streamBlocks, framework::CCloneCommand* clone);
 
     static std::map<std::uint32_t, GeneratorAnalyzerInfo> m_portGenAnaInfoMap;
     static std::map<std::uint32_t, StreamBlockArpStates> m_portStreamBlockArpStateListMap;
