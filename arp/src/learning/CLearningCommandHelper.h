@@ -138,8 +138,11 @@ protected:
 
     // ARP/ND receive-side stream block and the modifier and stream-block learning routines
     // (CLearningCommandHelperArpNdRx.cpp, CLearningCommandHelperModifiers.cpp).
+public:
     using PortSet = HandleOrderedSet<core::CPort>;
     using PortStreamBlockSetMap = HandleOrderedMap<core::CPort, StreamBlockSet>;
+
+protected:
 
     // A new stream block under the receive port: for a raw user block, its Ethernet II header with the
     // MACs exchanged and its IP header with the addresses as they are; for a bound one, as the host
