@@ -52,6 +52,7 @@ CScriptable& CCloneCommand::CopyTree(const CScriptable& source, CScriptable* par
     if (!copy) throw CZelRunTimeError("Clone: class " + source.GetMetaClass().GetName() + " makes no object");
     copies.emplace_back(&source, copy);
     CopyProperties(source, *copy);
+    copy->OnCopied(source);
     ScriptableVec children;
     source.GetObjects(children, 0);
     for (const CScriptable* child : children) CopyTree(*child, copy, copies);

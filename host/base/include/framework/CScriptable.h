@@ -190,6 +190,9 @@ protected:
     virtual void OnCreateDefaultChild() {}
     virtual void OnPropertyModified(Property& property);
     virtual void OnMarkDelete() {}
+    // On a copy that CCloneCommand made of source (of the same class), once its properties are copied:
+    // what the class keeps outside its properties.
+    virtual void OnCopied(const CScriptable& /*source*/) {}
     // type is as this object sees the link.
     virtual void OnRelationModified(RelationType type, CScriptable& other, bool added);
 

@@ -1,11 +1,6 @@
 #include "ModRoutinesFixture.h"
 
 #include <core/CIpv4If.h>
-#include <framework/CMetaClass.h>
-#include <l2l3/ConfigPdu.h>
-#include <l2l3/PduClasses.h>
-#include <l2l3/PduScriptable.h>
-#include <xmlpdu/XmlFrameBuilder.h>
 
 #include <gtest/gtest.h>
 
@@ -24,23 +19,6 @@ const Fields kMacs{{"srcMac", "02:00:00:00:0a:01"}, {"dstMac", "02:00:00:00:0b:0
 const Fields kIpv4Addresses{{"sourceAddr", "10.1.1.5"}, {"destAddr", "10.2.2.7"}, {"gateway", "10.1.1.1"}};
 const Fields kIpv6Addresses{{"sourceAddr", "2001:db8:1::5"}, {"destAddr", "2001:db8:2::7"},
                             {"gateway", "2001:db8:1::1"}};
-
-// A header as frame text writes it, without its object name (the host names new headers itself).
-l2l3::ConfigPdu ConfigOf(const framework::CScriptable& header) {
-    l2l3::ConfigPdu pdu{"", header.GetMetaClass().GetName(), {}, {}};
-    for (const framework::CMetaProperty* field : header.GetMetaClass().GetProperties())
-        pdu.fields.emplace_back(field->GetName(), header.GetString(field->GetPropertyId()));
-    framework::ScriptableVec children;
-    header.GetObjects(children, l2l3::PduScriptable::CLASS_ID);
-    for (const framework::CScriptable* child : children) pdu.children.push_back(ConfigOf(*child));
-    return pdu;
-}
-
-std::string FrameTextOf(const l2l3::CStreamBlock& block) {
-    std::vector<l2l3::ConfigPdu> pdus;
-    for (const l2l3::PduScriptable* header : block.GetPdus()) pdus.push_back(ConfigOf(*header));
-    return common::XmlFrameBuilder::WriteFrame(pdus);
-}
 
 class ArpNdRxStreamBlock : public ModRoutinesFixture {
 protected:

@@ -8,8 +8,12 @@
 #include "learning/CLearningCommandHelper.h"
 #include "learning/CLearningCommon.h"
 
+#include <framework/CMetaClass.h>
 #include <l2l3/CModifier.h>
 #include <l2l3/CRangeModifier.h>
+#include <l2l3/ConfigPdu.h>
+#include <l2l3/PduScriptable.h>
+#include <xmlpdu/XmlFrameBuilder.h>
 
 #include <cstdint>
 #include <map>
@@ -17,6 +21,36 @@
 #include <vector>
 
 namespace zel::arp::test {
+
+// A header as frame text writes it, without its object name (the host names new headers itself).
+inline l2l3::ConfigPdu ConfigOf(const framework::CScriptable& header) {
+    l2l3::ConfigPdu pdu{"", header.GetMetaClass().GetName(), {}, {}};
+    for (const framework::CMetaProperty* field : header.GetMetaClass().GetProperties())
+        pdu.fields.emplace_back(field->GetName(), header.GetString(field->GetPropertyId()));
+    framework::ScriptableVec children;
+    header.GetObjects(children, l2l3::PduScriptable::CLASS_ID);
+    for (const framework::CScriptable* child : children) pdu.children.push_back(ConfigOf(*child));
+    return pdu;
+}
+
+inline std::string FrameTextOf(const l2l3::CStreamBlock& block) {
+    std::vector<l2l3::ConfigPdu> pdus;
+    for (const l2l3::PduScriptable* header : block.GetPdus()) pdus.push_back(ConfigOf(*header));
+    return common::XmlFrameBuilder::WriteFrame(pdus);
+}
+
+// The modifiers of a block by offset reference, each with its values and what is chained to it.
+inline std::string DescribeModifiers(const l2l3::CStreamBlock& block) {
+    std::string text;
+    for (const l2l3::CModifier* modifier : block.GetModifiers()) {
+        text += modifier->GetOffsetReference();
+        if (const auto* range = dynamic_cast<const l2l3::CRangeModifier*>(modifier))
+            text += " " + range->GetData() + "/" + range->GetStepValue() + "/" + std::to_string(range->GetRecycleCount());
+        for (const l2l3::CModifier* next : modifier->GetChainedModifiers()) text += " > " + next->GetOffsetReference();
+        text += "; ";
+    }
+    return text;
+}
 
 struct RoutineHelper : CLearningCommandHelper {
     using CLearningCommandHelper::CloneStreamBlockSet;

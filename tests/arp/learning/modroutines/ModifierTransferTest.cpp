@@ -22,19 +22,6 @@ public:
     }
 };
 
-// The modifiers of a block by offset reference, each with its values and what is chained to it.
-std::string Describe(const l2l3::CStreamBlock& block) {
-    std::string text;
-    for (const CModifier* modifier : block.GetModifiers()) {
-        text += modifier->GetOffsetReference();
-        if (const auto* range = dynamic_cast<const CRangeModifier*>(modifier))
-            text += " " + range->GetData() + "/" + range->GetStepValue() + "/" + std::to_string(range->GetRecycleCount());
-        for (const CModifier* next : modifier->GetChainedModifiers()) text += " > " + next->GetOffsetReference();
-        text += "; ";
-    }
-    return text;
-}
-
 std::vector<std::string> References(const Modifiers& modifiers) {
     std::vector<std::string> references;
     for (const CModifier* modifier : modifiers) references.push_back(modifier->GetOffsetReference());
@@ -126,12 +113,12 @@ TEST_F(ModifierTransfer, TheOutputGetsCopiesChainedAsOnTheInputAfterTheModifiers
         l2l3::CStreamBlock& output = MakeStreamBlock(Project(), "Output");
         c.build(*this, input);
         AddRangeModifier(output, "own", "1", "1", 1);
-        const std::string inputBefore = Describe(input);
+        const std::string inputBefore = DescribeModifiers(input);
 
         RoutineHelper::SetModifierOnStreamBlock(&input, &output);
 
-        EXPECT_EQ(Describe(output), std::string("own 1/1/1; ") + c.output);
-        EXPECT_EQ(Describe(input), inputBefore);
+        EXPECT_EQ(DescribeModifiers(output), std::string("own 1/1/1; ") + c.output);
+        EXPECT_EQ(DescribeModifiers(input), inputBefore);
         for (const CModifier* copy : output.GetModifiers())
             for (const CModifier* next : copy->GetChainedModifiers())
                 EXPECT_EQ(next->GetParent(), &output) << "copies chain to copies";
@@ -150,7 +137,7 @@ TEST_F(ModifierTransfer, AnInputWithoutModifiersLeavesTheOutputAsItWas) {
     RoutineHelper::SetModifierOnStreamBlock(&input, &output);
 
     EXPECT_TRUE(collected.empty());
-    EXPECT_EQ(Describe(output), "own 02:00:00:00:00:10/00:00:00:00:00:01/4; ");
+    EXPECT_EQ(DescribeModifiers(output), "own 02:00:00:00:00:10/00:00:00:00:00:01/4; ");
     EXPECT_TRUE(Logged(kDevLog, LOG_DEBUG, "Error: There is no modifier on this input streamBlock"));
 }
 
