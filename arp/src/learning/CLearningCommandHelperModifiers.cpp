@@ -56,7 +56,8 @@ const char* const kNotDeregistered = "Could not deregister notification for Dele
 const char* const kNullClone = "LearningCommandHelper:CloneStreamBlockSet: clone command object is NULL\n";
 const char* const kNullCloneSource = "LearningCommandHelper:CloneStreamBlockSet: streamBlock object is NULL\n";
 const char* const kCloneIncomplete = "LearningCommandHelper:CloneStreamBlockSet: Clone streamBlock status incomplete\n";
-const char* const kCloneCount = "LearningCommandHelper:CloneStreamBlockSet: Number of cloned streamBlock is not correct\n";
+const char* const kCloneCount =
+    "LearningCommandHelper:CloneStreamBlockSet: Number of cloned streamBlock is not correct\n";
 
 std::vector<CModifier*> ModifiersOf(const l2l3::CStreamBlock& streamBlock) {
     framework::ScriptableVec children;
@@ -212,9 +213,11 @@ void CLearningCommandHelper::DeleteStateNotifierFromBLLAndIL(core::CPort* port, 
 void CLearningCommandHelper::CloneStreamBlockSet(StreamBlockSet& streamBlocks, framework::CCloneCommand* clone) {
     LogLearning(GetDevLogger(), LOG_DEBUG, Through::Text, "CloneStreamBlockSet");
     if (!clone) FailLearning(LOG_ERROR, Through::Error, kNullClone);
-    // Checked before any handle goes in, so that a null entry leaves the command as it was given.
-    if (streamBlocks.contains(nullptr)) FailLearning(LOG_ERROR, Through::Error, kNullCloneSource);
-    for (const l2l3::CStreamBlock* streamBlock : streamBlocks) clone->GetSrcList().Add(streamBlock->GetObjectHandle());
+    // A null entry sorts first: it fails before any handle goes to the command.
+    for (const l2l3::CStreamBlock* streamBlock : streamBlocks) {
+        if (!streamBlock) FailLearning(LOG_ERROR, Through::Error, kNullCloneSource);
+        clone->GetSrcList().Add(streamBlock->GetObjectHandle());
+    }
     clone->SetCloneCount(1);
     RunClone(*clone);
     if (clone->GetState() != framework::CCommand::COMMAND_STATE_COMPLETED) FailClone(*clone, kCloneIncomplete);

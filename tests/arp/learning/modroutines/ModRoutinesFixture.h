@@ -44,8 +44,10 @@ inline std::string DescribeModifiers(const l2l3::CStreamBlock& block) {
     std::string text;
     for (const l2l3::CModifier* modifier : block.GetModifiers()) {
         text += modifier->GetOffsetReference();
-        if (const auto* range = dynamic_cast<const l2l3::CRangeModifier*>(modifier))
-            text += " " + range->GetData() + "/" + range->GetStepValue() + "/" + std::to_string(range->GetRecycleCount());
+        if (const auto* range = dynamic_cast<const l2l3::CRangeModifier*>(modifier)) {
+            text += " " + range->GetData() + "/" + range->GetStepValue() + "/";
+            text += std::to_string(range->GetRecycleCount());
+        }
         for (const l2l3::CModifier* next : modifier->GetChainedModifiers()) text += " > " + next->GetOffsetReference();
         text += "; ";
     }
