@@ -143,7 +143,6 @@ public:
     using PortStreamBlockSetMap = HandleOrderedMap<core::CPort, StreamBlockSet>;
 
 protected:
-
     // A new stream block under the receive port: for a raw user block, its Ethernet II header with the
     // MACs exchanged and its IP header with the addresses as they are; for a bound one, as the host
     // makes it. An error deletes what was made.
