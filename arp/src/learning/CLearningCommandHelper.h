@@ -11,6 +11,8 @@
 //   CLearningCommandHelperResults.cpp         a learning transmission judged by the analyzer totals
 //   CLearningCommandHelperTxMap.cpp       the transmit-port map and the capability checks
 //   CLearningCommandHelperTxSetup.cpp     a port's generator set for learning, the user's settings saved
+//   CLearningCommandHelperArpNdRx.cpp     the ARP/ND receive-side stream block of a user stream block
+//   CLearningCommandHelperModifiers.cpp   modifier transfer, start check, stream indexes, notifier, clone
 //
 // A failure is logged on the two loggers and raised as CZelRunTimeError (text, true) whose text ends with
 // a line break, unless a member says otherwise. Runs on the host's command task; nothing is guarded.
@@ -32,6 +34,7 @@ namespace zel::framework {
 template <typename T>
 class CollectionProperty;
 class BLLLogger;
+class CCloneCommand;
 class CCommand;
 class CScriptable;
 }  // namespace zel::framework
@@ -43,6 +46,7 @@ class CResultDataSet;
 class CResultQuery;
 }  // namespace zel::core
 namespace zel::l2l3 {
+class CModifier;
 class CStreamBlock;
 class PduScriptable;
 }  // namespace zel::l2l3
@@ -174,6 +178,35 @@ protected:
     static bool IsIPv4PduScriptable(const l2l3::PduScriptable& pdu);
     static bool IsIPv6PduScriptable(const l2l3::PduScriptable& pdu);
 
+    // ARP/ND receive-side stream block and the modifier and stream-block learning routines
+    // (CLearningCommandHelperArpNdRx.cpp, CLearningCommandHelperModifiers.cpp).
+public:
+    using PortSet = HandleOrderedSet<core::CPort>;
+    // Every transmit port with the stream blocks it sends learning frames from.
+    using PortStreamBlockSetMap = HandleOrderedMap<core::CPort, StreamBlockSet>;
+
+protected:
+    // A new stream block under the receive port: for a raw user block, its Ethernet II header with the
+    // MACs exchanged and its IP header with the addresses as they are; for a bound one, as the host
+    // makes it. An error deletes what was made.
+    static l2l3::CStreamBlock* CreateArpNdStrmBlkOnRxPort(core::CPort* rxPort, l2l3::CStreamBlock* streamBlock);
+    // Both append, in child order.
+    static void GetBaseModifier(l2l3::CStreamBlock* streamBlock, std::vector<l2l3::CModifier*>& out);
+    static void GetChainingModifier(l2l3::CStreamBlock* streamBlock, std::vector<l2l3::CModifier*>& out);
+    // Copies of the input's base and chained modifiers, chained as on the input, become the output's
+    // last modifiers.
+    static void SetModifierOnStreamBlock(l2l3::CStreamBlock* input, l2l3::CStreamBlock* output);
+    // Only the port, the command and the learning mode are read.
+    static void StartLearningOnStreamBlock(core::CPort* port, framework::CCommand* command, StreamBlockSet& txBlocks,
+                                           PortSet& ports, StreamBlockSet& rxBlocks,
+                                           PortStreamBlockSetMap& portBlocks, int unused, int mode, bool flag);
+    static void ConvertStreamBlockIndexList(l2l3::CStreamBlock* streamBlock, std::vector<std::uint32_t>& out);
+    // Withdraws the notifier's registration on the host and tells the IL; nothing for an unknown one.
+    static void DeleteStateNotifierFromBLLAndIL(core::CPort* port, std::int32_t notifierId,
+                                                framework::CCommand* command);
+    // The handles of the clones are in the command's return list; an error deletes the clones made.
+    static void CloneStreamBlockSet(StreamBlockSet& streamBlocks, framework::CCloneCommand* clone);
+
     static std::map<std::uint32_t, GeneratorAnalyzerInfo> m_portGenAnaInfoMap;
     static std::map<std::uint32_t, StreamBlockArpStates> m_portStreamBlockArpStateListMap;
     static std::map<std::uint32_t, DeviceArpStates> m_portDeviceArpStateListMap;
@@ -199,8 +232,6 @@ protected:
     // ---- Transmit side of L2 learning: which ports and stream blocks take part, the capability
     // checks of stream blocks, and the ports' generator settings for learning.
 public:
-    // Every transmit port with the stream blocks it sends learning frames from.
-    using PortStreamBlockSetMap = HandleOrderedMap<core::CPort, StreamBlockSet>;
     using PortScriptableSetMap = HandleOrderedMap<core::CPort, HandleOrderedSet<framework::CScriptable>>;
     // Interface class ids of one stack, the bound endpoint first, the layer nearest the port last.
     using InterfaceClassList = std::list<std::uint32_t>;

@@ -14,6 +14,13 @@ bool ObjectLinks::Contains(const CScriptable& self, Key key, const ObjectLinks& 
     return mine && theirs && Locate(*mine, self, *theirs, other).has_value();
 }
 
+std::vector<ObjectLinks::Key> ObjectLinks::Keys() const {
+    std::vector<Key> keys;
+    for (const auto& [key, list] : m_lists)
+        if (!list.empty()) keys.push_back(key);
+    return keys;
+}
+
 std::optional<std::pair<ObjectLinks::Key, CScriptable*>> ObjectLinks::GetFirst() const {
     if (m_lists.empty()) return std::nullopt;
     const auto& [key, list] = *m_lists.begin();

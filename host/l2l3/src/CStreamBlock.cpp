@@ -72,6 +72,12 @@ void CStreamBlock::CopyModifiers(const CStreamBlock& other) {
     }
 }
 
+void CStreamBlock::OnCopied(const framework::CScriptable& source) {
+    const auto& block = static_cast<const CStreamBlock&>(source);
+    m_load = block.m_load;
+    m_trafficPaths = block.m_trafficPaths;
+}
+
 void CStreamBlock::Refresh() {
     if (GetObjectState() == STATE_CLEAN) SetObjectState(STATE_MODIFIED);
 }

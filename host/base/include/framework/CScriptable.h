@@ -4,8 +4,8 @@
 // archetype seeds the object's copy-on-write data store; typed and text access to the properties, with
 // validation and synchronous change notification; typed, directed relations to other objects; deletion
 // that hides an object at once and frees it at a safe point (CSafePoint); and the object state that an
-// apply reads. Leaves out saving and loading, cloning, the IL mapping, automatic object names beyond a
-// default "<class> <n>", and events other than property and relation changes.
+// apply reads. Cloning is CCloneCommand's. Leaves out saving and loading, the IL mapping, automatic
+// object names beyond a default "<class> <n>", and events other than property and relation changes.
 //
 // A class on the pattern keeps no data members of its own: a factory and a destroy callback go to its
 // CMetaClass, its builder describes its properties and fills its archetype, and its accessors go
@@ -190,12 +190,16 @@ protected:
     virtual void OnCreateDefaultChild() {}
     virtual void OnPropertyModified(Property& property);
     virtual void OnMarkDelete() {}
+    // On a copy that CCloneCommand made of source (of the same class), once its properties are copied:
+    // what the class keeps outside its properties.
+    virtual void OnCopied(const CScriptable& /*source*/) {}
     // type is as this object sees the link.
     virtual void OnRelationModified(RelationType type, CScriptable& other, bool added);
 
 private:
     friend class Property;
     friend class CSafePoint;
+    friend class CCloneCommand;
 
     static CScriptable* Create();
     static const CMetaClass& InitStaticMetaClass();

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zel::framework {
 
@@ -32,6 +33,8 @@ public:
 
     // Null when there is no link under key.
     const List* Find(Key key) const;
+    // The kinds of link the object has, in key order.
+    std::vector<Key> Keys() const;
     bool Contains(const CScriptable& self, Key key, const ObjectLinks& otherLinks, const CScriptable& other) const;
     // One (key, other end) of this object's links, the oldest of its first kind; nothing when unlinked.
     std::optional<std::pair<Key, CScriptable*>> GetFirst() const;

@@ -119,6 +119,9 @@ public:
 protected:
     CStreamBlock() = default;
 
+    // The load and the traffic paths go with the copy.
+    void OnCopied(const framework::CScriptable& source) override;
+
 private:
     static framework::CScriptable* Create();
     void SetOutcome(framework::PropId id, bool value);
