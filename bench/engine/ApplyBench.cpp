@@ -57,7 +57,7 @@ public:
 
 private:
     void AddDevice(core::CPort& port, std::uint32_t p, std::uint32_t d) {
-        const std::array<std::uint8_t, 6> mac = {0x00, 0x10, 0x94, static_cast<std::uint8_t>(p),
+        const std::array<std::uint8_t, 6> mac = {0x02, 0x10, 0x92, static_cast<std::uint8_t>(p),
                                                  static_cast<std::uint8_t>(d >> 8), static_cast<std::uint8_t>(d)};
         core::CEmulatedDevice& device = m_builder.AddDevice(port);
         m_interfaces.push_back(&m_builder.AddIpv4Stack(device, common::CIpAddress(0x0A000000u | (p << 16) | d),

@@ -143,12 +143,12 @@ TEST_F(ArpCacheView, AfterALearningRunHoldsTheInterfacesOwnLinesThenTheIlsAnswer
     // Resolved IPv4 and non-learning IPv6 interfaces from their own objects; the stream block and the
     // gateway-learning interface as the IL answered for them.
     EXPECT_THAT(CacheOf(*scene.port),
-                ElementsAre("west\thost4\t10.0.0.2\t10.0.0.1\t00:10:94:5e:00:02",
-                            "west\thost6\t2001:db8::2\t2001:db8::1\t00:10:94:5e:00:04",
+                ElementsAre("west\thost4\t10.0.0.2\t10.0.0.1\t02:10:92:5e:00:02",
+                            "west\thost6\t2001:db8::2\t2001:db8::1\t02:10:92:5e:00:04",
                             "west\tvideo :" + std::to_string(scene.block->GetStreamIndex()) +
-                                "\t10.0.8.2\t10.0.8.1\t00:10:94:5e:00:07",
+                                "\t10.0.8.2\t10.0.8.1\t02:10:92:5e:00:07",
                             "west\tlearner\t2001:db8:1::2\t::\t00:00:00:00:00:00"));
-    EXPECT_THAT(CacheOf(*scene.other), ElementsAre("east\tremote\t10.1.0.2\t10.1.0.1\t00:10:94:5e:00:0a"));
+    EXPECT_THAT(CacheOf(*scene.other), ElementsAre("east\tremote\t10.1.0.2\t10.1.0.1\t02:10:92:5e:00:0a"));
     EXPECT_EQ(Served(*scene.port, kGetResult), 1u);
     EXPECT_EQ(Served(*scene.other, kGetResult), 0u) << "nothing of the other port is asked from the IL";
     EXPECT_THAT(LinesOf(kUpdateLog),
@@ -169,9 +169,9 @@ TEST_F(ArpCacheView, ADeviceOrStreamBlockRebuildsItsPortsView) {
         std::vector<std::string> lines;
     };
     const std::string blockLine = "west\tvideo :" + std::to_string(scene.block->GetStreamIndex()) +
-                                  "\t10.0.8.2\t10.0.8.1\t00:10:94:5e:00:07";
+                                  "\t10.0.8.2\t10.0.8.1\t02:10:92:5e:00:07";
     const Case cases[] = {
-        {"IPv4 device", scene.ipv4.device, {"west\thost4\t10.0.0.2\t10.0.0.1\t00:10:94:5e:00:02"}},
+        {"IPv4 device", scene.ipv4.device, {"west\thost4\t10.0.0.2\t10.0.0.1\t02:10:92:5e:00:02"}},
         {"stream block", scene.block, {blockLine}},
     };
     for (const Case& c : cases) {
@@ -256,7 +256,7 @@ TEST_F(ArpCacheChassis, WithNothingToReadTheNamedPortsViewIsCleared) {
     Apply();
     auto* cache = dynamic_cast<arp::CArpCache*>(port.GetObject(arp::CArpCache::CLASS_ID));
     ASSERT_NE(cache, nullptr);
-    cache->GetArpCacheData().Add("Port 1\tEmulatedDevice 9\t10.9.0.2\t10.9.0.1\t00:10:94:5e:09:09");
+    cache->GetArpCacheData().Add("Port 1\tEmulatedDevice 9\t10.9.0.2\t10.9.0.1\t02:10:92:5e:09:09");
     framework::CCommand& update = NewCommand("ArpNdUpdateArpCacheCommand", {&port});
     update.Execute(false);
 

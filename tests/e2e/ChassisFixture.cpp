@@ -87,7 +87,7 @@ core::CPort& ChassisFixture::AddPort(testsupport::ProjectBuilder::PortOptions op
 
 common::CMacAddress ChassisFixture::NextMac(std::uint8_t kind) {
     ++m_macs;
-    return common::CMacAddress(common::CMacAddress::Bytes_t{0x00, 0x10, 0x94, kind, static_cast<std::uint8_t>(m_macs >> 8),
+    return common::CMacAddress(common::CMacAddress::Bytes_t{0x02, 0x10, 0x92, kind, static_cast<std::uint8_t>(m_macs >> 8),
                                                             static_cast<std::uint8_t>(m_macs & 0xFF)});
 }
 

@@ -119,7 +119,7 @@ TEST_F(TrafficChassis, AGeneratorSendsItsDurationModeOnTheVirtualClockThenStops)
     };
     for (const auto& c : cases) {
         for (CStreamBlock* earlier : GeneratorOf(tx).GetActiveStreamBlocks()) earlier->SetActive(false);
-        CStreamBlock& block = RawBlock(tx, "00:00:01:00:00:01", "00:10:94:00:00:02", c.load);
+        CStreamBlock& block = RawBlock(tx, "00:00:01:00:00:01", "02:10:92:00:00:02", c.load);
         block.SetLoadUnit(c.loadUnit);
         Bursts(tx, c.duration, c.burstSize, c.startDelayMs);
         ConfigOf(tx).SetDurationMode(c.mode);
@@ -144,7 +144,7 @@ TEST_F(TrafficChassis, AGeneratorSendsItsDurationModeOnTheVirtualClockThenStops)
 TEST_F(TrafficChassis, WaitForStopEndsWithTheLastBurstAndAStopEndsAContinuousRun) {
     core::CPort& tx = AddPort();
     AddPort();
-    CStreamBlock& block = RawBlock(tx, "00:00:01:00:00:01", "00:10:94:00:00:02", 100);
+    CStreamBlock& block = RawBlock(tx, "00:00:01:00:00:01", "02:10:92:00:00:02", 100);
     Bursts(tx, 1, 20);
     StartGenerators({&GeneratorOf(tx)});
     const std::uint64_t start = framework::CClock::NowMs();
@@ -169,8 +169,8 @@ TEST_F(TrafficChassis, WaitForStopEndsWithTheLastBurstAndAStopEndsAContinuousRun
 TEST_F(TrafficChassis, AStreamBlockStartSendsOnlyTheListedBlocks) {
     core::CPort& tx = AddPort();
     AddPort();
-    CStreamBlock& listed = RawBlock(tx, "00:00:01:00:00:01", "00:10:94:00:00:02");
-    CStreamBlock& left = RawBlock(tx, "00:00:01:00:00:01", "00:10:94:00:00:03");
+    CStreamBlock& listed = RawBlock(tx, "00:00:01:00:00:01", "02:10:92:00:00:02");
+    CStreamBlock& left = RawBlock(tx, "00:00:01:00:00:01", "02:10:92:00:00:03");
     Bursts(tx, 1, 2);
     Run<l2l3::CStreamBlockStartCommand>("StreamBlockStartCommand", {&listed});
     Advance(1000);
@@ -183,8 +183,8 @@ TEST_F(TrafficChassis, TheDeviceUnderTestFloodsUntilItLearnsTheDestinationFromTr
     core::CPort& port1 = AddPort();
     core::CPort& port2 = AddPort();
     core::CPort& port3 = AddPort();
-    const std::string mac1 = "00:10:94:00:01:01";
-    const std::string mac2 = "00:10:94:00:02:02";
+    const std::string mac1 = "02:10:92:00:01:01";
+    const std::string mac2 = "02:10:92:00:02:02";
     CStreamBlock& toMac2 = RawBlock(port1, mac2, mac1);
     CStreamBlock& toMac1 = RawBlock(port2, mac1, mac2);
     Bursts(port1, 1, 1);
@@ -217,10 +217,10 @@ TEST_F(TrafficChassis, TheDeviceUnderTestFloodsUntilItLearnsTheDestinationFromTr
 TEST_F(TrafficChassis, ARangeModifierVariesTheSourceTheDeviceUnderTestLearns) {
     core::CPort& tx = AddPort();
     AddPort();
-    CStreamBlock& block = RawBlock(tx, "00:00:01:00:00:01", "00:10:94:00:00:02", 1000);
+    CStreamBlock& block = RawBlock(tx, "00:00:01:00:00:01", "02:10:92:00:00:02", 1000);
     framework::CScriptable& modifier = *framework::CScriptableCreator::Create("RangeModifier", &block);
     modifier.Set("OffsetReference", "eth1.srcMac");
-    modifier.Set("Data", "00:10:94:00:00:10");
+    modifier.Set("Data", "02:10:92:00:00:10");
     modifier.Set("RecycleCount", "3");
     Bursts(tx, 1, 6);
     StartGenerators({&GeneratorOf(tx)});
@@ -228,7 +228,7 @@ TEST_F(TrafficChassis, ARangeModifierVariesTheSourceTheDeviceUnderTestLearns) {
     std::vector<std::string> sources;
     for (const chassis::CMacTable::Entry& entry : Chassis().Fabric().MacTable().Entries(framework::CClock::NowMs()))
         sources.push_back(entry.mac.ToString());
-    EXPECT_EQ(sources, (std::vector<std::string>{"00:10:94:00:00:10", "00:10:94:00:00:11", "00:10:94:00:00:12"}));
+    EXPECT_EQ(sources, (std::vector<std::string>{"02:10:92:00:00:10", "02:10:92:00:00:11", "02:10:92:00:00:12"}));
 }
 
 TEST_F(TrafficChassis, BoundBlocksLeaveFromTheirSourceInterfaceToTheResolvedGatewayOnceTheIlResolvedIt) {
@@ -271,7 +271,7 @@ TEST_F(TrafficChassis, BoundBlocksLeaveFromTheirSourceInterfaceToTheResolvedGate
 TEST_F(TrafficChassis, AnOfflineOrDisconnectedPortSendsNothingAndItsGeneratorStops) {
     core::CPort& tx = AddPort();
     AddPort();
-    CStreamBlock& block = RawBlock(tx, "00:00:01:00:00:01", "00:10:94:00:00:02");
+    CStreamBlock& block = RawBlock(tx, "00:00:01:00:00:01", "02:10:92:00:00:02");
     Bursts(tx, 1, 100);
 
     tx.SetOnline(false);

@@ -18,7 +18,7 @@ const std::array<const framework::HostClass*, 7>& Classes() {
     static const framework::HostClass ethernet(
         pduclass::ETHERNET_II, "ethernet:EthernetII", PduScriptable::GetMetaClassStatic(), &CreatePdu<0>,
         {HostProperty::Single<std::string>(pduclass::ETHERNET_II + 1, "dstMac", "00:00:01:00:00:01"),
-         HostProperty::Single<std::string>(pduclass::ETHERNET_II + 2, "srcMac", "00:10:94:00:00:02"),
+         HostProperty::Single<std::string>(pduclass::ETHERNET_II + 2, "srcMac", "02:10:92:00:00:02"),
          HostProperty::Single<std::string>(pduclass::ETHERNET_II + 3, "etherType", "88B5")});
     static const framework::HostClass vlans(pduclass::VLANS, "vlans", PduScriptable::GetMetaClassStatic(),
                                             &CreatePdu<1>);

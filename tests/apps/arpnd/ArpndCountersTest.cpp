@@ -24,15 +24,15 @@ namespace {
 [[maybe_unused]] const std::int32_t g_registered = framework::CPluginLoader::Instance().Load(ARP_PLUGIN_PATH);
 
 // The device's MACs begin so; the device under test's do not.
-constexpr std::uint8_t kDeviceMacStart[] = {0x00, 0x10, 0x94};
+constexpr std::uint8_t kDeviceMacStart[] = {0x02, 0x10, 0x92};
 
 const std::string kScenario = R"({
   "ports": [{"name": "p1", "neighbours": [
       {"address": "10.1.0.1", "mac": "00:00:5e:00:00:01"},
       {"address": "2001:db8::1", "mac": "00:00:5e:00:00:02", "ndFault": "checksum"}]}],
   "devices": [
-      {"name": "h4", "port": "p1", "mac": "00:10:94:00:00:01", "ipv4": {"address": "10.1.0.10", "gateway": "10.1.0.1"}},
-      {"name": "h6", "port": "p1", "mac": "00:10:94:00:00:02",
+      {"name": "h4", "port": "p1", "mac": "02:10:92:00:00:01", "ipv4": {"address": "10.1.0.10", "gateway": "10.1.0.1"}},
+      {"name": "h6", "port": "p1", "mac": "02:10:92:00:00:02",
        "ipv6": {"address": "2001:db8::10", "gateway": "2001:db8::1"}}]})";
 
 struct CountersRun {

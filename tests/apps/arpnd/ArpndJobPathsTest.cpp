@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kScenario = R"({"ports": [{"name": "p1"}],
-  "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00:01",
+  "devices": [{"name": "h", "port": "p1", "mac": "02:10:92:00:00:01",
                "ipv4": {"address": "10.1.0.10", "gateway": "10.1.0.1"}}]})";
 
 // A fresh directory of this test's own under the test temporary directory.

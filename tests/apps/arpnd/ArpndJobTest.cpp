@@ -45,7 +45,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 const std::string kTwoHosts = R"({
   "ports": [{"name": "p1", "neighbours": [{"address": "10.1.0.1", "mac": "00:00:5e:00:00:01", "count": 2,
                                            "addressStep": "0.0.1.0"}]}],
-  "devices": [{"name": "h", "port": "p1", "count": 2, "mac": "00:10:94:00:00:01",
+  "devices": [{"name": "h", "port": "p1", "count": 2, "mac": "02:10:92:00:00:01",
                "ipv4": {"address": "10.1.0.10", "addressStep": "0.0.1.0", "gateway": "10.1.0.1",
                         "gatewayStep": "0.0.1.0"}}])";
 
@@ -93,7 +93,7 @@ TEST(ArpndJob, StreamBlocksShowTheirResolutionAndAlarm) {
     const std::string scenario = WriteScenario("stream_blocks", R"({
       "ports": [{"name": "p1", "neighbours": [{"address": "10.1.0.1", "mac": "00:00:5e:00:00:01"},
                                               {"address": "10.1.0.9", "mac": "00:00:5e:00:00:09", "answers": false}]}],
-      "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00:01",
+      "devices": [{"name": "h", "port": "p1", "mac": "02:10:92:00:00:01",
                    "ipv4": {"address": "10.1.0.10", "gateway": "10.1.0.1"}}],
       "streamBlocks": [{"name": "answered", "port": "p1", "source": "h", "destinations": ["10.1.0.1"]},
                        {"name": "unanswered", "port": "p1", "source": "h", "destinations": ["10.1.0.9"]}]})");
@@ -133,7 +133,7 @@ TEST(ArpndJob, HandleListLimitsTheRunToTheNamedDevices) {
 TEST(ArpndJob, FailureNotIgnoredCarriesTheCommandsText) {
     const std::string scenario = WriteScenario("not_ignored", R"({
       "ports": [{"name": "p1", "neighbours": [{"address": "10.1.0.1", "mac": "00:00:5e:00:00:01", "answers": false}]}],
-      "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00:01",
+      "devices": [{"name": "h", "port": "p1", "mac": "02:10:92:00:00:01",
                    "ipv4": {"address": "10.1.0.10", "gateway": "10.1.0.1"}}],
       "arpNdConfig": {"IgnoreFailures": false}})");
     const JobRun run = RunJob(scenario);
@@ -207,17 +207,17 @@ const std::string kFaultyNeighbours = R"({
                {"address": "10.1.4.1", "mac": "00:00:5e:00:00:06", "arpFault": "operation"}]},
             {"name": "p2", "online": false}, {"name": "p3", "phy": "serial"}],
   "devices": [
-    {"name": "dup", "port": "p1", "mac": "00:10:94:00:00:01", "ipv4": {"address": "10.1.0.10", "gateway": "10.1.0.1"}},
-    {"name": "late", "port": "p1", "mac": "00:10:94:00:00:02", "ipv4": {"address": "10.1.1.10", "gateway": "10.1.1.1"}},
-    {"name": "faulty", "port": "p1", "mac": "00:10:94:00:00:03",
+    {"name": "dup", "port": "p1", "mac": "02:10:92:00:00:01", "ipv4": {"address": "10.1.0.10", "gateway": "10.1.0.1"}},
+    {"name": "late", "port": "p1", "mac": "02:10:92:00:00:02", "ipv4": {"address": "10.1.1.10", "gateway": "10.1.1.1"}},
+    {"name": "faulty", "port": "p1", "mac": "02:10:92:00:00:03",
      "ipv6": {"address": "2001:db8::10", "gateway": "2001:db8::1"}},
-    {"name": "silent", "port": "p1", "mac": "00:10:94:00:00:04", "ipv4": {"address": "10.1.2.10", "gateway": "10.1.2.1"}},
-    {"name": "silent6", "port": "p1", "mac": "00:10:94:00:00:05",
+    {"name": "silent", "port": "p1", "mac": "02:10:92:00:00:04", "ipv4": {"address": "10.1.2.10", "gateway": "10.1.2.1"}},
+    {"name": "silent6", "port": "p1", "mac": "02:10:92:00:00:05",
      "ipv6": {"address": "2001:db8::14", "gateway": "2001:db8::4"}},
-    {"name": "nobody", "port": "p1", "mac": "00:10:94:00:00:06", "ipv4": {"address": "10.1.3.10", "gateway": "10.1.3.1"}},
-    {"name": "off", "port": "p2", "mac": "00:10:94:00:00:07", "ipv4": {"address": "10.2.0.10", "gateway": "10.2.0.1"}},
-    {"name": "serial", "port": "p3", "mac": "00:10:94:00:00:08", "ipv4": {"address": "10.3.0.10", "gateway": "10.3.0.1"}},
-    {"name": "badarp", "port": "p1", "mac": "00:10:94:00:00:09", "ipv4": {"address": "10.1.4.10", "gateway": "10.1.4.1"}}],
+    {"name": "nobody", "port": "p1", "mac": "02:10:92:00:00:06", "ipv4": {"address": "10.1.3.10", "gateway": "10.1.3.1"}},
+    {"name": "off", "port": "p2", "mac": "02:10:92:00:00:07", "ipv4": {"address": "10.2.0.10", "gateway": "10.2.0.1"}},
+    {"name": "serial", "port": "p3", "mac": "02:10:92:00:00:08", "ipv4": {"address": "10.3.0.10", "gateway": "10.3.0.1"}},
+    {"name": "badarp", "port": "p1", "mac": "02:10:92:00:00:09", "ipv4": {"address": "10.1.4.10", "gateway": "10.1.4.1"}}],
   "arpNdConfig": {"DuplicateGatewayDetection": true, "TimeOut": 500, "RetryCount": 1})";
 
 TEST(ArpndJob, EachInterfaceSaysWhyItFailedOrWasSkipped) {

@@ -41,10 +41,10 @@ const std::string kTraffic = R"({
                                          "loadUnit": "framesPerSecond", "schedulingMode": "rateBased",
                                          "startDelayMs": 250}},
             {"name": "p2"}],
-  "devices": [{"name": "near", "port": "p1", "mac": "00:10:94:00:00:01", "vlan": 100,
+  "devices": [{"name": "near", "port": "p1", "mac": "02:10:92:00:00:01", "vlan": 100,
                "ipv4": {"address": "10.0.0.10", "gateway": "10.0.0.1"},
                "ipv6": {"address": "2001:db8::10", "gateway": "2001:db8::1"}},
-              {"name": "far", "port": "p2", "mac": "00:10:94:00:00:02",
+              {"name": "far", "port": "p2", "mac": "02:10:92:00:00:02",
                "ipv4": {"address": "10.0.0.20", "gateway": "10.0.0.2"},
                "ipv6": {"address": "2001:db8::20", "gateway": "2001:db8::2"}}],
   "streamBlocks": [{"name": "out4", "port": "p1", "source": "near", "destinations": ["10.0.0.20", "10.0.0.21"],
@@ -151,15 +151,15 @@ TEST_F(ArpndTraffic, EachBlocksFrameTextIsItsSourceDevicesHeaders) {
         std::vector<l2l3::ConfigPdu> pdus;
     } frames[] = {
         {"out4",
-         {Ethernet("00:10:94:00:00:01", "0800", "100"), Ip("ip_1", "ipv4:IPv4", "10.0.0.20", "10.0.0.10", "10.0.0.1")}},
+         {Ethernet("02:10:92:00:00:01", "0800", "100"), Ip("ip_1", "ipv4:IPv4", "10.0.0.20", "10.0.0.10", "10.0.0.1")}},
         {"out6",
-         {Ethernet("00:10:94:00:00:01", "86DD", "100"),
+         {Ethernet("02:10:92:00:00:01", "86DD", "100"),
           Ip("ip6_1", "ipv6:IPv6", "2001:db8::20", "2001:db8::10", "2001:db8::1")}},
         {"back4",
-         {Ethernet("00:10:94:00:00:02", "0800", std::nullopt),
+         {Ethernet("02:10:92:00:00:02", "0800", std::nullopt),
           Ip("ip_1", "ipv4:IPv4", "10.0.0.10", "10.0.0.20", "10.0.0.2")}},
         {"back6",
-         {Ethernet("00:10:94:00:00:02", "86DD", std::nullopt),
+         {Ethernet("02:10:92:00:00:02", "86DD", std::nullopt),
           Ip("ip6_1", "ipv6:IPv6", "2001:db8::10", "2001:db8::20", "2001:db8::2")}},
     };
     for (const auto& frame : frames) EXPECT_EQ(ParsedFrame(Block(frame.block)), frame.pdus) << frame.block;
@@ -342,8 +342,8 @@ TEST_P(ArpndTrafficCountedRun, EachBlockSendsItsBurstToTheOtherPort) {
     const JobOutput run = RunTrafficExample(GetParam().name, nlohmann::json::parse(GetParam().commands),
                                             nlohmann::json::parse(GetParam().arpNdConfig));
     EXPECT_EQ(run.status, CArpndJob::EXIT_SUCCEEDED) << run.out;
-    EXPECT_THAT(run.out, HasSubstr("east    IPv4    10.0.0.10  10.0.0.20  00:10:94:00:00:02  resolved\n"
-                                   "west    IPv4    10.0.0.20  10.0.0.10  00:10:94:00:00:01  resolved\n"));
+    EXPECT_THAT(run.out, HasSubstr("east    IPv4    10.0.0.10  10.0.0.20  02:10:92:00:00:02  resolved\n"
+                                   "west    IPv4    10.0.0.20  10.0.0.10  02:10:92:00:00:01  resolved\n"));
     EXPECT_THAT(run.out, HasSubstr("Traffic\n"
                                    "Stream block  Port   Tx frames  Rx port  Rx frames\n"
                                    "eastToWest    port1  10         port2    10\n"

@@ -52,7 +52,7 @@ TEST_P(ScenarioRefused, NamesFilePlaceAndReason) {
     }
 }
 
-const std::string kDevice = R"(, "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00:01",
+const std::string kDevice = R"(, "devices": [{"name": "h", "port": "p1", "mac": "02:10:92:00:00:01",
     "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}])";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,41 +101,41 @@ INSTANTIATE_TEST_SUITE_P(
                         "mac": "00:00:00:00:00:01"}]}]})",
                     "/ports/0/neighbours/0/arpFault", "unknown arpFault \"checksum\""},
         RefusedCase{"BadGateway",
-                    WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00:01",
+                    WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "mac": "02:10:92:00:00:01",
                         "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0"}}])"),
                     "/devices/0/ipv4/gateway", "\"10.0.0\" is not an IPv4 address"},
         RefusedCase{"IPv4AddressInIpv6Layer",
-                    WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00:01",
+                    WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "mac": "02:10:92:00:00:01",
                         "ipv6": {"address": "10.0.0.2", "gateway": "::1"}}])"),
                     "/devices/0/ipv6/address", "is not an IPv6 address"},
         RefusedCase{"BadMac",
-                    WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00",
+                    WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "mac": "02:10:92:00:00",
                         "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}])"),
                     "/devices/0/mac", "is not a MAC address"},
         RefusedCase{"DeviceWithoutIpLayer",
-                    WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00:01"}])"),
+                    WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "mac": "02:10:92:00:00:01"}])"),
                     "/devices/0", "needs an \"ipv4\" or an \"ipv6\" layer"},
         RefusedCase{"DeviceOnUnknownPort",
-                    WithPorts(R"(, "devices": [{"name": "h", "port": "p9", "mac": "00:10:94:00:00:01",
+                    WithPorts(R"(, "devices": [{"name": "h", "port": "p9", "mac": "02:10:92:00:00:01",
                         "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}])"),
                     "/devices/0/port", "unknown port \"p9\""},
         RefusedCase{"ZeroCount",
-                    WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "count": 0, "mac": "00:10:94:00:00:01",
+                    WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "count": 0, "mac": "02:10:92:00:00:01",
                         "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}])"),
                     "/devices/0/count", "at least 1"},
         RefusedCase{"HugeCount",
                     WithPorts(R"(, "devices": [{"name": "h", "port": "p1", "count": 4294967296,
-                        "mac": "00:10:94:00:00:01", "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}])"),
+                        "mac": "02:10:92:00:00:01", "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}])"),
                     "/devices/0/count", "is more than 262144"},
         RefusedCase{"DeviceNameTakenByPort",
-                    WithPorts(R"(, "devices": [{"name": "p2", "port": "p1", "mac": "00:10:94:00:00:01",
+                    WithPorts(R"(, "devices": [{"name": "p2", "port": "p1", "mac": "02:10:92:00:00:01",
                         "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}])"),
                     "/devices/0/name", "duplicate name \"p2\""},
         RefusedCase{"BlockMemberCollidesWithDevice",
                     WithPorts(R"(, "devices": [
-                        {"name": "h-2", "port": "p1", "mac": "00:10:94:00:00:01",
+                        {"name": "h-2", "port": "p1", "mac": "02:10:92:00:00:01",
                          "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}},
-                        {"name": "h", "port": "p1", "count": 2, "mac": "00:10:94:00:01:01",
+                        {"name": "h", "port": "p1", "count": 2, "mac": "02:10:92:00:01:01",
                          "ipv4": {"address": "10.0.1.2", "gateway": "10.0.1.1"}}])"),
                     "/devices/1/name", "duplicate name \"h-2\""},
         RefusedCase{"StreamBlockSourceUnknown",
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "device \"h\" has 00:00:00:00:00:00, the zero MAC: it must be unicast"},
         RefusedCase{"DeviceBlockMemberMulticastMac", Refused("device_block_member_multicast_mac.json"),
                     "/devices/0/mac",
-                    "device \"h-2\" has 01:10:94:00:00:01, a multicast MAC"},
+                    "device \"h-2\" has 03:10:92:00:00:01, a multicast MAC"},
         RefusedCase{"NeighbourBroadcastMac", Refused("neighbour_broadcast_mac.json"), "/ports/0/neighbours/0/mac",
                     "neighbour 10.0.0.1 has ff:ff:ff:ff:ff:ff, the broadcast MAC: it must be unicast"},
         RefusedCase{"NeighbourBlockMemberMulticastMac", Refused("neighbour_block_member_multicast_mac.json"),
@@ -274,7 +274,7 @@ TEST(ScenarioReader, MissingFileIsRefusedWithItsName) {
 
 TEST(ScenarioReader, DeviceBlockExpandsWithSteps) {
     const Scenario scenario = CScenarioReader::Read(WithPorts(R"(, "devices": [{"name": "h", "port": "p2",
-        "count": 3, "mac": "00:10:94:00:00:ff", "macStep": "00:00:00:00:01:01", "vlan": 7,
+        "count": 3, "mac": "02:10:92:00:00:ff", "macStep": "00:00:00:00:01:01", "vlan": 7,
         "ipv4": {"address": "10.0.0.254", "addressStep": "0.0.0.1", "gateway": "10.0.0.1", "gatewayStep": "0.0.1.0"},
         "ipv6": {"address": "2001:db8::ffff", "gateway": "2001:db8::1"}}])"),
                                                     kFile);
@@ -286,9 +286,9 @@ TEST(ScenarioReader, DeviceBlockExpandsWithSteps) {
         const char* ipv6;
     };
     const Expected expected[] = {
-        {"h-1", "00:10:94:00:00:ff", "10.0.0.254", "10.0.0.1", "2001:db8::ffff"},
-        {"h-2", "00:10:94:00:02:00", "10.0.0.255", "10.0.1.1", "2001:db8::1:0"},
-        {"h-3", "00:10:94:00:03:01", "10.0.1.0", "10.0.2.1", "2001:db8::1:1"},
+        {"h-1", "02:10:92:00:00:ff", "10.0.0.254", "10.0.0.1", "2001:db8::ffff"},
+        {"h-2", "02:10:92:00:02:00", "10.0.0.255", "10.0.1.1", "2001:db8::1:0"},
+        {"h-3", "02:10:92:00:03:01", "10.0.1.0", "10.0.2.1", "2001:db8::1:1"},
     };
     ASSERT_EQ(scenario.devices.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -382,7 +382,7 @@ TEST(ScenarioReader, TrafficSettingsAreReadAsGiven) {
                                      "startDelayMs": 4294967295}},
         {"name": "p2", "generator": {"durationMode": "seconds", "duration": 2.5, "load": 100}},
         {"name": "p3"}],
-      "devices": [{"name": "h", "port": "p1", "mac": "00:10:94:00:00:01",
+      "devices": [{"name": "h", "port": "p1", "mac": "02:10:92:00:00:01",
                    "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"}}],
       "streamBlocks": [{"name": "fast", "port": "p1", "source": "h", "destinations": ["10.0.0.1"], "load": 250000.5,
                         "loadUnit": "framesPerSecond", "fixedFrameLength": 64, "burstSize": 65535},

@@ -69,12 +69,12 @@ protected:
         port.port = &AddPort();
         port.device = &Builder().AddDevice(*port.port);
         port.ipv4 = &Builder().AddIpv4Stack(*port.device, common::CIpAddress("10.0.1.2"),
-                                            common::CIpAddress("10.0.1.1"), common::CMacAddress("00:10:94:00:00:01"));
+                                            common::CIpAddress("10.0.1.1"), common::CMacAddress("02:10:92:00:00:01"));
         port.block = &Builder().AddStreamBlock(*port.port);
         core::CEmulatedDevice& far = Builder().AddDevice(*port.port);
         core::CIpv4If& destination = Builder().AddIpv4Stack(far, common::CIpAddress("10.0.2.2"),
                                                             common::CIpAddress("10.0.2.1"),
-                                                            common::CMacAddress("00:10:94:00:00:02"));
+                                                            common::CMacAddress("02:10:92:00:00:02"));
         for (l2l3::CStreamBlock** bound : {&m_scene.bound, &m_scene.secondBound}) {
             *bound = &Builder().AddStreamBlock(*port.port);
             (*bound)->AddTrafficPath(*port.ipv4, destination);

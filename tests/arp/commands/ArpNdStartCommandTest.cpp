@@ -66,13 +66,13 @@ protected:
         added.port = &AddPort(portOptions);
         added.device = &Builder().AddDevice(*added.port);
         const std::string net = "10.0." + std::to_string(n) + ".";
-        const common::CMacAddress mac("00:10:94:00:00:0" + std::to_string(n));
+        const common::CMacAddress mac("02:10:92:00:00:0" + std::to_string(n));
         added.ipv4 = &Builder().AddIpv4Stack(*added.device, common::CIpAddress(net + "2"),
                                              common::CIpAddress(net + "1"), mac);
         if (options.ipv6)
             added.ipv6 = &Builder().AddIpv6Stack(*added.device, common::CIpv6Address("2001:db8::2"),
                                                  common::CIpv6Address("2001:db8::1"),
-                                                 common::CMacAddress("00:10:94:00:01:0" + std::to_string(n)));
+                                                 common::CMacAddress("02:10:92:00:01:0" + std::to_string(n)));
         if (options.block) added.block = &Builder().AddStreamBlock(*added.port);
         added.outcomes = std::make_unique<LearningOutcomes>(Peer(*added.port), added.Handle());
         Apply();
@@ -419,13 +419,13 @@ TEST_F(StartCommandTest, InterfacesWithoutAnIlHandleCountAsAttemptedAndFailed) {
         core::CIpv4If* ipv4 = nullptr;
         if (c.configuredIpv4) {
             ipv4 = &Builder().AddIpv4Stack(device, common::CIpAddress("10.0.0.2"), common::CIpAddress("10.0.0.1"),
-                                           common::CMacAddress("00:10:94:00:00:02"));
+                                           common::CMacAddress("02:10:92:00:00:02"));
             Apply();
         }
         Peer(port).Fault("learning_1.ConfigInterfaces", 3, "no room");
         core::CIpv6If& ipv6 = Builder().AddIpv6Stack(device, common::CIpv6Address("2001:db8::2"),
                                                      common::CIpv6Address("2001:db8::1"),
-                                                     common::CMacAddress("00:10:94:00:01:02"));
+                                                     common::CMacAddress("02:10:92:00:01:02"));
         Apply();
         const std::size_t startsBefore = RequestsNamed(port, "learning_1.StartLearning").size();
         CArpNdStartCommand& command = NewCommand({port.GetObjectHandle()});
@@ -459,11 +459,11 @@ TEST_F(StartCommandTest, ADeviceHandleTakesOnlyItsOwnUnconfiguredInterfaces) {
     Peer(port).Fault("learning_1.ConfigInterfaces", 3, "no room");
     core::CEmulatedDevice& named = Builder().AddDevice(port);
     core::CIpv4If& own = Builder().AddIpv4Stack(named, common::CIpAddress("10.0.0.2"), common::CIpAddress("10.0.0.1"),
-                                                common::CMacAddress("00:10:94:00:00:02"));
+                                                common::CMacAddress("02:10:92:00:00:02"));
     core::CEmulatedDevice& other = Builder().AddDevice(port);
     core::CIpv4If& neighbour = Builder().AddIpv4Stack(other, common::CIpAddress("10.0.0.3"),
                                                       common::CIpAddress("10.0.0.1"),
-                                                      common::CMacAddress("00:10:94:00:00:03"));
+                                                      common::CMacAddress("02:10:92:00:00:03"));
     Apply();
 
     CArpNdStartCommand& command = NewCommand({named.GetObjectHandle()});

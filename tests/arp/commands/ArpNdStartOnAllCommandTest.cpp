@@ -71,7 +71,7 @@ protected:
             core::CEmulatedDevice& device = Builder().AddDevice(*added.port);
             added.ipv4 = &Builder().AddIpv4Stack(device, common::CIpAddress("10.0." + n + ".2"),
                                                  common::CIpAddress("10.0." + n + ".1"),
-                                                 common::CMacAddress("00:10:94:00:00:0" + n));
+                                                 common::CMacAddress("02:10:92:00:00:0" + n));
         }
         if (holding.block) added.block = &Builder().AddStreamBlock(*added.port);
         added.outcomes = std::make_unique<LearningOutcomes>(Peer(*added.port), added.Handle());

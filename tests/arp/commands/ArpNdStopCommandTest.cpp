@@ -60,10 +60,10 @@ protected:
         added.device = &Builder().AddDevice(*added.port);
         added.ipv4 = &Builder().AddIpv4Stack(*added.device, common::CIpAddress("10.0." + std::to_string(n) + ".2"),
                                              common::CIpAddress("10.0." + std::to_string(n) + ".1"),
-                                             common::CMacAddress("00:10:94:00:00:0" + std::to_string(n)));
+                                             common::CMacAddress("02:10:92:00:00:0" + std::to_string(n)));
         added.ipv6 = &Builder().AddIpv6Stack(*added.device, common::CIpv6Address("2001:db8::2"),
                                              common::CIpv6Address("2001:db8::1"),
-                                             common::CMacAddress("00:10:94:00:01:0" + std::to_string(n)));
+                                             common::CMacAddress("02:10:92:00:01:0" + std::to_string(n)));
         added.block = &Builder().AddStreamBlock(*added.port);
         // Started items stay pending: the peer reports no outcome.
         added.outcomes = std::make_unique<LearningOutcomes>(Peer(*added.port), added.Handle());

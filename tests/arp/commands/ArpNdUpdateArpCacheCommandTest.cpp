@@ -67,7 +67,7 @@ TEST_F(UpdateArpCacheCommandTest, AnAnswerGivesLinesOnlyForWhatWasAskedAndCanBeN
     core::CEmulatedDevice& device = Builder().AddDevice(port);
     device.SetName("host");
     Builder().AddIpv4Stack(device, common::CIpAddress("10.0.0.2"), common::CIpAddress("10.0.0.1"),
-                           common::CMacAddress("00:10:94:00:00:01"));
+                           common::CMacAddress("02:10:92:00:00:01"));
     l2l3::CStreamBlock& block = Builder().AddStreamBlock(port);
     block.SetName("video");
     Apply();

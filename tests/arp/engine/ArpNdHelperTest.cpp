@@ -25,8 +25,8 @@ using HandleVec = CArpNdHelper::HandleVec;
 const std::string kJobDev = "content.learning.ArpNdHelper";
 const std::string kJobUser = "user.arpnd.ArpNdHelper";
 const std::string kHandlerDev = "content.learning.IlEventHandler";
-const common::CMacAddress kOwnMac("00:10:94:00:00:02");
-const common::CMacAddress kOwnMac6("00:10:94:00:00:06");
+const common::CMacAddress kOwnMac("02:10:92:00:00:02");
+const common::CMacAddress kOwnMac6("02:10:92:00:00:06");
 const common::CMacAddress kZeroMac = CLearningNiUtils::m_zeroMac;
 
 core::CRpcManager& Rpc() { return core::CRpcManager::Instance(); }

@@ -16,7 +16,7 @@ using ::testing::IsEmpty;
 using framework::LOG_ERROR;
 using framework::LOG_WARN;
 
-const common::CMacAddress kMac("00:10:94:00:00:02");
+const common::CMacAddress kMac("02:10:92:00:00:02");
 
 using RecordSetup = LearningApplyFixture;
 
@@ -244,7 +244,7 @@ using ::testing::IsEmpty;
 using framework::LOG_ERROR;
 using framework::LOG_WARN;
 
-const common::CMacAddress kStackMac("00:10:94:00:00:03");
+const common::CMacAddress kStackMac("02:10:92:00:00:03");
 const std::string kHandlerLog = "content.learning.IlEventHandler";
 
 class Failures : public LearningApplyFixture {

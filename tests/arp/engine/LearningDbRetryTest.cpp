@@ -17,7 +17,7 @@ using ::testing::Contains;
 using ::testing::Not;
 using framework::LOG_WARN;
 
-const common::CMacAddress kMac("00:10:94:00:00:05");
+const common::CMacAddress kMac("02:10:92:00:00:05");
 using IlHandles = std::vector<std::uint32_t>;
 
 // A port with one device per interface, each with one IPv4 interface.

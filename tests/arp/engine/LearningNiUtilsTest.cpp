@@ -311,8 +311,8 @@ TEST(NiUtilsValues, TargetAddressTextAndIlMac) {
         std::copy(c.bytes.begin(), c.bytes.end(), target.address);
         EXPECT_EQ(CLearningNiUtils::GetIpAsStringFromTargetAddressType(target), c.text);
     }
-    const ifSetup_1_bll::MacAddress_t il{{0x00, 0x10, 0x94, 0x00, 0x00, 0x02}};
-    EXPECT_EQ(CLearningNiUtils::IlToBllMac(il), CMacAddress("00:10:94:00:00:02"));
+    const ifSetup_1_bll::MacAddress_t il{{0x02, 0x10, 0x92, 0x00, 0x00, 0x02}};
+    EXPECT_EQ(CLearningNiUtils::IlToBllMac(il), CMacAddress("02:10:92:00:00:02"));
     EXPECT_EQ(CLearningNiUtils::m_zeroMac.ToString(), "00:00:00:00:00:00");
     EXPECT_EQ(CLearningNiUtils::m_zeroIp.ToString(), "0.0.0.0");
     EXPECT_EQ(CLearningNiUtils::m_zeroIp6.ToString(), "::");

@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using framework::LOG_WARN;
 
-const common::CMacAddress kMac("00:10:94:00:00:04");
+const common::CMacAddress kMac("02:10:92:00:00:04");
 
 // A running job's notifier: the items it was told to drop.
 struct JobDrops {

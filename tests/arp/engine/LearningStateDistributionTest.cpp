@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using wire::LearningState;
 
-const common::CMacAddress kOwnMac("00:10:94:00:00:02");
+const common::CMacAddress kOwnMac("02:10:92:00:00:02");
 const common::CMacAddress kLearned("00:00:5e:00:01:01");
 const wire::MacBytes kLearnedBytes{0x00, 0x00, 0x5e, 0x00, 0x01, 0x01};
 constexpr std::uint8_t kUntouched = 9;

@@ -34,7 +34,7 @@ TEST_F(RecordTeardown, ARecordLetGoWithAnUnansweredRequestWarnsAndTheLateAnswerR
         core::CPort& port = AddPort();
         core::CEmulatedDevice& device = Builder().AddDevice(port);
         Builder().AddIpv4Stack(device, common::CIpAddress("10.0.0.2"), common::CIpAddress("10.0.0.1"),
-                               common::CMacAddress("00:10:94:00:00:02"));
+                               common::CMacAddress("02:10:92:00:00:02"));
         // The first configuration is refused, so the interface stays pending for a send of our own.
         if (one.answerOutstanding) rpc.GetFaultInjector().RefuseSend("learning_1.ConfigInterfaces", 1);
         auto record = std::make_unique<CPortIfCfgMgr>(&port);

@@ -64,12 +64,12 @@ protected:
 TEST_F(InterfaceStackFiller, Ipv4OverVlanOverEthernetListsTheWireLayerLast) {
     m_v4->SetAddress(CIpAddress("192.0.2.10"));
     m_v4->SetGateway(CIpAddress("192.0.2.1"));
-    m_v4->SetGatewayMac(CMacAddress("00:10:94:00:00:02"));
+    m_v4->SetGatewayMac(CMacAddress("02:10:92:00:00:02"));
     m_v4->GetCollection<CIpAddress>(core::CIpv4If::PROP_GATEWAY_LIST).Add(CIpAddress("192.0.2.254"));
     m_vlan->Set(core::CVlanIf::PROP_VLAN_ID, std::uint16_t{100});
     m_vlan->Set(core::CVlanIf::PROP_ID_STEP, static_cast<std::uint16_t>(-2));
     m_vlan->GetCollection<std::uint16_t>(core::CVlanIf::PROP_ID_LIST).Add(300);
-    m_eth->Set(core::CEthIIIf::PROP_SOURCE_MAC, CMacAddress("00:10:94:00:00:01"));
+    m_eth->Set(core::CEthIIIf::PROP_SOURCE_MAC, CMacAddress("02:10:92:00:00:01"));
 
     IFSETUP_1_bll::NetworkInterfaceStack_t stack;
     stack.EthIIInterfaceList.resize(3);
@@ -93,7 +93,7 @@ TEST_F(InterfaceStackFiller, Ipv4OverVlanOverEthernetListsTheWireLayerLast) {
     EXPECT_EQ(s.ipv4[0].address, (wire::Ipv4Bytes{192, 0, 2, 10}));
     EXPECT_EQ(s.ipv4[0].gateway, (wire::Ipv4Bytes{192, 0, 2, 1}));
     EXPECT_EQ(s.ipv4[0].gatewayList, (std::vector<wire::Ipv4Bytes>{{192, 0, 2, 254}}));
-    EXPECT_EQ(s.ipv4[0].gatewayMac, (wire::MacBytes{0x00, 0x10, 0x94, 0x00, 0x00, 0x02}));
+    EXPECT_EQ(s.ipv4[0].gatewayMac, (wire::MacBytes{0x02, 0x10, 0x92, 0x00, 0x00, 0x02}));
     EXPECT_EQ(s.ipv4[0].prefixLength, 24);
     EXPECT_EQ(s.ipv4[0].ttl, 64);
     EXPECT_EQ(s.ipv4[0].head.bllHandle, m_v4->GetObjectHandle());
@@ -102,7 +102,7 @@ TEST_F(InterfaceStackFiller, Ipv4OverVlanOverEthernetListsTheWireLayerLast) {
     EXPECT_EQ(s.vlan[0].idList, (wire::U16List{300}));
     EXPECT_EQ(s.vlan[0].tpid, 0x8100);
     EXPECT_EQ(s.vlan[0].head.bllHandle, m_vlan->GetObjectHandle());
-    EXPECT_EQ(s.ethII[0].sourceMac, (wire::MacBytes{0x00, 0x10, 0x94, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(s.ethII[0].sourceMac, (wire::MacBytes{0x02, 0x10, 0x92, 0x00, 0x00, 0x01}));
     EXPECT_EQ(s.ethII[0].head.bllHandle, m_eth->GetObjectHandle());
 }
 
@@ -131,7 +131,7 @@ TEST_F(InterfaceStackFiller, LoopingStackIsATypedErrorNotAnEndlessWalk) {
 TEST_F(InterfaceStackFiller, StackIsDirtyWhenAnyLayerChangedSinceTheApply) {
     framework::CScriptable::MarkAllApplied();
     EXPECT_FALSE(m_v4->IsIfStackDirty());
-    m_eth->Set(core::CEthIIIf::PROP_SOURCE_MAC, CMacAddress("00:10:94:00:00:09"));
+    m_eth->Set(core::CEthIIIf::PROP_SOURCE_MAC, CMacAddress("02:10:92:00:00:09"));
     EXPECT_TRUE(m_v4->IsIfStackDirty());
     EXPECT_TRUE(m_vlan->IsIfStackDirty());
 }

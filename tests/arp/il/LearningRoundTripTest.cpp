@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, LearningRequestTrip,
 
 // ---- the other way
 
-wire::MacBytes Mac(std::uint8_t last) { return {0x00, 0x10, 0x94, 0x00, 0x00, last}; }
+wire::MacBytes Mac(std::uint8_t last) { return {0x02, 0x10, 0x92, 0x00, 0x00, last}; }
 
 void ExpectMacs(const MacAddressList& got, const std::vector<wire::MacBytes>& sent) {
     ASSERT_EQ(got.size(), sent.size());

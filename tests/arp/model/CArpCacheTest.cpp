@@ -111,7 +111,7 @@ TEST_F(ArpCache, AccessorsOfEachCollectionShareItAndNotifyWithTheirOwner) {
         SCOPED_TRACE("ResolvedMacAddr");
         ExpectCollection<CMacAddress>(cache, untouched, C::PROP_RESOLVED_MAC_ADDR, &C::GetResolvedMacAddr,
                                       &C::GetResolvedMacAddr, &C::GetConstResolvedMacAddr,
-                                      CMacAddress("00:10:94:00:00:02"));
+                                      CMacAddress("02:10:92:00:00:02"));
     }
     {
         SCOPED_TRACE("IPAddr");

@@ -74,14 +74,14 @@ protected:
     core::CEmulatedDevice& AddIpv4Device(core::CPort& port, const std::string& gateway = "10.0.1.1") {
         core::CEmulatedDevice& device = m_builder.AddDevice(port);
         m_builder.AddIpv4Stack(device, common::CIpAddress("10.0.1.2"), common::CIpAddress(gateway),
-                               common::CMacAddress("00:10:94:00:00:02"));
+                               common::CMacAddress("02:10:92:00:00:02"));
         return device;
     }
     core::CEmulatedDevice& AddIpv6Device(core::CPort& port, const std::vector<std::string>& addresses) {
         core::CEmulatedDevice& device = m_builder.AddDevice(port);
         for (const std::string& address : addresses)
             m_builder.AddIpv6Stack(device, common::CIpv6Address(address), common::CIpv6Address("2001:db8::1"),
-                                   common::CMacAddress("00:10:94:00:00:06"));
+                                   common::CMacAddress("02:10:92:00:00:06"));
         return device;
     }
 

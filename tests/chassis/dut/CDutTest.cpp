@@ -15,7 +15,7 @@ using common::CIpAddress;
 using common::CIpv6Address;
 using common::CMacAddress;
 
-const CMacAddress HOST_MAC("00:10:94:00:00:02");
+const CMacAddress HOST_MAC("02:10:92:00:00:02");
 const CMacAddress GATEWAY_MAC("00:00:5e:00:01:01");
 const CMacAddress OTHER_MAC("00:00:5e:00:01:99");
 const CIpAddress HOST_IP("10.0.0.2");

@@ -12,9 +12,9 @@ namespace {
 
 using common::CMacAddress;
 
-const CMacAddress MAC_A("00:10:94:00:00:0a");
-const CMacAddress MAC_B("00:10:94:00:00:0b");
-const CMacAddress MAC_C("00:10:94:00:00:0c");
+const CMacAddress MAC_A("02:10:92:00:00:0a");
+const CMacAddress MAC_B("02:10:92:00:00:0b");
+const CMacAddress MAC_C("02:10:92:00:00:0c");
 const CMacAddress BROADCAST("ff:ff:ff:ff:ff:ff");
 const CMacAddress MULTICAST("01:00:5e:00:00:01");
 

@@ -17,7 +17,7 @@ using common::CMacAddress;
 using test::FromHex;
 using test::ToHex;
 
-const CMacAddress HOST_MAC("00:10:94:00:00:02");
+const CMacAddress HOST_MAC("02:10:92:00:00:02");
 const CMacAddress DUT_MAC("00:00:5e:00:01:01");
 const CMacAddress BROADCAST("ff:ff:ff:ff:ff:ff");
 const CIpAddress HOST_IP("10.0.0.2");
@@ -47,21 +47,21 @@ struct KnownFrame {
     const char* hex;
 };
 
-const std::string ARP_REQUEST_BODY = "0001080006040001001094000002" "0a000002" "000000000000" "0a000001";
+const std::string ARP_REQUEST_BODY = "0001080006040001021092000002" "0a000002" "000000000000" "0a000001";
 
 const KnownFrame KNOWN_FRAMES[] = {
     {"arp_request_padded",
      [] { return CFrame::Of(BROADCAST, HOST_MAC, {}, CArpPacket::Request(HOST_MAC, HOST_IP, DUT_IP)); },
-     "ffffffffffff0010940000020806"
-     "0001080006040001001094000002"
+     "ffffffffffff0210920000020806"
+     "0001080006040001021092000002"
      "0a000002000000000000"
      "0a000001"
      "000000000000000000000000000000000000"},
     {"arp_request_vlan_padded",
      [] { return CFrame::Of(BROADCAST, HOST_MAC, {Vlan(100)}, CArpPacket::Request(HOST_MAC, HOST_IP, DUT_IP)); },
-     "ffffffffffff00109400000281000064"
+     "ffffffffffff02109200000281000064"
      "0806"
-     "0001080006040001001094000002"
+     "0001080006040001021092000002"
      "0a000002000000000000"
      "0a000001"
      "0000000000000000000000000000"},
@@ -70,16 +70,16 @@ const KnownFrame KNOWN_FRAMES[] = {
          return CFrame::Of(BROADCAST, HOST_MAC, {Vlan(200, CVlanTag::TPID_8021AD), Vlan(100, CVlanTag::TPID_8021Q, 5)},
                            CArpPacket::Request(HOST_MAC, HOST_IP, DUT_IP));
      },
-     "ffffffffffff001094000002" "88a800c8" "8100a064" "0806"
-     "0001080006040001001094000002"
+     "ffffffffffff021092000002" "88a800c8" "8100a064" "0806"
+     "0001080006040001021092000002"
      "0a000002000000000000"
      "0a000001"
      "00000000000000000000"},
     {"arp_reply",
      [] { return CFrame::Of(HOST_MAC, DUT_MAC, {}, CArpPacket::Reply(DUT_MAC, DUT_IP, HOST_MAC, HOST_IP)); },
-     "00109400000200005e0001010806"
+     "02109200000200005e0001010806"
      "000108000604000200005e000101"
-     "0a000001001094000002"
+     "0a000001021092000002"
      "0a000002"
      "000000000000000000000000000000000000"},
     {"arp_gratuitous",
@@ -95,25 +95,25 @@ const KnownFrame KNOWN_FRAMES[] = {
          return CFrame::Of(CNdMessage::MulticastMac(group), HOST_MAC, {},
                            Nd(HOST_IP6, group, CNdMessage::Solicitation(DUT_IP6, HOST_MAC)));
      },
-     "3333ff00000100109400000286dd6000000000203aff20010db8000000000000000000000002ff0200000000000000000001ff000001"
-     "87008a160000000020010db80000000000000000000000010101001094000002"},
+     "3333ff00000102109200000286dd6000000000203aff20010db8000000000000000000000002ff0200000000000000000001ff000001"
+     "87008a160000000020010db80000000000000000000000010101021092000002"},
     {"neighbor_advertisement_vlan",
      [] {
          return CFrame::Of(HOST_MAC, DUT_MAC, {Vlan(100)},
                            Nd(DUT_IP6, HOST_IP6, CNdMessage::Advertisement(DUT_IP6, DUT_MAC, true)));
      },
-     "00109400000200005e0001018100006486dd6000000000203aff20010db800000000000000000000000120010db8000000000000000000"
+     "02109200000200005e0001018100006486dd6000000000203aff20010db800000000000000000000000120010db8000000000000000000"
      "00000288002d736000000020010db8000000000000000000000001020100005e000101"},
     {"icmp_echo_request_padded",
      [] {
          CIpv4Packet ip{0, 7, 64, HOST_IP, DUT_IP, CIcmpEcho{CIcmpEcho::V4_REQUEST, 0, 0x1234, 1, {'a', 'b', 'c', 'd'}}};
          return CFrame::Of(DUT_MAC, HOST_MAC, {}, ip);
      },
-     "00005e00010100109400000208004500002000074000400126d40a0000020a0000010800210412340001616263640000000000000000000000"
+     "00005e00010102109200000208004500002000074000400126d40a0000020a0000010800210412340001616263640000000000000000000000"
      "000000"},
     {"icmpv6_echo_request",
      [] { return CFrame::Of(DUT_MAC, HOST_MAC, {}, Echo6(64)); },
-     "00005e00010100109400000286dd60000000000a3a4020010db800000000000000000000000220010db8000000000000000000000001800099"
+     "00005e00010102109200000286dd60000000000a3a4020010db800000000000000000000000220010db8000000000000000000000001800099"
      "96123400027879"},
 };
 
@@ -148,34 +148,34 @@ struct MalformedFrame {
     FrameErrorReason reason;
 };
 
-const std::string ETH_ARP = "ffffffffffff0010940000020806";
-const std::string ETH_IPV6 = "00005e00010100109400000286dd";
+const std::string ETH_ARP = "ffffffffffff0210920000020806";
+const std::string ETH_IPV6 = "00005e00010102109200000286dd";
 
 const MalformedFrame MALFORMED_FRAMES[] = {
     {"empty", "", FrameErrorReason::Truncated},
-    {"short_ethernet", "ffffffffffff001094", FrameErrorReason::Truncated},
-    {"vlan_tag_cut", "ffffffffffff001094000002810000", FrameErrorReason::Truncated},
-    {"ethertype_after_tag_missing", "ffffffffffff00109400000281000064", FrameErrorReason::Truncated},
-    {"arp_cut", ETH_ARP + "00010800060400010010940000", FrameErrorReason::Truncated},
+    {"short_ethernet", "ffffffffffff021092", FrameErrorReason::Truncated},
+    {"vlan_tag_cut", "ffffffffffff021092000002810000", FrameErrorReason::Truncated},
+    {"ethertype_after_tag_missing", "ffffffffffff02109200000281000064", FrameErrorReason::Truncated},
+    {"arp_cut", ETH_ARP + "00010800060400010210920000", FrameErrorReason::Truncated},
     {"arp_hardware_length_8", ETH_ARP + "0001080008040001" + std::string(40, '0'), FrameErrorReason::BadArpFormat},
     {"arp_protocol_ipv6", ETH_ARP + "000186dd06040001" + std::string(40, '0'), FrameErrorReason::BadArpFormat},
     {"arp_hardware_ieee802", ETH_ARP + "0006080006040002" + std::string(40, '0'), FrameErrorReason::BadArpFormat},
     {"arp_protocol_length_16", ETH_ARP + "0001080006100002" + std::string(40, '0'), FrameErrorReason::BadArpFormat},
-    {"lldp", "0180c200000e0010940000020" "88cc" + std::string(92, '0'), FrameErrorReason::UnknownEtherType},
+    {"lldp", "0180c200000e0210920000020" "88cc" + std::string(92, '0'), FrameErrorReason::UnknownEtherType},
     {"ipv6_version_4", ETH_IPV6 + "4" + std::string(79, '0'), FrameErrorReason::BadIpVersion},
     {"ipv6_header_cut", ETH_IPV6 + "60000000002", FrameErrorReason::Truncated},
     {"ipv6_payload_length_too_long", ETH_IPV6 + "6000000000203aff" + std::string(64, '0') + std::string(62, '0'),
      FrameErrorReason::PayloadLengthMismatch},
-    {"ipv4_header_length_4", "00005e000101001094000002080044000020" + std::string(84, '0'),
+    {"ipv4_header_length_4", "00005e000101021092000002080044000020" + std::string(84, '0'),
      FrameErrorReason::BadIpv4HeaderLength},
-    {"ipv4_total_length_past_frame", "00005e0001010010940000020800450000ff" + std::string(84, '0'),
+    {"ipv4_total_length_past_frame", "00005e0001010210920000020800450000ff" + std::string(84, '0'),
      FrameErrorReason::PayloadLengthMismatch},
-    {"ipv4_udp", "00005e00010100109400000208004500001c000040004011" + std::string(76, '0'),
+    {"ipv4_udp", "00005e00010102109200000208004500001c000040004011" + std::string(76, '0'),
      FrameErrorReason::UnsupportedProtocol},
-    {"icmp_bad_checksum", "00005e00010100109400000208004500002000074000400126d40a0000020a000001080021051234000161626364" +
+    {"icmp_bad_checksum", "00005e00010102109200000208004500002000074000400126d40a0000020a000001080021051234000161626364" +
                               std::string(28, '0'),
      FrameErrorReason::BadChecksum},
-    {"icmp_unreachable", "00005e00010100109400000208004500001c000040004001" + std::string(20, '0') + "0300" +
+    {"icmp_unreachable", "00005e00010102109200000208004500001c000040004001" + std::string(20, '0') + "0300" +
                              std::string(68, '0'),
      FrameErrorReason::UnsupportedProtocol},
 };
@@ -223,8 +223,8 @@ TEST(NdMessageTest, RefusesShortBodiesAndBadOptions) {
     const std::string head = "8700000000000000" "20010db8000000000000000000000001";
     const NdBodyCase cases[] = {
         {"under_24", "87000000000000002001", FrameErrorReason::Truncated},
-        {"option_length_0", head + "0100001094000002", FrameErrorReason::BadNdOption},
-        {"option_past_end", head + "0102001094000002", FrameErrorReason::BadNdOption},
+        {"option_length_0", head + "0100021092000002", FrameErrorReason::BadNdOption},
+        {"option_past_end", head + "0102021092000002", FrameErrorReason::BadNdOption},
         {"option_head_cut", head + "01", FrameErrorReason::Truncated},
         {"router_solicitation", "85000000" + std::string(40, '0'), FrameErrorReason::UnsupportedProtocol},
     };
@@ -258,21 +258,21 @@ TEST(FramePrintTest, PrintsOneLinePerLayer) {
         std::size_t index;
         const char* text;
     } cases[] = {
-        {1, "eth 00:10:94:00:00:02 > ff:ff:ff:ff:ff:ff [vlan 100 pri 0 tpid 0x8100] type 0x0806\n"
-            "arp request 10.0.0.2 (00:10:94:00:00:02) > 10.0.0.1 (00:00:00:00:00:00)"},
-        {2, "eth 00:10:94:00:00:02 > ff:ff:ff:ff:ff:ff [vlan 200 pri 0 tpid 0x88a8] [vlan 100 pri 5 tpid 0x8100] "
-            "type 0x0806\narp request 10.0.0.2 (00:10:94:00:00:02) > 10.0.0.1 (00:00:00:00:00:00)"},
+        {1, "eth 02:10:92:00:00:02 > ff:ff:ff:ff:ff:ff [vlan 100 pri 0 tpid 0x8100] type 0x0806\n"
+            "arp request 10.0.0.2 (02:10:92:00:00:02) > 10.0.0.1 (00:00:00:00:00:00)"},
+        {2, "eth 02:10:92:00:00:02 > ff:ff:ff:ff:ff:ff [vlan 200 pri 0 tpid 0x88a8] [vlan 100 pri 5 tpid 0x8100] "
+            "type 0x0806\narp request 10.0.0.2 (02:10:92:00:00:02) > 10.0.0.1 (00:00:00:00:00:00)"},
         {4, "eth 00:00:5e:00:01:01 > ff:ff:ff:ff:ff:ff type 0x0806\n"
             "arp gratuitous request 10.0.0.1 (00:00:5e:00:01:01) > 10.0.0.1 (00:00:00:00:00:00)"},
-        {5, "eth 00:10:94:00:00:02 > 33:33:ff:00:00:01 type 0x86dd\n"
+        {5, "eth 02:10:92:00:00:02 > 33:33:ff:00:00:01 type 0x86dd\n"
             "ip6 2001:db8::2 > ff02::1:ff00:1 hlim 255 len 32 nh 58\n"
-            "nd ns target 2001:db8::1 sll 00:10:94:00:00:02"},
-        {6, "eth 00:00:5e:00:01:01 > 00:10:94:00:00:02 [vlan 100 pri 0 tpid 0x8100] type 0x86dd\n"
+            "nd ns target 2001:db8::1 sll 02:10:92:00:00:02"},
+        {6, "eth 00:00:5e:00:01:01 > 02:10:92:00:00:02 [vlan 100 pri 0 tpid 0x8100] type 0x86dd\n"
             "ip6 2001:db8::1 > 2001:db8::2 hlim 255 len 32 nh 58\n"
             "nd na target 2001:db8::1 flags SO tll 00:00:5e:00:01:01"},
-        {7, "eth 00:10:94:00:00:02 > 00:00:5e:00:01:01 type 0x0800\n"
+        {7, "eth 02:10:92:00:00:02 > 00:00:5e:00:01:01 type 0x0800\n"
             "ip 10.0.0.2 > 10.0.0.1 ttl 64 icmp echo request id 4660 seq 1 len 4"},
-        {8, "eth 00:10:94:00:00:02 > 00:00:5e:00:01:01 type 0x86dd\n"
+        {8, "eth 02:10:92:00:00:02 > 00:00:5e:00:01:01 type 0x86dd\n"
             "ip6 2001:db8::2 > 2001:db8::1 hlim 64 len 10 nh 58\n"
             "icmp6 echo request id 4660 seq 2 len 2"},
     };

@@ -49,11 +49,11 @@ TEST_F(CaptureTest, TsharkDecodesTheArpAndNdFieldsAsSent) {
     m_port.StopCapture();
 
     EXPECT_EQ(Tshark("arp", "-e arp.opcode -e arp.src.hw_mac -e arp.src.proto_ipv4 -e arp.dst.hw_mac -e arp.dst.proto_ipv4"),
-              "1,00:10:94:00:00:00,10.0.0.2,00:00:00:00:00:00,10.0.0.1\n"
-              "2,00:00:5e:00:01:01,10.0.0.1,00:10:94:00:00:00,10.0.0.2\n");
+              "1,02:10:92:00:00:00,10.0.0.2,00:00:00:00:00:00,10.0.0.1\n"
+              "2,00:00:5e:00:01:01,10.0.0.1,02:10:92:00:00:00,10.0.0.2\n");
     EXPECT_EQ(Tshark("icmpv6.type == 135",
                      "-e vlan.id -e ipv6.hlim -e icmpv6.nd.ns.target_address -e icmpv6.opt.linkaddr -e icmpv6.checksum.status"),
-              "100,255,2001:db8::1,00:10:94:00:00:01,1\n");
+              "100,255,2001:db8::1,02:10:92:00:00:01,1\n");
     EXPECT_EQ(Tshark("icmpv6.type == 136",
                      "-e icmpv6.nd.na.target_address -e icmpv6.nd.na.flag.r -e icmpv6.nd.na.flag.s -e icmpv6.nd.na.flag.o "
                      "-e icmpv6.opt.linkaddr -e icmpv6.checksum.status"),
@@ -90,7 +90,7 @@ TEST_F(CaptureTest, TsharkDecodesTheGeneratedFramesAsSentAndAsReceivedBehindTheS
     if (!testsupport::HasTshark()) {
         GTEST_SKIP() << "tshark is not installed";
     }
-    const common::CMacAddress peerMac("00:10:94:00:01:02");
+    const common::CMacAddress peerMac("02:10:92:00:01:02");
     CDut peerDut;
     test::RecordingObserver peerObserver;
     CSimulatedPort peer(peerDut, peerObserver);

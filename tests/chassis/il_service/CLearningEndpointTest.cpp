@@ -18,7 +18,7 @@ using common::CIpAddress;
 using common::CMacAddress;
 using core::CRpcManager;
 
-const CMacAddress HOST_MAC("00:10:94:00:00:02");
+const CMacAddress HOST_MAC("02:10:92:00:00:02");
 const CMacAddress GATEWAY_MAC("00:00:5e:00:01:01");
 const CIpAddress HOST_IP("10.0.0.2");
 const CIpAddress GATEWAY_IP("10.0.0.1");

@@ -48,7 +48,7 @@ private:
 
 InterfaceStack Stack(AnyIpAddress address, std::vector<CVlanTag> vlans = {}) {
     InterfaceStack stack;
-    stack.mac = CMacAddress("00:10:94:00:00:02");
+    stack.mac = CMacAddress("02:10:92:00:00:02");
     stack.vlans = std::move(vlans);
     stack.address = address;
     return stack;

@@ -74,8 +74,8 @@ protected:
     int m_ports = 0;
 };
 
-const common::CMacAddress FIRST_HOST("00:10:94:00:00:01");
-const common::CMacAddress SECOND_HOST("00:10:94:00:00:02");
+const common::CMacAddress FIRST_HOST("02:10:92:00:00:01");
+const common::CMacAddress SECOND_HOST("02:10:92:00:00:02");
 
 TEST_F(SimulatedChassisTest, ConnectInstallsOneEndpointWithItsOwnDevice) {
     CSimulatedChassis chassis;

@@ -27,7 +27,7 @@ using l2l3::ConfigPdu;
 using l2l3::CStreamBlock;
 
 const common::CMacAddress DST_MAC("00:00:01:00:00:01");
-const common::CMacAddress SRC_MAC("00:10:94:00:00:02");
+const common::CMacAddress SRC_MAC("02:10:92:00:00:02");
 const common::CIpAddress FROM("10.0.0.2");
 const common::CIpAddress TO("10.0.1.2");
 const common::CIpv6Address FROM6("2001:db8::2");
@@ -221,9 +221,9 @@ TEST_F(StreamDefinitionMakerTest, ARangeModifierStartsItsFieldAtItsDataAndStepsI
         std::uint64_t stepValue;
         std::vector<std::uint8_t> frame;
     } cases[] = {
-        {"a MAC by a MAC step", Ip("ipv4:IPv4", "10.0.0.2", "10.0.1.2"), "eth1.srcMac", "00:10:94:00:00:10",
+        {"a MAC by a MAC step", Ip("ipv4:IPv4", "10.0.0.2", "10.0.1.2"), "eth1.srcMac", "02:10:92:00:00:10",
          "00:00:00:00:01:00", 6, 6, 0x100,
-         test::Ipv4StreamFrame(DST_MAC, common::CMacAddress("00:10:94:00:00:10"), {}, FROM, TO)},
+         test::Ipv4StreamFrame(DST_MAC, common::CMacAddress("02:10:92:00:00:10"), {}, FROM, TO)},
         {"an IPv4 address by a number", Ip("ipv4:IPv4", "10.0.0.2", "10.0.1.2"), "ip_1.destAddr", "10.0.9.1", "2", 30,
          4, 2, test::Ipv4StreamFrame(DST_MAC, SRC_MAC, {}, FROM, common::CIpAddress("10.0.9.1"))},
         {"an IPv6 address", Ip("ipv6:IPv6", "2001:db8::2", "2001:db8:1::2"), "ip_1.sourceAddr", "2001:db8::100", "::1",

@@ -18,8 +18,8 @@ using common::CMacAddress;
 using test::Ipv4StreamFrame;
 
 // The host behind each of the three test ports.
-const std::array<CMacAddress, 3> MACS{CMacAddress("00:10:94:00:01:01"), CMacAddress("00:10:94:00:02:01"),
-                                      CMacAddress("00:10:94:00:03:01")};
+const std::array<CMacAddress, 3> MACS{CMacAddress("02:10:92:00:01:01"), CMacAddress("02:10:92:00:02:01"),
+                                      CMacAddress("02:10:92:00:03:01")};
 const std::array<CIpAddress, 3> IPS{CIpAddress("10.0.1.1"), CIpAddress("10.0.2.1"), CIpAddress("10.0.3.1")};
 
 // Three test ports on one device under test.

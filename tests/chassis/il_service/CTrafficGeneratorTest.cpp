@@ -23,8 +23,8 @@ using test::Ipv4StreamFrame;
 using test::Ipv6StreamFrame;
 using test::Stream;
 
-const CMacAddress MAC_A("00:10:94:00:00:0a");
-const CMacAddress MAC_B("00:10:94:00:00:0b");
+const CMacAddress MAC_A("02:10:92:00:00:0a");
+const CMacAddress MAC_B("02:10:92:00:00:0b");
 const CIpAddress IP_A("10.0.0.2");
 const CIpAddress IP_B("10.0.1.2");
 const CIpv6Address IP6_A("2001:db8::2");
@@ -233,8 +233,8 @@ TEST(FrameTemplateTest, TheModifierStepsItsFieldPerFrameAndStartsOverAfterItsCou
         {"wraps at the field's width", {IPV4_SOURCE_LAST_BYTE, 1, 127, 4}, {2, 129, 0, 127, 2}},
         {"a step of 2^16 - 1 counts two bytes down", {4, 2, 0xFFFF, 3}, {0x000b, 0x000a, 0x0009, 0x000b}},
         {"a count of one keeps the value", {4, 2, 5, 1}, {0x000b, 0x000b}},
-        {"six bytes: the whole source MAC", {6, 6, 0x0100, 2}, {0x00109400000a, 0x00109400010a, 0x00109400000a}},
-        {"eight bytes wrap at 2^64", {0, 8, 0xFFFF'FFFF'FFFF'FFFF, 2}, {0x00109400000b0010, 0x00109400000b000f}},
+        {"six bytes: the whole source MAC", {6, 6, 0x0100, 2}, {0x02109200000a, 0x02109200010a, 0x02109200000a}},
+        {"eight bytes wrap at 2^64", {0, 8, 0xFFFF'FFFF'FFFF'FFFF, 2}, {0x02109200000b0210, 0x02109200000b020f}},
     };
     for (const Case& c : cases) {
         StreamDefinition stream = Ipv4Stream(7);

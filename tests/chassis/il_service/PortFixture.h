@@ -16,7 +16,7 @@ public:
     std::vector<StatsNotice> stats;
 };
 
-inline const common::CMacAddress HOST_MAC("00:10:94:00:00:02");
+inline const common::CMacAddress HOST_MAC("02:10:92:00:00:02");
 inline const common::CMacAddress GATEWAY_MAC("00:00:5e:00:01:01");
 inline const common::CMacAddress SECOND_MAC("00:00:5e:00:01:99");
 inline const common::CIpAddress HOST_IP("10.0.0.2");
@@ -29,7 +29,7 @@ class PortFixture : public ::testing::Test {
 protected:
     static InterfaceStack Stack(const AnyIpAddress& address, std::uint32_t offset = 0) {
         InterfaceStack stack;
-        stack.mac = common::CMacAddress(common::CMacAddress::Bytes_t{0x00, 0x10, 0x94, 0x00, 0x00,
+        stack.mac = common::CMacAddress(common::CMacAddress::Bytes_t{0x02, 0x10, 0x92, 0x00, 0x00,
                                                                      static_cast<std::uint8_t>(2 + offset)});
         stack.vlans = {CVlanTag{CVlanTag::TPID_8021Q, 0, false, 100}};
         stack.address = Stepped(address, IsIpv6(address) ? AnyIpAddress(common::CIpv6Address("::1"))
@@ -50,7 +50,7 @@ protected:
         for (std::size_t i = 0; i < sourceAndGateway.size(); ++i) {
             stacks.push_back(Stack(sourceAndGateway[i].first));
             stacks.back().mac = common::CMacAddress(common::CMacAddress::Bytes_t{
-                0x00, 0x10, 0x94, 0x00, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)});
+                0x02, 0x10, 0x92, 0x00, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)});
         }
         const std::vector<std::uint32_t> handles = Engine().ConfigInterfaces(stacks);
         std::vector<LearningTarget> targets;

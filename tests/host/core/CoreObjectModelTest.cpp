@@ -136,7 +136,7 @@ TEST(CoreObjectModelTest, BuilderStacksIpOverVlanOverEthernetWithTheWireLayerLas
     using IFSETUP_1_bll::IFTYPE_VLAN;
     ProjectBuilder builder;
     auto& device = builder.AddDevice(builder.AddPort("//10.0.0.1/1/1"));
-    const common::CMacAddress mac("00:10:94:00:00:01");
+    const common::CMacAddress mac("02:10:92:00:00:01");
     struct Case {
         core::CNetworkInterface* top;
         std::vector<IFSETUP_1_bll::IfType> types;

@@ -69,12 +69,12 @@ TEST(CMacAddressTest, DefaultIsZeroAndBytesRoundTrip) {
     EXPECT_TRUE(zero.IsZero());
     EXPECT_EQ(zero.ToString(), "00:00:00:00:00:00");
 
-    const std::uint8_t raw[] = {0x00, 0x10, 0x94, 0x00, 0x00, 0x02};
+    const std::uint8_t raw[] = {0x02, 0x10, 0x92, 0x00, 0x00, 0x02};
     const CMacAddress mac = CMacAddress::FromBytes(raw);
-    EXPECT_EQ(mac.ToString(), "00:10:94:00:00:02");
+    EXPECT_EQ(mac.ToString(), "02:10:92:00:00:02");
     EXPECT_EQ(mac.Size(), 6u);
     EXPECT_EQ(0, std::memcmp(mac.Data(), raw, 6));
-    EXPECT_EQ(mac.GetBytes(), (CMacAddress::Bytes_t{0x00, 0x10, 0x94, 0x00, 0x00, 0x02}));
+    EXPECT_EQ(mac.GetBytes(), (CMacAddress::Bytes_t{0x02, 0x10, 0x92, 0x00, 0x00, 0x02}));
     std::uint8_t out[6] = {};
     mac.CopyTo(out);
     EXPECT_EQ(0, std::memcmp(out, raw, 6));
@@ -107,10 +107,10 @@ TEST(CMacAddressTest, OrdersByBytesAndHashes) {
 
     std::unordered_set<CMacAddress> set;
     for (int i = 0; i < 256; ++i) {
-        CMacAddress::Bytes_t bytes{0, 0x10, 0x94, 0, 0, static_cast<std::uint8_t>(i)};
+        CMacAddress::Bytes_t bytes{0x02, 0x10, 0x92, 0, 0, static_cast<std::uint8_t>(i)};
         set.insert(CMacAddress(bytes));
     }
-    set.insert(CMacAddress("00:10:94:00:00:00"));
+    set.insert(CMacAddress("02:10:92:00:00:00"));
     EXPECT_EQ(set.size(), 256u);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 ConfigPdu Ethernet(std::vector<ConfigPdu> tags = {}) {
     ConfigPdu ethernet{
-        "eth1", "ethernet:EthernetII", {{"dstMac", "00:10:94:00:00:02"}, {"srcMac", "00:10:94:00:00:01"}}, {}};
+        "eth1", "ethernet:EthernetII", {{"dstMac", "02:10:92:00:00:02"}, {"srcMac", "02:10:92:00:00:01"}}, {}};
     if (!tags.empty()) ethernet.children.push_back({"", "vlans", {}, std::move(tags)});
     return ethernet;
 }
@@ -70,8 +70,8 @@ TEST(XmlFrameBuilderTest, FramesReadBackAsTheyWereWritten) {
 TEST(XmlFrameBuilderTest, TheTextIsOneLineInHeaderAndFieldOrder) {
     EXPECT_EQ(
         XmlFrameBuilder::WriteFrame({Ethernet({Vlan("v", "100", "0")}), Ipv4()}),
-        "<frame><config><pdus><pdu name=\"eth1\" pdu=\"ethernet:EthernetII\"><dstMac>00:10:94:00:00:02</dstMac>"
-        "<srcMac>00:10:94:00:00:01</srcMac><vlans name=\"\"><Vlan name=\"v\"><id>100</id><pri>0</pri><cfi>0</cfi>"
+        "<frame><config><pdus><pdu name=\"eth1\" pdu=\"ethernet:EthernetII\"><dstMac>02:10:92:00:00:02</dstMac>"
+        "<srcMac>02:10:92:00:00:01</srcMac><vlans name=\"\"><Vlan name=\"v\"><id>100</id><pri>0</pri><cfi>0</cfi>"
         "<type>8100</type></Vlan></vlans></pdu><pdu name=\"ip_1\" pdu=\"ipv4:IPv4\"><destAddr>192.0.0.1</destAddr>"
         "<sourceAddr>192.85.1.2</sourceAddr><gateway>192.85.1.1</gateway></pdu></pdus></config></frame>");
 }

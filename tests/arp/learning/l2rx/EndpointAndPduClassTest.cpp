@@ -11,7 +11,7 @@ TEST_F(LearningEndpoints, AnEndpointsPortIsFoundThroughItsAncestors) {
     core::CEmulatedDevice& device = Builder().AddDevice(RxPort());
     core::CIpv4If& interface = Builder().AddIpv4Stack(device, common::CIpAddress("10.0.0.2"),
                                                       common::CIpAddress("10.0.0.1"),
-                                                      common::CMacAddress("00:10:94:00:00:0b"));
+                                                      common::CMacAddress("02:10:92:00:00:0b"));
     l2l3::CStreamBlock& block = AddUserBlock();
     core::CEmulatedDevice& unbound = Builder().AddDevice(RxPort());
     unbound.RemoveObject(RxPort(), {0, core::CEmulatedDevice::RELATION_DEVICE_PORT});

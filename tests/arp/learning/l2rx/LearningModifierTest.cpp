@@ -10,7 +10,7 @@ class LearningModifierFixture : public RxLearningFixture {
 protected:
     l2l3::CStreamBlock& TaggedUserBlock() {
         l2l3::CStreamBlock& user = AddUserBlock();
-        framework::CScriptable& ethernet = AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b");
+        framework::CScriptable& ethernet = AddEthernet(user, "02:10:92:00:00:0a", "02:10:92:00:00:0b");
         framework::CScriptable& vlans = AddPdu(ethernet, "vlans", "vlans");
         AddPdu(vlans, "Vlan", "Vlan1");
         AddPdu(user, "ipv4:IPv4", "ip_1");
@@ -54,7 +54,7 @@ TEST_F(LearningModifierFixture, TheKeptCopiesStayInOrderWithTheirValues) {
     AddModifier(user, "eth1.vlans.Vlan1.id");
     AddModifier(user, "ip_1.sourceAddr");
     auto& range = static_cast<l2l3::CRangeModifier&>(AddModifier(user, "eth1.dstMac"));
-    range.SetData("00:10:94:00:00:0b");
+    range.SetData("02:10:92:00:00:0b");
     range.SetStepValue("00:00:00:00:00:01");
     range.SetRecycleCount(16);
     l2l3::CStreamBlock& learning = Builder().AddStreamBlock(RxPort());
@@ -62,7 +62,7 @@ TEST_F(LearningModifierFixture, TheKeptCopiesStayInOrderWithTheirValues) {
     EXPECT_EQ(References(learning), (std::vector<std::string>{"eth1.vlans.Vlan1.id", "eth1.srcMac"}));
     const auto* copy = dynamic_cast<const l2l3::CRangeModifier*>(learning.GetModifiers().back());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->GetData(), "00:10:94:00:00:0b");
+    EXPECT_EQ(copy->GetData(), "02:10:92:00:00:0b");
     EXPECT_EQ(copy->GetStepValue(), "00:00:00:00:00:01");
     EXPECT_EQ(copy->GetRecycleCount(), 16u);
 }

@@ -37,27 +37,27 @@ TEST_F(LearningStreamBlock, ARawBlockGivesItsEthernetHeaderSwappedUnderTheReceiv
     const std::vector<RawCase> cases = {
         {"Ethernet II and IPv4",
          [](l2l3::CStreamBlock& block) {
-             AddEthernet(block, "00:10:94:00:00:0a", "00:10:94:00:00:0b");
+             AddEthernet(block, "02:10:92:00:00:0a", "02:10:92:00:00:0b");
              AddPdu(block, "ipv4:IPv4", "ip_1");
          },
-         false, "eth1 ethernet:EthernetII dstMac=00:10:94:00:00:0a srcMac=00:10:94:00:00:0b etherType=88B5"},
+         false, "eth1 ethernet:EthernetII dstMac=02:10:92:00:00:0a srcMac=02:10:92:00:00:0b etherType=88B5"},
         {"WiMAX before Ethernet II",
          [](l2l3::CStreamBlock& block) {
              AddPdu(block, "wimax:wimax", "wimax1");
-             AddEthernet(block, "00:10:94:00:00:0a", "00:10:94:00:00:0b");
+             AddEthernet(block, "02:10:92:00:00:0a", "02:10:92:00:00:0b");
          },
-         false, "eth1 ethernet:EthernetII dstMac=00:10:94:00:00:0a srcMac=00:10:94:00:00:0b etherType=88B5"},
+         false, "eth1 ethernet:EthernetII dstMac=02:10:92:00:00:0a srcMac=02:10:92:00:00:0b etherType=88B5"},
         {"empty addresses take the defaults",
          [](l2l3::CStreamBlock& block) { AddEthernet(block, "", ""); }, false,
-         "eth1 ethernet:EthernetII dstMac=00:10:94:00:00:02 srcMac=00:00:01:00:00:01 etherType=88B5"},
+         "eth1 ethernet:EthernetII dstMac=02:10:92:00:00:02 srcMac=00:00:01:00:00:01 etherType=88B5"},
         {"tagged, VLANs copied",
-         [](l2l3::CStreamBlock& block) { TwoVlans(AddEthernet(block, "00:10:94:00:00:0a", "00:10:94:00:00:0b")); },
+         [](l2l3::CStreamBlock& block) { TwoVlans(AddEthernet(block, "02:10:92:00:00:0a", "02:10:92:00:00:0b")); },
          true,
-         "eth1 ethernet:EthernetII dstMac=00:10:94:00:00:0a srcMac=00:10:94:00:00:0b etherType=88B5 "
+         "eth1 ethernet:EthernetII dstMac=02:10:92:00:00:0a srcMac=02:10:92:00:00:0b etherType=88B5 "
          "[tags vlans [outer Vlan id=100 type=88A8 pri=5 cfi=1 | inner Vlan id=200 type=8100 pri=3 cfi=0]]"},
         {"tagged, VLANs not copied",
-         [](l2l3::CStreamBlock& block) { TwoVlans(AddEthernet(block, "00:10:94:00:00:0a", "00:10:94:00:00:0b")); },
-         false, "eth1 ethernet:EthernetII dstMac=00:10:94:00:00:0a srcMac=00:10:94:00:00:0b etherType=88B5"},
+         [](l2l3::CStreamBlock& block) { TwoVlans(AddEthernet(block, "02:10:92:00:00:0a", "02:10:92:00:00:0b")); },
+         false, "eth1 ethernet:EthernetII dstMac=02:10:92:00:00:0a srcMac=02:10:92:00:00:0b etherType=88B5"},
     };
     for (const RawCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,10 +75,10 @@ TEST_F(LearningStreamBlock, ARawBlockGivesItsEthernetHeaderSwappedUnderTheReceiv
 
 TEST_F(LearningStreamBlock, AnUntaggedBlockWithCopiedEncapsulationIsLoggedAndBuiltPlain) {
     l2l3::CStreamBlock& user = AddUserBlock();
-    AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b");
+    AddEthernet(user, "02:10:92:00:00:0a", "02:10:92:00:00:0b");
     l2l3::CStreamBlock* learning = Learning::CreateL2LearningStrmBlkOnRxPort(&RxPort(), &user, true);
     EXPECT_EQ(Headers(*learning),
-              "eth1 ethernet:EthernetII dstMac=00:10:94:00:00:0a srcMac=00:10:94:00:00:0b etherType=88B5");
+              "eth1 ethernet:EthernetII dstMac=02:10:92:00:00:0a srcMac=02:10:92:00:00:0b etherType=88B5");
     const std::string line = "L2 Learning - streamblock is non-vlan while EncapOption is USE_TX_ENCAP - skip vlan "
                              "config for Rx L2 Learning, hndl: " +
                              std::to_string(user.GetObjectHandle());
@@ -94,9 +94,9 @@ TEST_F(LearningStreamBlock, ABoundBlockGivesAnEmptyBlockForItsCallerToBind) {
                                       common::CIpAddress("10.0.0.254"), common::CMacAddress(mac));
     };
     l2l3::CStreamBlock& user = AddUserBlock();
-    AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b");
-    user.AddTrafficPath(endpoint(TxPort(), "10.0.0.1", "00:10:94:00:00:0a"),
-                        endpoint(RxPort(), "10.0.0.2", "00:10:94:00:00:0b"));
+    AddEthernet(user, "02:10:92:00:00:0a", "02:10:92:00:00:0b");
+    user.AddTrafficPath(endpoint(TxPort(), "10.0.0.1", "02:10:92:00:00:0a"),
+                        endpoint(RxPort(), "10.0.0.2", "02:10:92:00:00:0b"));
     l2l3::CStreamBlock* learning = Learning::CreateL2LearningStrmBlkOnRxPort(&RxPort(), &user, true);
     EXPECT_EQ(learning->GetParent(), &RxPort());
     EXPECT_EQ(Headers(*learning), "");
@@ -110,7 +110,7 @@ TEST_F(LearningStreamBlock, AnUnrecognisedFrameFailsAndLeavesNoBlockUnderThePort
         {"IPv4 first",
          [](l2l3::CStreamBlock& block) {
              AddPdu(block, "ipv4:IPv4", "ip_1");
-             AddEthernet(block, "00:10:94:00:00:0a", "00:10:94:00:00:0b");
+             AddEthernet(block, "02:10:92:00:00:0a", "02:10:92:00:00:0b");
          }},
         {"WiMAX alone", [](l2l3::CStreamBlock& block) { AddPdu(block, "wimax:wimax", "wimax1"); }},
         {"WiMAX then IPv4",
@@ -139,16 +139,16 @@ TEST_F(LearningStreamBlock, AnUnrecognisedFrameFailsAndLeavesNoBlockUnderThePort
 
 TEST_F(LearningStreamBlock, AFailureWhileCopyingVlanHeadersLeavesNoBlockUnderThePort) {
     l2l3::CStreamBlock& user = AddUserBlock();
-    TagAndNotATag(AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b"));
+    TagAndNotATag(AddEthernet(user, "02:10:92:00:00:0a", "02:10:92:00:00:0b"));
     EXPECT_THROW(Learning::CreateL2LearningStrmBlkOnRxPort(&RxPort(), &user, true), framework::CZelRunTimeError);
     EXPECT_EQ(StreamBlocksUnder(RxPort()), 0u);
 }
 
 TEST_F(LearningStreamBlock, AFailedVlanCopyIntoAGivenBlockLeavesItsHeaderAsItWas) {
     l2l3::CStreamBlock& user = AddUserBlock();
-    TagAndNotATag(AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b"));
+    TagAndNotATag(AddEthernet(user, "02:10:92:00:00:0a", "02:10:92:00:00:0b"));
     l2l3::CStreamBlock& learning = Builder().AddStreamBlock(RxPort());
-    AddEthernet(learning, "00:10:94:00:00:0b", "00:10:94:00:00:0a");
+    AddEthernet(learning, "02:10:92:00:00:0b", "02:10:92:00:00:0a");
     const std::string before = Headers(learning);
     EXPECT_THROW(Learning::VlanEncapListr(&learning, &user), framework::CZelRunTimeError);
     EXPECT_EQ(Headers(learning), before);
@@ -156,7 +156,7 @@ TEST_F(LearningStreamBlock, AFailedVlanCopyIntoAGivenBlockLeavesItsHeaderAsItWas
 
 TEST_F(LearningStreamBlock, MissingObjectsAreClearErrors) {
     l2l3::CStreamBlock& user = AddUserBlock();
-    AddEthernet(user, "00:10:94:00:00:0a", "00:10:94:00:00:0b");
+    AddEthernet(user, "02:10:92:00:00:0a", "02:10:92:00:00:0b");
     l2l3::CStreamBlock& headerless = Builder().AddStreamBlock(RxPort());
     const std::vector<std::pair<std::function<void()>, std::string>> calls = {
         {[&] { Learning::CreateL2LearningStrmBlkOnRxPort(nullptr, &user, false); },
@@ -186,7 +186,7 @@ TEST_F(LearningStreamBlock, MissingObjectsAreClearErrors) {
     }
     EXPECT_EQ(StreamBlocksUnder(RxPort()), 1u) << "only the headerless block made here";
     EXPECT_EQ(Headers(user),
-              "eth1 ethernet:EthernetII dstMac=00:10:94:00:00:0b srcMac=00:10:94:00:00:0a etherType=88B5");
+              "eth1 ethernet:EthernetII dstMac=02:10:92:00:00:0b srcMac=02:10:92:00:00:0a etherType=88B5");
 }
 
 TEST_F(LearningStreamBlock, TheEightGenerationAndFrameLengthSettingsAreCopied) {
