@@ -26,19 +26,14 @@ namespace {
 using namespace arptest;
 using ::testing::ElementsAre;
 
-std::vector<std::string> AttributeNames(const std::vector<const framework::AttributeType*>& attributes) {
-    std::vector<std::string> names;
-    for (const auto* attribute : attributes) names.push_back(attribute->GetName());
-    return names;
-}
-
 TEST(L2LearningStopCommandClass, IsDescribedAsItsTablesSay) {
     const CMetaClass& meta = CL2LearningStopCommand::GetMetaClassStatic();
     ExpectClass(meta, {0x09008000, "L2LearningStopCommand", "framework.Command", "none",
                        framework::CCommand::GetMetaClassStatic()});
     EXPECT_EQ(meta.GetMetaInfo().GetTag("displayName"), "Stop L2 Learning");
-    EXPECT_THAT(AttributeNames(meta.GetAttributes()),
-                ElementsAre("Sequenceable", "CommandDescription", "CommandCategory"));
+    EXPECT_THAT(meta.GetAttributes(), ElementsAre(meta.FindAttribute<core::AttributeSequenceable>(),
+                                                  meta.FindAttribute<framework::AttributeCommandDescription>(),
+                                                  meta.FindAttribute<framework::AttributeCommandCategory>()));
     EXPECT_EQ(meta.FindAttribute<core::AttributeRequireApplyToIL>(), nullptr);
     EXPECT_TRUE(meta.FindAttribute<core::AttributeSequenceable>()->GetValue());
     EXPECT_EQ(meta.FindAttribute<framework::AttributeCommandDescription>()->GetValue(),

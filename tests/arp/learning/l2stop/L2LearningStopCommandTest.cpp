@@ -5,8 +5,6 @@
 
 #include "CL2LearningStopCommand.h"
 
-#include <core/CEthIIIf.h>
-#include <core/CIpv4If.h>
 #include <framework/CCommand.h>
 #include <framework/CZelRunTimeError.h>
 
@@ -38,9 +36,6 @@ public:
         std::vector<std::uint32_t> handles;
         for (const framework::CScriptable* object : objects) handles.push_back(object->GetObjectHandle());
         return handles;
-    }
-    static core::CNetworkInterface& Endpoint(core::CPort& port) {
-        return MakeStack(port, {core::CIpv4If::CLASS_ID, core::CEthIIIf::CLASS_ID});
     }
 
     // The run failed with text: raised, the status, and one error line on each logger.
@@ -79,14 +74,9 @@ TEST_F(L2LearningStopCommandTest, TheDefaultListStopsEveryActivePortsGeneratorsA
 }
 
 TEST_F(L2LearningStopCommandTest, AStreamBlockStopsItsOwnPortAndThePortsItReaches) {
-    core::CPort& sender = MakePort("sender");
-    core::CPort& listed = MakePort("listed");
-    core::CPort& bound = MakePort("bound");
-    core::CPort& bystander = MakePort("bystander");
+    const auto [sender, listed, bound, bystander, toBound] = MakeReachScene();
     l2l3::CStreamBlock& toListed = MakeBlock(sender, "to the listed port");
     toListed.AddObject(listed, kExpectedRxPort);
-    l2l3::CStreamBlock& toBound = MakeBlock(sender, "bound");
-    toBound.AddTrafficPath(Endpoint(sender), Endpoint(bound));
     const l2l3::CStreamBlock& toAll = MakeBlock(sender, "to every other port");
     const struct {
         const char* name;

@@ -5,6 +5,8 @@
 
 #include "arp/learning/l2select/L2SelectFixture.h"
 
+#include <core/CEthIIIf.h>
+#include <core/CIpv4If.h>
 #include <framework/CClock.h>
 #include <l2l3/CGenerator.h>
 
@@ -32,6 +34,28 @@ public:
         core::CPort& port = MakePort(name);
         GeneratorOf(port).MarkDelete(true, false);
         return port;
+    }
+    // An IPv4 over Ethernet II interface of a device on the port, for a block to be bound to.
+    static core::CNetworkInterface& Endpoint(core::CPort& port) {
+        return MakeStack(port, {core::CIpv4If::CLASS_ID, core::CEthIIIf::CLASS_ID});
+    }
+    // A sender with a block bound to an endpoint of the bound port, beside two more ports: one for a
+    // block to list as its expected receive port, one that no block names.
+    struct ReachScene {
+        core::CPort& sender;
+        core::CPort& listed;
+        core::CPort& bound;
+        core::CPort& bystander;
+        l2l3::CStreamBlock& toBound;
+    };
+    static ReachScene MakeReachScene() {
+        core::CPort& sender = MakePort("sender");
+        core::CPort& listed = MakePort("listed");
+        core::CPort& bound = MakePort("bound");
+        core::CPort& bystander = MakePort("bystander");
+        l2l3::CStreamBlock& toBound = MakeBlock(sender, "bound block");
+        toBound.AddTrafficPath(Endpoint(sender), Endpoint(bound));
+        return {sender, listed, bound, bystander, toBound};
     }
     static std::uint64_t NowMs() { return framework::CClock::NowMs(); }
 };

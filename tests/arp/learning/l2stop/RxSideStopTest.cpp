@@ -5,7 +5,6 @@
 
 #include "learning/CLearningCommon.h"
 
-#include <core/CEthIIIf.h>
 #include <core/CIpv4If.h>
 #include <framework/CZelRunTimeError.h>
 
@@ -31,9 +30,6 @@ public:
     static void StopRxSide(core::CPort* port, const StreamBlockSet& blocks) {
         CLearningCommon::Instance().StopL2LearningOnStreamBlockOnRxSide(port, blocks);
     }
-    static core::CNetworkInterface& Endpoint(core::CPort& port) {
-        return MakeStack(port, {core::CIpv4If::CLASS_ID, core::CEthIIIf::CLASS_ID});
-    }
     static l2l3::CStreamBlock& BlockTo(core::CPort& sender, std::initializer_list<core::CPort*> receivers) {
         l2l3::CStreamBlock& block = MakeBlock(sender, "block");
         for (core::CPort* receiver : receivers) block.AddObject(*receiver, kExpectedRxPort);
@@ -58,12 +54,7 @@ TEST_F(RxSideStopTest, ARawBlockWithoutExpectedPortsStopsEveryOtherPortOfTheProj
 }
 
 TEST_F(RxSideStopTest, ExpectedPortsAndDestinationEndpointsPortsAreStoppedEachOnce) {
-    core::CPort& sender = MakePort("sender");
-    core::CPort& listed = MakePort("listed");
-    core::CPort& bound = MakePort("bound");
-    core::CPort& bystander = MakePort("bystander");
-    l2l3::CStreamBlock& toBound = MakeBlock(sender, "bound block");
-    toBound.AddTrafficPath(Endpoint(sender), Endpoint(bound));
+    const auto [sender, listed, bound, bystander, toBound] = MakeReachScene();
     Run({&sender, &listed, &bound, &bystander});
 
     StopRxSide(&sender, {&BlockTo(sender, {&listed}), &toBound, &BlockTo(sender, {&listed})});
