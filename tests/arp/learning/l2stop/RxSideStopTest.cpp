@@ -71,19 +71,19 @@ TEST_F(RxSideStopTest, OnlyRunningGeneratorsAreStoppedAndTheUserToldOfEachPort) 
     core::CPort& idle = MakePort("idle");
     const struct {
         const char* name;
-        std::vector<core::CPort*> receivers;
+        bool withBlock;  // to running and idle
         std::vector<core::CPort*> runningBefore;
         std::vector<std::string> userLines;
     } cases[] = {
-        {"no stream block", {}, {&sender}, {"Stop L2 Rx Learning - No Rx port to stop ..."}},
+        {"no stream block", false, {&sender}, {"Stop L2 Rx Learning - No Rx port to stop ..."}},
         {"none running",
-         {&running, &idle},
+         true,
          {&sender},
          {"Stop L2 learning: Generator is not running on running - No L2 learning to stop for it \n",
           "Stop L2 learning: Generator is not running on idle - No L2 learning to stop for it \n",
           "Stop L2 Learning - No generator is running ..."}},
         {"one running, one not",
-         {&running, &idle},
+         true,
          {&sender, &running},
          {"Stop L2 Rx learning: Add handle to the list of stop generator command on running",
           "Stop L2 learning: Generator is not running on idle - No L2 learning to stop for it \n"}},
@@ -92,7 +92,7 @@ TEST_F(RxSideStopTest, OnlyRunningGeneratorsAreStoppedAndTheUserToldOfEachPort) 
         SCOPED_TRACE(c.name);
         for (core::CPort* port : c.runningBefore) Run({port});
         StreamBlockSet blocks;
-        if (!c.receivers.empty()) blocks.insert(&BlockTo(sender, {c.receivers[0], c.receivers[1]}));
+        if (c.withBlock) blocks.insert(&BlockTo(sender, {&running, &idle}));
         ClearLog();
         StopRxSide(&sender, blocks);
         EXPECT_EQ(UserLines(), c.userLines);
