@@ -164,6 +164,17 @@ public:
                                       std::uint32_t rate, GeneratorConfigMap& savedGeneratorConfigs,
                                       StreamBlockConfigMap& savedFrameSettings, StreamBlockSet& transmitSet,
                                       StreamBlockSet& createdStreamBlocks);
+
+public:
+    // The receive side's stop: the running generators of the ports that receive the transmit port's
+    // stream blocks (a raw block's expected receive ports, or else every other port of the project; a
+    // bound block's destination endpoints' ports) are stopped. CZelRunTimeError, nothing stopped, for a
+    // null argument, a receive candidate that is no port or an endpoint without a port.
+    void StopL2LearningOnStreamBlockOnRxSide(core::CPort* port, const StreamBlockSet& streamBlocks);
+    // One host generator stop command over the ports' running generators, run when there is one; it
+    // neither waits nor yields. CZelRunTimeError, nothing stopped, for a null port or one without a
+    // generator.
+    void StopGeneratorOnPortSet(const HandleOrderedSet<core::CPort>& ports);
 };
 
 }  // namespace zel::arp
