@@ -10,6 +10,8 @@
 #include <l2l3/CGeneratorConfig.h>
 #include <l2l3/CModifier.h>
 #include <l2l3/CStreamBlock.h>
+#include <l2l3/ConfigPdu.h>
+#include <xmlpdu/XmlFrameBuilder.h>
 
 #include <cstdint>
 #include <string>
@@ -39,21 +41,45 @@ std::vector<FrameSettings> SaveFrameSettings(const CLearningCommandHelper::Strea
     return saved;
 }
 
-void PutBack(framework::BLLLogger* dev, CGeneratorConfig& config, std::uint8_t durationMode,
-             const std::vector<FrameSettings>& saved) {
-    for (const FrameSettings& settings : saved) {
-        settings.streamBlock->SetBurstSize(settings.burstSize);
-        settings.streamBlock->SetLoad(settings.load);
-        settings.streamBlock->SetLoadUnit(settings.loadUnit);
-    }
+void PutBackFrame(const FrameSettings& settings) {
+    settings.streamBlock->SetBurstSize(settings.burstSize);
+    settings.streamBlock->SetLoad(settings.load);
+    settings.streamBlock->SetLoadUnit(settings.loadUnit);
+}
+
+void PutBackMode(framework::BLLLogger* dev, CGeneratorConfig& config, std::uint8_t durationMode) {
     LogLearning(dev, LOG_INFO, Through::Text, "Setting the GeneratorConfig back to the user's orginal duration mode");
     config.SetDurationMode(durationMode);
+}
+
+// On the way out of a failure: each setting is tried, whatever the others do; the first failure is the
+// one reported.
+template <typename Work>
+void Quietly(Work&& work) {
+    try {
+        work();
+    } catch (...) {
+    }
 }
 
 // The part of a reference up to and including its first dot; empty without one.
 std::string HeaderPrefix(const std::string& reference) {
     const std::string::size_type dot = reference.find('.', 0);
     return dot == std::string::npos ? std::string() : reference.substr(0, dot + 1);
+}
+
+// The type of the frame text's header of that name ("ipv4:IPv4"); empty for none.
+std::string FrameTextHeaderType(const CStreamBlock& streamBlock, const std::string& name) {
+    common::XmlFrameBuilder& builder = common::XmlFrameBuilder::Instance();
+    std::vector<l2l3::ConfigPdu*> pdus;
+    common::ConfigModifierSet modifiers;
+    bool strict = true;
+    builder.ParseFrame(streamBlock.GetFrameConfig(), pdus, modifiers, strict, nullptr);
+    std::string type;
+    for (const l2l3::ConfigPdu* pdu : pdus)
+        if (pdu->name == name && type.empty()) type = pdu->type;
+    builder.ReleasePdus(pdus);
+    return type;
 }
 
 framework::ScriptableVec ModifierChildren(const CStreamBlock& streamBlock) {
@@ -105,15 +131,21 @@ bool CLearningCommandHelper::StartL3StreamBlockLearningOnTxSide(core::CPort* por
         LogLearning(GetDevLogger(), LOG_INFO, Through::Text, "Start l3 learning: Start generator on ", portName);
         StartGeneratorOnPort(port);
     } catch (...) {
-        // The first failure is the one reported; a put-back that fails too adds nothing to it.
-        try {
-            PutBack(GetDevLogger(), config, durationMode, saved);
-        } catch (...) {
-        }
+        for (const FrameSettings& settings : saved) Quietly([&] { PutBackFrame(settings); });
+        Quietly([&] { PutBackMode(GetDevLogger(), config, durationMode); });
         throw;
     }
-    PutBack(GetDevLogger(), config, durationMode, saved);
+    for (const FrameSettings& settings : saved) PutBackFrame(settings);
+    PutBackMode(GetDevLogger(), config, durationMode);
     return true;
+}
+
+bool CLearningCommandHelper::IsModifierAppliedOnL3HeaderField(l2l3::CStreamBlock& streamBlock,
+                                                              const std::string& pduClass, const std::string& field,
+                                                              const std::string& reference) {
+    if (IsModifierAppliedOnHeaderField(&streamBlock, pduClass, field, reference)) return true;
+    return reference.find(field) != std::string::npos &&
+           FrameTextHeaderType(streamBlock, reference.substr(0, reference.find('.'))) == pduClass;
 }
 
 void CLearningCommandHelper::CopyAndApplyModifierOnNewStreamBlock(l2l3::CStreamBlock* txStreamBlock,
@@ -130,10 +162,10 @@ void CLearningCommandHelper::CopyAndApplyModifierOnNewStreamBlock(l2l3::CStreamB
         auto* modifier = dynamic_cast<l2l3::CModifier*>(object);
         if (!modifier) return;
         const std::string reference = modifier->GetOffsetReference();
-        if (IsModifierAppliedOnHeaderField(rxStreamBlock, "ipv4:IPv4", "." + pdu_names::kDestAddr, reference))
+        if (IsModifierAppliedOnL3HeaderField(*rxStreamBlock, "ipv4:IPv4", "." + pdu_names::kDestAddr, reference))
             modifier->SetOffsetReference(HeaderPrefix(reference) + pdu_names::kSourceAddr);
-        else if (IsModifierAppliedOnHeaderField(rxStreamBlock, "ethernet:EthernetII", "." + pdu_names::kDstMac,
-                                                reference))
+        else if (IsModifierAppliedOnL3HeaderField(*rxStreamBlock, "ethernet:EthernetII", "." + pdu_names::kDstMac,
+                                                  reference))
             modifier->SetOffsetReference(HeaderPrefix(reference) + pdu_names::kSrcMac);
     }
 }
