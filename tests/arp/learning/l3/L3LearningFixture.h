@@ -10,6 +10,7 @@
 #include <l2l3/CGeneratorStartCommand.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,12 @@ public:
         return dynamic_cast<core::CIpv4If&>(
             *framework::CScriptableCreator::Create(core::CIpv4If::CLASS_ID, &port, true, true, 0));
     }
+
+    // The transmit blocks and the receive side's output collections a caller passes.
+    StreamBlockSet m_txBlocks;
+    PortSet m_rxPorts;
+    StreamBlockSet m_created;
+    PortStreamBlockSetMap m_rxPortBlocks;
 };
 
 }  // namespace zel::arp::test

@@ -32,6 +32,13 @@ public:
             return TxBlock(m_tx, srcMac, "02:00:00:00:0f:01", "2001:db8::2", "2001:db8:1::2", "2001:db8::1", kIpv6);
         return TxBlock(m_tx, srcMac, "02:00:00:00:0f:01", "10.0.0.2", "10.0.1.2", "10.0.0.1");
     }
+    // The one transmit block, received on ports B and C.
+    void TxToBothReceivePorts() {
+        CStreamBlock& tx = RawTx("02:00:00:00:01:01");
+        ExpectReceivedBy(tx, m_rxB);
+        ExpectReceivedBy(tx, m_rxC);
+        m_txBlocks = {&tx};
+    }
     void CreateOnRxSide() {
         L3Helper::CreateStreamBlockonRxSide(&m_tx, m_txBlocks, m_rxPorts, m_created, m_rxPortBlocks, 300, 4);
     }
@@ -67,10 +74,6 @@ public:
     core::CPort& m_tx = MakeTrafficPort("Port A", "//1/1/1");
     core::CPort& m_rxB = MakeTrafficPort("Port B", "//1/1/2");
     core::CPort& m_rxC = MakeTrafficPort("Port C", "//1/1/3");
-    StreamBlockSet m_txBlocks;
-    PortSet m_rxPorts;
-    StreamBlockSet m_created;
-    PortStreamBlockSetMap m_rxPortBlocks;
 };
 
 TEST_F(RxSide, ARawBlockGetsALearningBlockWithSwappedAddressesOnEachPortThatReceivesIt) {
@@ -188,20 +191,14 @@ TEST_F(RxSide, AnEndpointOfAnotherClassFailsAndLeavesNothingMadeOrChanged) {
 }
 
 TEST_F(RxSide, AFailedApplyPutsBackTheReceivePortsModesAndDeletesTheLearningBlocks) {
-    CStreamBlock& tx = RawTx("02:00:00:00:01:01");
-    ExpectReceivedBy(tx, m_rxB);
-    ExpectReceivedBy(tx, m_rxC);
-    m_txBlocks = {&tx};
+    TxToBothReceivePorts();
     const ScopedCommandFailure failure(core::CApplyToILCommand::CLASS_ID, "no IL");
     ExpectRunTimeError([&] { CreateOnRxSide(); }, "ApplyToIL Command error: \nno IL\n");
     ExpectNothingLeft();
 }
 
 TEST_F(RxSide, TheReceivePhaseStartsTheReceiveGeneratorsPutsTheirModesBackAndDeletesTheLearningBlocks) {
-    CStreamBlock& tx = RawTx("02:00:00:00:01:01");
-    ExpectReceivedBy(tx, m_rxB);
-    ExpectReceivedBy(tx, m_rxC);
-    m_txBlocks = {&tx};
+    TxToBothReceivePorts();
     std::vector<std::uint8_t> modesAtStart;
     CommandRuns runs;
     runs.onRun = [&](framework::CCommand& command) {
@@ -222,10 +219,7 @@ TEST_F(RxSide, TheReceivePhaseStartsTheReceiveGeneratorsPutsTheirModesBackAndDel
 }
 
 TEST_F(RxSide, AFailedReceiveGeneratorStartPutsBackEveryModeAndDeletesTheLearningBlocks) {
-    CStreamBlock& tx = RawTx("02:00:00:00:01:01");
-    ExpectReceivedBy(tx, m_rxB);
-    ExpectReceivedBy(tx, m_rxC);
-    m_txBlocks = {&tx};
+    TxToBothReceivePorts();
     const ScopedCommandFailure failure(l2l3::CGeneratorStartCommand::CLASS_ID, "no generator");
     EXPECT_THROW(StartOnRxSide(), framework::CCommandErrorException);
     EXPECT_EQ(RxDurationModes(), UserModes());

@@ -66,10 +66,6 @@ public:
 
     core::CPort& m_tx = MakeTrafficPort("Port A", "//1/1/1");
     core::CPort& m_rx = MakeTrafficPort("Port B", "//1/1/2");
-    StreamBlockSet m_txBlocks;
-    PortSet m_rxPorts;
-    StreamBlockSet m_created;
-    PortStreamBlockSetMap m_rxPortBlocks;
     framework::CCommand* m_command = nullptr;
 };
 
