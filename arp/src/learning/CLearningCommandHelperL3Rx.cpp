@@ -1,6 +1,7 @@
 #include "CLearningCommandHelper.h"
 
 #include "LearningLog.h"
+#include "Quietly.h"
 
 #include <core/CIpv4If.h>
 #include <core/CIpv6If.h>
@@ -84,13 +85,14 @@ void BindSwapped(CStreamBlock& learning, CScriptable* source, CScriptable* desti
     if (source) learning.AddObject(*source, kDestinationBinding);
 }
 
-// The output collections of a receive-side run as they were before it.
+// The output collections a receive-side run fills.
 struct RxOutputs {
     CLearningCommandHelper::PortSet& rxPorts;
     CLearningCommandHelper::StreamBlockSet& createdStreamBlocks;
     CLearningCommandHelper::PortStreamBlockSetMap& rxPortStreamBlocks;
 };
 
+// The output collections as they were before a run.
 class RxOutputsSnapshot {
 public:
     explicit RxOutputsSnapshot(const RxOutputs& outputs)
@@ -249,10 +251,7 @@ void CLearningCommandHelper::DoVerification(core::CPort* port, framework::CComma
     } catch (...) {
         // A failed run is not reported as passed, and no counter stays subscribed.
         CLearningCommon::Instance().SetCommandStatus(command->GetObjectHandle(), command->GetClassId(), false);
-        try {
-            UnSubscribeStreamBlockCounter(dataSet);
-        } catch (...) {
-        }
+        Quietly([&] { UnSubscribeStreamBlockCounter(dataSet); });
         throw;
     }
     const bool passed = txPassed && rxPassed;
@@ -279,10 +278,7 @@ bool CLearningCommandHelper::StartL3StreamBlockLearningOnRxSide(core::CPort* por
                                       count);
         for (core::CPort* rxPort : rxPorts) StartGeneratorOnPort(rxPort);
     } catch (...) {
-        try {
-            putBack();
-        } catch (...) {
-        }
+        Quietly(putBack);
         throw;
     }
     putBack();
@@ -313,10 +309,7 @@ void CLearningCommandHelper::CreateStreamBlockonRxSide(core::CPort* port, Stream
                     port->GetDisplayName());
         ApplyToIL();
     } catch (...) {
-        try {
-            PutBackDurationModes(recordedHere);
-        } catch (...) {
-        }
+        Quietly([&] { PutBackDurationModes(recordedHere); });
         before.Restore();
         throw;
     }

@@ -3,6 +3,7 @@
 #include "LearningLog.h"
 #include "LearningPduFields.h"
 #include "PortGenerator.h"
+#include "Quietly.h"
 
 #include <core/CPort.h>
 #include <framework/LogLevel.h>
@@ -50,16 +51,6 @@ void PutBackFrame(const FrameSettings& settings) {
 void PutBackMode(framework::BLLLogger* dev, CGeneratorConfig& config, std::uint8_t durationMode) {
     LogLearning(dev, LOG_INFO, Through::Text, "Setting the GeneratorConfig back to the user's orginal duration mode");
     config.SetDurationMode(durationMode);
-}
-
-// On the way out of a failure: each setting is tried, whatever the others do; the first failure is the
-// one reported.
-template <typename Work>
-void Quietly(Work&& work) {
-    try {
-        work();
-    } catch (...) {
-    }
 }
 
 // The part of a reference up to and including its first dot; empty without one.
@@ -131,6 +122,7 @@ bool CLearningCommandHelper::StartL3StreamBlockLearningOnTxSide(core::CPort* por
         LogLearning(GetDevLogger(), LOG_INFO, Through::Text, "Start l3 learning: Start generator on ", portName);
         StartGeneratorOnPort(port);
     } catch (...) {
+        // Each setting is tried, whatever the others do.
         for (const FrameSettings& settings : saved) Quietly([&] { PutBackFrame(settings); });
         Quietly([&] { PutBackMode(GetDevLogger(), config, durationMode); });
         throw;
