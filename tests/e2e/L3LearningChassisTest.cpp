@@ -175,11 +175,9 @@ TEST_F(L3LearningChassis, ARawBlockIsLearnedBothWaysAndTheUsersSettingsComeBack)
                                                                               a.destination + " len 124"));
         EXPECT_EQ(AnalyzerTotal(m_tx) - txAnalyzer, 2 * (kCount + 1)) << "the learning block's frames came back";
         EXPECT_EQ(Learned(), (std::vector<std::string>{kTxMac + " on the transmit port", kRxMac + " on the receive port"}));
-        ASSERT_EQ(m_rxPortBlocks[&m_rx].size(), 1u);
-        EXPECT_TRUE((*m_rxPortBlocks[&m_rx].begin())->IsDeleted());
-        m_created.clear();
-        m_rxPorts.clear();
-        m_rxPortBlocks.clear();
+        EXPECT_EQ(m_rxPorts, PortSet{&m_rx});
+        EXPECT_TRUE(m_created.empty()) << "the learning block is deleted and out of the collections";
+        EXPECT_TRUE(m_rxPortBlocks.empty());
     }
     EXPECT_EQ(ResultObjects(), std::vector<std::size_t>(dataSets + 2, 2)) << "each run's data set and queries stay";
 }
@@ -208,9 +206,6 @@ TEST_F(L3LearningChassis, ABoundBlockIsAnsweredFromItsDestinationInterfaceToItsS
         SCOPED_TRACE(a.source);
         for (CStreamBlock* earlier : m_txBlocks) earlier->MarkDelete(true, true);
         m_txBlocks.clear();
-        m_created.clear();
-        m_rxPorts.clear();
-        m_rxPortBlocks.clear();
         framework::CScriptable* from = nullptr;
         framework::CScriptable* to = nullptr;
         common::CMacAddress fromMac, toMac;
@@ -234,10 +229,6 @@ TEST_F(L3LearningChassis, ABoundBlockIsAnsweredFromItsDestinationInterfaceToItsS
 
         EXPECT_TRUE(Passed());
         EXPECT_EQ(Settings(user), before);
-        ASSERT_EQ(m_rxPortBlocks[&m_rx].size(), 1u);
-        const CStreamBlock& learning = **m_rxPortBlocks[&m_rx].begin();
-        EXPECT_EQ(learning.GetTrafficPaths(),
-                  (std::vector<l2l3::StreamBlockTrafficPath>{{to->GetObjectHandle(), from->GetObjectHandle()}}));
         EXPECT_EQ(AnalyzerTotal(m_tx) - txAnalyzer, 2 * (kCount + 1)) << "the answers reached the transmit port";
         const std::vector<std::string> learned = Learned();
         EXPECT_NE(std::find(learned.begin(), learned.end(), fromMac.ToString() + " on the transmit port"),

@@ -299,6 +299,8 @@ protected:
                                PortSet& rxPorts, StreamBlockSet& createdStreamBlocks,
                                PortStreamBlockSetMap& rxPortStreamBlocks, unsigned int rate, unsigned int count,
                                int option, int l3Mode, bool createOnRx);
+    // With createOnRx, the learning blocks are marked deleted and leave createdStreamBlocks and
+    // rxPortStreamBlocks; rxPorts keeps its ports.
     static bool StartL3StreamBlockLearningOnRxSide(core::CPort* port, StreamBlockSet& txStreamBlocks, PortSet& rxPorts,
                                                    StreamBlockSet& createdStreamBlocks,
                                                    PortStreamBlockSetMap& rxPortStreamBlocks, unsigned int rate,

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -210,6 +211,19 @@ void PutBackDurationModes(const CLearningCommandHelper::PortSet& rxPorts) {
     if (failure) std::rethrow_exception(failure);
 }
 
+// Marked deleted and taken out of the collections: a block the host frees at its next safe point must
+// not stay where a later run still orders by it.
+void DropLearningBlocks(CLearningCommandHelper::StreamBlockSet& createdStreamBlocks,
+                        CLearningCommandHelper::PortStreamBlockSetMap& rxPortStreamBlocks) {
+    for (CStreamBlock* block : createdStreamBlocks)
+        if (block) block->MarkDelete(true, true);
+    for (auto entry = rxPortStreamBlocks.begin(); entry != rxPortStreamBlocks.end();) {
+        std::erase_if(entry->second, [&](CStreamBlock* block) { return createdStreamBlocks.contains(block); });
+        entry = entry->second.empty() ? rxPortStreamBlocks.erase(entry) : std::next(entry);
+    }
+    createdStreamBlocks.clear();
+}
+
 }  // namespace
 
 void CLearningCommandHelper::DoVerification(core::CPort* port, framework::CCommand* command,
@@ -270,7 +284,7 @@ bool CLearningCommandHelper::StartL3StreamBlockLearningOnRxSide(core::CPort* por
     LogLearning(GetDevLogger(), LOG_INFO, Through::Text, kRestoreRoutine);
     const auto putBack = [&]() {
         PutBackDurationModes(rxPorts);
-        if (createOnRx) DeleteStreamBlocks(createdStreamBlocks);
+        if (createOnRx) DropLearningBlocks(createdStreamBlocks, rxPortStreamBlocks);
     };
     try {
         if (createOnRx)

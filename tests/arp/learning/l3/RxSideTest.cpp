@@ -213,8 +213,10 @@ TEST_F(RxSide, TheReceivePhaseStartsTheReceiveGeneratorsPutsTheirModesBackAndDel
     EXPECT_TRUE(GeneratorOf(m_rxC).IsRunning());
     EXPECT_FALSE(GeneratorOf(m_tx).IsRunning());
     EXPECT_EQ(RxDurationModes(), UserModes());
-    ASSERT_EQ(m_created.size(), 2u) << "the outputs keep what was entered";
-    for (const CStreamBlock* learning : m_created) EXPECT_TRUE(learning->IsDeleted());
+    EXPECT_EQ(LiveObjectsOf(CStreamBlock::CLASS_ID), 1u) << "the learning blocks are deleted";
+    EXPECT_TRUE(m_created.empty()) << "no deleted block stays where a later run orders by it";
+    EXPECT_TRUE(m_rxPortBlocks.empty());
+    EXPECT_EQ(m_rxPorts, (PortSet{&m_rxB, &m_rxC}));
     EXPECT_EQ(Lines(kDevLog, LOG_INFO).back(), "Setting the GeneratorConfig");
 }
 
@@ -223,8 +225,9 @@ TEST_F(RxSide, AFailedReceiveGeneratorStartPutsBackEveryModeAndDeletesTheLearnin
     const ScopedCommandFailure failure(l2l3::CGeneratorStartCommand::CLASS_ID, "no generator");
     EXPECT_THROW(StartOnRxSide(), framework::CCommandErrorException);
     EXPECT_EQ(RxDurationModes(), UserModes());
-    for (const CStreamBlock* learning : m_created) EXPECT_TRUE(learning->IsDeleted());
     EXPECT_EQ(LiveObjectsOf(CStreamBlock::CLASS_ID), 1u);
+    EXPECT_TRUE(m_created.empty());
+    EXPECT_TRUE(m_rxPortBlocks.empty());
 }
 
 TEST_F(RxSide, WithoutCreatingTheReceivePhaseStartsThePortsGivenAndLeavesTheirModes) {
