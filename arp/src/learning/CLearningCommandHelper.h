@@ -285,8 +285,9 @@ public:
     using RxStreamBlockByPort = HandleOrderedMap<core::CPort, l2l3::CStreamBlock*>;
 
 protected:
-    // One burst of count + 1 frames of each block at rate frames per second from the port's generator,
-    // started, not waited for; the user's settings are back in the object model on return, not applied.
+    // The blocks sent by the port's generator in bursts, count + 1 frames a burst at rate frames per
+    // second: applied, started, not waited for; on return the user's settings are back in the object
+    // model, not applied.
     static bool StartL3StreamBlockLearningOnTxSide(core::CPort* port, StreamBlockSet& streamBlocks, unsigned int rate,
                                                    unsigned int count);
     // The transmit block's modifiers copied onto the receive-side block, those on a destination address

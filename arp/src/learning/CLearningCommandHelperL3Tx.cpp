@@ -59,18 +59,25 @@ std::string HeaderPrefix(const std::string& reference) {
     return dot == std::string::npos ? std::string() : reference.substr(0, dot + 1);
 }
 
-// The type of the frame text's header of that name ("ipv4:IPv4"); empty for none.
-std::string FrameTextHeaderType(const CStreamBlock& streamBlock, const std::string& name) {
-    common::XmlFrameBuilder& builder = common::XmlFrameBuilder::Instance();
+// The headers the frame builder handed out, given back to it on every way out.
+struct HandedOutHeaders {
+    HandedOutHeaders() = default;
+    HandedOutHeaders(const HandedOutHeaders&) = delete;
+    HandedOutHeaders& operator=(const HandedOutHeaders&) = delete;
+    ~HandedOutHeaders() { common::XmlFrameBuilder::Instance().ReleasePdus(pdus); }
     std::vector<l2l3::ConfigPdu*> pdus;
+};
+
+// The type of the frame text's first header of that name ("ipv4:IPv4"); empty for none.
+std::string FrameTextHeaderType(const CStreamBlock& streamBlock, const std::string& name) {
+    HandedOutHeaders headers;
     common::ConfigModifierSet modifiers;
     bool strict = true;
-    builder.ParseFrame(streamBlock.GetFrameConfig(), pdus, modifiers, strict, nullptr);
-    std::string type;
-    for (const l2l3::ConfigPdu* pdu : pdus)
-        if (pdu->name == name && type.empty()) type = pdu->type;
-    builder.ReleasePdus(pdus);
-    return type;
+    common::XmlFrameBuilder::Instance().ParseFrame(streamBlock.GetFrameConfig(), headers.pdus, modifiers, strict,
+                                                   nullptr);
+    for (const l2l3::ConfigPdu* pdu : headers.pdus)
+        if (pdu->name == name) return pdu->type;
+    return "";
 }
 
 framework::ScriptableVec ModifierChildren(const CStreamBlock& streamBlock) {
