@@ -75,13 +75,13 @@ protected:
         ChassisFixture::SetUp();
         Chassis().Fabric().Attach(FrameTap::PORT, m_tap);
         // The user's own: generators that run for seconds, one rate-based, one continuous.
-        for (core::CPort* port : {&m_tx, &m_rx}) ConfigOf(*port).SetSchedulingMode(CGeneratorConfig::SCHEDULING_RATE_BASED);
         ConfigOf(m_tx).SetDurationMode(CGeneratorConfig::DURATION_SECONDS);
-        ConfigOf(m_tx).SetDuration(2);
-        ConfigOf(m_tx).SetBurstSize(kCount + 1);
         ConfigOf(m_rx).SetDurationMode(CGeneratorConfig::DURATION_CONTINUOUS);
-        ConfigOf(m_rx).SetDuration(2);
-        ConfigOf(m_rx).SetBurstSize(kCount + 1);
+        for (core::CPort* port : {&m_tx, &m_rx}) {
+            ConfigOf(*port).SetSchedulingMode(CGeneratorConfig::SCHEDULING_RATE_BASED);
+            ConfigOf(*port).SetDuration(2);
+            ConfigOf(*port).SetBurstSize(kCount + 1);
+        }
         m_command = &NewCommand("StreamBlockStartCommand");
     }
     void TearDown() override {
@@ -94,8 +94,8 @@ protected:
     }
     // A raw user block on the transmit port towards the receive port's MAC, with settings of its own.
     CStreamBlock& UserBlock(const Addresses& a) {
-        CStreamBlock& block =
-            *CreateStreamBlockWithXML(&m_tx, kTxMac, kRxMac, a.source, a.destination, a.gateway, kL3, a.ipVersion, false);
+        CStreamBlock& block = *CreateStreamBlockWithXML(&m_tx, kTxMac, kRxMac, a.source, a.destination, a.gateway, kL3,
+                                                        a.ipVersion, false);
         block.SetBurstSize(9);
         block.SetLoadUnit(CStreamBlock::LOAD_PERCENT_LINE_RATE);
         block.SetLoad(0.001);
@@ -174,7 +174,8 @@ TEST_F(L3LearningChassis, ARawBlockIsLearnedBothWaysAndTheUsersSettingsComeBack)
                                                                               a.ipText + " " + a.source + " > " +
                                                                               a.destination + " len 124"));
         EXPECT_EQ(AnalyzerTotal(m_tx) - txAnalyzer, 2 * (kCount + 1)) << "the learning block's frames came back";
-        EXPECT_EQ(Learned(), (std::vector<std::string>{kTxMac + " on the transmit port", kRxMac + " on the receive port"}));
+        EXPECT_EQ(Learned(),
+                  (std::vector<std::string>{kTxMac + " on the transmit port", kRxMac + " on the receive port"}));
         EXPECT_EQ(m_rxPorts, PortSet{&m_rx});
         EXPECT_TRUE(m_created.empty()) << "the learning block is deleted and out of the collections";
         EXPECT_TRUE(m_rxPortBlocks.empty());

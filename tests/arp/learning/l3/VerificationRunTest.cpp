@@ -37,11 +37,10 @@ protected:
     }
 
 public:
-    void Run(int option, int l3Mode = kL3, framework::CCommand* command = nullptr) {
-        L3Helper::DoVerification(&m_tx, command ? command : m_command, m_txBlocks, m_rxPorts, m_created, m_rxPortBlocks,
-                                 100, 2, option, l3Mode, true);
+    void Run(int option, int l3Mode = kL3) {
+        L3Helper::DoVerification(&m_tx, m_command, m_txBlocks, m_rxPorts, m_created, m_rxPortBlocks, 100, 2, option,
+                                 l3Mode, true);
     }
-    // The command's status; unset reads as the given value.
     bool Status() const {
         return framework::CCommandStatusManager::Instance().GetCommandStatus(m_command->GetObjectHandle(),
                                                                             m_command->GetClassId());
@@ -79,7 +78,8 @@ TEST_F(VerificationRun, EachOptionRunsItsPhasesBetweenSubscriptionAndUnsubscript
     for (const Case& c : {Case{0, 1, 0, 1}, Case{1, 0, 1, 1}, Case{2, 1, 1, 2}}) {
         SCOPED_TRACE(c.option);
         SetStatus(false);
-        for (core::CPort* port : {&m_tx, &m_rx}) GeneratorOf(*port).Set(l2l3::CGenerator::PROP_STATE, l2l3::CGenerator::STATE_STOPPED);
+        for (core::CPort* port : {&m_tx, &m_rx})
+            GeneratorOf(*port).Set(l2l3::CGenerator::PROP_STATE, l2l3::CGenerator::STATE_STOPPED);
         CommandRuns runs;
         std::size_t txStarts = 0;
         std::size_t rxStarts = 0;
