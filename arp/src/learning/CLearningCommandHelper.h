@@ -13,6 +13,8 @@
 //   CLearningCommandHelperTxSetup.cpp     a port's generator set for learning, the user's settings saved
 //   CLearningCommandHelperArpNdRx.cpp     the ARP/ND receive-side stream block of a user stream block
 //   CLearningCommandHelperModifiers.cpp   modifier transfer, start check, stream indexes, notifier, clone
+//   CLearningCommandHelperL3Tx.cpp        L3 learning's transmit phase and modifier copy
+//   CLearningCommandHelperL3Rx.cpp        L3 learning's receive phase and the verification run
 //
 // A failure is logged on the two loggers and raised as CZelRunTimeError (text, true) whose text ends with
 // a line break, unless a member says otherwise. Runs on the host's command task; nothing is guarded.
@@ -21,6 +23,7 @@
 #include "CLearningCommon.h"
 
 #include <framework/BaseTypes.h>
+#include <l2l3/StreamBlockTrafficPath.h>
 
 #include <cstdint>
 #include <list>
@@ -46,6 +49,7 @@ class CResultDataSet;
 class CResultQuery;
 }  // namespace zel::core
 namespace zel::l2l3 {
+class CGeneratorConfig;
 class CModifier;
 class CStreamBlock;
 class PduScriptable;
@@ -272,6 +276,58 @@ protected:
     // The first settings saved for a port stay.
     static GeneratorConfigMap::iterator InsertPortGeneratorConfigMap(GeneratorConfigMap& map, core::CPort* port,
                                                                      CLearningCommon::GeneratorConfigLearning_t saved);
+
+    // ---- L3 learning (CLearningCommandHelperL3Tx.cpp, CLearningCommandHelperL3Rx.cpp): the exported
+    // interface, which no command calls. A routine that raises has first put back the user's generator
+    // and stream-block settings it changed and deleted the stream blocks it made.
+public:
+    // A receive port's learning stream block of one receive-side run.
+    using RxStreamBlockByPort = HandleOrderedMap<core::CPort, l2l3::CStreamBlock*>;
+
+protected:
+    // The blocks sent by the port's generator in bursts, count + 1 frames a burst at rate frames per
+    // second: applied, started, not waited for; on return the user's settings are back in the object
+    // model, not applied.
+    static bool StartL3StreamBlockLearningOnTxSide(core::CPort* port, StreamBlockSet& streamBlocks, unsigned int rate,
+                                                   unsigned int count);
+    // The transmit block's modifiers copied onto the receive-side block, those on a destination address
+    // moved onto the source address.
+    static void CopyAndApplyModifierOnNewStreamBlock(l2l3::CStreamBlock* txStreamBlock,
+                                                     l2l3::CStreamBlock* rxStreamBlock);
+    // option 0 transmit side, 1 receive side, 2 both; nothing but a log line unless l3Mode is 2. The
+    // result data set and queries it makes stay under the project.
+    static void DoVerification(core::CPort* port, framework::CCommand* command, StreamBlockSet& txStreamBlocks,
+                               PortSet& rxPorts, StreamBlockSet& createdStreamBlocks,
+                               PortStreamBlockSetMap& rxPortStreamBlocks, unsigned int rate, unsigned int count,
+                               int option, int l3Mode, bool createOnRx);
+    // With createOnRx, the learning blocks are marked deleted and leave createdStreamBlocks and
+    // rxPortStreamBlocks; rxPorts keeps its ports.
+    static bool StartL3StreamBlockLearningOnRxSide(core::CPort* port, StreamBlockSet& txStreamBlocks, PortSet& rxPorts,
+                                                   StreamBlockSet& createdStreamBlocks,
+                                                   PortStreamBlockSetMap& rxPortStreamBlocks, unsigned int rate,
+                                                   unsigned int count, bool createOnRx);
+    // An error leaves the three output collections as they were.
+    static void CreateStreamBlockonRxSide(core::CPort* port, StreamBlockSet& txStreamBlocks, PortSet& rxPorts,
+                                          StreamBlockSet& createdStreamBlocks,
+                                          PortStreamBlockSetMap& rxPortStreamBlocks, unsigned int rate,
+                                          unsigned int count);
+    // txStreamBlocks is not read. Null when reuseOnly finds no learning block for the port.
+    static l2l3::CStreamBlock* CreateStreamBlockOnRxPort(core::CPort* rxPort, l2l3::CStreamBlock* txStreamBlock,
+                                                         StreamBlockSet& txStreamBlocks, PortSet& rxPorts,
+                                                         StreamBlockSet& createdStreamBlocks,
+                                                         PortStreamBlockSetMap& rxPortStreamBlocks,
+                                                         RxStreamBlockByPort& rxStreamBlockByPort, bool reuseOnly);
+    // The port of the first path's source or destination endpoint; an empty list raises.
+    static core::CPort* GetSourcePortWithTrafficPath(std::vector<l2l3::StreamBlockTrafficPath> paths);
+    static core::CPort* GetDestinationPortWithTrafficPath(std::vector<l2l3::StreamBlockTrafficPath> paths);
+    // The port's generator configuration, with the lookup's two info lines; raises for a missing one.
+    static l2l3::CGeneratorConfig& GetL3LearningGeneratorConfig(core::CPort* port, const std::string& routine,
+                                                                const char* configLine);
+    // IsModifierAppliedOnHeaderField, the header also found in the block's frame text.
+    static bool IsModifierAppliedOnL3HeaderField(l2l3::CStreamBlock& streamBlock, const std::string& pduClass,
+                                                 const std::string& field, const std::string& reference);
+    // Burst size count + 1 (16 bits), load rate frames per second.
+    static void SetL3LearningFrameSettings(l2l3::CStreamBlock& streamBlock, unsigned int rate, unsigned int count);
 
 private:
     // The learning-common object's routines use the helper's checks and generator set-up.
