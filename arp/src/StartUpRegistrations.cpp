@@ -10,6 +10,7 @@
 #include "CArpNdStopCommand.h"
 #include "CArpNdUpdateArpCacheCommand.h"
 #include "CArpNdVerifyResolvedCommand.h"
+#include "CL2LearningStartCommand.h"
 #include "CPingStartCommand.h"
 #include "CPingStopCommand.h"
 #include "CPingVerifyConnectivityCommand.h"
@@ -50,6 +51,7 @@ void CreateAutoStartManager() { ArpNdAutoStartManager::Instance(); }
 [[maybe_unused]] const CMetaClass& g_arpNdUpdateArpCacheCommand = CArpNdUpdateArpCacheCommand::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_arpNdVerifyResolvedCommand = CArpNdVerifyResolvedCommand::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_l2LearningConfig = CL2LearningConfig::GetMetaClassStatic();
+[[maybe_unused]] const CMetaClass& g_l2LearningStartCommand = CL2LearningStartCommand::GetMetaClassStatic();
 const ApplyHandlerRegistrar g_applyL2LearningConfig("ApplyL2LearningConfig", "DEFAULT", false, core::CPort::CLASS_ID,
                                                     ApplyHandlerRegistrar::Handler(&ApplyL2LearningConfig));
 const ApplyHandlerRegistrar g_applyLearningDb("ArpNd:LearningDb", "Learning", false, framework::CProject::CLASS_ID,
