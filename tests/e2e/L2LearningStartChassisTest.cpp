@@ -1,0 +1,187 @@
+// The L2 learning start command run as a script runs it against the simulated chassis: what the device
+// under test learned (its MAC table), what the user's stream blocks and generators hold afterwards, and
+// how the failures, a cancel and simulation mode end.
+#include "e2e/ChassisFixture.h"
+#include "e2e/FrameTap.h"
+
+#include "CL2LearningStartCommand.h"
+#include "learning/CLearningCommandHelper.h"
+#include "model/CL2LearningConfig.h"
+
+#include <chassis/dut/CMacTable.h>
+#include <common/CIpAddress.h>
+#include <framework/CClock.h>
+#include <framework/CCommandErrorException.h>
+#include <framework/CMetaProperty.h>
+#include <framework/CScriptableCreator.h>
+#include <framework/CTaskManager.h>
+#include <framework/CZelSystem.h>
+#include <l2l3/CGenerator.h>
+#include <l2l3/CGeneratorConfig.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zel::e2e {
+namespace {
+
+using arp::CL2LearningStartCommand;
+using l2l3::CGeneratorConfig;
+using l2l3::CStreamBlock;
+using Option = CL2LearningStartCommand::L2LearningOption;
+using Snapshot = std::map<std::string, std::string>;
+
+constexpr int kWithIpHeader = 2;
+constexpr int kIpv4 = 1;
+const std::string kMac1 = "02:00:00:00:01:01";
+const std::string kMac2 = "02:00:00:00:02:01";
+
+class L2LearningStartChassis : public ChassisFixture, public arp::CLearningCommandHelper {
+protected:
+    void SetUp() override {
+        ChassisFixture::SetUp();
+        m_port1 = &AddPort();
+        m_port2 = &AddPort();
+        LearningConfig().SetRepeatCount(0);
+        LearningConfig().SetRate(1000);
+    }
+    void TearDown() override {
+        framework::CZelSystem::Instance().SetInSimulationMode(false);
+        ChassisFixture::TearDown();
+    }
+
+    arp::CL2LearningConfig& LearningConfig() {
+        return *dynamic_cast<arp::CL2LearningConfig*>(Builder().Project().GetObject(arp::CL2LearningConfig::CLASS_ID));
+    }
+    static CGeneratorConfig& GeneratorConfigOf(const core::CPort& port) {
+        return *l2l3::CGenerator::OfPort(port)->GetGeneratorConfig();
+    }
+    // The user's raw block of its own Ethernet II header from the first port's kMac1 to kMac2.
+    CStreamBlock& UserRawBlock() {
+        auto& block = *dynamic_cast<CStreamBlock*>(framework::CScriptableCreator::Create(CStreamBlock::CLASS_ID, m_port1));
+        framework::CScriptable* ethernet = framework::CScriptableCreator::Create("ethernet:EthernetII", &block);
+        ethernet->SetName("eth1");
+        ethernet->Set("srcMac", kMac1);
+        ethernet->Set("dstMac", kMac2);
+        UserSettings(block);
+        return block;
+    }
+    // The user's bound block from a host of kMac1 on the first port to one of kMac2 on the second.
+    CStreamBlock& UserBoundBlock(std::uint16_t vlanId) {
+        CStreamBlock& block = *CreateStreamBlockWithXML(m_port1, kMac1, kMac2, "10.0.4.2", "10.0.5.2", "10.0.4.1",
+                                                         kWithIpHeader, kIpv4, false);
+        block.AddTrafficPath(Station(*m_port1, kMac1, "10.0.4.2", "10.0.4.1", vlanId),
+                             Station(*m_port2, kMac2, "10.0.5.2", "10.0.5.1", vlanId));
+        UserSettings(block);
+        Apply();
+        return block;
+    }
+    framework::CScriptable& Station(core::CPort& port, const std::string& mac, const std::string& address,
+                                    const std::string& gateway, std::uint16_t vlanId) {
+        ScriptNeighbour(port, gateway, vlanId);
+        return Builder().AddIpv4Stack(Builder().AddDevice(port), common::CIpAddress(address),
+                                      common::CIpAddress(gateway), common::CMacAddress(mac), vlanId);
+    }
+    void UserSettings(CStreamBlock& block) {
+        block.SetFrameLengthMode(CStreamBlock::FRAME_LENGTH_INCR);
+        block.SetFixedFrameLength(300);
+        block.SetLoadUnit(CStreamBlock::LOAD_FRAMES_PER_SECOND);
+        block.SetLoad(5);
+        CGeneratorConfig& config = GeneratorConfigOf(*m_port1);
+        config.SetDurationMode(CGeneratorConfig::DURATION_SECONDS);
+        config.SetDuration(10);
+    }
+
+    CL2LearningStartCommand& NewStart(Option option) {
+        auto& command = dynamic_cast<CL2LearningStartCommand&>(NewCommand("L2LearningStartCommand"));
+        command.SetL2LearningOption(option);
+        return command;
+    }
+
+    // Every property the class declares, as text, with the load that is kept beside them.
+    static Snapshot PropertiesOf(const framework::CScriptable& object) {
+        Snapshot values;
+        for (const framework::CMetaProperty* property : object.GetMetaClass().GetProperties())
+            values[property->GetName()] = object.Get(property->GetName());
+        if (const auto* block = dynamic_cast<const CStreamBlock*>(&object))
+            values["load"] = std::to_string(block->GetLoad());
+        return values;
+    }
+    // The user's state that learning must leave as it found it.
+    Snapshot UserState(const CStreamBlock& block) {
+        Snapshot state;
+        for (const auto& [name, value] : PropertiesOf(block)) state["block " + name] = value;
+        for (const core::CPort* port : {m_port1, m_port2})
+            for (const auto& [name, value] : PropertiesOf(GeneratorConfigOf(*port)))
+                state[port->GetName() + " generator " + name] = value;
+        return state;
+    }
+    std::vector<CStreamBlock*> BlocksOf(const core::CPort& port) {
+        framework::ScriptableVec children;
+        port.GetObjects(children, CStreamBlock::CLASS_ID);
+        std::vector<CStreamBlock*> blocks;
+        for (framework::CScriptable* child : children) blocks.push_back(dynamic_cast<CStreamBlock*>(child));
+        return blocks;
+    }
+    std::vector<std::string> Learned() {
+        std::vector<std::string> entries;
+        for (const chassis::CMacTable::Entry& entry : Chassis().Fabric().MacTable().Entries(framework::CClock::NowMs()))
+            entries.push_back(std::to_string(entry.vlanId) + " " + entry.mac.ToString() +
+                              (entry.port == m_port1->GetObjectHandle() ? " on port 1" : " on port 2"));
+        return entries;
+    }
+
+    // What the hosts' own traffic taught the device under test is dropped before learning runs.
+    void ForgetLearned() {
+        Chassis().Fabric().MacTable().Forget(m_port1->GetObjectHandle());
+        Chassis().Fabric().MacTable().Forget(m_port2->GetObjectHandle());
+    }
+
+    core::CPort* m_port1 = nullptr;
+    core::CPort* m_port2 = nullptr;
+};
+
+struct LearnCase {
+    const char* what;
+    Option option;
+    bool bound;
+    std::uint16_t vlanId;
+    std::vector<std::string> learned;
+};
+
+TEST_F(L2LearningStartChassis, TheDutLearnsTheSidesOfTheOptionAndTheUsersConfigurationIsAsBefore) {
+    const LearnCase cases[] = {
+        {"raw, TX only", CL2LearningStartCommand::TX_ONLY, false, 0, {"0 02:00:00:00:01:01 on port 1"}},
+        {"raw, RX only", CL2LearningStartCommand::RX_ONLY, false, 0, {"0 02:00:00:00:02:01 on port 2"}},
+        {"raw, TX and RX", CL2LearningStartCommand::TX_RX, false, 0,
+         {"0 02:00:00:00:01:01 on port 1", "0 02:00:00:00:02:01 on port 2"}},
+        {"bound, TX only", CL2LearningStartCommand::TX_ONLY, true, 0, {"0 02:00:00:00:01:01 on port 1"}},
+        {"bound, RX only", CL2LearningStartCommand::RX_ONLY, true, 0, {"0 02:00:00:00:02:01 on port 2"}},
+        {"bound tagged, TX and RX", CL2LearningStartCommand::TX_RX, true, 100,
+         {"100 02:00:00:00:01:01 on port 1", "100 02:00:00:00:02:01 on port 2"}},
+    };
+    for (const LearnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CStreamBlock* earlier : BlocksOf(*m_port1)) earlier->MarkDelete(true, true);
+        CStreamBlock& user = c.bound ? UserBoundBlock(c.vlanId) : UserRawBlock();
+        ForgetLearned();
+        const Snapshot before = UserState(user);
+
+        CL2LearningStartCommand& start = NewStart(c.option);
+        start.Execute(false);
+
+        EXPECT_EQ(Learned(), c.learned);
+        EXPECT_EQ(start.GetL2LearningState(), CL2LearningStartCommand::SUCCESSFUL);
+        EXPECT_EQ(UserState(user), before);
+        EXPECT_EQ(BlocksOf(*m_port1), std::vector<CStreamBlock*>{&user});
+        EXPECT_TRUE(BlocksOf(*m_port2).empty()) << "the learning stream blocks are gone";
+        EXPECT_FALSE(l2l3::CGenerator::OfPort(*m_port1)->IsRunning());
+    }
+}
+
+}  // namespace
+}  // namespace zel::e2e
