@@ -13,16 +13,21 @@
 #include <framework/CClock.h>
 #include <framework/CCommandErrorException.h>
 #include <framework/CMetaProperty.h>
+#include <framework/LogRecord.h>
 #include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
+#include <framework/CZelRunTimeError.h>
 #include <framework/CZelSystem.h>
 #include <l2l3/CGenerator.h>
 #include <l2l3/CGeneratorConfig.h>
+#include <l2l3/ITrafficPort.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,6 +186,136 @@ TEST_F(L2LearningStartChassis, TheDutLearnsTheSidesOfTheOptionAndTheUsersConfigu
         EXPECT_TRUE(BlocksOf(*m_port2).empty()) << "the learning stream blocks are gone";
         EXPECT_FALSE(l2l3::CGenerator::OfPort(*m_port1)->IsRunning());
     }
+}
+
+// A port that refuses to send whatever it is given.
+class RefusingTrafficPort : public l2l3::ITrafficPort {
+public:
+    void Start(const std::vector<CStreamBlock*>&) override { throw framework::CZelRunTimeError("port cannot send", true); }
+    void Stop() override {}
+    bool IsTransmitting() override { return false; }
+};
+
+class L2LearningStartFailures : public L2LearningStartChassis {
+protected:
+    // Ten seconds of learning frames: a hundred bursts at ten frames a second.
+    void SlowLearning() {
+        LearningConfig().SetRepeatCount(99);
+        LearningConfig().SetRate(10);
+    }
+    static void At(std::uint64_t ms, std::function<void()> action) {
+        framework::CTaskManager::Instance().Schedule(ms, std::move(action));
+    }
+    // Runs the command to its failure; its status.
+    static std::string FailedStatus(CL2LearningStartCommand& start) {
+        EXPECT_THROW(start.Execute(false), framework::CCommandErrorException);
+        EXPECT_EQ(start.GetL2LearningState(), CL2LearningStartCommand::FAILURE);
+        return start.GetStatus();
+    }
+};
+
+TEST_F(L2LearningStartFailures, AConfigurationGoneBeforeTheCleanUpStillRestoresEverythingAndFails) {
+    CStreamBlock& user = UserRawBlock();
+    const Snapshot before = UserState(user);
+    SlowLearning();
+    CL2LearningStartCommand& start = NewStart(CL2LearningStartCommand::RX_ONLY);
+    At(1000, [this] { LearningConfig().MarkDelete(true, true); });
+
+    EXPECT_EQ(FailedStatus(start), "L2 learning:Validate: l2LearningConfig object is NULL\n");
+
+    EXPECT_EQ(UserState(user), before) << "the user's block is active again, the generators as they were";
+    EXPECT_TRUE(BlocksOf(*m_port2).empty()) << "the learning stream block is gone";
+    // The project outlives the test: it gets its configuration back.
+    framework::CScriptableCreator::Create(arp::CL2LearningConfig::CLASS_ID, &Builder().Project());
+}
+
+TEST_F(L2LearningStartFailures, ACancelDuringTheWaitStopsTheGeneratorsRestoresAndEndsInFailure) {
+    const Option options[] = {CL2LearningStartCommand::TX_ONLY, CL2LearningStartCommand::RX_ONLY,
+                              CL2LearningStartCommand::TX_RX};
+    SlowLearning();
+    CStreamBlock& user = UserRawBlock();
+    for (Option option : options) {
+        SCOPED_TRACE(option);
+        const Snapshot before = UserState(user);
+        CL2LearningStartCommand& start = NewStart(option);
+        const std::uint64_t startedMs = framework::CClock::NowMs();
+        At(1000, [&start] { start.SetProgressCancelled(true); });
+
+        start.Execute(false);
+
+        EXPECT_LT(framework::CClock::NowMs() - startedMs, 10000u) << "not the ten seconds of learning of a side";
+        EXPECT_EQ(start.GetL2LearningState(), CL2LearningStartCommand::FAILURE);
+        for (const core::CPort* port : {m_port1, m_port2})
+            EXPECT_FALSE(l2l3::CGenerator::OfPort(*port)->IsRunning()) << port->GetName();
+        EXPECT_EQ(UserState(user), before);
+        EXPECT_TRUE(BlocksOf(*m_port2).empty());
+    }
+}
+
+TEST_F(L2LearningStartFailures, AGeneratorThatCannotStartFailsThePhaseAfterItsCleanUp) {
+    CStreamBlock& user = UserRawBlock();
+    const Snapshot before = UserState(user);
+    l2l3::CGenerator& generator = *l2l3::CGenerator::OfPort(*m_port1);
+    const std::shared_ptr<l2l3::ITrafficPort> chassisPort = generator.GetTrafficPort();
+    const auto refusing = std::make_shared<RefusingTrafficPort>();
+    generator.SetTrafficPort(refusing);
+
+    const std::string status = FailedStatus(NewStart(CL2LearningStartCommand::TX_ONLY));
+    generator.SetTrafficPort(chassisPort);
+
+    EXPECT_EQ(status.rfind("L2 Learning: StreamBlockStart command - Failed\n", 0), 0u) << status;
+    EXPECT_NE(status.find("port cannot send"), std::string::npos) << status;
+    EXPECT_EQ(UserState(user), before);
+}
+
+// A port whose active PHY learning does not run on is left out with an error line, and learning goes on
+// without it.
+TEST_F(L2LearningStartFailures, APortThatCannotLearnIsLeftOutOnEitherSide) {
+    core::CPort& unsuitable = AddPort({.phyClass = 0x01029000});
+    CStreamBlock& user = UserRawBlock();
+    user.AddObject(unsuitable, {0, CStreamBlock::RELATION_EXPECTED_RX_PORT});
+    auto& own = *dynamic_cast<CStreamBlock*>(framework::CScriptableCreator::Create(CStreamBlock::CLASS_ID, &unsuitable));
+    const std::string leftOut = "ERROR user.command: Unsuitable port active phy for L2 Learning - ignored, handle " +
+                                std::to_string(unsuitable.GetObjectHandle());
+    const struct {
+        const char* what;
+        Option option;
+        core::CPort* listed;
+    } cases[] = {
+        {"its own block to send", CL2LearningStartCommand::TX_ONLY, &unsuitable},
+        {"receiving the user's block", CL2LearningStartCommand::RX_ONLY, m_port1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetLearned();
+        Log().Clear();
+        CL2LearningStartCommand& start = NewStart(c.option);
+        start.GetHandleList().Clear();
+        start.GetHandleList().Add(c.listed->GetObjectHandle());
+
+        start.Execute(false);
+
+        EXPECT_EQ(start.GetL2LearningState(), CL2LearningStartCommand::SUCCESSFUL);
+        EXPECT_TRUE(Learned().empty());
+        EXPECT_EQ(BlocksOf(unsuitable), std::vector<CStreamBlock*>{&own}) << "no learning block made there";
+        std::vector<std::string> lines;
+        for (const framework::LogRecord& record : Log().Records())
+            if (record.FormatLine().rfind(leftOut, 0) == 0) lines.push_back(record.FormatLine());
+        EXPECT_FALSE(lines.empty());
+    }
+}
+
+TEST_F(L2LearningStartChassis, InSimulationModeNoWaitTakesPlaceAndTheRunSucceeds) {
+    framework::CZelSystem::Instance().SetInSimulationMode(true);
+    CStreamBlock& user = UserRawBlock();
+    const Snapshot before = UserState(user);
+    CL2LearningStartCommand& start = NewStart(CL2LearningStartCommand::TX_RX);
+
+    start.Execute(false);
+
+    EXPECT_EQ(start.GetL2LearningState(), CL2LearningStartCommand::SUCCESSFUL);
+    EXPECT_EQ(UserState(user), before);
+    EXPECT_TRUE(BlocksOf(*m_port2).empty());
 }
 
 }  // namespace
