@@ -67,7 +67,7 @@ bool IsEmpty(const std::ostringstream& errors) { return errors.str().empty(); }
 
 std::string PortNameOf(const framework::CScriptable* object) {
     const auto* port = framework::ScriptableCast<core::CPort>(object);
-    return port ? port->GetName() : std::string();
+    return port ? port->GetDisplayName() : std::string();
 }
 
 // The status while generators still run at the time-out: the first ports by name, then the count.

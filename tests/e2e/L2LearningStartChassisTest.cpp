@@ -196,7 +196,7 @@ public:
     bool IsTransmitting() override { return false; }
 };
 
-class L2LearningStartFailures : public L2LearningStartChassis {
+class L2LearningStartTimed : public L2LearningStartChassis {
 protected:
     // Ten seconds of learning frames: a hundred bursts at ten frames a second.
     void SlowLearning() {
@@ -214,7 +214,7 @@ protected:
     }
 };
 
-TEST_F(L2LearningStartFailures, AConfigurationGoneBeforeTheCleanUpStillRestoresEverythingAndFails) {
+TEST_F(L2LearningStartTimed, AConfigurationGoneBeforeTheCleanUpStillRestoresEverythingAndFails) {
     CStreamBlock& user = UserRawBlock();
     const Snapshot before = UserState(user);
     SlowLearning();
@@ -229,7 +229,37 @@ TEST_F(L2LearningStartFailures, AConfigurationGoneBeforeTheCleanUpStillRestoresE
     framework::CScriptableCreator::Create(arp::CL2LearningConfig::CLASS_ID, &Builder().Project());
 }
 
-TEST_F(L2LearningStartFailures, ACancelDuringTheWaitStopsTheGeneratorsRestoresAndEndsInFailure) {
+TEST_F(L2LearningStartTimed, ARestoreStepThatFailsLeavesTheOthersToRunAndTheRunFailsOnce) {
+    CStreamBlock& user = UserRawBlock();
+    SlowLearning();
+    CL2LearningStartCommand& start = NewStart(CL2LearningStartCommand::RX_ONLY);
+    At(3000, [this] { GeneratorConfigOf(*m_port2).MarkDelete(true, true); });
+
+    EXPECT_EQ(FailedStatus(start),
+              "L2 Learning: Set generator config back to user's original config - Failed\n"
+              "L2 learning: generator configuration object is NULL\n\n");
+
+    EXPECT_TRUE(user.GetActive()) << "the user's block is not left disabled";
+    EXPECT_TRUE(BlocksOf(*m_port2).empty()) << "the learning stream block is gone";
+}
+
+TEST_F(L2LearningStartTimed, LearningBlocksMadeBeforeACreationFailsAreDeleted) {
+    CStreamBlock& user = UserRawBlock();
+    // Frame text only, no headers of its own: no learning block can be made from it.
+    CStreamBlock& unreadable = *CreateStreamBlockWithXML(m_port1, kMac1, kMac2, "10.0.0.2", "10.0.1.2", "10.0.0.1",
+                                                          kWithIpHeader, kIpv4, false);
+    CL2LearningStartCommand& start = NewStart(CL2LearningStartCommand::RX_ONLY);
+
+    EXPECT_EQ(FailedStatus(start),
+              "streamblock/generator config\n"
+              "L2 Learning: Validate on CreateL2LearningStrmBlkOnRxPort : Can not recognize this stream type\n");
+
+    EXPECT_TRUE(BlocksOf(*m_port2).empty()) << "the learning block of the first is gone";
+    EXPECT_TRUE(user.GetActive());
+    EXPECT_TRUE(unreadable.GetActive());
+}
+
+TEST_F(L2LearningStartTimed, ACancelDuringTheWaitStopsTheGeneratorsRestoresAndEndsInFailure) {
     const Option options[] = {CL2LearningStartCommand::TX_ONLY, CL2LearningStartCommand::RX_ONLY,
                               CL2LearningStartCommand::TX_RX};
     SlowLearning();
@@ -252,7 +282,7 @@ TEST_F(L2LearningStartFailures, ACancelDuringTheWaitStopsTheGeneratorsRestoresAn
     }
 }
 
-TEST_F(L2LearningStartFailures, AGeneratorThatCannotStartFailsThePhaseAfterItsCleanUp) {
+TEST_F(L2LearningStartTimed, AGeneratorThatCannotStartFailsThePhaseAfterItsCleanUp) {
     CStreamBlock& user = UserRawBlock();
     const Snapshot before = UserState(user);
     l2l3::CGenerator& generator = *l2l3::CGenerator::OfPort(*m_port1);
@@ -270,7 +300,7 @@ TEST_F(L2LearningStartFailures, AGeneratorThatCannotStartFailsThePhaseAfterItsCl
 
 // A port whose active PHY learning does not run on is left out with an error line, and learning goes on
 // without it.
-TEST_F(L2LearningStartFailures, APortThatCannotLearnIsLeftOutOnEitherSide) {
+TEST_F(L2LearningStartTimed, APortThatCannotLearnIsLeftOutOnEitherSide) {
     core::CPort& unsuitable = AddPort({.phyClass = 0x01029000});
     CStreamBlock& user = UserRawBlock();
     user.AddObject(unsuitable, {0, CStreamBlock::RELATION_EXPECTED_RX_PORT});
@@ -305,14 +335,17 @@ TEST_F(L2LearningStartFailures, APortThatCannotLearnIsLeftOutOnEitherSide) {
     }
 }
 
-TEST_F(L2LearningStartChassis, InSimulationModeNoWaitTakesPlaceAndTheRunSucceeds) {
+TEST_F(L2LearningStartTimed, InSimulationModeNoWaitTakesPlaceAndTheRunSucceeds) {
     framework::CZelSystem::Instance().SetInSimulationMode(true);
+    SlowLearning();
     CStreamBlock& user = UserRawBlock();
     const Snapshot before = UserState(user);
     CL2LearningStartCommand& start = NewStart(CL2LearningStartCommand::TX_RX);
+    const std::uint64_t startedMs = framework::CClock::NowMs();
 
     start.Execute(false);
 
+    EXPECT_LT(framework::CClock::NowMs() - startedMs, 10000u) << "the ten seconds of learning not waited for";
     EXPECT_EQ(start.GetL2LearningState(), CL2LearningStartCommand::SUCCESSFUL);
     EXPECT_EQ(UserState(user), before);
     EXPECT_TRUE(BlocksOf(*m_port2).empty());
