@@ -1,0 +1,89 @@
+// How a run of L2LearningStartCommand ends when it cannot learn: every failure leaves the command in state
+// FAILURE with the failure's text as its status and raises a command error.
+#include "CL2LearningStartCommand.h"
+#include "model/CL2LearningConfig.h"
+
+#include "support/ProjectBuilder.h"
+#include "support/ScopedLogCapture.h"
+
+#include <framework/CCommandErrorException.h>
+#include <framework/CSafePoint.h>
+#include <framework/CScriptableCreator.h>
+#include <l2l3/CStreamBlock.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace zel::arp::test {
+namespace {
+
+class L2LearningStartRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Config()) framework::CScriptableCreator::Create(CL2LearningConfig::CLASS_ID, &m_builder.Project());
+    }
+    void TearDown() override {
+        for (CL2LearningStartCommand* command : m_commands) command->MarkDelete(true, true);
+        if (!Config()) framework::CScriptableCreator::Create(CL2LearningConfig::CLASS_ID, &m_builder.Project());
+        framework::CSafePoint::Collect();
+    }
+    CL2LearningConfig* Config() {
+        return dynamic_cast<CL2LearningConfig*>(m_builder.Project().GetObject(CL2LearningConfig::CLASS_ID));
+    }
+    CL2LearningStartCommand& NewStart(std::uint16_t option, const std::vector<std::uint32_t>& handles) {
+        auto& command = *dynamic_cast<CL2LearningStartCommand*>(
+            framework::CScriptableCreator::Create("L2LearningStartCommand"));
+        m_commands.push_back(&command);
+        command.SetL2LearningOption(option);
+        command.GetHandleList().Clear();
+        for (std::uint32_t handle : handles) command.GetHandleList().Add(handle);
+        return command;
+    }
+
+    testsupport::ScopedLogCapture m_log;
+    testsupport::ProjectBuilder m_builder;
+    std::vector<CL2LearningStartCommand*> m_commands;
+};
+
+TEST_F(L2LearningStartRun, EveryFailureEndsInFailureWithItsTextAsStatus) {
+    core::CPort& port = m_builder.AddPort("//10.0.0.1/1/1");
+    core::CPort& other = m_builder.AddPort("//10.0.0.1/1/2");
+    l2l3::CStreamBlock& block = m_builder.AddStreamBlock(port);
+    core::CEmulatedDevice& device = m_builder.AddDevice(other);
+    const struct {
+        const char* what;
+        std::uint16_t option;
+        std::function<std::vector<std::uint32_t>()> prepare;
+        std::string status;
+    } cases[] = {
+        {"a handle of no object", CL2LearningStartCommand::TX_ONLY,
+         [] { return std::vector<std::uint32_t>{0x7fff0001}; }, "L2 Learning: Invalid handle"},
+        {"a receiver that is no port", CL2LearningStartCommand::RX_ONLY,
+         [&] {
+             block.AddObject(device, {0, l2l3::CStreamBlock::RELATION_EXPECTED_RX_PORT});
+             return std::vector<std::uint32_t>{block.GetObjectHandle()};
+         },
+         "Invalid port handle" + std::to_string(device.GetObjectHandle()) + " "},
+        {"no learning configuration", CL2LearningStartCommand::TX_ONLY,
+         [&] {
+             block.RemoveObject(device, {0, l2l3::CStreamBlock::RELATION_EXPECTED_RX_PORT});
+             Config()->MarkDelete(true, true);
+             return std::vector<std::uint32_t>{block.GetObjectHandle()};
+         },
+         "L2 learning:Validate: l2LearningConfig object is NULL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CL2LearningStartCommand& start = NewStart(c.option, c.prepare());
+
+        EXPECT_THROW(start.Execute(false), framework::CCommandErrorException);
+
+        EXPECT_EQ(start.GetL2LearningState(), CL2LearningStartCommand::FAILURE);
+        EXPECT_EQ(start.GetStatus(), c.status);
+    }
+}
+
+}  // namespace
+}  // namespace zel::arp::test
