@@ -1,7 +1,7 @@
 #include "CL2LearningStartCommand.h"
 
+#include "L2LearningStartCommandLog.h"
 #include "LearningCommonUtils.h"
-#include "LogCall.h"
 #include "learning/LearningLog.h"
 #include "model/CL2LearningConfig.h"
 
@@ -25,13 +25,7 @@ using framework::LOG_ERROR;
 using framework::LOG_INFO;
 using framework::LOG_WARN;
 
-inline constexpr LoggerName kDevLog{"content.learning.arp"};
-inline constexpr LoggerName kUserLog{"user.command"};
-constexpr LogTo<kDevLog> Dev;
-constexpr LogTo<kUserLog> User;
-constexpr LogToBoth<kDevLog, kUserLog> Both;
-
-const char* const kNoConfig = "L2 learning:Validate: l2LearningConfig object is NULL";
+using namespace l2_start_log;
 
 bool InSimulationMode() { return framework::CZelSystem::Instance().GetInSimulationMode(); }
 

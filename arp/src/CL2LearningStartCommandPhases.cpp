@@ -2,8 +2,8 @@
 // the clean-up with its save and restore steps, the apply and the stream-block count.
 #include "CL2LearningStartCommand.h"
 
+#include "L2LearningStartCommandLog.h"
 #include "LearningCommonUtils.h"
-#include "LogCall.h"
 #include "learning/LearningLog.h"
 #include "learning/PortGenerator.h"
 #include "model/CL2LearningConfig.h"
@@ -33,13 +33,7 @@ using framework::LOG_ERROR;
 using framework::LOG_INFO;
 using framework::LOG_WARN;
 
-inline constexpr LoggerName kDevLog{"content.learning.arp"};
-inline constexpr LoggerName kUserLog{"user.command"};
-constexpr LogTo<kDevLog> Dev;
-constexpr LogTo<kUserLog> User;
-constexpr LogToBoth<kDevLog, kUserLog> Both;
-
-const char* const kNoConfig = "L2 learning:Validate: l2LearningConfig object is NULL";
+using namespace l2_start_log;
 const char* const kSetUpFailed = "Config streamblock/generator for L2 Learning - failed";
 constexpr int kPollMs = 500;
 constexpr double kProgressEverySeconds = 30.0;

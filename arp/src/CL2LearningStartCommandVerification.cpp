@@ -2,7 +2,7 @@
 // command's transmit set sent, the counters unsubscribed and checked. Nothing of a learning run calls it.
 #include "CL2LearningStartCommand.h"
 
-#include "LogCall.h"
+#include "L2LearningStartCommandLog.h"
 
 #include <core/CResultDataSet.h>
 #include <core/CResultQuery.h>
@@ -21,8 +21,8 @@ namespace {
 
 using framework::LOG_INFO;
 
-inline constexpr LoggerName kDevLog{"content.learning.arp"};
-inline constexpr LoggerName kUserLog{"user.command"};
+using l2_start_log::kDevLog;
+using l2_start_log::kUserLog;
 
 struct WrapperTexts {
     framework::BLLLogger* logger;
