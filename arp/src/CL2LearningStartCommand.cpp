@@ -150,9 +150,7 @@ void CL2LearningStartCommand::CheckCancelled(const PortHandleSet& ports, int pha
     if (!GetProgressCancelled()) return;
     LogLearning(User.Logger(), LOG_INFO, Through::Text, cancelText);
     std::ostringstream errors;
-    if (CLearningCommonUtils::StopGeneratorOnPortSet(ports, errors)) return;
-    SetStatus(errors.str());
-    FailAfterCleanUp(phase, errors);
+    if (!CLearningCommonUtils::StopGeneratorOnPortSet(ports, errors)) FailAfterCleanUp(phase, errors);
 }
 
 void CL2LearningStartCommand::L2TxRxLearningAndVerificationHanlder(std::uint32_t repeatCount, std::uint32_t rate,

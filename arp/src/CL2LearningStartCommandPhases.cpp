@@ -146,10 +146,9 @@ void CL2LearningStartCommand::TransmitStrmBlkSet(int phase) {
         FailAfterCleanUp(phase, errors);
     }
     try {
-        const std::int32_t delayMs = L2LearningDelayInMs();
-        Dev(LOG_INFO, "L2 Learning: L2 Learning Delay is ", delayMs / 1000, " seconds.");
+        Dev(LOG_INFO, "L2 Learning: L2 Learning Delay is ", GetL2LearningDelayInSecond(), " seconds.");
         LogLearning(User.Logger(), LOG_INFO, Through::Text, "L2 Learning: StreamBlockStartCommand - starting ...");
-        StartStreamBlockSet(m_transmitStreamBlocks, delayMs);
+        StartStreamBlockSet(m_transmitStreamBlocks, L2LearningDelayInMs());
         LogLearning(User.Logger(), LOG_INFO, Through::Text, "L2 Learning: StreamBlockStartCommand - completed");
     } catch (const framework::CZelException& error) {
         AppendFailure(errors, "L2 Learning: StreamBlockStart command - Failed", error);
@@ -171,10 +170,7 @@ void CL2LearningStartCommand::WaitForGeneratorFinish(const PortHandleSet& ports,
         timeOut << "L2 learning: time out for waiting for genator stop after " << kWaitTimeoutSeconds
                 << " seconds wait - Now stopping generator\n";
         std::ostringstream errors;
-        if (!CLearningCommonUtils::StopGeneratorOnPortSet(ports, errors)) {
-            SetStatus(errors.str());
-            FailAfterCleanUp(phase, errors);
-        }
+        if (!CLearningCommonUtils::StopGeneratorOnPortSet(ports, errors)) FailAfterCleanUp(phase, errors);
         FailAfterCleanUp(phase, timeOut);
     }
     Both(LOG_INFO, "L2 Learning: Waiting for generator to stop - completed");

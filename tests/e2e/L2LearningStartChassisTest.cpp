@@ -13,6 +13,7 @@
 #include <framework/CClock.h>
 #include <framework/CCommandErrorException.h>
 #include <framework/CMetaProperty.h>
+#include <framework/LogLevel.h>
 #include <framework/LogRecord.h>
 #include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
@@ -257,6 +258,27 @@ TEST_F(L2LearningStartTimed, LearningBlocksMadeBeforeACreationFailsAreDeleted) {
     EXPECT_TRUE(BlocksOf(*m_port2).empty()) << "the learning block of the first is gone";
     EXPECT_TRUE(user.GetActive());
     EXPECT_TRUE(unreadable.GetActive());
+}
+
+TEST_F(L2LearningStartTimed, GeneratorsStillSendingAfterSevenDaysAreStoppedAndTheRunFails) {
+    CStreamBlock& user = UserRawBlock();
+    const Snapshot before = UserState(user);
+    LearningConfig().SetRepeatCount(0xFFFFFFFE);
+    LearningConfig().SetRate(1);
+    CL2LearningStartCommand& start = NewStart(CL2LearningStartCommand::TX_ONLY);
+    testsupport::ScopedLogCapture::Factory().SetLevel("user.command", framework::LOG_DEBUG);
+    Log().Clear();
+
+    EXPECT_EQ(FailedStatus(start),
+              "L2 learning: time out for waiting for genator stop after 604800 seconds wait - Now stopping generator\n");
+
+    EXPECT_FALSE(l2l3::CGenerator::OfPort(*m_port1)->IsRunning());
+    EXPECT_EQ(UserState(user), before);
+    std::vector<std::string> progress;
+    for (const framework::LogRecord& record : Log().Records())
+        if (record.logger == "user.command" && record.text.rfind("Waited ", 0) == 0) progress.push_back(record.text);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), "Waited 30.5 seconds to complete transmitting packets on 1 port(s)");
 }
 
 TEST_F(L2LearningStartTimed, ACancelDuringTheWaitStopsTheGeneratorsRestoresAndEndsInFailure) {
