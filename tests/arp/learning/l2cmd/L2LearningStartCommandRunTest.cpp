@@ -3,8 +3,7 @@
 #include "CL2LearningStartCommand.h"
 #include "model/CL2LearningConfig.h"
 
-#include "support/ProjectBuilder.h"
-#include "support/ScopedLogCapture.h"
+#include "arp/engine/LearningApplyFixture.h"
 
 #include <framework/CCommandErrorException.h>
 #include <framework/CSafePoint.h>
@@ -19,18 +18,18 @@
 namespace zel::arp::test {
 namespace {
 
-class L2LearningStartRun : public ::testing::Test {
+class L2LearningStartRun : public LearningApplyFixture {
 protected:
-    void SetUp() override {
-        if (!Config()) framework::CScriptableCreator::Create(CL2LearningConfig::CLASS_ID, &m_builder.Project());
-    }
     void TearDown() override {
         for (CL2LearningStartCommand* command : m_commands) command->MarkDelete(true, true);
-        if (!Config()) framework::CScriptableCreator::Create(CL2LearningConfig::CLASS_ID, &m_builder.Project());
+        // The project outlives the test.
+        if (!LearningConfig())
+            framework::CScriptableCreator::Create(CL2LearningConfig::CLASS_ID, &Builder().Project());
+        LearningApplyFixture::TearDown();
         framework::CSafePoint::Collect();
     }
-    CL2LearningConfig* Config() {
-        return dynamic_cast<CL2LearningConfig*>(m_builder.Project().GetObject(CL2LearningConfig::CLASS_ID));
+    CL2LearningConfig* LearningConfig() {
+        return dynamic_cast<CL2LearningConfig*>(Builder().Project().GetObject(CL2LearningConfig::CLASS_ID));
     }
     CL2LearningStartCommand& NewStart(std::uint16_t option, const std::vector<std::uint32_t>& handles) {
         auto& command = *dynamic_cast<CL2LearningStartCommand*>(
@@ -42,16 +41,14 @@ protected:
         return command;
     }
 
-    testsupport::ScopedLogCapture m_log;
-    testsupport::ProjectBuilder m_builder;
     std::vector<CL2LearningStartCommand*> m_commands;
 };
 
 TEST_F(L2LearningStartRun, EveryFailureEndsInFailureWithItsTextAsStatus) {
-    core::CPort& port = m_builder.AddPort("//10.0.0.1/1/1");
-    core::CPort& other = m_builder.AddPort("//10.0.0.1/1/2");
-    l2l3::CStreamBlock& block = m_builder.AddStreamBlock(port);
-    core::CEmulatedDevice& device = m_builder.AddDevice(other);
+    core::CPort& port = AddPort();
+    core::CPort& other = AddPort();
+    l2l3::CStreamBlock& block = Builder().AddStreamBlock(port);
+    core::CEmulatedDevice& device = Builder().AddDevice(other);
     const struct {
         const char* what;
         std::uint16_t option;
@@ -69,7 +66,7 @@ TEST_F(L2LearningStartRun, EveryFailureEndsInFailureWithItsTextAsStatus) {
         {"no learning configuration", CL2LearningStartCommand::TX_ONLY,
          [&] {
              block.RemoveObject(device, {0, l2l3::CStreamBlock::RELATION_EXPECTED_RX_PORT});
-             Config()->MarkDelete(true, true);
+             LearningConfig()->MarkDelete(true, true);
              return std::vector<std::uint32_t>{block.GetObjectHandle()};
          },
          "L2 learning:Validate: l2LearningConfig object is NULL"},
