@@ -9,6 +9,7 @@
 #include <framework/CSafePoint.h>
 #include <framework/CScriptableCreator.h>
 #include <l2l3/CStreamBlock.h>
+#include <l2l3/CTxStreamBlockResults.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,30 @@ TEST_F(L2LearningStartRun, EveryFailureEndsInFailureWithItsTextAsStatus) {
         EXPECT_EQ(start.GetL2LearningState(), CL2LearningStartCommand::FAILURE);
         EXPECT_EQ(start.GetStatus(), c.status);
     }
+}
+
+// The verification members in reach, as a caller of the exported interface reaches them.
+class VerifyingStart : public CL2LearningStartCommand {
+public:
+    using CL2LearningStartCommand::VerificationOnStreamBlockHandler;
+};
+
+TEST_F(L2LearningStartRun, ACounterOfAnotherBlockFailsTheVerificationWithTheWrappersText) {
+    core::CPort& port = AddPort();
+    l2l3::CStreamBlock& block = Builder().AddStreamBlock(port);
+    block.SetStreamBlockIndex(4);
+    auto& sent = dynamic_cast<l2l3::CTxStreamBlockResults&>(
+        *framework::CScriptableCreator::Create(l2l3::CTxStreamBlockResults::CLASS_ID, &block));
+    sent.SetBlockId(9);
+    auto* start = new VerifyingStart;
+
+    EXPECT_THROW(start->VerificationOnStreamBlockHandler({&block}, 10, 10000), framework::CCommandErrorException);
+
+    EXPECT_EQ(start->GetL2LearningState(), CL2LearningStartCommand::FAILURE);
+    EXPECT_EQ(start->GetStatus(),
+              "L2 Learning: VerificationOnStreamBlockCounter - Failed\n"
+              "L2 learning:Validate: L2 verification failed for incorrect stream block index\n\n");
+    start->MarkDelete(true, true);
 }
 
 }  // namespace
