@@ -47,6 +47,8 @@ public:
     static const framework::CMetaClass& GetMetaClassStatic();
     const framework::CMetaClass& GetMetaClass() const override;
     bool IsSingleton() const override { return false; }
+    // The command's reset, not the helper's.
+    using framework::CCommand::Reset;
 
     void SetL2LearningOption(std::uint16_t option) { Set(PROP_L2_LEARNING_OPTION, option); }
     std::uint16_t GetL2LearningOption() const { return GetU16(PROP_L2_LEARNING_OPTION); }

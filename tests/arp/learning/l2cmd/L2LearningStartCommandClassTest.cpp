@@ -135,7 +135,7 @@ TEST(L2LearningStartCommandClass, AFreshCommandHoldsTheDefaultsAndTheActiveProje
     EXPECT_EQ(command->Get("L2LearningOption"), "TX_RX");
     EXPECT_FALSE(command->IsSingleton());
     command->SetL2LearningState(CL2LearningStartCommand::FAILURE);
-    EXPECT_TRUE(command->framework::CCommand::Reset());
+    EXPECT_TRUE(command->Reset());
     EXPECT_EQ(command->GetL2LearningState(), CL2LearningStartCommand::IDLE);
     created->MarkDelete(true, true);
     framework::CSafePoint::Collect();
