@@ -66,9 +66,12 @@ protected:
     static CGeneratorConfig& GeneratorConfigOf(const core::CPort& port) {
         return *l2l3::CGenerator::OfPort(port)->GetGeneratorConfig();
     }
+    static CStreamBlock& EmptyBlock(core::CPort& port) {
+        return *dynamic_cast<CStreamBlock*>(framework::CScriptableCreator::Create(CStreamBlock::CLASS_ID, &port));
+    }
     // The user's raw block of its own Ethernet II header from the first port's kMac1 to kMac2.
     CStreamBlock& UserRawBlock() {
-        auto& block = *dynamic_cast<CStreamBlock*>(framework::CScriptableCreator::Create(CStreamBlock::CLASS_ID, m_port1));
+        CStreamBlock& block = EmptyBlock(*m_port1);
         framework::CScriptable* ethernet = framework::CScriptableCreator::Create("ethernet:EthernetII", &block);
         ethernet->SetName("eth1");
         ethernet->Set("srcMac", kMac1);
@@ -192,7 +195,9 @@ TEST_F(L2LearningStartChassis, TheDutLearnsTheSidesOfTheOptionAndTheUsersConfigu
 // A port that refuses to send whatever it is given.
 class RefusingTrafficPort : public l2l3::ITrafficPort {
 public:
-    void Start(const std::vector<CStreamBlock*>&) override { throw framework::CZelRunTimeError("port cannot send", true); }
+    void Start(const std::vector<CStreamBlock*>&) override {
+        throw framework::CZelRunTimeError("port cannot send", true);
+    }
     void Stop() override {}
     bool IsTransmitting() override { return false; }
 };
@@ -270,7 +275,8 @@ TEST_F(L2LearningStartTimed, GeneratorsStillSendingAfterSevenDaysAreStoppedAndTh
     Log().Clear();
 
     EXPECT_EQ(FailedStatus(start),
-              "L2 learning: time out for waiting for genator stop after 604800 seconds wait - Now stopping generator\n");
+              "L2 learning: time out for waiting for genator stop after 604800 seconds wait - Now stopping "
+              "generator\n");
 
     EXPECT_FALSE(l2l3::CGenerator::OfPort(*m_port1)->IsRunning());
     EXPECT_EQ(UserState(user), before);
@@ -326,7 +332,7 @@ TEST_F(L2LearningStartTimed, APortThatCannotLearnIsLeftOutOnEitherSide) {
     core::CPort& unsuitable = AddPort({.phyClass = 0x01029000});
     CStreamBlock& user = UserRawBlock();
     user.AddObject(unsuitable, {0, CStreamBlock::RELATION_EXPECTED_RX_PORT});
-    auto& own = *dynamic_cast<CStreamBlock*>(framework::CScriptableCreator::Create(CStreamBlock::CLASS_ID, &unsuitable));
+    CStreamBlock& own = EmptyBlock(unsuitable);
     const std::string leftOut = "ERROR user.command: Unsuitable port active phy for L2 Learning - ignored, handle " +
                                 std::to_string(unsuitable.GetObjectHandle());
     const struct {
