@@ -10,6 +10,7 @@
 #include "CArpNdStopCommand.h"
 #include "CArpNdUpdateArpCacheCommand.h"
 #include "CArpNdVerifyResolvedCommand.h"
+#include "CL2LearningStartCommand.h"
 #include "CL2LearningStopCommand.h"
 #include "CPingStartCommand.h"
 #include "CPingStopCommand.h"
@@ -53,6 +54,7 @@ void CreateAutoStartManager() { ArpNdAutoStartManager::Instance(); }
 [[maybe_unused]] const CMetaClass& g_l2LearningConfig = CL2LearningConfig::GetMetaClassStatic();
 const ApplyHandlerRegistrar g_applyL2LearningConfig("ApplyL2LearningConfig", "DEFAULT", false, core::CPort::CLASS_ID,
                                                     ApplyHandlerRegistrar::Handler(&ApplyL2LearningConfig));
+[[maybe_unused]] const CMetaClass& g_l2LearningStartCommand = CL2LearningStartCommand::GetMetaClassStatic();
 [[maybe_unused]] const CMetaClass& g_l2LearningStopCommand = CL2LearningStopCommand::GetMetaClassStatic();
 const ApplyHandlerRegistrar g_applyLearningDb("ArpNd:LearningDb", "Learning", false, framework::CProject::CLASS_ID,
                                               ApplyHandlerRegistrar::Handler(&CLearningDb::OnApply));

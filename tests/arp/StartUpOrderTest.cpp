@@ -31,6 +31,7 @@ TEST(StartUpOrder, ClassesRegisterInTheClassTableOrder) {
         {0x0900F000, "ArpNdUpdateArpCacheCommand"},
         {0x09010000, "ArpNdVerifyResolvedCommand"},
         {0x09001000, "L2LearningConfig"},
+        {0x09007000, "L2LearningStartCommand"},
         {0x09008000, "L2LearningStopCommand"},
         {0x09006000, "PingReport"},
         {0x09009000, "PingStartCommand"},

@@ -329,6 +329,47 @@ protected:
     // Burst size count + 1 (16 bits), load rate frames per second.
     static void SetL3LearningFrameSettings(l2l3::CStreamBlock& streamBlock, unsigned int rate, unsigned int count);
 
+    // ---- Receive side of L2 learning: the tables of the receive ports of the user's stream blocks
+    // (CLearningCommandHelperRxSetup.cpp), the learning stream blocks made from them and their ports'
+    // generators set up.
+public:
+    // Per receive port, the raw stream blocks that reach it.
+    using RxPortStreamBlockMap = HandleOrderedMap<core::CPort, StreamBlockSet>;
+    using EncapNameMap = std::map<std::string, framework::CScriptable*>;
+    // Per receive port and encapsulation name, the first bound stream block met.
+    using EncapStreamBlockTable = HandleOrderedMap<framework::CScriptable, EncapNameMap>;
+    // Per receive port and encapsulation name, every destination endpoint there.
+    using DstEncapTable = HandleOrderedMap<framework::CScriptable,
+                                           std::map<std::string, HandleOrderedSet<framework::CScriptable>>>;
+    // Per receive port and encapsulation name, the first source endpoint met.
+    using SrcEncapTable = HandleOrderedMap<framework::CScriptable, EncapNameMap>;
+    struct RxLearningTables {
+        RxPortStreamBlockMap rxPortMap;
+        EncapStreamBlockTable encapStreamBlocks;
+        DstEncapTable dstEncap;
+        SrcEncapTable srcEncap;
+    };
+
+protected:
+    // Adds the receive ports of the transmit port's stream blocks to the tables; ports with an unsuitable
+    // PHY and endpoints without a port are logged and left out (the latter counted).
+    static void PrepareConfigForL2RxLearning(core::CPort* txPort, const StreamBlockSet& streamBlocks,
+                                             RxPortStreamBlockMap& rxPortMap, EncapStreamBlockTable& encapStreamBlocks,
+                                             DstEncapTable& dstEncap, SrcEncapTable& srcEncap);
+    // One learning stream block per raw stream block and receive port, and per receive port and
+    // encapsulation name of the bound ones, each added to txSet as soon as it exists.
+    static void CreateStrmBlkForL2RxLearning(const RxPortStreamBlockMap& rxPortMap,
+                                             const EncapStreamBlockTable& encapStreamBlocks, StreamBlockSet& txSet,
+                                             const DstEncapTable& dstEncap, const SrcEncapTable& srcEncap);
+    // Learning frame, burst and load settings on txSet's stream blocks, which join createdSet; their
+    // ports' generators saved and set for learning once each.
+    static void SaveConfigGeneratorForL2RxLearning(std::uint32_t repeatCount, std::uint32_t rate,
+                                                   const StreamBlockSet& txSet, StreamBlockSet& createdSet,
+                                                   GeneratorConfigMap& savedGenerators);
+    static void RefreshStreamBlockSet(const StreamBlockSet& streamBlocks);
+    // Zeroes the two receive-side endpoint counters.
+    static void ResetL2RxLearningSetup();
+
 private:
     // The learning-common object's routines use the helper's checks and generator set-up.
     friend class CLearningCommon;
