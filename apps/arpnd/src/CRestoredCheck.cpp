@@ -24,9 +24,11 @@ std::string Text(bool value) { return value ? "true" : "false"; }
 
 std::string Text(std::uint32_t value) { return std::to_string(value); }
 
+// A deleted object stays in the registry until the next safe point; it is gone all the same.
 template <typename T>
 T* Find(framework::StcHandle handle) {
-    return framework::ScriptableCast<T>(framework::CHandleRegistry::Instance().Find(handle));
+    framework::CScriptable* found = framework::CHandleRegistry::Instance().Find(handle);
+    return found && !found->IsDeleted() ? framework::ScriptableCast<T>(found) : nullptr;
 }
 
 std::vector<std::pair<std::string, std::string>> StreamBlockSettings(const l2l3::CStreamBlock& block) {
