@@ -1,6 +1,7 @@
 // The main job's L2 learning side: the scenario's L2LearningConfig settings on the project's object, and
 // what the report shows once an L2 learning command ran: the device under test's MAC table by station,
 // and whether each stream block and port generator got its settings back.
+#include "HostObjects.h"
 #include "arpnd/CHostProject.h"
 #include "arpnd/CReportPrinter.h"
 #include "arpnd/CRestoredCheck.h"
@@ -10,7 +11,6 @@
 #include <framework/CClock.h>
 #include <framework/CProject.h>
 #include <framework/CScriptableCreator.h>
-#include <l2l3/CGenerator.h>
 #include <l2l3/CGeneratorConfig.h>
 #include <l2l3/CStreamBlock.h>
 
@@ -85,13 +85,9 @@ std::vector<std::uint8_t> FrameFrom(const char* source, std::uint16_t vlan) {
 
 class ArpndL2LearningScene : public ::testing::Test {
 public:
-    l2l3::CStreamBlock& Block(const std::string& name) const {
-        for (const CHostProject::StreamBlockEntry& entry : m_project.StreamBlocks())
-            if (entry.name == name) return static_cast<l2l3::CStreamBlock&>(*entry.block);
-        throw std::out_of_range(name);
-    }
+    l2l3::CStreamBlock& Block(const std::string& name) const { return StreamBlockNamed(m_project, name); }
     l2l3::CGeneratorConfig& Generator(const std::string& port) const {
-        return *l2l3::CGenerator::OfPort(m_project.PortNamed(port))->GetGeneratorConfig();
+        return *GeneratorOf(m_project, port).GetGeneratorConfig();
     }
 
 protected:
