@@ -79,7 +79,8 @@ void PrintL2Learning(const RunReport& report, std::ostream& out) {
     if (!Ran(report, {"L2Learning"})) return;
     CTextTable learned({"VLAN", "MAC", "Port", "Station"});
     for (const LearnedMac& entry : report.learnedMacs)
-        learned.AddRow({std::to_string(entry.vlan), entry.mac, entry.port, entry.station.empty() ? "-" : entry.station});
+        learned.AddRow(
+            {std::to_string(entry.vlan), entry.mac, entry.port, entry.station.empty() ? "-" : entry.station});
     out << "Learned MACs\n";
     learned.Print(out);
     out << '\n';

@@ -200,7 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Active", [](const Scene& s) { s.Block("eastToWest").SetActive(false); }, "eastToWest",
                    "Active true -> false"},
         ChangeCase{"FrameLengthMode",
-                   [](const Scene& s) { s.Block("westToEast").SetFrameLengthMode(l2l3::CStreamBlock::FRAME_LENGTH_INCR); },
+                   [](const Scene& s) {
+                       s.Block("westToEast").SetFrameLengthMode(l2l3::CStreamBlock::FRAME_LENGTH_INCR);
+                   },
                    "westToEast", "FrameLengthMode 1 -> 2"},
         ChangeCase{"FixedFrameLength", [](const Scene& s) { s.Block("eastToWest").SetFixedFrameLength(256); },
                    "eastToWest", "FixedFrameLength 128 -> 256"},
@@ -217,17 +219,22 @@ INSTANTIATE_TEST_SUITE_P(
         // A block the learning makes is none of the user's: it does not show.
         ChangeCase{"BlockCreated",
                    [](const Scene& s) {
-                       framework::CScriptableCreator::Create(l2l3::CStreamBlock::CLASS_ID, &s.m_project.PortNamed("p1"));
+                       core::CPort& port = s.m_project.PortNamed("p1");
+                       framework::CScriptableCreator::Create(l2l3::CStreamBlock::CLASS_ID, &port);
                    },
                    "", ""},
         ChangeCase{"DurationMode",
-                   [](const Scene& s) { s.Generator("p1").SetDurationMode(l2l3::CGeneratorConfig::DURATION_CONTINUOUS); },
+                   [](const Scene& s) {
+                       s.Generator("p1").SetDurationMode(l2l3::CGeneratorConfig::DURATION_CONTINUOUS);
+                   },
                    "p1", "DurationMode 1 -> 0"},
         ChangeCase{"Duration", [](const Scene& s) { s.Generator("p1").SetDuration(3); }, "p1", "Duration 2 -> 3"},
         ChangeCase{"GeneratorLoad", [](const Scene& s) { s.Generator("p1").SetFixedLoad(1000); }, "p1",
                    "FixedLoad 50 -> 1000"},
         ChangeCase{"GeneratorLoadUnit",
-                   [](const Scene& s) { s.Generator("p2").SetLoadUnit(l2l3::CGeneratorConfig::LOAD_FRAMES_PER_SECOND); },
+                   [](const Scene& s) {
+                       s.Generator("p2").SetLoadUnit(l2l3::CGeneratorConfig::LOAD_FRAMES_PER_SECOND);
+                   },
                    "p2", "LoadUnit 0 -> 1"},
         ChangeCase{"GeneratorBurst", [](const Scene& s) { s.Generator("p1").SetBurstSize(6); }, "p1",
                    "BurstSize 4 -> 6"},
