@@ -82,7 +82,8 @@ void CHostProject::Build(const Scenario& scenario) {
     for (const StreamBlock& block : scenario.streamBlocks) AddStreamBlock(block, *devices.at(block.source));
     for (const auto& [block, members] : scenario.deviceBlocks)
         if (members.size() > 1) m_handles[block] = Handles(members);
-    Configure(scenario.file, scenario.arpNdConfig);
+    Configure(scenario.file, "ArpNdConfig", scenario.arpNdConfig);
+    Configure(scenario.file, "L2LearningConfig", scenario.l2LearningConfig);
     Connect(scenario, devices);
 }
 
@@ -129,20 +130,21 @@ void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source)
         if (entry.device == source.name && entry.ipv6 == ipv6) block.AddSourceBinding(*entry.ipLayer);
 }
 
-framework::CScriptable& CHostProject::ArpNdConfig() const {
-    framework::CScriptable* config = Project().GetObject("ArpNdConfig");
-    if (!config) throw framework::CZelRunTimeError("The project has no ArpNdConfig: is the plug-in loaded?");
+framework::CScriptable& CHostProject::Config(const std::string& className) {
+    framework::CScriptable* config = Project().GetObject(className);
+    if (!config) throw framework::CZelRunTimeError("The project has no " + className + ": is the plug-in loaded?");
     return *config;
 }
 
-void CHostProject::Configure(const std::string& file, const std::vector<Setting>& settings) {
+void CHostProject::Configure(const std::string& file, const std::string& className,
+                             const std::vector<Setting>& settings) {
     if (settings.empty()) return;
-    framework::CScriptable& config = ArpNdConfig();
+    framework::CScriptable& config = Config(className);
     for (const Setting& setting : settings) {
         try {
             const std::string previous = config.Get(setting.name);
             config.Set(setting.name, setting.text);
-            m_previousSettings.emplace_back(setting.name, previous);
+            m_previousSettings.push_back({className, setting.name, previous});
         } catch (const framework::CZelException& error) {
             throw CScenarioError(file, setting.place, error.what());
         }
@@ -181,6 +183,12 @@ bool CHostProject::IsStreamBlock(const std::string& name) const {
                        [&name](const StreamBlockEntry& entry) { return entry.name == name; });
 }
 
+std::string CHostProject::PortName(framework::StcHandle handle) const {
+    for (const PortEntry& entry : m_ports)
+        if (entry.port->GetObjectHandle() == handle) return entry.name;
+    return "handle " + std::to_string(handle);
+}
+
 chassis::CNeighbourScript& CHostProject::NeighbourScript(const std::string& port, std::uint16_t vlan,
                                                    const chassis::AnyIpAddress& address) const {
     return m_chassis->Dut(PortNamed(port)).Neighbour(VlanStack(vlan), address);
@@ -208,7 +216,7 @@ void CHostProject::TearDown() noexcept {
                 object->MarkDelete(true, true);
         core::CApplyToILCommand::ApplyConfiguration();
         for (auto previous = m_previousSettings.rbegin(); previous != m_previousSettings.rend(); ++previous)
-            ArpNdConfig().Set(previous->first, previous->second);
+            Config(previous->config).Set(previous->name, previous->text);
     } catch (const std::exception&) {
         // Taking a project down must not throw; what is left goes with the process.
     }

@@ -74,6 +74,39 @@ void PrintTraffic(const RunReport& report, std::ostream& out) {
     out << '\n';
 }
 
+// The "Learned MACs" and "Restored" tables, printed when an L2 learning command ran.
+void PrintL2Learning(const RunReport& report, std::ostream& out) {
+    if (!Ran(report, {"L2Learning"})) return;
+    CTextTable learned({"VLAN", "MAC", "Port", "Station"});
+    for (const LearnedMac& entry : report.learnedMacs)
+        learned.AddRow(
+            {std::to_string(entry.vlan), entry.mac, entry.port, entry.station.empty() ? "-" : entry.station});
+    out << "Learned MACs\n";
+    learned.Print(out);
+    out << '\n';
+    CTextTable restored({"Object", "Name", "Settings"});
+    for (const RestoredOutcome& entry : report.restored)
+        restored.AddRow({entry.object, entry.name, entry.changed.empty() ? "restored" : "changed: " + entry.changed});
+    out << "Restored\n";
+    restored.Print(out);
+    out << '\n';
+}
+
+// "learnedMacs" and "restored", when an L2 learning command ran.
+void AddL2Learning(const RunReport& report, nlohmann::ordered_json& document) {
+    if (!Ran(report, {"L2Learning"})) return;
+    document["learnedMacs"] = nlohmann::ordered_json::array();
+    for (const LearnedMac& entry : report.learnedMacs)
+        document["learnedMacs"].push_back(
+            {{"vlan", entry.vlan}, {"mac", entry.mac}, {"port", entry.port}, {"station", entry.station}});
+    document["restored"] = nlohmann::ordered_json::array();
+    for (const RestoredOutcome& entry : report.restored)
+        document["restored"].push_back({{"object", entry.object},
+                                        {"name", entry.name},
+                                        {"restored", entry.changed.empty()},
+                                        {"changed", entry.changed}});
+}
+
 // A stream block's entry: its resolution, the frames it sent ("txFrames") and those each port received
 // ("rxFrames").
 nlohmann::ordered_json StreamBlockJson(const StreamBlockOutcome& block) {
@@ -134,6 +167,7 @@ void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
     CArpCacheView::PrintTable(report, out);
     PrintPing(report, out);
     PrintTraffic(report, out);
+    PrintL2Learning(report, out);
     CTextTable commands({"Command", "Result", "Status"});
     for (const CommandOutcome& command : report.commands)
         commands.AddRow({command.className, command.succeeded ? "succeeded" : "failed", command.status});
@@ -170,6 +204,7 @@ void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out, bool 
     document["streamBlocks"] = nlohmann::ordered_json::array();
     for (const StreamBlockOutcome& block : report.streamBlocks)
         document["streamBlocks"].push_back(StreamBlockJson(block));
+    AddL2Learning(report, document);
     if (withPingOutput) AddPingOutput(report, document);
     out << document.dump(2) << '\n';
 }

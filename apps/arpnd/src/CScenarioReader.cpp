@@ -245,7 +245,7 @@ Scenario CScenarioReader::Read(const std::string& text, const std::string& file)
 }
 
 void CScenarioReader::ReadTop(const CJsonNode& top) {
-    top.ExpectObject({"ports", "devices", "streamBlocks", "arpNdConfig", "commands", "events"});
+    top.ExpectObject({"ports", "devices", "streamBlocks", "arpNdConfig", "l2LearningConfig", "commands", "events"});
     const auto ports = top.Member("ports").Elements();
     if (ports.empty()) top.Member("ports").Fail("a scenario needs at least one port");
     CheckTotals(top);
@@ -255,6 +255,7 @@ void CScenarioReader::ReadTop(const CJsonNode& top) {
     if (const auto blocks = top.Find("streamBlocks"))
         for (const CJsonNode& block : blocks->Elements()) ReadStreamBlock(block);
     if (const auto config = top.Find("arpNdConfig")) m_scenario.arpNdConfig = ReadSettings(*config);
+    if (const auto config = top.Find("l2LearningConfig")) m_scenario.l2LearningConfig = ReadSettings(*config);
     if (const auto commands = top.Find("commands")) {
         for (const CJsonNode& command : commands->Elements()) ReadCommand(command);
     } else {

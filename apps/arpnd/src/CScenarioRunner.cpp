@@ -48,7 +48,8 @@ bool HasProperty(const framework::CScriptable& object, const std::string& name) 
 // What says that a command which ended without an exception failed all the same: its result state or
 // its check's verdict; empty when nothing does.
 std::string FailedResult(const framework::CCommand& command) {
-    const std::pair<const char*, const char*> failedStates[] = {{"ArpNdState", "FAILURE"}, {"ArpCacheState", "FAILED"}};
+    const std::pair<const char*, const char*> failedStates[] = {
+        {"ArpNdState", "FAILURE"}, {"ArpCacheState", "FAILED"}, {"L2LearningState", "FAILURE"}};
     for (const auto& [property, failed] : failedStates)
         if (HasProperty(command, property) && command.Get(property) == failed)
             return std::string(property) + " is " + failed;
@@ -100,7 +101,7 @@ std::string ResolveStateName(const std::string& state) {
 }  // namespace
 
 CScenarioRunner::CScenarioRunner(const Scenario& scenario, CHostProject& project)
-    : m_project(project), m_events(scenario.events, project) {
+    : m_project(project), m_events(scenario.events, project), m_learnedMacs(scenario) {
     try {
         for (const Command& spec : scenario.commands) m_commands.push_back(Prepare(scenario, spec));
     } catch (...) {
@@ -148,6 +149,7 @@ RunReport CScenarioRunner::Run() {
         report.interfaces.push_back(ReadInterface(entry));
     for (const CHostProject::StreamBlockEntry& entry : m_project.StreamBlocks())
         report.streamBlocks.push_back(ReadStreamBlock(entry));
+    ReadL2Learning(report);
     ReportSkippedPorts(report);
     return report;
 }
@@ -159,9 +161,16 @@ void CScenarioRunner::RunCommands(RunReport& report) {
         if (!command) continue;
         CJobProgress::Phase("Running command " + std::to_string(i + 1) + " of " + std::to_string(m_commands.size()) +
                             ": " + command->GetMetaClass().GetName());
+        if (!m_restored && command->GetMetaClass().GetName().starts_with("L2Learning")) m_restored.emplace(m_project);
         report.commands.push_back(Execute(*command));
         NoteBackgroundWait(*command, report.commands.size() - 1);
     }
+}
+
+void CScenarioRunner::ReadL2Learning(RunReport& report) const {
+    if (!m_restored) return;
+    report.learnedMacs = m_learnedMacs.Read(m_project);
+    report.restored = m_restored->Compare();
 }
 
 void CScenarioRunner::NoteBackgroundWait(const framework::CCommand& command, std::size_t outcome) {
@@ -247,14 +256,8 @@ StreamBlockOutcome CScenarioRunner::ReadStreamBlock(const CHostProject::StreamBl
     if (!sent) return outcome;
     outcome.transmitted = sent->GetFrameCount();
     for (const l2l3::CRxStreamBlockResults* received : sent->GetRxResults())
-        outcome.received.push_back({PortName(received->GetPortHandle()), received->GetFrameCount()});
+        outcome.received.push_back({m_project.PortName(received->GetPortHandle()), received->GetFrameCount()});
     return outcome;
-}
-
-std::string CScenarioRunner::PortName(framework::StcHandle handle) const {
-    for (const CHostProject::PortEntry& entry : m_project.Ports())
-        if (entry.port->GetObjectHandle() == handle) return entry.name;
-    return "handle " + std::to_string(handle);
 }
 
 InterfaceOutcome CScenarioRunner::ReadInterface(const CHostProject::InterfaceEntry& entry) const {

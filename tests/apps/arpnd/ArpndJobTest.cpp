@@ -374,6 +374,14 @@ INSTANTIATE_TEST_SUITE_P(
         HostRefusalCase{"UnknownConfigSetting", R"(, "arpNdConfig": {"Bogus": 1})", "/arpNdConfig/Bogus", ""},
         HostRefusalCase{"ConfigValueOutOfRange", R"(, "arpNdConfig": {"RetryCount": 101})", "/arpNdConfig/RetryCount",
                         ""},
+        HostRefusalCase{"UnknownL2LearningSetting", R"(, "l2LearningConfig": {"RetryCount": 1})",
+                        "/l2LearningConfig/RetryCount", ""},
+        HostRefusalCase{"L2LearningValueNotInItsEnumeration", R"(, "l2LearningConfig": {"L2FrameSize": "HUGE"})",
+                        "/l2LearningConfig/L2FrameSize", ""},
+        HostRefusalCase{"UnknownL2LearningStopProperty",
+                        R"(, "commands": [{"command": "L2LearningStopCommand",
+                                           "properties": {"L2LearningOption": 0}}])",
+                        "/commands/0/properties/L2LearningOption", ""},
         HostRefusalCase{"GeneratorOfADevice",
                         R"(, "commands": [{"command": "GeneratorStartCommand", "handles": ["p1", "h-1"]}])",
                         "/commands/0/handles/1", "GeneratorList takes ports' generators: \"h-1\" is not a port"},
@@ -381,6 +389,53 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(, "events": [{"atMs": 10, "kind": "neighbourSilent", "port": "p1", "neighbour": "10.1.9.1"}])",
                         "/events/0/neighbour", "port \"p1\" has no neighbour 10.1.9.1 on VLAN 0"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Two ports whose devices resolve their gateways (the device under test learns them from their ARP), a
+// stream block on p1, then an L2 learning stop on the names given.
+std::string L2LearningStop(const std::string& handles) {
+    return R"({
+      "ports": [{"name": "p1", "neighbours": [{"address": "10.3.0.1", "mac": "02:10:92:00:02:a1"}]},
+                {"name": "p2", "neighbours": [{"address": "10.4.0.1", "mac": "02:10:92:00:02:a2"}]}],
+      "devices": [{"name": "near", "port": "p1", "mac": "02:10:92:00:02:01",
+                   "ipv4": {"address": "10.3.0.10", "gateway": "10.3.0.1"}},
+                  {"name": "far", "port": "p2", "mac": "02:10:92:00:02:02",
+                   "ipv4": {"address": "10.4.0.10", "gateway": "10.4.0.1"}}],
+      "streamBlocks": [{"name": "toFar", "port": "p1", "source": "near", "destinations": ["10.3.0.1"]}],
+      "commands": [{"command": "ArpNdStartCommand"},
+                   {"command": "L2LearningStopCommand", "handles": )" +
+           handles + "}]}";
+}
+
+TEST(ArpndJob, L2LearningStopRunsFromTheScenarioAndItsFailureExitsOne) {
+    const struct {
+        const char* label;
+        const char* handles;
+        int status;
+        const char* commandRow;
+        const char* err;
+    } cases[] = {
+        {"ports_and_blocks", R"(["p1", "toFar"])", CArpndJob::EXIT_SUCCEEDED, "L2LearningStopCommand  succeeded\n", ""},
+        {"a_device", R"(["far"])", CArpndJob::EXIT_FAILED,
+         "L2LearningStopCommand  failed     Invalid type of handle - Only support on Stream Block or Port,  hnd(",
+         "arpnd: L2LearningStopCommand failed: Invalid type of handle - Only support on Stream Block or Port"},
+    };
+    for (const auto& c : cases) {
+        const JobRun run = RunJob(WriteScenario(std::string("l2_stop_") + c.label, L2LearningStop(c.handles)));
+        EXPECT_EQ(run.status, c.status) << c.label << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.out, "Learned MACs\n"
+                                      "VLAN  MAC                Port  Station\n"
+                                      "0     02:10:92:00:02:01  p1    near\n"
+                                      "0     02:10:92:00:02:02  p2    far\n\n"
+                                      "Restored\n"
+                                      "Object        Name   Settings\n"
+                                      "stream block  toFar  restored\n"
+                                      "generator     p1     restored\n"
+                                      "generator     p2     restored\n"))
+            << c.label << "\n" << run.out;
+        EXPECT_TRUE(Contains(run.out, c.commandRow)) << c.label << "\n" << run.out;
+        EXPECT_TRUE(Contains(run.err, c.err)) << c.label << "\n" << run.err;
+    }
+}
 
 TEST(ArpndJob, UnreadableScenarioExitsTwo) {
     const std::string broken = WriteScenario("broken", "{\"ports\": [}");

@@ -1,6 +1,7 @@
 // The main job's traffic: a scenario's generator and stream-block settings and frame text on the host
 // objects, the generator and stream-block commands' lists filled from names, and each stream block's
 // transmitted and received frame counts read from its results into the table and the JSON.
+#include "HostObjects.h"
 #include "arpnd/CArpndJob.h"
 #include "arpnd/CCommandHandles.h"
 #include "arpnd/CHostProject.h"
@@ -56,14 +57,8 @@ const std::string kTraffic = R"({
 
 class ArpndTraffic : public ::testing::Test {
 protected:
-    l2l3::CStreamBlock& Block(const std::string& name) const {
-        for (const CHostProject::StreamBlockEntry& entry : m_project.StreamBlocks())
-            if (entry.name == name) return static_cast<l2l3::CStreamBlock&>(*entry.block);
-        throw std::out_of_range(name);
-    }
-    l2l3::CGenerator& Generator(const std::string& port) const {
-        return *l2l3::CGenerator::OfPort(m_project.PortNamed(port));
-    }
+    l2l3::CStreamBlock& Block(const std::string& name) const { return StreamBlockNamed(m_project, name); }
+    l2l3::CGenerator& Generator(const std::string& port) const { return GeneratorOf(m_project, port); }
     std::string GeneratorHandle(const std::string& port) const {
         return std::to_string(Generator(port).GetObjectHandle());
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -166,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "/commands/0/properties/ForceArp", "expected a string, number or boolean"},
         RefusedCase{"ConfigKeyEscapedInPointer", WithPorts(R"(, "arpNdConfig": {"a/b": null})"),
                     "/arpNdConfig/a~1b", "expected a string, number or boolean"},
+        RefusedCase{"L2LearningConfigNotAnObject", WithPorts(R"(, "l2LearningConfig": ["Rate", 100])"),
+                    "/l2LearningConfig", "expected an object, found "},
+        RefusedCase{"L2LearningSettingObject", WithPorts(R"(, "l2LearningConfig": {"Rate": {"fps": 100}})"),
+                    "/l2LearningConfig/Rate", "expected a string, number or boolean"},
         RefusedCase{"Ipv4AddressBlockPastTheTop", Refused("ipv4_address_past_top.json"), "/devices/0/ipv4/address",
                     "member 3 runs past the top of the range: 255.255.255.254 + 2 x 0.0.0.1"},
         RefusedCase{"Ipv4GatewayBlockPastTheTop", Refused("ipv4_gateway_past_top.json"), "/devices/0/ipv4/gateway",
@@ -431,6 +436,24 @@ TEST(ScenarioReader, SettingsBecomeHostTextWithTheirPlaces) {
     // A list element with a space keeps together as the host's list text.
     EXPECT_EQ(command.properties[2].text, "{x y} true");
     EXPECT_EQ(command.properties[2].place, "/commands/0/properties/Report");
+}
+
+// The L2 learning configuration is read as the ARP/ND one, and each keeps to its own list.
+TEST(ScenarioReader, L2LearningConfigSettingsKeepTheirOwnPlaces) {
+    const Scenario scenario = CScenarioReader::Read(WithPorts(R"(, "arpNdConfig": {"RetryCount": 2},
+        "l2LearningConfig": {"Rate": 250, "EnableVerification": true, "L2FrameSize": "FIXED",
+                             "VerificationFrameRate": [1, 2]})"),
+                                                    kFile);
+    ASSERT_EQ(scenario.arpNdConfig.size(), 1u);
+    std::map<std::string, std::pair<std::string, std::string>> config;
+    for (const Setting& setting : scenario.l2LearningConfig) config[setting.name] = {setting.text, setting.place};
+    const std::map<std::string, std::pair<std::string, std::string>> expected = {
+        {"Rate", {"250", "/l2LearningConfig/Rate"}},
+        {"EnableVerification", {"true", "/l2LearningConfig/EnableVerification"}},
+        {"L2FrameSize", {"FIXED", "/l2LearningConfig/L2FrameSize"}},
+        {"VerificationFrameRate", {"1 2", "/l2LearningConfig/VerificationFrameRate"}}};
+    EXPECT_EQ(config, expected);
+    EXPECT_TRUE(CScenarioReader::Read(WithPorts(""), kFile).l2LearningConfig.empty());
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The host project of a scenario: its ports (with their PHYs and link states), emulated devices with
-// their interface stacks, stream blocks and ArpNdConfig settings, built under the active project, and
-// every port connected to its own simulated chassis port with the device under test the scenario
-// describes. It talks to the plug-in's objects by class and property name only.
+// their interface stacks, stream blocks and ArpNdConfig and L2LearningConfig settings, built under the
+// active project, and every port connected to its own simulated chassis port with the device under test
+// the scenario describes. It talks to the plug-in's objects by class and property name only.
 //
 // On destruction it takes the ports offline and applies (so the learning records go while the chassis
 // still answers), disconnects the chassis, deletes what it made, applies again and puts the
-// ArpNdConfig settings it changed back, so a process can build one scenario after another.
+// configuration settings it changed back, so a process can build one scenario after another.
 #pragma once
 
 #include "arpnd/Scenario.h"
@@ -61,6 +61,10 @@ public:
     // The port of that name; null for another name.
     core::CPort* FindPort(const std::string& name) const;
     bool IsStreamBlock(const std::string& name) const;
+    // The scenario's name of the port of that handle; "handle <n>" for another handle.
+    std::string PortName(framework::StcHandle handle) const;
+    // The device under test's switch between the ports, each on it under its port's handle.
+    chassis::CSwitchFabric& Fabric() const noexcept { return m_chassis->Fabric(); }
     // The script of a neighbour of the device under test behind a port (std::out_of_range for none),
     // and what the neighbour saw (null for none).
     chassis::CNeighbourScript& NeighbourScript(const std::string& port, std::uint16_t vlan,
@@ -77,11 +81,12 @@ private:
     void AddPort(const Port& spec);
     void AddDevice(const Device& spec);
     void AddStreamBlock(const StreamBlock& spec, const Device& source);
-    void Configure(const std::string& file, const std::vector<Setting>& settings);
+    // Sets the project's configuration object of that class.
+    void Configure(const std::string& file, const std::string& className, const std::vector<Setting>& settings);
     void Connect(const Scenario& scenario, const DeviceSpecs& devices);
     void TearDown() noexcept;
     framework::CScriptable& Remember(framework::CScriptable& object, const std::string& name);
-    framework::CScriptable& ArpNdConfig() const;
+    static framework::CScriptable& Config(const std::string& className);
 
     std::unique_ptr<chassis::CSimulatedChassis> m_chassis;
     stack::CInterfaceStackBuilder m_stacks;
@@ -92,8 +97,13 @@ private:
     std::map<std::string, std::vector<std::uint32_t>> m_handles;
     std::map<std::string, core::CPort*> m_portsByName;
     std::map<std::string, std::uint32_t> m_blockCounts;
-    // ArpNdConfig settings as they were before the scenario changed them.
-    std::vector<std::pair<std::string, std::string>> m_previousSettings;
+    // A configuration setting as it was before the scenario changed it.
+    struct PreviousSetting {
+        std::string config;
+        std::string name;
+        std::string text;
+    };
+    std::vector<PreviousSetting> m_previousSettings;
 };
 
 }  // namespace zel::arpnd

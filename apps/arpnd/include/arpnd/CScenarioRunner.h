@@ -10,10 +10,15 @@
 // not ended. Pings left running (a PingStartCommand that does not wait) are followed the same way,
 // until no port's PingReport shows them in progress; they fail no command. Each stream block's outcome
 // carries the frame counts of its transmit results and their per-port receive results.
+//
+// Once an L2 learning command ran, the report has the device under test's MAC table and, per stream
+// block and port generator, whether its settings are as they were before the first such command.
 #pragma once
 
 #include "arpnd/CEventSchedule.h"
 #include "arpnd/CHostProject.h"
+#include "arpnd/CLearnedMacs.h"
+#include "arpnd/CRestoredCheck.h"
 #include "arpnd/RunReport.h"
 #include "arpnd/Scenario.h"
 
@@ -21,6 +26,7 @@
 #include <framework/CCommand.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +54,7 @@ private:
     // The command made and set up; its handle is kept, since a command may destroy itself after its run.
     framework::StcHandle Prepare(const Scenario& scenario, const Command& spec) const;
     void RunCommands(RunReport& report);
+    void ReadL2Learning(RunReport& report) const;
     static CommandOutcome Execute(framework::CCommand& command);
     void NoteBackgroundWait(const framework::CCommand& command, std::size_t outcome);
     void AwaitBackgroundWaits(RunReport& report) const;
@@ -59,14 +66,15 @@ private:
     static PortOutcome ReadPort(const CHostProject::PortEntry& entry);
     InterfaceOutcome ReadInterface(const CHostProject::InterfaceEntry& entry) const;
     StreamBlockOutcome ReadStreamBlock(const CHostProject::StreamBlockEntry& entry) const;
-    // The scenario's name of the port of that handle.
-    std::string PortName(framework::StcHandle handle) const;
     void ReportSkippedPorts(const RunReport& report) const;
 
     CHostProject& m_project;
     CEventSchedule m_events;
     std::vector<framework::StcHandle> m_commands;
     std::vector<BackgroundWait> m_background;
+    CLearnedMacs m_learnedMacs;
+    // Taken before the first L2 learning command runs.
+    std::optional<CRestoredCheck> m_restored;
 };
 
 }  // namespace zel::arpnd

@@ -1,6 +1,6 @@
 // What a scenario run ends with: each command's outcome, each port's ArpNdReport and PingReport, each IP
 // interface's gateway resolution and each stream block's with the frames it sent and each port received
-// of it, and what the ping programs wrote, as the printers show them.
+// of it, what the ping programs wrote, and what L2 learning left, as the printers show them.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +67,22 @@ struct StreamBlockOutcome {
     std::vector<ReceivedFrames> received = {};  // per port that received the block's frames
 };
 
+// An entry of the device under test's MAC table.
+struct LearnedMac {
+    std::uint16_t vlan = 0;  // 0: untagged
+    std::string mac;
+    std::string port;
+    std::string station;  // the scenario's device or neighbour of that MAC; empty for none
+};
+
+// Whether a user's stream block or a port's generator has the settings after the run that it had before
+// the first L2 learning command.
+struct RestoredOutcome {
+    std::string object;  // "stream block" or "generator"
+    std::string name;    // the block's or the generator's port's
+    std::string changed;  // what differs; empty when restored
+};
+
 // What one ping program wrote, from its first line to its statistics.
 struct DeviceOutput {
     std::string device;
@@ -83,6 +99,9 @@ struct RunReport {
     std::map<std::string, std::vector<PortCounter>> counters;
     // Per ping program the scenario ran, in the order they started.
     std::vector<DeviceOutput> pingOutputs;
+    // Read when an L2 learning command ran.
+    std::vector<LearnedMac> learnedMacs;
+    std::vector<RestoredOutcome> restored;
 
     bool Succeeded() const {
         for (const CommandOutcome& command : commands)

@@ -118,6 +118,7 @@ struct Scenario {
     std::vector<Device> devices;
     std::vector<StreamBlock> streamBlocks;
     std::vector<Setting> arpNdConfig;
+    std::vector<Setting> l2LearningConfig;
     std::vector<Command> commands;
     std::vector<Event> events;
     // A device block's name and the names of the devices it expanded to.
