@@ -251,9 +251,9 @@ TEST_F(L2LearningStartTimed, ARestoreStepThatFailsLeavesTheOthersToRunAndTheRunF
 
 TEST_F(L2LearningStartTimed, LearningBlocksMadeBeforeACreationFailsAreDeleted) {
     CStreamBlock& user = UserRawBlock();
-    // Frame text only, no headers of its own: no learning block can be made from it.
-    CStreamBlock& unreadable = *CreateStreamBlockWithXML(m_port1, kMac1, kMac2, "10.0.0.2", "10.0.1.2", "10.0.0.1",
-                                                          kWithIpHeader, kIpv4, false);
+    // An IPv4 header with no Ethernet II header before it: no learning block can be made from it.
+    CStreamBlock& unreadable = EmptyBlock(*m_port1);
+    framework::CScriptableCreator::Create("ipv4:IPv4", &unreadable)->SetName("ip_1");
     CL2LearningStartCommand& start = NewStart(CL2LearningStartCommand::RX_ONLY);
 
     EXPECT_EQ(FailedStatus(start),

@@ -5,7 +5,7 @@
 namespace zel::chassis {
 
 void CMacTable::Learn(std::uint16_t vlanId, const common::CMacAddress& mac, std::uint32_t port, std::uint64_t nowMs) {
-    if (mac.IsMulticast()) {
+    if (mac.IsMulticast() || mac == common::CMacAddress()) {
         return;
     }
     m_entries[Key{vlanId, mac}] = Learned{port, nowMs};

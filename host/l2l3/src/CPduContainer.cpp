@@ -3,6 +3,7 @@
 #include <l2l3/PduScriptable.h>
 
 #include <framework/CMetaProperty.h>
+#include <framework/CZelRunTimeError.h>
 #include <framework/HostClass.h>
 #include <framework/Property.h>
 
@@ -32,10 +33,24 @@ PduScriptable* CPduContainer::GetPduScriptableByName(const std::string& name) co
     return nullptr;
 }
 
+CPduContainer::FrameTextReader CPduContainer::s_frameTextReader = nullptr;
+
+void CPduContainer::SetFrameTextReader(FrameTextReader reader) { s_frameTextReader = reader; }
+
 void CPduContainer::OnPropertyModified(framework::Property& property) {
     CScriptable::OnPropertyModified(property);
-    if (property.GetMetaProperty().GetPropertyId() != PROP_FRAME_CONFIG || !GetFrameConfig().empty()) return;
+    if (property.GetMetaProperty().GetPropertyId() != PROP_FRAME_CONFIG) return;
     for (PduScriptable* pdu : GetPdus()) pdu->MarkDelete();
+    const std::string text = GetFrameConfig();
+    if (text.empty() || !s_frameTextReader) return;
+    for (const ConfigPdu& header : s_frameTextReader(text)) {
+        try {
+            PduScriptable::MakeChild(header, *this);
+        } catch (const framework::CZelRunTimeError&) {
+            // A header of no known type: the frame keeps the headers before it.
+            return;
+        }
+    }
 }
 
 namespace {

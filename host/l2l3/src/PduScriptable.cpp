@@ -25,6 +25,10 @@ PduScriptable* PduScriptable::MakeFromPdu(const ConfigPdu* pdu, PduFormatter*, f
     return Make(*pdu, nullptr);
 }
 
+PduScriptable* PduScriptable::MakeChild(const ConfigPdu& pdu, framework::CScriptable& container) {
+    return Make(pdu, &container);
+}
+
 PduScriptable* PduScriptable::Make(const ConfigPdu& pdu, framework::CScriptable* parent) {
     const framework::CMetaClass* metaClass = framework::CMetaClassManager::Instance().GetClass(pdu.type);
     if (!metaClass || !metaClass->IsTypeOf(CLASS_ID))

@@ -1,5 +1,7 @@
 #include <xmlpdu/XmlFrameBuilder.h>
 
+#include <l2l3/CPduContainer.h>
+
 #include <framework/CZelRunTimeError.h>
 
 #include <pugixml.hpp>
@@ -140,5 +142,25 @@ std::string XmlFrameBuilder::WriteFrame(const std::vector<ConfigPdu>& pdus, cons
 void XmlFrameBuilder::ReleasePdus(const std::vector<ConfigPdu*>& pdus) {
     for (const ConfigPdu* pdu : pdus) m_parsed.remove_if([pdu](const ConfigPdu& held) { return &held == pdu; });
 }
+
+namespace {
+
+// What a container's frame text makes of its headers: the text's headers, none for text that is no frame.
+std::vector<ConfigPdu> ReadFrameHeaders(const std::string& text) {
+    XmlFrameBuilder& builder = XmlFrameBuilder::Instance();
+    std::vector<ConfigPdu*> parsed;
+    ConfigModifierSet modifiers;
+    bool strict = false;
+    builder.ParseFrame(text, parsed, modifiers, strict, nullptr);
+    std::vector<ConfigPdu> headers;
+    for (const ConfigPdu* header : parsed) headers.push_back(*header);
+    builder.ReleasePdus(parsed);
+    return headers;
+}
+
+[[maybe_unused]] const bool g_frameTextReaderInstalled =
+    (l2l3::CPduContainer::SetFrameTextReader(&ReadFrameHeaders), true);
+
+}  // namespace
 
 }  // namespace zel::common

@@ -2,6 +2,7 @@
 // what the report shows once an L2 learning command ran: the device under test's MAC table by station,
 // and whether each stream block and port generator got its settings back.
 #include "HostObjects.h"
+#include "arpnd/CArpndJob.h"
 #include "arpnd/CHostProject.h"
 #include "arpnd/CReportPrinter.h"
 #include "arpnd/CRestoredCheck.h"
@@ -19,6 +20,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -244,6 +246,52 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "p1", "SchedulingMode 1 -> 0"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// examples/l2learning.json run by the main job, with its ports' PHYs replaced when given.
+struct L2LearningRun {
+    int status;
+    std::string out;
+};
+
+L2LearningRun RunL2LearningExample(const std::string& name, const nlohmann::json& phys = nullptr) {
+    std::ifstream in(std::string(ARPND_EXAMPLES_DIR) + "/l2learning.json");
+    nlohmann::json scenario = nlohmann::json::parse(in);
+    if (!phys.is_null())
+        for (std::size_t i = 0; i < phys.size(); ++i) scenario["ports"][i]["phy"] = phys[i];
+    const std::string path = ::testing::TempDir() + "/" + name + ".json";
+    std::ofstream(path) << scenario.dump();
+    std::ostringstream out, err;
+    const int status = CArpndJob::Run({path, ARP_PLUGIN_PATH, false, ""}, out, err);
+    return {status, out.str() + err.str()};
+}
+
+TEST(ArpndL2LearningJob, TheExampleLearnsBothBlocksAndPutsEverySettingBack) {
+    const L2LearningRun run = RunL2LearningExample("l2learning_example");
+    EXPECT_EQ(run.status, CArpndJob::EXIT_SUCCEEDED) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("Learned MACs\n"
+                                   "VLAN  MAC                Port   Station\n"
+                                   "0     02:10:92:00:00:01  port1  east\n"
+                                   "0     02:10:92:00:00:02  port2  west\n"));
+    EXPECT_THAT(run.out, HasSubstr("Restored\n"
+                                   "Object        Name        Settings\n"
+                                   "stream block  eastToWest  restored\n"
+                                   "stream block  westToEast  restored\n"
+                                   "generator     port1       restored\n"
+                                   "generator     port2       restored\n"));
+    EXPECT_THAT(run.out, HasSubstr("L2LearningStartCommand  succeeded\n"));
+}
+
+TEST(ArpndL2LearningJob, APortThatCannotLearnIsLeftOutAndTheOtherLearns) {
+    const L2LearningRun run = RunL2LearningExample("l2learning_serial", nlohmann::json::array({"ethernet", "serial"}));
+    EXPECT_EQ(run.status, CArpndJob::EXIT_SUCCEEDED) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("ERROR user.arpnd.CommonLearningUtils: Unsuitable port active phy for L2 Learning "
+                                   "- ignored, port handle "));
+    EXPECT_THAT(run.out, HasSubstr("Learned MACs\n"
+                                   "VLAN  MAC                Port   Station\n"
+                                   "0     02:10:92:00:00:01  port1  east\n\n"));
+    EXPECT_THAT(run.out, HasSubstr("generator     port1       restored\n"
+                                   "generator     port2       restored\n"));
+}
 
 }  // namespace
 }  // namespace zel::arpnd

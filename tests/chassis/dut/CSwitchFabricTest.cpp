@@ -42,10 +42,12 @@ TEST(MacTableTest, LearnsPerVlanAgesOutAndFollowsAStationThatMoved) {
     table.Learn(200, MAC_A, 2, 0);
     table.Learn(100, MULTICAST, 3, 0);
     table.Learn(100, BROADCAST, 3, 0);
+    table.Learn(100, common::CMacAddress(), 3, 0);
     EXPECT_EQ(table.Lookup(100, MAC_A, 999), 1u);
     EXPECT_EQ(table.Lookup(200, MAC_A, 999), 2u);
     EXPECT_EQ(table.Lookup(0, MAC_A, 999), std::nullopt) << "untagged is a VLAN of its own";
     EXPECT_EQ(table.Lookup(100, MULTICAST, 0), std::nullopt) << "multicast sources are never learned";
+    EXPECT_EQ(table.Lookup(100, common::CMacAddress(), 0), std::nullopt) << "nor is the zero MAC";
 
     table.Learn(100, MAC_A, 3, 500);
     EXPECT_EQ(table.Lookup(100, MAC_A, 1499), 3u) << "a station seen again takes its new port and a new age";

@@ -96,15 +96,13 @@ TEST_F(TrafficModelTest, AHeaderThatCannotBeMadeIsRefusedWithItsReason) {
     }
 }
 
-TEST_F(TrafficModelTest, EmptyFrameTextRemovesTheHeadersAndOtherTextIsKept) {
+TEST_F(TrafficModelTest, EmptyFrameTextRemovesTheHeadersOnly) {
+    block.SetFrameConfig("<frame/>");
     const ConfigPdu ethernet{"eth1", "ethernet:EthernetII", {}, {}};
     const ConfigPdu ipv4{"ip_1", "ipv4:IPv4", {}, {}};
     for (const ConfigPdu* pdu : {&ethernet, &ipv4})
         block.AddObject(*PduScriptable::MakeFromPdu(pdu, nullptr, CStreamBlock::CLASS_ID, true));
     CModifier& modifier = static_cast<CModifier&>(*CScriptableCreator::Create(CRangeModifier::CLASS_ID, &block));
-    block.SetFrameConfig("<frame/>");
-    EXPECT_EQ(block.GetPdus().size(), 2u);
-    EXPECT_EQ(block.GetFrameConfig(), "<frame/>");
     block.SetFrameConfig("");
     EXPECT_TRUE(block.GetPdus().empty());
     EXPECT_EQ(block.GetModifiers(), std::vector<CModifier*>{&modifier}) << "only headers go";

@@ -7,6 +7,7 @@
 #include <l2l3/PduScriptable.h>
 
 #include <framework/CMetaClass.h>
+#include <framework/CScriptableCreator.h>
 #include <framework/CZelRunTimeError.h>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,31 @@ TEST(XmlFrameBuilderTest, TheLibraryKnowsTheHeaderModulesAndWhichAreCustom) {
     EXPECT_TRUE(lib.FindPduDef("custom")->custom);
     EXPECT_EQ(lib.FindPduDef("mpls"), nullptr);
     EXPECT_EQ(lib.FindPduDef("ethernet:EthernetII"), nullptr) << "modules are looked up without their type";
+}
+
+// A stream block's headers follow its frame text, as the library reads it.
+TEST(XmlFrameBuilderTest, AStreamBlocksFrameTextReplacesItsHeaders) {
+    auto& block = dynamic_cast<l2l3::CStreamBlock&>(
+        *framework::CScriptableCreator::Create(l2l3::CStreamBlock::CLASS_ID, nullptr));
+    const ConfigPdu ethernet{"eth1", "ethernet:EthernetII", {{"dstMac", "02:00:00:00:00:02"}}, {}};
+    const ConfigPdu ipv4{"ip_1", "ipv4:IPv4", {{"destAddr", "10.0.0.2"}}, {}};
+    l2l3::PduScriptable::MakeChild(ipv4, block);
+    const std::string text = XmlFrameBuilder::WriteFrame({ethernet, ipv4});
+
+    block.SetFrameConfig(text);
+    ASSERT_EQ(block.GetPdus().size(), 2u) << "the header it had is replaced";
+    EXPECT_EQ(block.GetPdus()[0]->GetName(), "eth1");
+    EXPECT_EQ(block.GetPdus()[0]->Get("dstMac"), "02:00:00:00:00:02");
+    EXPECT_EQ(block.GetPdus()[1]->Get("destAddr"), "10.0.0.2");
+    EXPECT_EQ(block.GetFrameConfig(), text);
+
+    block.SetFrameConfig("<frame/>");
+    EXPECT_TRUE(block.GetPdus().empty()) << "text that is no frame leaves no headers";
+    EXPECT_EQ(block.GetFrameConfig(), "<frame/>");
+    block.SetFrameConfig(XmlFrameBuilder::WriteFrame({ethernet, {"x_1", "nomodule:Unknown", {}, {}}}));
+    ASSERT_EQ(block.GetPdus().size(), 1u) << "the headers before one of no known type stay";
+    EXPECT_EQ(block.GetPdus()[0]->GetName(), "eth1");
+    block.MarkDelete();
 }
 
 }  // namespace

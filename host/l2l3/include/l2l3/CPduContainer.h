@@ -1,9 +1,11 @@
 // l2l3::CPduContainer ("PduContainer"): what holds a frame's headers (its PDU children) and their frame
-// text, FrameConfig. Writing the empty frame text removes the headers, so that new ones can be made;
-// other frame text is kept as given (XmlPdu reads and writes it).
+// text, FrameConfig. Writing frame text replaces the headers with the text's, read by the frame-text
+// reader the XmlPdu library installs when it loads (text it cannot read leaves no headers); the empty
+// text only removes them. The text is kept as given; headers changed later do not rewrite it.
 #pragma once
 
 #include <framework/CScriptable.h>
+#include <l2l3/ConfigPdu.h>
 
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ public:
     std::string GetFrameConfig() const { return GetString(PROP_FRAME_CONFIG); }
     void SetFrameConfig(const std::string& text) { Set(PROP_FRAME_CONFIG, text); }
 
+    // The headers a frame text describes; none for text that is no frame.
+    using FrameTextReader = std::vector<ConfigPdu> (*)(const std::string& text);
+    static void SetFrameTextReader(FrameTextReader reader);
+
     // The headers in child order.
     std::vector<PduScriptable*> GetPdus() const;
     // The header of that object name; null for none.
@@ -32,6 +38,9 @@ protected:
     CPduContainer() = default;
 
     void OnPropertyModified(framework::Property& property) override;
+
+private:
+    static FrameTextReader s_frameTextReader;
 };
 
 }  // namespace zel::l2l3

@@ -28,6 +28,9 @@ public:
     static PduScriptable* MakeFromPdu(const ConfigPdu* pdu, PduFormatter* formatter,
                                       framework::ClassId containerClassId, bool flag);
 
+    // The header made as the container's last child; CZelRunTimeError as MakeFromPdu.
+    static PduScriptable* MakeChild(const ConfigPdu& pdu, framework::CScriptable& container);
+
 private:
     static PduScriptable* Make(const ConfigPdu& pdu, framework::CScriptable* parent);
 

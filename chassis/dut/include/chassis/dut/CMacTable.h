@@ -1,6 +1,6 @@
 // The device under test's MAC address table: per VLAN, which port a source MAC was last seen on, aged
-// out on the caller's clock (milliseconds passed in) like a real switch's. Multicast sources are never
-// learned. Not thread-safe.
+// out on the caller's clock (milliseconds passed in) like a real switch's. Multicast sources and the zero
+// MAC, which no station has, are never learned. Not thread-safe.
 #pragma once
 
 #include <cstdint>
