@@ -69,15 +69,21 @@ protected:
     static CStreamBlock& EmptyBlock(core::CPort& port) {
         return *dynamic_cast<CStreamBlock*>(framework::CScriptableCreator::Create(CStreamBlock::CLASS_ID, &port));
     }
-    // The user's raw block of its own Ethernet II header from the first port's kMac1 to kMac2.
-    CStreamBlock& UserRawBlock() {
+    // The user's raw block of its own Ethernet II header from the first port's kMac1 to kMac2, tagged
+    // with the VLAN unless it is 0.
+    CStreamBlock& UserRawBlock(std::uint16_t vlanId = 0) {
         CStreamBlock& block = EmptyBlock(*m_port1);
-        framework::CScriptable* ethernet = framework::CScriptableCreator::Create("ethernet:EthernetII", &block);
-        ethernet->SetName("eth1");
-        ethernet->Set("srcMac", kMac1);
-        ethernet->Set("dstMac", kMac2);
+        framework::CScriptable& ethernet = Pdu(block, "ethernet:EthernetII", "eth1");
+        ethernet.Set("srcMac", kMac1);
+        ethernet.Set("dstMac", kMac2);
+        if (vlanId != 0) Pdu(Pdu(ethernet, "vlans", "tags"), "Vlan", "outer").Set("id", std::to_string(vlanId));
         UserSettings(block);
         return block;
+    }
+    static framework::CScriptable& Pdu(framework::CScriptable& parent, const char* className, const char* name) {
+        framework::CScriptable& pdu = *framework::CScriptableCreator::Create(className, &parent);
+        pdu.SetName(name);
+        return pdu;
     }
     // The user's bound block from a host of kMac1 on the first port to one of kMac2 on the second.
     CStreamBlock& UserBoundBlock(std::uint16_t vlanId) {
@@ -168,6 +174,10 @@ TEST_F(L2LearningStartChassis, TheDutLearnsTheSidesOfTheOptionAndTheUsersConfigu
         {"raw, RX only", CL2LearningStartCommand::RX_ONLY, false, 0, {"0 02:00:00:00:02:01 on port 2"}},
         {"raw, TX and RX", CL2LearningStartCommand::TX_RX, false, 0,
          {"0 02:00:00:00:01:01 on port 1", "0 02:00:00:00:02:01 on port 2"}},
+        {"raw tagged, TX only", CL2LearningStartCommand::TX_ONLY, false, 200, {"200 02:00:00:00:01:01 on port 1"}},
+        {"raw tagged, RX only", CL2LearningStartCommand::RX_ONLY, false, 200, {"200 02:00:00:00:02:01 on port 2"}},
+        {"raw tagged, TX and RX", CL2LearningStartCommand::TX_RX, false, 200,
+         {"200 02:00:00:00:01:01 on port 1", "200 02:00:00:00:02:01 on port 2"}},
         {"bound, TX only", CL2LearningStartCommand::TX_ONLY, true, 0, {"0 02:00:00:00:01:01 on port 1"}},
         {"bound, RX only", CL2LearningStartCommand::RX_ONLY, true, 0, {"0 02:00:00:00:02:01 on port 2"}},
         {"bound tagged, TX and RX", CL2LearningStartCommand::TX_RX, true, 100,
@@ -176,7 +186,7 @@ TEST_F(L2LearningStartChassis, TheDutLearnsTheSidesOfTheOptionAndTheUsersConfigu
     for (const LearnCase& c : cases) {
         SCOPED_TRACE(c.what);
         for (CStreamBlock* earlier : BlocksOf(*m_port1)) earlier->MarkDelete(true, true);
-        CStreamBlock& user = c.bound ? UserBoundBlock(c.vlanId) : UserRawBlock();
+        CStreamBlock& user = c.bound ? UserBoundBlock(c.vlanId) : UserRawBlock(c.vlanId);
         ForgetLearned();
         const Snapshot before = UserState(user);
 
