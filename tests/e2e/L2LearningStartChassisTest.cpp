@@ -3,12 +3,14 @@
 // how the failures, a cancel and simulation mode end.
 #include "e2e/ChassisFixture.h"
 #include "e2e/FrameTap.h"
+#include "e2e/StreamBlockResults.h"
 
 #include "CL2LearningStartCommand.h"
 #include "learning/CLearningCommandHelper.h"
 #include "model/CL2LearningConfig.h"
 
 #include <chassis/dut/CMacTable.h>
+#include <chassis/dut/CSwitchFabric.h>
 #include <common/CIpAddress.h>
 #include <framework/CClock.h>
 #include <framework/CCommandErrorException.h>
@@ -29,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,6 +202,52 @@ TEST_F(L2LearningStartChassis, TheDutLearnsTheSidesOfTheOptionAndTheUsersConfigu
         EXPECT_EQ(BlocksOf(*m_port1), std::vector<CStreamBlock*>{&user});
         EXPECT_TRUE(BlocksOf(*m_port2).empty()) << "the learning stream blocks are gone";
         EXPECT_FALSE(l2l3::CGenerator::OfPort(*m_port1)->IsRunning());
+    }
+}
+
+// The verification members in reach, as a caller of the exported interface reaches them.
+class VerifyingStart : public CL2LearningStartCommand {
+public:
+    using CL2LearningStartCommand::L2LearningVerificationHandler;
+};
+
+// A TX only learning run sends the user's block ten times; the verification then reads its counters.
+TEST_F(L2LearningStartChassis, TheVerificationPassesWhenEveryFrameArrivedAndFailsWhenTheDeviceDropsSome) {
+    const struct {
+        const char* what;
+        std::optional<chassis::CSwitchFabric::DropRule> drop;
+        std::string status;
+    } cases[] = {
+        {"every frame arrived", std::nullopt, ""},
+        {"every second frame lost", chassis::CSwitchFabric::DropRule{.everyNth = 2},
+         "L2 Learning: VerificationOnStreamBlockCounter - Failed\n"
+         "L2 learning:Validate: L2 verification failed for stream blocks user block\n\n"},
+        {"one frame lost", chassis::CSwitchFabric::DropRule{.limit = 1},
+         "L2 Learning: VerificationOnStreamBlockCounter - Failed\n"
+         "L2 learning:Validate: L2 verification failed for stream blocks user block\n\n"},
+    };
+    LearningConfig().SetRepeatCount(9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CStreamBlock* earlier : BlocksOf(*m_port1)) earlier->MarkDelete(true, true);
+        CStreamBlock& user = UserRawBlock();
+        user.SetName("user block");
+        user.AddObject(*m_port2, {0, CStreamBlock::RELATION_EXPECTED_RX_PORT});
+        Chassis().Fabric().ClearDropRule();
+        if (c.drop) Chassis().Fabric().SetDropRule(*c.drop);
+        NewStart(CL2LearningStartCommand::TX_ONLY).Execute(false);
+        ASSERT_EQ(Sent(user), 10u);
+        auto* verifying = new VerifyingStart;
+
+        if (c.status.empty()) {
+            EXPECT_NO_THROW(verifying->L2LearningVerificationHandler({&user}, 10, 1000));
+        } else {
+            EXPECT_THROW(verifying->L2LearningVerificationHandler({&user}, 10, 1000),
+                         framework::CCommandErrorException);
+            EXPECT_EQ(verifying->GetL2LearningState(), CL2LearningStartCommand::FAILURE);
+        }
+        EXPECT_EQ(verifying->GetStatus(), c.status);
+        verifying->MarkDelete(true, true);
     }
 }
 
