@@ -369,6 +369,45 @@ TEST_F(L2LearningStartTimed, ACancelDuringTheWaitStopsTheGeneratorsRestoresAndEn
     }
 }
 
+// The stop ends the generators; the start sees them stop in its wait, puts the user's configuration back
+// and ends as a run that completed.
+TEST_F(L2LearningStartTimed, AStopWhileLearningRunsStopsTheGeneratorsAndTheStartRestoresAndSucceeds) {
+    const Option options[] = {CL2LearningStartCommand::TX_ONLY, CL2LearningStartCommand::RX_ONLY};
+    SlowLearning();
+    CStreamBlock& user = UserRawBlock();
+    FrameTap tap;
+    Chassis().Fabric().Attach(FrameTap::PORT, tap);
+    for (Option option : options) {
+        SCOPED_TRACE(option);
+        ForgetLearned();
+        tap.Clear();
+        const Snapshot before = UserState(user);
+        CL2LearningStartCommand& start = NewStart(option);
+        framework::CCommand& stop = NewCommand("L2LearningStopCommand");
+        const std::uint64_t startedMs = framework::CClock::NowMs();
+        std::uint64_t stoppedMs = 0;
+        // Past the start delay, while the learning generators send.
+        At(3000, [&] {
+            stoppedMs = framework::CClock::NowMs();
+            stop.Execute(false);
+        });
+
+        start.Execute(false);
+        Advance(2000);
+
+        EXPECT_LT(framework::CClock::NowMs() - startedMs, 10000u) << "not the ten seconds of learning";
+        EXPECT_FALSE(tap.arrivedMs.empty()) << "learning frames were sent before the stop";
+        for (std::uint64_t arrivedMs : tap.arrivedMs) EXPECT_LE(arrivedMs, stoppedMs);
+        EXPECT_EQ(stop.GetState(), framework::CCommand::COMMAND_STATE_COMPLETED);
+        EXPECT_EQ(start.GetL2LearningState(), CL2LearningStartCommand::SUCCESSFUL);
+        for (const core::CPort* port : {m_port1, m_port2})
+            EXPECT_FALSE(l2l3::CGenerator::OfPort(*port)->IsRunning()) << port->GetName();
+        EXPECT_EQ(UserState(user), before);
+        EXPECT_TRUE(BlocksOf(*m_port2).empty()) << "the learning stream block is gone";
+    }
+    Chassis().Fabric().Detach(FrameTap::PORT);
+}
+
 TEST_F(L2LearningStartTimed, AGeneratorThatCannotStartFailsThePhaseAfterItsCleanUp) {
     CStreamBlock& user = UserRawBlock();
     const Snapshot before = UserState(user);
