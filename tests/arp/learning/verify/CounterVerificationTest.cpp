@@ -104,6 +104,7 @@ TEST_F(CounterVerification, EveryBlockIsCheckedAndTheFailureNamesEachBlockThatFa
         },
         text);
 
+    EXPECT_EQ(DevLines(LOG_ERROR), std::vector<std::string>{"Error: " + text});
     EXPECT_EQ(DevLines(LOG_WARN), (std::vector<std::string>{kTxCounter, kRxCounter, kRxCounter}));
 }
 

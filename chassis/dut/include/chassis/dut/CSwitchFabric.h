@@ -33,7 +33,6 @@ public:
         std::optional<std::uint16_t> vlanId = std::nullopt;
     };
 
-
     // sink must stay valid until Detach; a port attached again replaces its sink.
     void Attach(std::uint32_t port, IFrameSink& sink);
     // Also forgets what the port learned.
