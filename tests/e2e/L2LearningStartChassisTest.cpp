@@ -3,12 +3,14 @@
 // how the failures, a cancel and simulation mode end.
 #include "e2e/ChassisFixture.h"
 #include "e2e/FrameTap.h"
+#include "e2e/StreamBlockResults.h"
 
 #include "CL2LearningStartCommand.h"
 #include "learning/CLearningCommandHelper.h"
 #include "model/CL2LearningConfig.h"
 
 #include <chassis/dut/CMacTable.h>
+#include <chassis/dut/CSwitchFabric.h>
 #include <common/CIpAddress.h>
 #include <framework/CClock.h>
 #include <framework/CCommandErrorException.h>
@@ -29,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,15 +72,21 @@ protected:
     static CStreamBlock& EmptyBlock(core::CPort& port) {
         return *dynamic_cast<CStreamBlock*>(framework::CScriptableCreator::Create(CStreamBlock::CLASS_ID, &port));
     }
-    // The user's raw block of its own Ethernet II header from the first port's kMac1 to kMac2.
-    CStreamBlock& UserRawBlock() {
+    // The user's raw block of its own Ethernet II header from the first port's kMac1 to kMac2, tagged
+    // with the VLAN unless it is 0.
+    CStreamBlock& UserRawBlock(std::uint16_t vlanId = 0) {
         CStreamBlock& block = EmptyBlock(*m_port1);
-        framework::CScriptable* ethernet = framework::CScriptableCreator::Create("ethernet:EthernetII", &block);
-        ethernet->SetName("eth1");
-        ethernet->Set("srcMac", kMac1);
-        ethernet->Set("dstMac", kMac2);
+        framework::CScriptable& ethernet = Pdu(block, "ethernet:EthernetII", "eth1");
+        ethernet.Set("srcMac", kMac1);
+        ethernet.Set("dstMac", kMac2);
+        if (vlanId != 0) Pdu(Pdu(ethernet, "vlans", "tags"), "Vlan", "outer").Set("id", std::to_string(vlanId));
         UserSettings(block);
         return block;
+    }
+    static framework::CScriptable& Pdu(framework::CScriptable& parent, const char* className, const char* name) {
+        framework::CScriptable& pdu = *framework::CScriptableCreator::Create(className, &parent);
+        pdu.SetName(name);
+        return pdu;
     }
     // The user's bound block from a host of kMac1 on the first port to one of kMac2 on the second.
     CStreamBlock& UserBoundBlock(std::uint16_t vlanId) {
@@ -168,6 +177,10 @@ TEST_F(L2LearningStartChassis, TheDutLearnsTheSidesOfTheOptionAndTheUsersConfigu
         {"raw, RX only", CL2LearningStartCommand::RX_ONLY, false, 0, {"0 02:00:00:00:02:01 on port 2"}},
         {"raw, TX and RX", CL2LearningStartCommand::TX_RX, false, 0,
          {"0 02:00:00:00:01:01 on port 1", "0 02:00:00:00:02:01 on port 2"}},
+        {"raw tagged, TX only", CL2LearningStartCommand::TX_ONLY, false, 200, {"200 02:00:00:00:01:01 on port 1"}},
+        {"raw tagged, RX only", CL2LearningStartCommand::RX_ONLY, false, 200, {"200 02:00:00:00:02:01 on port 2"}},
+        {"raw tagged, TX and RX", CL2LearningStartCommand::TX_RX, false, 200,
+         {"200 02:00:00:00:01:01 on port 1", "200 02:00:00:00:02:01 on port 2"}},
         {"bound, TX only", CL2LearningStartCommand::TX_ONLY, true, 0, {"0 02:00:00:00:01:01 on port 1"}},
         {"bound, RX only", CL2LearningStartCommand::RX_ONLY, true, 0, {"0 02:00:00:00:02:01 on port 2"}},
         {"bound tagged, TX and RX", CL2LearningStartCommand::TX_RX, true, 100,
@@ -176,7 +189,7 @@ TEST_F(L2LearningStartChassis, TheDutLearnsTheSidesOfTheOptionAndTheUsersConfigu
     for (const LearnCase& c : cases) {
         SCOPED_TRACE(c.what);
         for (CStreamBlock* earlier : BlocksOf(*m_port1)) earlier->MarkDelete(true, true);
-        CStreamBlock& user = c.bound ? UserBoundBlock(c.vlanId) : UserRawBlock();
+        CStreamBlock& user = c.bound ? UserBoundBlock(c.vlanId) : UserRawBlock(c.vlanId);
         ForgetLearned();
         const Snapshot before = UserState(user);
 
@@ -189,6 +202,52 @@ TEST_F(L2LearningStartChassis, TheDutLearnsTheSidesOfTheOptionAndTheUsersConfigu
         EXPECT_EQ(BlocksOf(*m_port1), std::vector<CStreamBlock*>{&user});
         EXPECT_TRUE(BlocksOf(*m_port2).empty()) << "the learning stream blocks are gone";
         EXPECT_FALSE(l2l3::CGenerator::OfPort(*m_port1)->IsRunning());
+    }
+}
+
+// The verification members in reach, as a caller of the exported interface reaches them.
+class VerifyingStart : public CL2LearningStartCommand {
+public:
+    using CL2LearningStartCommand::L2LearningVerificationHandler;
+};
+
+// A TX only learning run sends the user's block ten times; the verification then reads its counters.
+TEST_F(L2LearningStartChassis, TheVerificationPassesWhenEveryFrameArrivedAndFailsWhenTheDeviceDropsSome) {
+    const struct {
+        const char* what;
+        std::optional<chassis::CSwitchFabric::DropRule> drop;
+        std::string status;
+    } cases[] = {
+        {"every frame arrived", std::nullopt, ""},
+        {"every second frame lost", chassis::CSwitchFabric::DropRule{.everyNth = 2},
+         "L2 Learning: VerificationOnStreamBlockCounter - Failed\n"
+         "L2 learning:Validate: L2 verification failed for stream blocks user block\n\n"},
+        {"one frame lost", chassis::CSwitchFabric::DropRule{.limit = 1},
+         "L2 Learning: VerificationOnStreamBlockCounter - Failed\n"
+         "L2 learning:Validate: L2 verification failed for stream blocks user block\n\n"},
+    };
+    LearningConfig().SetRepeatCount(9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CStreamBlock* earlier : BlocksOf(*m_port1)) earlier->MarkDelete(true, true);
+        CStreamBlock& user = UserRawBlock();
+        user.SetName("user block");
+        user.AddObject(*m_port2, {0, CStreamBlock::RELATION_EXPECTED_RX_PORT});
+        Chassis().Fabric().ClearDropRule();
+        if (c.drop) Chassis().Fabric().SetDropRule(*c.drop);
+        NewStart(CL2LearningStartCommand::TX_ONLY).Execute(false);
+        ASSERT_EQ(Sent(user), 10u);
+        auto* verifying = new VerifyingStart;
+
+        if (c.status.empty()) {
+            EXPECT_NO_THROW(verifying->L2LearningVerificationHandler({&user}, 10, 1000));
+        } else {
+            EXPECT_THROW(verifying->L2LearningVerificationHandler({&user}, 10, 1000),
+                         framework::CCommandErrorException);
+            EXPECT_EQ(verifying->GetL2LearningState(), CL2LearningStartCommand::FAILURE);
+        }
+        EXPECT_EQ(verifying->GetStatus(), c.status);
+        verifying->MarkDelete(true, true);
     }
 }
 
@@ -308,6 +367,45 @@ TEST_F(L2LearningStartTimed, ACancelDuringTheWaitStopsTheGeneratorsRestoresAndEn
         EXPECT_EQ(UserState(user), before);
         EXPECT_TRUE(BlocksOf(*m_port2).empty());
     }
+}
+
+// The stop ends the generators; the start sees them stop in its wait, puts the user's configuration back
+// and ends as a run that completed.
+TEST_F(L2LearningStartTimed, AStopWhileLearningRunsStopsTheGeneratorsAndTheStartRestoresAndSucceeds) {
+    const Option options[] = {CL2LearningStartCommand::TX_ONLY, CL2LearningStartCommand::RX_ONLY};
+    SlowLearning();
+    CStreamBlock& user = UserRawBlock();
+    FrameTap tap;
+    Chassis().Fabric().Attach(FrameTap::PORT, tap);
+    for (Option option : options) {
+        SCOPED_TRACE(option);
+        ForgetLearned();
+        tap.Clear();
+        const Snapshot before = UserState(user);
+        CL2LearningStartCommand& start = NewStart(option);
+        framework::CCommand& stop = NewCommand("L2LearningStopCommand");
+        const std::uint64_t startedMs = framework::CClock::NowMs();
+        std::uint64_t stoppedMs = 0;
+        // Past the start delay, while the learning generators send.
+        At(3000, [&] {
+            stoppedMs = framework::CClock::NowMs();
+            stop.Execute(false);
+        });
+
+        start.Execute(false);
+        Advance(2000);
+
+        EXPECT_LT(framework::CClock::NowMs() - startedMs, 10000u) << "not the ten seconds of learning";
+        EXPECT_FALSE(tap.arrivedMs.empty()) << "learning frames were sent before the stop";
+        for (std::uint64_t arrivedMs : tap.arrivedMs) EXPECT_LE(arrivedMs, stoppedMs);
+        EXPECT_EQ(stop.GetState(), framework::CCommand::COMMAND_STATE_COMPLETED);
+        EXPECT_EQ(start.GetL2LearningState(), CL2LearningStartCommand::SUCCESSFUL);
+        for (const core::CPort* port : {m_port1, m_port2})
+            EXPECT_FALSE(l2l3::CGenerator::OfPort(*port)->IsRunning()) << port->GetName();
+        EXPECT_EQ(UserState(user), before);
+        EXPECT_TRUE(BlocksOf(*m_port2).empty()) << "the learning stream block is gone";
+    }
+    Chassis().Fabric().Detach(FrameTap::PORT);
 }
 
 TEST_F(L2LearningStartTimed, AGeneratorThatCannotStartFailsThePhaseAfterItsCleanUp) {

@@ -224,7 +224,8 @@ protected:
                                             core::CResultQuery* rxQuery);
     static void UnSubscribeStreamBlockCounter(core::CResultDataSet* dataSet);
     // Each block's transmit and receive counters against its flow count times frameCount: a mismatch or a
-    // missing result is a warning, a transmit result of another block raises. The rate is not read.
+    // missing result is a warning, and once every block is checked the blocks with one raise together; a
+    // transmit result of another block raises at once. The rate is not read.
     static void VerificationOnStreamBlockCounter(const StreamBlockSet& blocks, std::uint32_t frameCount,
                                                  std::uint32_t rate);
 

@@ -49,26 +49,37 @@ void WarnFailedFor(framework::BLLLogger* dev, Through format, const char* what) 
     LogLearning(dev, LOG_WARN, format, kFailedFor, what, "\n");
 }
 
-void VerifyRxCounters(framework::BLLLogger* dev, const l2l3::CTxStreamBlockResults& tx, std::uint64_t expected) {
+// Each mismatch is logged as it is found; whether every receive counter matched.
+bool VerifyRxCounters(framework::BLLLogger* dev, const l2l3::CTxStreamBlockResults& tx, std::uint64_t expected) {
     const std::vector<l2l3::CRxStreamBlockResults*> received = tx.GetRxResults();
-    if (received.empty()) WarnFailedFor(dev, Through::Plain, "null Rx stream block result");
-    for (const l2l3::CRxStreamBlockResults* rx : received)
-        if (rx->GetFrameCount() != expected) WarnFailedFor(dev, Through::Plain, "incorrect Rx counter of stream block");
+    bool matched = !received.empty();
+    if (!matched) WarnFailedFor(dev, Through::Plain, "null Rx stream block result");
+    for (const l2l3::CRxStreamBlockResults* rx : received) {
+        if (rx->GetFrameCount() == expected) continue;
+        WarnFailedFor(dev, Through::Plain, "incorrect Rx counter of stream block");
+        matched = false;
+    }
+    return matched;
 }
 
-void VerifyCounters(framework::BLLLogger* dev, const l2l3::CStreamBlock& block, std::uint32_t frameCount) {
+// Whether every counter of the block matched; a result of another block index fails at once.
+bool VerifyCounters(framework::BLLLogger* dev, const l2l3::CStreamBlock& block, std::uint32_t frameCount) {
     // Whole in 64 bits, as the counters are: a product past 32 bits is not wrapped into a false mismatch.
     const std::uint64_t expected = std::uint64_t{block.GetFlowCount()} * frameCount;
     framework::ScriptableVec sent;
     block.GetObjects(sent, l2l3::CTxStreamBlockResults::CLASS_ID);
-    if (sent.empty()) WarnFailedFor(dev, Through::Error, "null Tx stream block result");
+    bool matched = !sent.empty();
+    if (!matched) WarnFailedFor(dev, Through::Error, "null Tx stream block result");
     for (const framework::CScriptable* object : sent) {
         const auto& tx = static_cast<const l2l3::CTxStreamBlockResults&>(*object);
         if (tx.GetBlockId() != block.GetStreamBlockIndex())
             FailLearning(LOG_ERROR, Through::Error, kFailedFor + "incorrect stream block index\n");
-        if (tx.GetFrameCount() != expected) WarnFailedFor(dev, Through::Plain, "incorrect Tx counter of stream block");
-        VerifyRxCounters(dev, tx, expected);
+        const bool txMatched = tx.GetFrameCount() == expected;
+        if (!txMatched) WarnFailedFor(dev, Through::Plain, "incorrect Tx counter of stream block");
+        // Every receive counter is looked at, also when the transmit one is already wrong.
+        matched = VerifyRxCounters(dev, tx, expected) && txMatched && matched;
     }
+    return matched;
 }
 
 }  // namespace
@@ -92,8 +103,12 @@ void CLearningCommandHelper::UnSubscribeStreamBlockCounter(core::CResultDataSet*
 
 void CLearningCommandHelper::VerificationOnStreamBlockCounter(const StreamBlockSet& blocks, std::uint32_t frameCount,
                                                               std::uint32_t) {
+    std::string failed;
     for (const l2l3::CStreamBlock* block : blocks)
-        if (block) VerifyCounters(GetDevLogger(), *block, frameCount);
+        if (block && !VerifyCounters(GetDevLogger(), *block, frameCount))
+            failed += (failed.empty() ? "" : ", ") + block->GetName();
+    // Lost or extra frames are a failed verification, never a success with warnings.
+    if (!failed.empty()) FailLearning(LOG_ERROR, Through::Error, kFailedFor + "stream blocks " + failed + "\n");
 }
 
 }  // namespace zel::arp

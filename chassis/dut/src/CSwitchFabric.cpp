@@ -3,9 +3,34 @@
 #include "chassis/frames/CEthernetHeader.h"
 #include "chassis/frames/CFrameError.h"
 
+#include <stdexcept>
+
 namespace zel::chassis {
 
 void CSwitchFabric::Attach(std::uint32_t port, IFrameSink& sink) { m_ports[port] = &sink; }
+
+void CSwitchFabric::SetDropRule(const DropRule& rule) {
+    if (rule.everyNth == 0) {
+        throw std::invalid_argument("switch fabric drop rule: everyNth must be 1 or more");
+    }
+    m_drop = ActiveDropRule{rule};
+}
+
+bool CSwitchFabric::Drops(std::uint32_t ingress, std::uint16_t vlanId) {
+    if (!m_drop || m_drop->dropped == m_drop->rule.limit) {
+        return false;
+    }
+    const DropRule& rule = m_drop->rule;
+    if ((rule.ingress && *rule.ingress != ingress) || (rule.vlanId && *rule.vlanId != vlanId)) {
+        return false;
+    }
+    if (++m_drop->matched % rule.everyNth != 0) {
+        return false;
+    }
+    ++m_drop->dropped;
+    ++m_framesDropped;
+    return true;
+}
 
 void CSwitchFabric::Detach(std::uint32_t port) {
     m_ports.erase(port);
@@ -60,6 +85,9 @@ std::vector<std::uint32_t> CSwitchFabric::Forward(std::uint32_t ingress, std::sp
         return {};
     }
     std::vector<std::uint32_t> egress = Egress(ingress, *addresses, nowMs);
+    if (!egress.empty() && Drops(ingress, addresses->vlanId)) {
+        return {};
+    }
     for (std::uint32_t port : egress) {
         // A sink may detach ports while it takes its frame.
         if (const auto sink = m_ports.find(port); sink != m_ports.end()) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include "chassis/frames/CEthernetHeader.h"
@@ -137,6 +139,75 @@ TEST_F(SwitchFabricTest, ADetachedPortGetsNothingAndItsStationsAreFloodedAgain) 
     m_fabric.Detach(2);
     EXPECT_EQ(m_fabric.Forward(1, EthernetFrame(MAC_B, MAC_A), 1), (std::vector<std::uint32_t>{3}));
     EXPECT_EQ(m_sinks[2].frames, 0);
+}
+
+TEST_F(SwitchFabricTest, ADropRuleLosesEveryNthMatchingFrameAfterLearningItsSource) {
+    struct Sent {
+        std::uint32_t ingress;
+        CMacAddress source;
+        std::uint16_t vlanId;
+    };
+    const std::vector<Sent> sequence{{1, MAC_A, 0}, {2, MAC_B, 0}, {1, MAC_A, 100},
+                                     {1, MAC_A, 0}, {2, MAC_B, 100}, {1, MAC_A, 0}};
+    struct Case {
+        const char* what;
+        CSwitchFabric::DropRule rule;
+        std::vector<std::size_t> lost;
+    };
+    const std::vector<Case> cases{
+        {"every frame", {}, {0, 1, 2, 3, 4, 5}},
+        {"every 2nd", {.everyNth = 2}, {1, 3, 5}},
+        {"every 2nd from port 1", {.everyNth = 2, .ingress = 1}, {2, 5}},
+        {"every untagged 2nd", {.everyNth = 2, .vlanId = 0}, {1, 5}},
+        {"every frame of VLAN 100", {.vlanId = 100}, {2, 4}},
+        {"the first two from port 1", {.limit = 2, .ingress = 1}, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSwitchFabric fabric;
+        std::map<std::uint32_t, CountingSink> sinks;
+        for (std::uint32_t port : {1u, 2u, 3u}) {
+            fabric.Attach(port, sinks[port]);
+        }
+        fabric.SetDropRule(c.rule);
+        std::vector<std::size_t> lost;
+        for (std::size_t i = 0; i < sequence.size(); ++i) {
+            const Sent& sent = sequence[i];
+            const std::vector<std::uint16_t> vlans = sent.vlanId ? std::vector<std::uint16_t>{sent.vlanId}
+                                                                 : std::vector<std::uint16_t>{};
+            const std::vector<std::uint8_t> frame = EthernetFrame(BROADCAST, sent.source, vlans);
+            if (fabric.Forward(sent.ingress, frame, i).empty()) {
+                lost.push_back(i);
+            }
+        }
+        EXPECT_EQ(lost, c.lost);
+        EXPECT_EQ(fabric.FramesDropped(), c.lost.size());
+        EXPECT_EQ(sinks[1].frames + sinks[2].frames + sinks[3].frames, 2 * int(sequence.size() - c.lost.size()))
+            << "a lost frame reaches no port";
+        EXPECT_EQ(fabric.MacTable().Entries(10).size(), 4u) << "sources of lost frames are learned too";
+    }
+}
+
+TEST_F(SwitchFabricTest, AFilteredFrameIsNotCountedByTheRuleAndAClearedRuleLosesNothing) {
+    m_fabric.Forward(1, EthernetFrame(BROADCAST, MAC_A), 0);
+    m_fabric.SetDropRule({.everyNth = 2});
+    EXPECT_TRUE(m_fabric.Forward(1, EthernetFrame(MAC_A, MAC_C), 1).empty()) << "filtered, not a match";
+    EXPECT_EQ(m_fabric.Forward(2, EthernetFrame(MAC_A, MAC_B), 2), (std::vector<std::uint32_t>{1}));
+    EXPECT_TRUE(m_fabric.Forward(2, EthernetFrame(MAC_A, MAC_B), 3).empty());
+    EXPECT_EQ(m_fabric.FramesDropped(), 1u);
+
+    m_fabric.ClearDropRule();
+    for (std::uint64_t at : {4u, 5u}) {
+        EXPECT_EQ(m_fabric.Forward(2, EthernetFrame(MAC_A, MAC_B), at), (std::vector<std::uint32_t>{1}));
+    }
+    EXPECT_EQ(m_fabric.FramesDropped(), 1u);
+}
+
+TEST_F(SwitchFabricTest, ARuleOfEveryZerothFrameIsRefusedAndTheRuleInForceKept) {
+    m_fabric.SetDropRule({.everyNth = 1, .ingress = 1});
+    EXPECT_THROW(m_fabric.SetDropRule({.everyNth = 0}), std::invalid_argument);
+    EXPECT_TRUE(m_fabric.Forward(1, EthernetFrame(BROADCAST, MAC_A), 0).empty());
+    EXPECT_EQ(m_fabric.Forward(2, EthernetFrame(BROADCAST, MAC_B), 1), (std::vector<std::uint32_t>{1, 3}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ const std::string kTxCounter =
     "L2 learning:Validate: L2 verification failed for incorrect Tx counter of stream block\n";
 const std::string kRxCounter =
     "L2 learning:Validate: L2 verification failed for incorrect Rx counter of stream block\n";
+const std::string kBlock7Failed = "L2 learning:Validate: L2 verification failed for stream blocks Block 7\n";
 
 class CounterVerification : public VerifyFixture {
 protected:
@@ -71,12 +72,40 @@ TEST_F(CounterVerification, MatchingCountersPassQuietlyAndEachMismatchIsNamed) {
         Logged().Clear();
 
         // A null entry of the set is passed over.
-        CounterChecks::VerificationOnStreamBlockCounter(StreamBlockSet{nullptr, &block, &single}, c.frameCount,
-                                                        10000);
+        const auto verify = [&] {
+            CounterChecks::VerificationOnStreamBlockCounter(StreamBlockSet{nullptr, &block, &single}, c.frameCount,
+                                                            10000);
+        };
 
+        if (c.warnings.empty()) {
+            EXPECT_NO_THROW(verify());
+            EXPECT_TRUE(DevLines(LOG_ERROR).empty());
+        } else {
+            ExpectRunTimeError(verify, kBlock7Failed);
+            EXPECT_EQ(DevLines(LOG_ERROR), std::vector<std::string>{"Error: " + kBlock7Failed});
+        }
         EXPECT_EQ(DevLines(LOG_WARN), c.warnings);
-        EXPECT_TRUE(DevLines(LOG_ERROR).empty());
     }
+}
+
+TEST_F(CounterVerification, EveryBlockIsCheckedAndTheFailureNamesEachBlockThatFailedInHandleOrder) {
+    l2l3::CStreamBlock& shortOfFrames = Block(2, 3);
+    l2l3::CStreamBlock& exact = Block(2, 4);
+    l2l3::CStreamBlock& lostOnReceive = Block(1, 5);
+    Count(shortOfFrames, 3, 19, 19);
+    Count(exact, 4, 20, 20);
+    Count(lostOnReceive, 5, 10, 7);
+    const std::string text = "L2 learning:Validate: L2 verification failed for stream blocks Block 3, Block 5\n";
+
+    ExpectRunTimeError(
+        [&] {
+            CounterChecks::VerificationOnStreamBlockCounter(StreamBlockSet{&lostOnReceive, &exact, &shortOfFrames},
+                                                            10, 10000);
+        },
+        text);
+
+    EXPECT_EQ(DevLines(LOG_ERROR), std::vector<std::string>{"Error: " + text});
+    EXPECT_EQ(DevLines(LOG_WARN), (std::vector<std::string>{kTxCounter, kRxCounter, kRxCounter}));
 }
 
 TEST_F(CounterVerification, AResultOfAnotherBlockIndexRaisesAndNothingFurtherIsCompared) {
