@@ -12,6 +12,8 @@
 #include <chassis/dut/CMacTable.h>
 #include <chassis/dut/CSwitchFabric.h>
 #include <common/CIpAddress.h>
+#include <core/CEmulatedDevice.h>
+#include <core/CNetworkEndpoint.h>
 #include <framework/CClock.h>
 #include <framework/CCommandErrorException.h>
 #include <framework/CMetaProperty.h>
@@ -203,6 +205,27 @@ TEST_F(L2LearningStartChassis, TheDutLearnsTheSidesOfTheOptionAndTheUsersConfigu
         EXPECT_TRUE(BlocksOf(*m_port2).empty()) << "the learning stream blocks are gone";
         EXPECT_FALSE(l2l3::CGenerator::OfPort(*m_port1)->IsRunning());
     }
+}
+
+TEST_F(L2LearningStartChassis, ABoundBlockWhoseDestinationHasNoPortLeavesTheReceiveSideNothingToSend) {
+    CStreamBlock& user = UserBoundBlock(0);
+    framework::ScriptableVec destinations;
+    user.GetObjects(destinations, core::CNetworkEndpoint::CLASS_ID, {0, CStreamBlock::RELATION_DESTINATION_BINDING});
+    ASSERT_EQ(destinations.size(), 1u);
+    framework::CScriptable* device = destinations.front();
+    while (device && !device->IsTypeOf(core::CEmulatedDevice::CLASS_ID)) device = device->GetParent();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->RemoveObject(*m_port2, {0, core::CEmulatedDevice::RELATION_DEVICE_PORT}));
+    ForgetLearned();
+    const Snapshot before = UserState(user);
+
+    CL2LearningStartCommand& start = NewStart(CL2LearningStartCommand::RX_ONLY);
+    start.Execute(false);
+
+    EXPECT_EQ(start.GetL2LearningState(), CL2LearningStartCommand::SUCCESSFUL) << start.GetStatus();
+    EXPECT_TRUE(Learned().empty()) << "nothing was sent back";
+    EXPECT_TRUE(BlocksOf(*m_port2).empty());
+    EXPECT_EQ(UserState(user), before);
 }
 
 // The verification members in reach, as a caller of the exported interface reaches them.
