@@ -12,7 +12,6 @@
 #include <l2l3/PduClasses.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -35,23 +34,6 @@ const std::string kEthernetIIClass = "ethernet:EthernetII";
 const std::string kIpv4Class = "ipv4:IPv4";
 const std::string kIpv6Class = "ipv6:IPv6";
 
-// A header's class as its class id writes it: the class name in lower case ("ipv4:ipv4").
-std::string ClassText(const framework::CScriptable& pdu) {
-    std::string text = pdu.GetMetaClass().GetName();
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-// The stream block's headers: its children of the frame PDU plug-in, in child order.
-std::vector<framework::CScriptable*> Headers(const l2l3::CStreamBlock& streamBlock) {
-    framework::ScriptableVec children;
-    streamBlock.GetObjects(children, 0);
-    std::erase_if(children, [](const framework::CScriptable* child) {
-        return (child->GetClassId() & 0xFF000000) != l2l3::pduclass::PLUGIN_ID;
-    });
-    return children;
-}
-
 bool IsIpText(const std::string& text) { return text == kIpv4Text || text == kIpv6Text; }
 
 struct EthernetAndIp {
@@ -63,7 +45,8 @@ struct EthernetAndIp {
 // Nothing found for any other start.
 EthernetAndIp FindEthernetAndIp(const std::vector<framework::CScriptable*>& headers) {
     std::vector<std::string> texts;
-    for (std::size_t i = 0; i < std::min<std::size_t>(headers.size(), 3); ++i) texts.push_back(ClassText(*headers[i]));
+    for (std::size_t i = 0; i < std::min<std::size_t>(headers.size(), 3); ++i)
+        texts.push_back(PduClassIdText(*headers[i]));
     if (texts.size() >= 2 && texts[0] == kEthernetIIText && IsIpText(texts[1])) return {headers[0], headers[1]};
     if (texts.size() >= 3 && texts[0] == kWimaxText && texts[1] == kEthernetIIText && IsIpText(texts[2]))
         return {headers[1], headers[2]};
@@ -97,7 +80,7 @@ l2l3::CStreamBlock* CLearningCommandHelper::CreateArpNdStrmBlkOnRxPort(core::CPo
         made.Release();
         return rxBlock;
     }
-    const EthernetAndIp user = FindEthernetAndIp(Headers(*streamBlock));
+    const EthernetAndIp user = FindEthernetAndIp(FrameHeaders(*streamBlock));
     if (!user.ethernet) {
         const std::string text = UnacceptedText(*streamBlock);
         LogLearning(GetUserLogger(), LOG_ERROR, Through::Plain, text);
@@ -107,7 +90,7 @@ l2l3::CStreamBlock* CLearningCommandHelper::CreateArpNdStrmBlkOnRxPort(core::CPo
     framework::CScriptable& ethernet = AddHeader(*rxBlock, kEthernetIIClass);
     ethernet.Set(kSrcMac, user.ethernet->Get(kDstMac));
     ethernet.Set(kDstMac, user.ethernet->Get(kSrcMac));
-    framework::CScriptable& ip = AddHeader(*rxBlock, ClassText(*user.ip) == kIpv4Text ? kIpv4Class : kIpv6Class);
+    framework::CScriptable& ip = AddHeader(*rxBlock, PduClassIdText(*user.ip) == kIpv4Text ? kIpv4Class : kIpv6Class);
     for (const std::string* field : {&kDestAddr, &kSourceAddr, &kGateway}) ip.Set(*field, user.ip->Get(*field));
     made.Release();
     return rxBlock;

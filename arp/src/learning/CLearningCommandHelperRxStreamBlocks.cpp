@@ -19,8 +19,6 @@
 #include <l2l3/FindPortForEndPoint.h>
 #include <l2l3/PduScriptable.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string_view>
 
@@ -71,23 +69,15 @@ T& Require(T* object, const char* failure) {
 
 const std::string& MetaName(const PduScriptable& pdu) { return pdu.GetMetaClass().GetMetaInfo().name; }
 
-// A class id's text is its class name in lower case.
-std::string ClassIdText(const PduScriptable& pdu) {
-    std::string text = MetaName(pdu);
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The Ethernet II header a learning stream block is made from: the first header, or the second one
 // behind a WiMAX header; null for any other frame.
 PduScriptable* SwappableHeader(const CStreamBlock& streamBlock) {
     const std::vector<PduScriptable*> pdus = streamBlock.GetPdus();
     const auto isEthernet = [&](std::size_t at) {
-        return at < pdus.size() && ClassIdText(*pdus[at]) == "ethernet:ethernetii";
+        return at < pdus.size() && PduClassIdText(*pdus[at]) == "ethernet:ethernetii";
     };
     if (isEthernet(0)) return pdus[0];
-    if (!pdus.empty() && ClassIdText(*pdus[0]) == "wimax:wimax" && isEthernet(1)) return pdus[1];
+    if (!pdus.empty() && PduClassIdText(*pdus[0]) == "wimax:wimax" && isEthernet(1)) return pdus[1];
     return nullptr;
 }
 

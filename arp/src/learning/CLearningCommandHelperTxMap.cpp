@@ -1,6 +1,7 @@
 #include "CLearningCommandHelper.h"
 
 #include "InsertTraced.h"
+#include "LearningPduFields.h"
 #include "LearningCommonUtils.h"
 #include "LogCall.h"
 
@@ -24,7 +25,6 @@
 #include <xmlpdu/XmlFrameBuilder.h>
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,7 +44,6 @@ using framework::ScriptableVec;
 constexpr RelationType kChildren{0, framework::PARENT_CHILD};
 constexpr RelationType kSourceBinding{0, l2l3::CStreamBlock::RELATION_SOURCE_BINDING};
 constexpr RelationType kStackedOn{0, core::CNetworkInterface::RELATION_STACKED_ON};
-constexpr framework::ClassId kPluginIdMask = 0xFF000000;
 constexpr framework::ClassId kL2LearningPhyClasses[] = {0x0102A000, 0x01030000, 0x01031000};
 
 constexpr LogToBoth<"content.learning.arp", "user.command"> Both;
@@ -159,22 +158,10 @@ bool IsLearningStack(Iterator at, Iterator end, const LayerNames<Layer>& names, 
     return at != end && (*at == names.ipv4 || *at == names.ipv6);
 }
 
-std::string Lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The class-id texts of the raw stream block's header children, in frame order.
 std::vector<std::string> PduClassNames(const l2l3::CStreamBlock& streamBlock) {
-    ScriptableVec children;
-    streamBlock.GetObjects(children, 0, kChildren);
     std::vector<std::string> names;
-    for (const CScriptable* child : children) {
-        const framework::CMetaClass& metaClass = child->GetMetaClass();
-        if ((metaClass.GetClassId() & kPluginIdMask) == l2l3::pduclass::PLUGIN_ID)
-            names.push_back(Lowercase(metaClass.GetName()));
-    }
+    for (const CScriptable* header : FrameHeaders(streamBlock)) names.push_back(PduClassIdText(*header));
     return names;
 }
 

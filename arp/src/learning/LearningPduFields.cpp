@@ -5,6 +5,12 @@
 #include <core/CIpv6If.h>
 #include <core/CPppIf.h>
 #include <core/CVlanIf.h>
+#include <framework/CMetaClass.h>
+#include <l2l3/CStreamBlock.h>
+#include <l2l3/PduClasses.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace zel::arp {
 
@@ -77,5 +83,22 @@ const std::vector<PduFieldBinding> g_pduFieldBindings = {
     {"ipv6:IPv6", kGateway, kSourceSide, {kIpv6Gateway}},
     {"ppp:PPP", "protocolType", kSourceSide, {kPppProtocol}},
 };
+
+std::string PduClassIdText(const framework::CScriptable& pdu) {
+    std::string text = pdu.GetMetaClass().GetName();
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+framework::ScriptableVec FrameHeaders(const l2l3::CStreamBlock& streamBlock) {
+    constexpr framework::ClassId kPluginIdMask = 0xFF000000;
+    framework::ScriptableVec children;
+    streamBlock.GetObjects(children, 0);
+    std::erase_if(children, [](const framework::CScriptable* child) {
+        return (child->GetClassId() & kPluginIdMask) != l2l3::pduclass::PLUGIN_ID;
+    });
+    return children;
+}
 
 }  // namespace zel::arp

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <framework/BaseTypes.h>
+#include <framework/CScriptable.h>
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace zel::l2l3 {
+class CStreamBlock;
+}
 
 namespace zel::arp {
 
@@ -59,5 +64,10 @@ extern const std::string kVlans;            // "vlans"
 extern const std::string kVlanType;         // "Vlan"
 
 }  // namespace pdu_names
+
+// A header's class as its class id writes it: the class name in lower case ("ipv4:ipv4").
+std::string PduClassIdText(const framework::CScriptable& pdu);
+// The stream block's headers: its children of the frame PDU plug-in, in child order.
+framework::ScriptableVec FrameHeaders(const l2l3::CStreamBlock& streamBlock);
 
 }  // namespace zel::arp
