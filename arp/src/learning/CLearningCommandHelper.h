@@ -324,9 +324,6 @@ protected:
     // The port's generator configuration, with the lookup's two info lines; raises for a missing one.
     static l2l3::CGeneratorConfig& GetL3LearningGeneratorConfig(core::CPort* port, const std::string& routine,
                                                                 const char* configLine);
-    // IsModifierAppliedOnHeaderField, the header also found in the block's frame text.
-    static bool IsModifierAppliedOnL3HeaderField(l2l3::CStreamBlock& streamBlock, const std::string& pduClass,
-                                                 const std::string& field, const std::string& reference);
     // Burst size count + 1 (16 bits), load rate frames per second.
     static void SetL3LearningFrameSettings(l2l3::CStreamBlock& streamBlock, unsigned int rate, unsigned int count);
 

@@ -11,8 +11,6 @@
 #include <l2l3/CGeneratorConfig.h>
 #include <l2l3/CModifier.h>
 #include <l2l3/CStreamBlock.h>
-#include <l2l3/ConfigPdu.h>
-#include <xmlpdu/XmlFrameBuilder.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -59,27 +57,6 @@ void PutBackMode(framework::BLLLogger* dev, CGeneratorConfig& config, std::uint8
 std::string HeaderPrefix(const std::string& reference) {
     const std::string::size_type dot = reference.find('.', 0);
     return dot == std::string::npos ? std::string() : reference.substr(0, dot + 1);
-}
-
-// The headers the frame builder handed out, given back to it on every way out.
-struct HandedOutHeaders {
-    HandedOutHeaders() = default;
-    HandedOutHeaders(const HandedOutHeaders&) = delete;
-    HandedOutHeaders& operator=(const HandedOutHeaders&) = delete;
-    ~HandedOutHeaders() { common::XmlFrameBuilder::Instance().ReleasePdus(pdus); }
-    std::vector<l2l3::ConfigPdu*> pdus;
-};
-
-// The type of the frame text's first header of that name ("ipv4:IPv4"); empty for none.
-std::string FrameTextHeaderType(const CStreamBlock& streamBlock, const std::string& name) {
-    HandedOutHeaders headers;
-    common::ConfigModifierSet modifiers;
-    bool strict = true;
-    common::XmlFrameBuilder::Instance().ParseFrame(streamBlock.GetFrameConfig(), headers.pdus, modifiers, strict,
-                                                   nullptr);
-    for (const l2l3::ConfigPdu* pdu : headers.pdus)
-        if (pdu->name == name) return pdu->type;
-    return "";
 }
 
 framework::ScriptableVec ModifierChildren(const CStreamBlock& streamBlock) {
@@ -143,14 +120,6 @@ bool CLearningCommandHelper::StartL3StreamBlockLearningOnTxSide(core::CPort* por
     return true;
 }
 
-bool CLearningCommandHelper::IsModifierAppliedOnL3HeaderField(l2l3::CStreamBlock& streamBlock,
-                                                              const std::string& pduClass, const std::string& field,
-                                                              const std::string& reference) {
-    if (IsModifierAppliedOnHeaderField(&streamBlock, pduClass, field, reference)) return true;
-    return reference.find(field) != std::string::npos &&
-           FrameTextHeaderType(streamBlock, reference.substr(0, reference.find('.'))) == pduClass;
-}
-
 void CLearningCommandHelper::CopyAndApplyModifierOnNewStreamBlock(l2l3::CStreamBlock* txStreamBlock,
                                                                   l2l3::CStreamBlock* rxStreamBlock) {
     const std::string prefix = "arp:Validate on CopyAndApplyModifierOnNewStreamBlock: ";
@@ -165,10 +134,10 @@ void CLearningCommandHelper::CopyAndApplyModifierOnNewStreamBlock(l2l3::CStreamB
         auto* modifier = dynamic_cast<l2l3::CModifier*>(object);
         if (!modifier) return;
         const std::string reference = modifier->GetOffsetReference();
-        if (IsModifierAppliedOnL3HeaderField(*rxStreamBlock, "ipv4:IPv4", "." + pdu_names::kDestAddr, reference))
+        if (IsModifierAppliedOnHeaderField(rxStreamBlock, "ipv4:IPv4", "." + pdu_names::kDestAddr, reference))
             modifier->SetOffsetReference(HeaderPrefix(reference) + pdu_names::kSourceAddr);
-        else if (IsModifierAppliedOnL3HeaderField(*rxStreamBlock, "ethernet:EthernetII", "." + pdu_names::kDstMac,
-                                                  reference))
+        else if (IsModifierAppliedOnHeaderField(rxStreamBlock, "ethernet:EthernetII", "." + pdu_names::kDstMac,
+                                                reference))
             modifier->SetOffsetReference(HeaderPrefix(reference) + pdu_names::kSrcMac);
     }
 }
