@@ -1,8 +1,8 @@
 // The main job's L2 learning side: the scenario's L2LearningConfig settings on the project's object, and
 // what the report shows once an L2 learning command ran: the device under test's MAC table by station,
 // and whether each stream block and port generator got its settings back.
+#include "ExampleRun.h"
 #include "HostObjects.h"
-#include "arpnd/CArpndJob.h"
 #include "arpnd/CHostProject.h"
 #include "arpnd/CReportPrinter.h"
 #include "arpnd/CRestoredCheck.h"
@@ -20,7 +20,6 @@
 #include <gmock/gmock.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -248,25 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // examples/l2learning.json run by the main job, with its ports' PHYs replaced when given.
-struct L2LearningRun {
-    int status;
-    std::string out;
-};
-
-L2LearningRun RunL2LearningExample(const std::string& name, const nlohmann::json& phys = nullptr) {
-    std::ifstream in(std::string(ARPND_EXAMPLES_DIR) + "/l2learning.json");
-    nlohmann::json scenario = nlohmann::json::parse(in);
-    if (!phys.is_null())
-        for (std::size_t i = 0; i < phys.size(); ++i) scenario["ports"][i]["phy"] = phys[i];
-    const std::string path = ::testing::TempDir() + "/" + name + ".json";
-    std::ofstream(path) << scenario.dump();
-    std::ostringstream out, err;
-    const int status = CArpndJob::Run({path, ARP_PLUGIN_PATH, false, ""}, out, err);
-    return {status, out.str() + err.str()};
+JobOutput RunL2LearningExample(const std::string& name, const nlohmann::json& phys = nullptr) {
+    return RunEditedExample("l2learning.json", name, [&](nlohmann::json& scenario) {
+        if (!phys.is_null())
+            for (std::size_t i = 0; i < phys.size(); ++i) scenario["ports"][i]["phy"] = phys[i];
+    });
 }
 
 TEST(ArpndL2LearningJob, TheExampleLearnsBothBlocksAndPutsEverySettingBack) {
-    const L2LearningRun run = RunL2LearningExample("l2learning_example");
+    const JobOutput run = RunL2LearningExample("l2learning_example");
     EXPECT_EQ(run.status, CArpndJob::EXIT_SUCCEEDED) << run.out;
     EXPECT_THAT(run.out, HasSubstr("Learned MACs\n"
                                    "VLAN  MAC                Port   Station\n"
@@ -282,7 +271,7 @@ TEST(ArpndL2LearningJob, TheExampleLearnsBothBlocksAndPutsEverySettingBack) {
 }
 
 TEST(ArpndL2LearningJob, APortThatCannotLearnIsLeftOutAndTheOtherLearns) {
-    const L2LearningRun run = RunL2LearningExample("l2learning_serial", nlohmann::json::array({"ethernet", "serial"}));
+    const JobOutput run = RunL2LearningExample("l2learning_serial", nlohmann::json::array({"ethernet", "serial"}));
     EXPECT_EQ(run.status, CArpndJob::EXIT_SUCCEEDED) << run.out;
     EXPECT_THAT(run.out, HasSubstr("ERROR user.arpnd.CommonLearningUtils: Unsuitable port active phy for L2 Learning "
                                    "- ignored, port handle "));

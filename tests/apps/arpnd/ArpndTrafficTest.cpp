@@ -1,6 +1,7 @@
 // The main job's traffic: a scenario's generator and stream-block settings and frame text on the host
 // objects, the generator and stream-block commands' lists filled from names, and each stream block's
 // transmitted and received frame counts read from its results into the table and the JSON.
+#include "ExampleRun.h"
 #include "HostObjects.h"
 #include "arpnd/CArpndJob.h"
 #include "arpnd/CCommandHandles.h"
@@ -23,7 +24,6 @@
 
 #include <gmock/gmock.h>
 
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -284,23 +284,13 @@ TEST_F(ArpndTrafficCounts, TheJsonGivesEachBlocksFrameCounts) {
     EXPECT_EQ(blocks[3]["rxFrames"], nlohmann::json::array());
 }
 
-struct JobOutput {
-    int status;
-    std::string out;
-};
-
 // examples/traffic.json with its commands replaced by these, and its ArpNdConfig settings when given.
 JobOutput RunTrafficExample(const std::string& name, const nlohmann::json& commands,
                             const nlohmann::json& arpNdConfig = nullptr) {
-    std::ifstream in(std::string(ARPND_EXAMPLES_DIR) + "/traffic.json");
-    nlohmann::json scenario = nlohmann::json::parse(in);
-    scenario["commands"] = commands;
-    if (!arpNdConfig.is_null()) scenario["arpNdConfig"] = arpNdConfig;
-    const std::string path = ::testing::TempDir() + "/" + name + ".json";
-    std::ofstream(path) << scenario.dump();
-    std::ostringstream out, err;
-    const int status = CArpndJob::Run({path, ARP_PLUGIN_PATH, false, ""}, out, err);
-    return {status, out.str() + err.str()};
+    return RunEditedExample("traffic.json", name, [&](nlohmann::json& scenario) {
+        scenario["commands"] = commands;
+        if (!arpNdConfig.is_null()) scenario["arpNdConfig"] = arpNdConfig;
+    });
 }
 
 // The commands run from the scenario on the plug-in's host with every port's generator or the named
