@@ -117,9 +117,7 @@ std::string CLearningRoutineRunner::Verification(const RoutineCall& call) {
 std::string CLearningRoutineRunner::CopyModifiers(const RoutineCall& call) {
     l2l3::CStreamBlock* to = Block(call.to);
     CopyAndApplyModifierOnNewStreamBlock(Block(call.streamBlock), to);
-    std::vector<l2l3::CModifier*> modifiers;
-    GetBaseModifier(to, modifiers);
-    return "modifiers of " + NameOf(*to) + ": " + ModifierList(modifiers);
+    return "modifiers of " + NameOf(*to) + ": " + BaseModifierList(to);
 }
 
 std::string CLearningRoutineRunner::RxSideBlocks(const RoutineCall& call) {
@@ -130,6 +128,8 @@ std::string CLearningRoutineRunner::RxSideBlocks(const RoutineCall& call) {
 
 std::string CLearningRoutineRunner::RxPortBlock(const RoutineCall& call) {
     l2l3::CStreamBlock* user = Block(call.streamBlock);
+    // A learning block a later receive side deleted has left the created blocks: it is reused no more.
+    std::erase_if(m_rxBlockByPort, [this](const auto& entry) { return !m_created.contains(entry.second); });
     StreamBlockSet unread;
     l2l3::CStreamBlock* made = CreateStreamBlockOnRxPort(Port(call.port), user, unread, m_rxPorts, m_created,
                                                          m_rxPortBlocks, m_rxBlockByPort, call.reuseOnly);
@@ -195,9 +195,7 @@ std::string CLearningRoutineRunner::ArpNdRxBlock(const RoutineCall& call) {
 }
 
 std::string CLearningRoutineRunner::BaseModifiers(const RoutineCall& call) {
-    std::vector<l2l3::CModifier*> modifiers;
-    GetBaseModifier(Block(call.streamBlock), modifiers);
-    return "modifiers " + ModifierList(modifiers);
+    return "modifiers " + BaseModifierList(Block(call.streamBlock));
 }
 
 std::string CLearningRoutineRunner::ChainingModifiers(const RoutineCall& call) {
@@ -209,9 +207,7 @@ std::string CLearningRoutineRunner::ChainingModifiers(const RoutineCall& call) {
 std::string CLearningRoutineRunner::MoveModifiers(const RoutineCall& call) {
     l2l3::CStreamBlock* to = Block(call.to);
     SetModifierOnStreamBlock(Block(call.streamBlock), to);
-    std::vector<l2l3::CModifier*> modifiers;
-    GetBaseModifier(to, modifiers);
-    return "modifiers of " + NameOf(*to) + ": " + ModifierList(modifiers);
+    return "modifiers of " + NameOf(*to) + ": " + BaseModifierList(to);
 }
 
 std::string CLearningRoutineRunner::StartCheck(const RoutineCall& call) {
@@ -307,6 +303,12 @@ std::string CLearningRoutineRunner::Collections() const {
 
 std::string CLearningRoutineRunner::ModifierList(const std::vector<l2l3::CModifier*>& modifiers) {
     return List(modifiers, [](const l2l3::CModifier* modifier) { return modifier->GetOffsetReference(); });
+}
+
+std::string CLearningRoutineRunner::BaseModifierList(l2l3::CStreamBlock* block) {
+    std::vector<l2l3::CModifier*> modifiers;
+    GetBaseModifier(block, modifiers);
+    return ModifierList(modifiers);
 }
 
 framework::CCommand& CLearningRoutineRunner::NewCommand() {

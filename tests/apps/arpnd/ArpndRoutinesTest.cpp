@@ -91,6 +91,39 @@ TEST(ArpndRoutines, TheTextReportHasTheRoutinesTable) {
         << run.out;
 }
 
+// A receive port's learning block that a receive-side run deleted is not handed out again.
+TEST(ArpndRoutines, AReceivePortReusesNoLearningBlockAReceiveSideRunDeleted) {
+    const auto onPort2 = [](const char* as, bool reuseOnly) {
+        return nlohmann::json{{"routine", "CreateStreamBlockOnRxPort"}, {"port", "port2"}, {"streamBlock", "east4"},
+                              {"reuseOnly", reuseOnly}, {"as", as}};
+    };
+    // The example's calls up to its first block made on port2, which the receive side would send too.
+    const auto edit = [&](nlohmann::json& scenario) {
+        nlohmann::json& commands = scenario["commands"];
+        const auto made = std::find_if(commands.begin(), commands.end(), [](const nlohmann::json& entry) {
+            return entry.value("routine", "") == "CreateStreamBlockOnRxPort";
+        });
+        commands.erase(made, commands.end());
+        for (const nlohmann::json& call :
+             {onPort2("made", false), onPort2("kept", true),
+              nlohmann::json{{"routine", "StartL3StreamBlockLearningOnRxSide"}, {"port", "port1"},
+                             {"streamBlocks", {"east4"}}, {"rate", 100}, {"count", 2}},
+              onPort2("dropped", true)})
+            commands.push_back(call);
+    };
+    const JobOutput run = RunEditedExample("routines.json", "routines_reuse", edit, true);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const nlohmann::json routines = Document(run).at("routines");
+    const std::string made = routines.at(routines.size() - 4).at("returned");
+    EXPECT_TRUE(made.starts_with("returned stream block made on port2; ")) << made;
+    const std::string kept = routines.at(routines.size() - 3).at("returned");
+    EXPECT_TRUE(kept.starts_with("returned stream block kept on port2; ")) << kept << ": the same block, renamed";
+    EXPECT_EQ(routines.at(routines.size() - 2).at("returned"),
+              "returned true; receive ports port2; learning blocks -");
+    const std::string dropped = routines.back().at("returned");
+    EXPECT_TRUE(dropped.starts_with("returned no stream block; ")) << dropped;
+}
+
 // What a routine raises is its outcome and fails the run; the calls after it still run.
 TEST(ArpndRoutines, ARaisingRoutineFailsTheRunWithItsText) {
     struct Case {

@@ -92,6 +92,8 @@ private:
     // The L3 learning collections as they are after a call.
     std::string Collections() const;
     static std::string ModifierList(const std::vector<l2l3::CModifier*>& modifiers);
+    // The block's base modifiers, as GetBaseModifier reads them.
+    static std::string BaseModifierList(l2l3::CStreamBlock* block);
     framework::CCommand& NewCommand();
     static std::string CommandStatus(const framework::CCommand& command);
 
