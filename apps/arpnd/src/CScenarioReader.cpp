@@ -371,8 +371,7 @@ void CScenarioReader::ReadStreamBlock(const CJsonNode& node) {
         block.destinations.push_back(block.destinations.empty() ? destination.AnyIp()
                                                                 : AnyIpLike(destination, block.destinations.front()));
     const bool ipv6 = chassis::IsIpv6(block.destinations.front());
-    if (ipv6 ? !source.ipv6 : !source.ipv4)
-        node.Member("source").Fail("device \"" + source.name + "\" has no " + (ipv6 ? "ipv6" : "ipv4") + " layer");
+    CheckLayer(node.Member("source"), source, ipv6);
     block.traffic = CTrafficReader::ReadStreamTraffic(node);
     if (const auto ports = node.Find("expectedRxPorts"))
         for (const CJsonNode& port : ports->Elements()) {
@@ -448,9 +447,13 @@ const Device& CScenarioReader::FindDevice(const CJsonNode& node, const std::stri
 
 std::string CScenarioReader::ReadPathEnd(const CJsonNode& node, bool ipv6) const {
     const Device& device = FindDevice(node, "destination");
-    if (ipv6 ? !device.ipv6 : !device.ipv4)
-        node.Fail("device \"" + device.name + "\" has no " + (ipv6 ? "ipv6" : "ipv4") + " layer");
+    CheckLayer(node, device, ipv6);
     return device.name;
+}
+
+void CScenarioReader::CheckLayer(const CJsonNode& where, const Device& device, bool ipv6) {
+    if (ipv6 ? !device.ipv6 : !device.ipv4)
+        where.Fail("device \"" + device.name + "\" has no " + (ipv6 ? "ipv6" : "ipv4") + " layer");
 }
 
 void CScenarioReader::CheckHandleName(const CJsonNode& node) const {

@@ -43,6 +43,8 @@ private:
     const Device& FindDevice(const CJsonNode& node, const std::string& role) const;
     // The device at the far end of a stream block's traffic path, with a layer of the block's family.
     std::string ReadPathEnd(const CJsonNode& node, bool ipv6) const;
+    // A stream block's device has a layer of the block's family.
+    static void CheckLayer(const CJsonNode& where, const Device& device, bool ipv6);
     void CheckHandleName(const CJsonNode& node) const;
 
     Scenario& m_scenario;
