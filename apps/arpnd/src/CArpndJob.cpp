@@ -59,6 +59,8 @@ int CArpndJob::RunScenario(const JobOptions& options, std::ostream& out, std::os
     }
     for (const CommandOutcome& command : report.commands)
         if (!command.succeeded) err << "arpnd: " << command.className << " failed: " << command.status << '\n';
+    for (const RoutineOutcome& routine : report.routines)
+        if (!routine.succeeded) err << "arpnd: routine " << routine.routine << " raised: " << routine.error << '\n';
     return report.Succeeded() ? EXIT_SUCCEEDED : EXIT_FAILED;
 }
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 namespace zel::arpnd {
 
@@ -79,7 +80,10 @@ void CHostProject::Build(const Scenario& scenario) {
         AddDevice(device);
         devices.emplace(device.name, &device);
     }
-    for (const StreamBlock& block : scenario.streamBlocks) AddStreamBlock(block, *devices.at(block.source));
+    for (const StreamBlock& block : scenario.streamBlocks) {
+        AddStreamBlock(block, *devices.at(block.source));
+        AddModifiers(block, scenario.file);
+    }
     for (const auto& [block, members] : scenario.deviceBlocks)
         if (members.size() > 1) m_handles[block] = Handles(members);
     Configure(scenario.file, "ArpNdConfig", scenario.arpNdConfig);
@@ -126,8 +130,33 @@ void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source)
     block.SetStreamBlockIndex(m_blockCounts[spec.port]++);
     CTrafficSetup::Apply(spec, source, block);
     const bool ipv6 = chassis::IsIpv6(spec.destinations.front());
+    framework::CScriptable& from = *Interface(source.name, ipv6).ipLayer;
+    if (!spec.destination.empty())
+        block.AddTrafficPath(from, *Interface(spec.destination, ipv6).ipLayer);
+    else if (!spec.raw)
+        block.AddSourceBinding(from);
+    for (const std::string& port : spec.expectedRxPorts)
+        block.AddObject(*m_portsByName.at(port), {0, l2l3::CStreamBlock::RELATION_EXPECTED_RX_PORT});
+}
+
+void CHostProject::AddModifiers(const StreamBlock& spec, const std::string& file) {
+    framework::CScriptable& block = *m_streamBlocks.back().block;
+    for (const Modifier& modifier : spec.modifiers) {
+        framework::CScriptable& made = *framework::CScriptableCreator::Create("RangeModifier", &block);
+        try {
+            made.Set("OffsetReference", modifier.field);
+            made.Set("Data", modifier.data);
+            made.Set("RecycleCount", std::to_string(modifier.recycleCount));
+        } catch (const framework::CZelException& error) {
+            throw CScenarioError(file, modifier.place, error.what());
+        }
+    }
+}
+
+const CHostProject::InterfaceEntry& CHostProject::Interface(const std::string& device, bool ipv6) const {
     for (const InterfaceEntry& entry : m_interfaces)
-        if (entry.device == source.name && entry.ipv6 == ipv6) block.AddSourceBinding(*entry.ipLayer);
+        if (entry.device == device && entry.ipv6 == ipv6) return entry;
+    throw std::out_of_range("device \"" + device + "\" has no such IP layer");
 }
 
 framework::CScriptable& CHostProject::Config(const std::string& className) {

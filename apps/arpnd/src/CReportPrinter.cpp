@@ -107,6 +107,29 @@ void AddL2Learning(const RunReport& report, nlohmann::ordered_json& document) {
                                         {"changed", entry.changed}});
 }
 
+// The "Routines" table, printed when the scenario called an exported learning routine.
+void PrintRoutines(const RunReport& report, std::ostream& out) {
+    if (report.routines.empty()) return;
+    CTextTable table({"Routine", "Result", "Returned"});
+    for (const RoutineOutcome& routine : report.routines)
+        table.AddRow({routine.routine, routine.succeeded ? "returned" : "raised",
+                      routine.succeeded ? routine.returned : routine.error});
+    out << "Routines\n";
+    table.Print(out);
+    out << '\n';
+}
+
+// "routines", when the scenario called one.
+void AddRoutines(const RunReport& report, nlohmann::ordered_json& document) {
+    if (report.routines.empty()) return;
+    document["routines"] = nlohmann::ordered_json::array();
+    for (const RoutineOutcome& routine : report.routines)
+        document["routines"].push_back({{"routine", routine.routine},
+                                        {"succeeded", routine.succeeded},
+                                        {"returned", routine.returned},
+                                        {"error", routine.error}});
+}
+
 // A stream block's entry: its resolution, the frames it sent ("txFrames") and those each port received
 // ("rxFrames").
 nlohmann::ordered_json StreamBlockJson(const StreamBlockOutcome& block) {
@@ -168,6 +191,7 @@ void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
     PrintPing(report, out);
     PrintTraffic(report, out);
     PrintL2Learning(report, out);
+    PrintRoutines(report, out);
     CTextTable commands({"Command", "Result", "Status"});
     for (const CommandOutcome& command : report.commands)
         commands.AddRow({command.className, command.succeeded ? "succeeded" : "failed", command.status});
@@ -205,6 +229,7 @@ void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out, bool 
     for (const StreamBlockOutcome& block : report.streamBlocks)
         document["streamBlocks"].push_back(StreamBlockJson(block));
     AddL2Learning(report, document);
+    AddRoutines(report, document);
     if (withPingOutput) AddPingOutput(report, document);
     out << document.dump(2) << '\n';
 }

@@ -2,6 +2,7 @@
 
 #include "arpnd/CAddressStep.h"
 #include "arpnd/CEventReader.h"
+#include "arpnd/CRoutineReader.h"
 #include "arpnd/CScenarioError.h"
 #include "arpnd/CTrafficReader.h"
 
@@ -257,7 +258,13 @@ void CScenarioReader::ReadTop(const CJsonNode& top) {
     if (const auto config = top.Find("arpNdConfig")) m_scenario.arpNdConfig = ReadSettings(*config);
     if (const auto config = top.Find("l2LearningConfig")) m_scenario.l2LearningConfig = ReadSettings(*config);
     if (const auto commands = top.Find("commands")) {
-        for (const CJsonNode& command : commands->Elements()) ReadCommand(command);
+        CRoutineReader routines(m_scenario, m_names);
+        for (const CJsonNode& entry : commands->Elements()) {
+            if (entry.Find("routine"))
+                m_scenario.routines.push_back(routines.Read(entry, m_scenario.commands.size()));
+            else
+                ReadCommand(entry);
+        }
     } else {
         m_scenario.commands.push_back({"ArpNdStartCommand", std::nullopt, {}, top.Pointer()});
     }
@@ -345,14 +352,15 @@ void CScenarioReader::ReadDeviceBlock(const CJsonNode& node) {
 
 void CScenarioReader::ReadStreamBlock(const CJsonNode& node) {
     node.ExpectObject(
-        {"name", "port", "source", "destinations", "load", "loadUnit", "fixedFrameLength", "burstSize"});
+        {"name", "port", "source", "destinations", "load", "loadUnit", "fixedFrameLength", "burstSize",
+         "raw", "expectedRxPorts", "destination", "modifiers"});
     StreamBlock block;
     block.place = node.Pointer();
     block.name = node.Member("name").String();
     AddName(block.name, node.Member("name"));
     CheckPortName(node.Member("port"));
     block.port = node.Member("port").String();
-    const Device& source = FindSource(node.Member("source"));
+    const Device& source = FindDevice(node.Member("source"), "source");
     if (source.port != block.port)
         node.Member("source").Fail("device \"" + source.name + "\" is on port \"" + source.port + "\", not \"" +
                                    block.port + "\"");
@@ -363,9 +371,25 @@ void CScenarioReader::ReadStreamBlock(const CJsonNode& node) {
         block.destinations.push_back(block.destinations.empty() ? destination.AnyIp()
                                                                 : AnyIpLike(destination, block.destinations.front()));
     const bool ipv6 = chassis::IsIpv6(block.destinations.front());
-    if (ipv6 ? !source.ipv6 : !source.ipv4)
-        node.Member("source").Fail("device \"" + source.name + "\" has no " + (ipv6 ? "ipv6" : "ipv4") + " layer");
+    CheckLayer(node.Member("source"), source, ipv6);
     block.traffic = CTrafficReader::ReadStreamTraffic(node);
+    if (const auto ports = node.Find("expectedRxPorts"))
+        for (const CJsonNode& port : ports->Elements()) {
+            CheckPortName(port);
+            block.expectedRxPorts.push_back(port.String());
+        }
+    block.raw = node.Get("raw", &CJsonNode::Bool, false);
+    if (const auto destination = node.Find("destination")) {
+        if (block.raw) destination->Fail("a raw stream block has no traffic path");
+        block.destination = ReadPathEnd(*destination, ipv6);
+    }
+    if (const auto modifiers = node.Find("modifiers"))
+        for (const CJsonNode& modifier : modifiers->Elements()) {
+            modifier.ExpectObject({"field", "data", "recycleCount"});
+            const auto recycleCount = modifier.Find("recycleCount");
+            block.modifiers.push_back({modifier.Member("field").String(), modifier.Member("data").String(),
+                                       recycleCount ? recycleCount->Unsigned(UINT32_MAX) : 1u, modifier.Pointer()});
+        }
     m_scenario.streamBlocks.push_back(std::move(block));
 }
 
@@ -410,15 +434,26 @@ void CScenarioReader::CheckPortName(const CJsonNode& node) const {
     if (!m_portNames.count(name)) node.Fail("unknown port \"" + name + "\"");
 }
 
-const Device& CScenarioReader::FindSource(const CJsonNode& node) const {
+const Device& CScenarioReader::FindDevice(const CJsonNode& node, const std::string& role) const {
     const std::string name = node.String();
     const auto found = m_deviceIndex.find(name);
     if (found != m_deviceIndex.end()) return m_scenario.devices[found->second];
     const auto block = m_scenario.deviceBlocks.find(name);
     if (block != m_scenario.deviceBlocks.end())
-        node.Fail("\"" + name + "\" is a device block: a stream block's source must name one device, e.g. \"" +
+        node.Fail("\"" + name + "\" is a device block: a stream block's " + role + " must name one device, e.g. \"" +
                   block->second.front() + "\"");
     node.Fail("unknown device \"" + name + "\"");
+}
+
+std::string CScenarioReader::ReadPathEnd(const CJsonNode& node, bool ipv6) const {
+    const Device& device = FindDevice(node, "destination");
+    CheckLayer(node, device, ipv6);
+    return device.name;
+}
+
+void CScenarioReader::CheckLayer(const CJsonNode& where, const Device& device, bool ipv6) {
+    if (ipv6 ? !device.ipv6 : !device.ipv4)
+        where.Fail("device \"" + device.name + "\" has no " + (ipv6 ? "ipv6" : "ipv4") + " layer");
 }
 
 void CScenarioReader::CheckHandleName(const CJsonNode& node) const {

@@ -101,7 +101,8 @@ std::string ResolveStateName(const std::string& state) {
 }  // namespace
 
 CScenarioRunner::CScenarioRunner(const Scenario& scenario, CHostProject& project)
-    : m_project(project), m_events(scenario.events, project), m_learnedMacs(scenario) {
+    : m_scenario(scenario), m_project(project), m_events(scenario.events, project), m_learnedMacs(scenario),
+      m_routines(project) {
     try {
         for (const Command& spec : scenario.commands) m_commands.push_back(Prepare(scenario, spec));
     } catch (...) {
@@ -156,6 +157,7 @@ RunReport CScenarioRunner::Run() {
 
 void CScenarioRunner::RunCommands(RunReport& report) {
     for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        RunRoutines(i, report);
         auto* command =
             framework::ScriptableCast<framework::CCommand>(framework::CHandleRegistry::Instance().Find(m_commands[i]));
         if (!command) continue;
@@ -164,6 +166,15 @@ void CScenarioRunner::RunCommands(RunReport& report) {
         if (!m_restored && command->GetMetaClass().GetName().starts_with("L2Learning")) m_restored.emplace(m_project);
         report.commands.push_back(Execute(*command));
         NoteBackgroundWait(*command, report.commands.size() - 1);
+    }
+    RunRoutines(m_commands.size(), report);
+}
+
+void CScenarioRunner::RunRoutines(std::size_t afterCommands, RunReport& report) {
+    for (const RoutineCall& call : m_scenario.routines) {
+        if (call.afterCommands != afterCommands) continue;
+        CJobProgress::Phase("Calling routine " + call.routine);
+        report.routines.push_back(m_routines.Run(call));
     }
 }
 

@@ -22,14 +22,14 @@ struct JobOutput {
 
 // The edited scenario is written under the test's temporary directory as name.json.
 inline JobOutput RunEditedExample(const std::string& example, const std::string& name,
-                                  const std::function<void(nlohmann::json&)>& edit) {
+                                  const std::function<void(nlohmann::json&)>& edit, bool json = false) {
     std::ifstream in(std::string(ARPND_EXAMPLES_DIR) + "/" + example);
     nlohmann::json scenario = nlohmann::json::parse(in);
     edit(scenario);
     const std::string path = ::testing::TempDir() + "/" + name + ".json";
     std::ofstream(path) << scenario.dump();
     std::ostringstream out, err;
-    const int status = CArpndJob::Run({path, ARP_PLUGIN_PATH, false, ""}, out, err);
+    const int status = CArpndJob::Run({path, ARP_PLUGIN_PATH, json, ""}, out, err);
     return {status, out.str() + err.str()};
 }
 

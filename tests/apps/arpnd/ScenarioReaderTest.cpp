@@ -1,4 +1,6 @@
 // The scenario reader: what it refuses (file, place, reason), how it expands blocks, and its defaults.
+#include "arpnd/CLearningRoutineRunner.h"
+#include "arpnd/CRoutineReader.h"
 #include "arpnd/CScenarioError.h"
 #include "arpnd/CScenarioReader.h"
 
@@ -454,6 +456,181 @@ TEST(ScenarioReader, L2LearningConfigSettingsKeepTheirOwnPlaces) {
         {"VerificationFrameRate", {"1 2", "/l2LearningConfig/VerificationFrameRate"}}};
     EXPECT_EQ(config, expected);
     EXPECT_TRUE(CScenarioReader::Read(WithPorts(""), kFile).l2LearningConfig.empty());
+}
+
+// A dual-stack device on p1 and an IPv4 one on p2.
+const std::string kTwoDevices = R"(, "devices": [
+    {"name": "h", "port": "p1", "mac": "02:10:92:00:00:01", "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"},
+     "ipv6": {"address": "2001:db8::2", "gateway": "2001:db8::1"}},
+    {"name": "g", "port": "p2", "mac": "02:10:92:00:00:02", "ipv4": {"address": "10.0.1.2", "gateway": "10.0.1.1"}}])";
+
+// The two devices, a raw IPv4 block and a bound IPv6 one, then the commands a case gives.
+std::string WithRoutines(const std::string& commands) {
+    return WithPorts(kTwoDevices + R"(, "streamBlocks": [
+        {"name": "sb4", "port": "p1", "source": "h", "destinations": ["10.0.1.2"], "raw": true},
+        {"name": "sb6", "port": "p1", "source": "h", "destinations": ["2001:db8::9"]}],
+      "commands": [)" + commands + "]");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, ScenarioRefused,
+    ::testing::Values(
+        RefusedCase{"UnknownRoutine", WithRoutines(R"({"routine": "StartL4Learning"})"), "/commands/0/routine",
+                    "unknown routine \"StartL4Learning\""},
+        RefusedCase{"RoutineNameNotAString", WithRoutines(R"({"routine": 5})"), "/commands/0/routine",
+                    "expected a string"},
+        RefusedCase{"ArgumentOfAnotherRoutine",
+                    WithRoutines(R"({"routine": "GetBaseModifier", "streamBlock": "sb4", "port": "p1"})"),
+                    "/commands/0/port", "routine \"GetBaseModifier\" takes no \"port\"; it takes streamBlock"},
+        RefusedCase{"CommandKeyInARoutineCall",
+                    WithRoutines(R"({"routine": "ConfigILInterface", "port": "p1", "command": "ArpNdStartCommand"})"),
+                    "/commands/0/command", "routine \"ConfigILInterface\" takes no \"command\""},
+        RefusedCase{"RequiredArgumentMissing", WithRoutines(R"({"routine": "DoVerification", "port": "p1"})"),
+                    "/commands/0", "routine \"DoVerification\" needs \"streamBlocks\""},
+        RefusedCase{"UnknownPort", WithRoutines(R"({"routine": "DeleteILInterface", "port": "p9"})"),
+                    "/commands/0/port", "unknown port \"p9\""},
+        RefusedCase{"DeviceWherePortWanted", WithRoutines(R"({"routine": "DeleteILInterface", "port": "h"})"),
+                    "/commands/0/port", "unknown port \"h\""},
+        RefusedCase{"PortWhereStreamBlockWanted",
+                    WithRoutines(R"({"routine": "ConvertStreamBlockIndexList", "streamBlock": "p1"})"),
+                    "/commands/0/streamBlock", "unknown stream block \"p1\""},
+        RefusedCase{"EmptyStreamBlockList",
+                    WithRoutines(R"({"routine": "CloneStreamBlockSet", "streamBlocks": []})"),
+                    "/commands/0/streamBlocks", "expected at least one stream block"},
+        RefusedCase{"StreamBlockNamedTwice",
+                    WithRoutines(R"({"routine": "CloneStreamBlockSet", "streamBlocks": ["sb4", "sb4"]})"),
+                    "/commands/0/streamBlocks/1", "stream block \"sb4\" is named twice"},
+        RefusedCase{"UnknownReceivePort",
+                    WithRoutines(R"({"routine": "GetResults", "port": "p1", "rxPorts": ["p2", "p3"]})"),
+                    "/commands/0/rxPorts/1", "unknown port \"p3\""},
+        RefusedCase{"CountPastTheBurstSize",
+                    WithRoutines(R"({"routine": "StartL3StreamBlockLearningOnTxSide", "port": "p1",
+                                     "streamBlocks": ["sb4"], "count": 65535})"),
+                    "/commands/0/count", "65535 is more than 65534"},
+        RefusedCase{"NegativeRate",
+                    WithRoutines(R"({"routine": "GetResults", "port": "p1", "rate": -1})"),
+                    "/commands/0/rate", "expected an unsigned integer, found -1"},
+        RefusedCase{"UnknownSides",
+                    WithRoutines(R"({"routine": "DoVerification", "port": "p1", "streamBlocks": ["sb4"],
+                                     "sides": "left"})"),
+                    "/commands/0/sides", "unknown sides \"left\""},
+        RefusedCase{"CreateOnRxNotABoolean",
+                    WithRoutines(R"({"routine": "StartL3StreamBlockLearningOnRxSide", "port": "p1",
+                                     "streamBlocks": ["sb4"], "createOnRx": 1})"),
+                    "/commands/0/createOnRx", "expected true or false"},
+        RefusedCase{"UnknownDevice", WithRoutines(R"({"routine": "ProcessNetworkInterface", "device": "x"})"),
+                    "/commands/0/device", "unknown device \"x\""},
+        RefusedCase{"DeviceLacksTheFamily",
+                    WithRoutines(R"({"routine": "ProcessNetworkInterface", "device": "g", "family": "ipv6"})"),
+                    "/commands/0/device", "device \"g\" has no ipv6 layer"},
+        RefusedCase{"UnknownFamily",
+                    WithRoutines(R"({"routine": "ProcessNetworkInterface", "device": "g", "family": "ipx"})"),
+                    "/commands/0/family", "unknown family \"ipx\""},
+        RefusedCase{"SequenceNumberPastTheHostsRange",
+                    WithRoutines(R"({"routine": "WaitForErrors", "port": "p1", "sequenceNumbers": [1, 2147483648]})"),
+                    "/commands/0/sequenceNumbers/1", "2147483648 is more than 2147483647"},
+        RefusedCase{"ReturnedNameTaken",
+                    WithRoutines(R"({"routine": "CreateArpNdStrmBlkOnRxPort", "port": "p2", "streamBlock": "sb4",
+                                     "as": "g"})"),
+                    "/commands/0/as", "duplicate name \"g\""},
+        RefusedCase{"ReturnedNameUsedByItsOwnCall",
+                    WithRoutines(R"({"routine": "CreateStreamBlockOnRxPort", "port": "p2", "streamBlock": "back",
+                                     "as": "back"})"),
+                    "/commands/0/streamBlock", "unknown stream block \"back\""},
+        RefusedCase{"ReturnedNameBeforeItsCall",
+                    WithRoutines(R"({"routine": "GetBaseModifier", "streamBlock": "back"},
+                                    {"routine": "CreateArpNdStrmBlkOnRxPort", "port": "p2", "streamBlock": "sb4",
+                                     "as": "back"})"),
+                    "/commands/0/streamBlock", "unknown stream block \"back\""},
+        RefusedCase{"RawBlockWithATrafficPath",
+                    WithPorts(kDevice + R"(, "streamBlocks": [{"name": "s", "port": "p1", "source": "h",
+                        "destinations": ["10.0.0.9"], "raw": true, "destination": "h"}])"),
+                    "/streamBlocks/0/destination", "a raw stream block has no traffic path"},
+        RefusedCase{"PathEndWithoutTheFamily",
+                    WithPorts(kTwoDevices + R"(, "streamBlocks": [{"name": "s", "port": "p1", "source": "h",
+                        "destinations": ["2001:db8::9"], "destination": "g"}])"),
+                    "/streamBlocks/0/destination", "device \"g\" has no ipv6 layer"},
+        RefusedCase{"UnknownExpectedReceivePort",
+                    WithPorts(kDevice + R"(, "streamBlocks": [{"name": "s", "port": "p1", "source": "h",
+                        "destinations": ["10.0.0.9"], "expectedRxPorts": ["p7"]}])"),
+                    "/streamBlocks/0/expectedRxPorts/0", "unknown port \"p7\""},
+        RefusedCase{"ModifierWithoutData",
+                    WithPorts(kDevice + R"(, "streamBlocks": [{"name": "s", "port": "p1", "source": "h",
+                        "destinations": ["10.0.0.9"], "modifiers": [{"field": "eth1.dstMac"}]}])"),
+                    "/streamBlocks/0/modifiers/0", "missing key \"data\""}));
+
+// A call keeps its arguments, the defaults of those it leaves out, how many commands come before it,
+// and a name it gives that later calls use.
+TEST(ScenarioReader, RoutineCallsKeepTheirArgumentsPlaceAndOrder) {
+    const Scenario scenario = CScenarioReader::Read(
+        WithRoutines(R"({"routine": "DoVerification", "port": "p1", "streamBlocks": ["sb4", "sb6"], "rate": 50,
+                         "count": 7, "sides": "receive", "createOnRx": false},
+                        {"command": "ArpNdStartCommand"},
+                        {"routine": "CreateArpNdStrmBlkOnRxPort", "port": "p2", "streamBlock": "sb4", "as": "back"},
+                        {"routine": "GetBaseModifier", "streamBlock": "back"},
+                        {"routine": "ProcessNetworkInterface", "device": "h", "family": "ipv6"},
+                        {"routine": "WaitForErrors", "port": "p1", "sequenceNumbers": [3, 4], "text": "late"})"),
+        kFile);
+    ASSERT_EQ(scenario.routines.size(), 5u);
+    ASSERT_EQ(scenario.commands.size(), 1u);
+    const RoutineCall& verification = scenario.routines[0];
+    EXPECT_EQ(verification.routine, "DoVerification");
+    EXPECT_EQ(verification.streamBlocks, (std::vector<std::string>{"sb4", "sb6"}));
+    EXPECT_EQ(verification.rate, 50u);
+    EXPECT_EQ(verification.count, 7u);
+    EXPECT_EQ(verification.sides, LearningSides::Receive);
+    EXPECT_FALSE(verification.createOnRx);
+    EXPECT_EQ(verification.afterCommands, 0u);
+    EXPECT_EQ(verification.place, "/commands/0");
+    EXPECT_EQ(scenario.routines[1].as, "back");
+    EXPECT_EQ(scenario.routines[1].afterCommands, 1u);
+    EXPECT_EQ(scenario.routines[2].streamBlock, "back");
+    EXPECT_TRUE(scenario.routines[3].ipv6);
+    EXPECT_EQ(scenario.routines[4].sequenceNumbers, (std::vector<std::uint32_t>{3, 4}));
+    EXPECT_EQ(scenario.routines[4].text, "late");
+
+    const RoutineCall defaults =
+        CScenarioReader::Read(WithRoutines(R"({"routine": "GetResults", "port": "p1"})"), kFile).routines.at(0);
+    EXPECT_EQ(defaults.rate, 1000u);
+    EXPECT_EQ(defaults.count, 1u);
+    EXPECT_TRUE(defaults.checkRx && defaults.checkTx);
+    EXPECT_TRUE(defaults.rxPorts.empty());
+}
+
+// Every routine a call may name has its runner.
+TEST(ScenarioReader, EveryRoutineACallNamesCanBeCalled) {
+    const std::vector<std::string> routines = CRoutineReader::Routines();
+    EXPECT_EQ(routines, (std::vector<std::string>{
+                            "CloneStreamBlockSet", "ConfigILInterface", "ConvertStreamBlockIndexList",
+                            "CopyAndApplyModifierOnNewStreamBlock", "CreateArpNdStrmBlkOnRxPort",
+                            "CreateStreamBlockOnRxPort", "CreateStreamBlockonRxSide", "DeleteILInterface",
+                            "DeleteStateNotifierFromBLLAndIL", "DoVerification", "GetBaseModifier",
+                            "GetChainingModifier", "GetDestinationPortWithTrafficPath", "GetResults",
+                            "GetSourcePortWithTrafficPath", "ProcessNetworkInterface", "SetModifierOnStreamBlock",
+                            "StartL3StreamBlockLearningOnRxSide", "StartL3StreamBlockLearningOnTxSide",
+                            "StartLearningOnStreamBlock", "WaitForErrors"}));
+    for (const std::string& routine : routines) EXPECT_TRUE(CLearningRoutineRunner::Knows(routine)) << routine;
+    EXPECT_FALSE(CLearningRoutineRunner::Knows("GetL3LearningGeneratorConfig"));
+}
+
+// A stream block's traffic options: a raw block, its expected receive ports, its path's far end and its
+// range modifiers.
+TEST(ScenarioReader, StreamBlockLearningOptions) {
+    const Scenario scenario = CScenarioReader::Read(WithRoutines(R"({"command": "ArpNdStartCommand"})"), kFile);
+    EXPECT_TRUE(scenario.streamBlocks[0].raw);
+    EXPECT_FALSE(scenario.streamBlocks[1].raw);
+    const Scenario withPath = CScenarioReader::Read(WithPorts(kTwoDevices + R"(,
+      "streamBlocks": [{"name": "s", "port": "p1", "source": "h", "destinations": ["10.0.1.2"], "destination": "g",
+        "expectedRxPorts": ["p2"], "modifiers": [{"field": "ip_1.destAddr", "data": "10.0.1.2", "recycleCount": 4}]}])"),
+                                                    kFile);
+    const StreamBlock& block = withPath.streamBlocks.at(0);
+    EXPECT_EQ(block.destination, "g");
+    EXPECT_EQ(block.expectedRxPorts, (std::vector<std::string>{"p2"}));
+    ASSERT_EQ(block.modifiers.size(), 1u);
+    EXPECT_EQ(block.modifiers[0].field, "ip_1.destAddr");
+    EXPECT_EQ(block.modifiers[0].data, "10.0.1.2");
+    EXPECT_EQ(block.modifiers[0].recycleCount, 4u);
+    EXPECT_EQ(block.modifiers[0].place, "/streamBlocks/0/modifiers/0");
 }
 
 }  // namespace

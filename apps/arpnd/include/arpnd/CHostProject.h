@@ -61,6 +61,8 @@ public:
     // The port of that name; null for another name.
     core::CPort* FindPort(const std::string& name) const;
     bool IsStreamBlock(const std::string& name) const;
+    // The device's IPv4 or IPv6 interface (std::out_of_range for none).
+    const InterfaceEntry& Interface(const std::string& device, bool ipv6) const;
     // The scenario's name of the port of that handle; "handle <n>" for another handle.
     std::string PortName(framework::StcHandle handle) const;
     // The device under test's switch between the ports, each on it under its port's handle.
@@ -81,6 +83,8 @@ private:
     void AddPort(const Port& spec);
     void AddDevice(const Device& spec);
     void AddStreamBlock(const StreamBlock& spec, const Device& source);
+    // The range modifiers of the stream block added last.
+    void AddModifiers(const StreamBlock& spec, const std::string& file);
     // Sets the project's configuration object of that class.
     void Configure(const std::string& file, const std::string& className, const std::vector<Setting>& settings);
     void Connect(const Scenario& scenario, const DeviceSpecs& devices);

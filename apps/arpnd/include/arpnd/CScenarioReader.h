@@ -39,7 +39,12 @@ private:
     void AddName(const std::string& name, const CJsonNode& where);
     static void CheckFileName(const std::string& name, const CJsonNode& where);
     void CheckPortName(const CJsonNode& node) const;
-    const Device& FindSource(const CJsonNode& node) const;
+    // A device of a stream block, by its role there ("source", "destination").
+    const Device& FindDevice(const CJsonNode& node, const std::string& role) const;
+    // The device at the far end of a stream block's traffic path, with a layer of the block's family.
+    std::string ReadPathEnd(const CJsonNode& node, bool ipv6) const;
+    // A stream block's device has a layer of the block's family.
+    static void CheckLayer(const CJsonNode& where, const Device& device, bool ipv6);
     void CheckHandleName(const CJsonNode& node) const;
 
     Scenario& m_scenario;

@@ -11,6 +11,9 @@
 // until no port's PingReport shows them in progress; they fail no command. Each stream block's outcome
 // carries the frame counts of its transmit results and their per-port receive results.
 //
+// A scenario's calls of exported learning routines run in their place among the commands, each after
+// the commands before it in the file; what each returned or raised is in the report.
+//
 // Once an L2 learning command ran, the report has the device under test's MAC table and, per stream
 // block and port generator, whether its settings are as they were before the first such command.
 #pragma once
@@ -18,6 +21,7 @@
 #include "arpnd/CEventSchedule.h"
 #include "arpnd/CHostProject.h"
 #include "arpnd/CLearnedMacs.h"
+#include "arpnd/CLearningRoutineRunner.h"
 #include "arpnd/CRestoredCheck.h"
 #include "arpnd/RunReport.h"
 #include "arpnd/Scenario.h"
@@ -54,6 +58,8 @@ private:
     // The command made and set up; its handle is kept, since a command may destroy itself after its run.
     framework::StcHandle Prepare(const Scenario& scenario, const Command& spec) const;
     void RunCommands(RunReport& report);
+    // The routine calls that come after that many commands.
+    void RunRoutines(std::size_t afterCommands, RunReport& report);
     void ReadL2Learning(RunReport& report) const;
     static CommandOutcome Execute(framework::CCommand& command);
     void NoteBackgroundWait(const framework::CCommand& command, std::size_t outcome);
@@ -68,6 +74,7 @@ private:
     StreamBlockOutcome ReadStreamBlock(const CHostProject::StreamBlockEntry& entry) const;
     void ReportSkippedPorts(const RunReport& report) const;
 
+    const Scenario& m_scenario;
     CHostProject& m_project;
     CEventSchedule m_events;
     std::vector<framework::StcHandle> m_commands;
@@ -75,6 +82,7 @@ private:
     CLearnedMacs m_learnedMacs;
     // Taken before the first L2 learning command runs.
     std::optional<CRestoredCheck> m_restored;
+    CLearningRoutineRunner m_routines;
 };
 
 }  // namespace zel::arpnd

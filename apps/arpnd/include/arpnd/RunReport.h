@@ -16,6 +16,14 @@ struct CommandOutcome {
     std::string status;
 };
 
+// What a call of an exported learning routine returned, or the text it raised.
+struct RoutineOutcome {
+    std::string routine;
+    bool succeeded = false;
+    std::string returned;  // its return value and what it filled, in words; empty when it raised
+    std::string error;     // what it raised; empty when it returned
+};
+
 // One of a port's ARP/ND counters, under its property name.
 struct PortCounter {
     std::string name;
@@ -92,6 +100,7 @@ struct DeviceOutput {
 
 struct RunReport {
     std::vector<CommandOutcome> commands;
+    std::vector<RoutineOutcome> routines;
     std::vector<PortOutcome> ports;
     std::vector<InterfaceOutcome> interfaces;
     std::vector<StreamBlockOutcome> streamBlocks;
@@ -106,6 +115,8 @@ struct RunReport {
     bool Succeeded() const {
         for (const CommandOutcome& command : commands)
             if (!command.succeeded) return false;
+        for (const RoutineOutcome& routine : routines)
+            if (!routine.succeeded) return false;
         return true;
     }
 };

@@ -82,12 +82,28 @@ struct Device {
     std::string place;
 };
 
+// A range modifier of a stream block: the field it varies (PDU name, a dot, field name), its first value
+// and how many values it takes.
+struct Modifier {
+    std::string field;
+    std::string data;
+    std::uint32_t recycleCount = 1;
+    std::string place;
+};
+
 struct StreamBlock {
     std::string name;
     std::string port;
     std::string source;  // a device
     std::vector<chassis::AnyIpAddress> destinations;
     StreamTraffic traffic = {};
+    // A raw block is its frame text alone, not bound to its source's interface.
+    bool raw = false;
+    // The ports the block is meant to reach, and a device whose layer of the block's family is the far
+    // end of its traffic path; both optional.
+    std::vector<std::string> expectedRxPorts = {};
+    std::string destination = {};
+    std::vector<Modifier> modifiers = {};
     std::string place;
 };
 
@@ -96,6 +112,38 @@ struct Command {
     // Names of ports, devices (or device blocks) and stream blocks; none: the command's own default.
     std::optional<std::vector<std::string>> handles;
     std::vector<Setting> properties;
+    std::string place;
+};
+
+// Which sides a verification run learns on: the host's learning options by other names.
+enum class LearningSides { Transmit = 0, Receive = 1, Both = 2 };
+
+// A call of one of the plug-in's exported learning routines, its arguments by the scenario's names; an
+// argument the routine does not take keeps its default.
+struct RoutineCall {
+    std::string routine;
+    std::string port;
+    std::vector<std::string> streamBlocks;
+    std::string streamBlock;
+    std::string to;  // the stream block a modifier routine writes
+    std::vector<std::string> rxPorts;
+    std::string device;
+    bool ipv6 = false;  // which layer of the device
+    std::uint32_t rate = 1000;
+    std::uint32_t count = 1;
+    LearningSides sides = LearningSides::Both;
+    bool createOnRx = true;
+    bool reuseOnly = false;
+    bool checkRx = true;
+    bool checkTx = true;
+    std::uint32_t mode = 2;
+    std::uint32_t notifierId = 0;
+    std::vector<std::uint32_t> sequenceNumbers;
+    std::string text;
+    // The name later calls give the stream block this one returns; empty for none.
+    std::string as;
+    // How many of the scenario's commands run before it.
+    std::size_t afterCommands = 0;
     std::string place;
 };
 
@@ -120,6 +168,7 @@ struct Scenario {
     std::vector<Setting> arpNdConfig;
     std::vector<Setting> l2LearningConfig;
     std::vector<Command> commands;
+    std::vector<RoutineCall> routines;
     std::vector<Event> events;
     // A device block's name and the names of the devices it expanded to.
     std::map<std::string, std::vector<std::string>> deviceBlocks;
