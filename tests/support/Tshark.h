@@ -2,6 +2,8 @@
 // a command's standard output.
 #pragma once
 
+#include "ProcessTempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,14 +17,14 @@ namespace zel::testsupport {
 
 inline bool HasTshark() { return std::system("command -v tshark >/dev/null 2>&1") == 0; }
 
-// Under the temporary directory, named after the run's seed and the test, so parallel runs never share one.
+// In the process's own temporary directory, named after the test.
 inline std::filesystem::path CapturePath(const std::string& prefix) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = prefix + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+    std::string name = prefix + "-" +
                        (test ? std::string(test->test_suite_name()) + "." + test->name() : "none") + ".pcap";
     for (char& c : name)
         if (c == '/') c = '_';
-    return std::filesystem::temp_directory_path() / name;
+    return ProcessTempDir() / name;
 }
 
 inline std::string RunCommand(const std::string& command) {

@@ -1,6 +1,7 @@
 // arpnd prints each port's ARP/ND counters after its commands, in the table and in --json, and they
 // agree with the frames in the port's capture: what the port sent (from the devices' MACs) and what
 // came back from the device under test, a faulty advertisement counting as its error.
+#include "support/ProcessTempDir.h"
 #include "arpnd/CArpndJob.h"
 
 #include <framework/CPluginLoader.h>
@@ -42,7 +43,7 @@ struct CountersRun {
 
 // Each output form in files of its own: CTest runs the tests side by side.
 CountersRun RunJob(bool json) {
-    const std::string name = ::testing::TempDir() + (json ? "/arpnd_counters_json" : "/arpnd_counters_table");
+    const std::string name = (testsupport::ProcessTempDir() / (json ? "arpnd_counters_json" : "arpnd_counters_table")).string();
     const std::string scenario = name + ".json";
     std::ofstream(scenario) << kScenario;
     const std::string directory = name + "_pcap";

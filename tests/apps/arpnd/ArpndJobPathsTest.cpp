@@ -1,5 +1,6 @@
 // The main job refuses a path it cannot use, the scenario's or the capture directory's, with exit 2,
 // the path and the fault, before anything runs.
+#include "support/ProcessTempDir.h"
 #include "arpnd/CArpndJob.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ const std::string kScenario = R"({"ports": [{"name": "p1"}],
 
 // A fresh directory of this test's own under the test temporary directory.
 fs::path FreshDirectory(const std::string& name) {
-    const fs::path directory = fs::path(::testing::TempDir()) / ("arpnd_paths_" + name);
+    const fs::path directory = testsupport::ProcessTempDir() / ("arpnd_paths_" + name);
     fs::remove_all(directory);
     fs::create_directories(directory);
     return directory;

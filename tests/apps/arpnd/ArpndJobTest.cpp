@@ -1,5 +1,6 @@
 // The main job end to end: the plug-in loaded into the host, the scenario built on the simulated
 // chassis, the commands run on the virtual clock, and the report, progress and exit status checked.
+#include "support/ProcessTempDir.h"
 #include "arpnd/CArpndJob.h"
 
 #include <framework/CPluginLoader.h>
@@ -34,7 +35,7 @@ JobRun RunJob(const std::string& scenario, bool json = false, const std::string&
 }
 
 std::string WriteScenario(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + "/" + name + ".json";
+    const std::string path = (testsupport::ProcessTempDir() / (name + ".json")).string();
     std::ofstream(path) << text;
     return path;
 }
@@ -465,7 +466,7 @@ TEST(ArpndJob, LinkDownFailsTheRun) {
 }
 
 TEST(ArpndJob, PcapDirectoryGetsOneCapturePerPort) {
-    const std::string directory = ::testing::TempDir() + "/arpnd_pcap";
+    const std::string directory = (testsupport::ProcessTempDir() / "arpnd_pcap").string();
     std::filesystem::remove_all(directory);
     RunJob(kDefaultScenario, false, directory);
     for (const char* port : {"port1.pcap", "port2.pcap"}) {

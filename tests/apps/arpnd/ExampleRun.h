@@ -1,6 +1,7 @@
 // One of examples/ run by the main job after a test's edit of its scenario, with what it printed.
 #pragma once
 
+#include "support/ProcessTempDir.h"
 #include "arpnd/CArpndJob.h"
 
 #include <nlohmann/json.hpp>
@@ -26,7 +27,7 @@ inline JobOutput RunEditedExample(const std::string& example, const std::string&
     std::ifstream in(std::string(ARPND_EXAMPLES_DIR) + "/" + example);
     nlohmann::json scenario = nlohmann::json::parse(in);
     edit(scenario);
-    const std::string path = ::testing::TempDir() + "/" + name + ".json";
+    const std::string path = (testsupport::ProcessTempDir() / (name + ".json")).string();
     std::ofstream(path) << scenario.dump();
     std::ostringstream out, err;
     const int status = CArpndJob::Run({path, ARP_PLUGIN_PATH, json, ""}, out, err);
