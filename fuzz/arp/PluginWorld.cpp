@@ -11,6 +11,7 @@
 #include <framework/CSafePoint.h>
 #include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
+#include <framework/CZelException.h>
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/WireCodec.h>
 
@@ -132,7 +133,11 @@ void PluginWorld::RunCommand(Step step)
     command->Set(spec.onDevices ? "DeviceList" : "HandleList",
                  spec.onDevices ? HandleText(m_devices) : std::to_string(m_port->GetObjectHandle()));
     for (const auto& [name, value] : spec.settings) command->Set(name, value);
-    command->Execute(false);
+    try {
+        command->Execute(false);
+    } catch (const framework::CZelException&) {
+        // A command that fails says so by throwing, as it does to a script.
+    }
     command->MarkDelete(true, true);
     framework::CSafePoint::Collect();
 }

@@ -7,6 +7,7 @@
 
 #include <core/CRpcManager.h>
 #include <core/Messenger.h>
+#include <framework/BLLLoggerFactory.h>
 #include <framework/CTaskManager.h>
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/WireCodec.h>
@@ -182,7 +183,12 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     static std::array<FuzzPort, 2> ports{FuzzPort("//1/1/1"), FuzzPort("//1/1/2")};
-    static const bool configured = (CRpcManager::Instance().SetReplyTimeout(kReplyTimeoutMs), true);
+    static const bool configured = [] {
+        CRpcManager::Instance().SetReplyTimeout(kReplyTimeoutMs);
+        // Millions of runs: the manager's log lines about dropped bytes would only slow them down.
+        zel::framework::BLLLoggerFactory::GetInstance()->SetSinks({});
+        return true;
+    }();
     (void)configured;
     FuzzInput input(bytes, size);
     Script(ports).Run(input);
