@@ -8,9 +8,8 @@
 #include <ilwire/LearningReplyWriter.h>
 #include <ilwire/LearningRequestReader.h>
 #include <ilwire/PortInterfaceWire.h>
-#include <wynrpc/WireCodec.h>
+#include "host/FuzzScriptWriter.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,18 +17,10 @@ namespace {
 
 using namespace zel::fuzz;
 namespace wire = chassis::il::wire;
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = ScriptBytes;
 using Step = PluginWorld::Step;
 
 constexpr wire::MacBytes kGatewayMac{0x02, 0x10, 0x92, 0x00, 0x00, 0xFE};
-
-void AddChunk(Bytes& script, const wynrpc::Message& message)
-{
-    const Bytes bytes = wynrpc::Encode(message);
-    script.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
-    script.push_back(static_cast<std::uint8_t>(bytes.size()));
-    script.insert(script.end(), bytes.begin(), bytes.end());
-}
 
 std::uint8_t NameIndex(const char* name)
 {
@@ -181,8 +172,7 @@ void Record(const std::string& path, const std::vector<Step>& steps)
         }
         answers.Close();
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(script.data()),
-                                                static_cast<std::streamsize>(script.size()));
+    WriteScript(path, script);
 }
 
 }  // namespace

@@ -1,26 +1,17 @@
 // Writes the RPC target's seeds, its messages encoded by the codec: a request answered, one faulted,
 // a registration notified, a pump past the reply time-out. Run once; its files are kept in the repository.
-#include <wynrpc/WireCodec.h>
+#include "FuzzScriptWriter.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using zel::fuzz::AddChunk;
+using Bytes = zel::fuzz::ScriptBytes;
 
 // The script's choices, as FuzzRpcReceive reads them.
 enum Choice : std::uint8_t { kSend = 0, kAnswer = 1, kNotify = 2, kRegister = 3, kYield = 5 };
-
-void AddChunk(Bytes& script, const wynrpc::Message& message)
-{
-    const Bytes bytes = wynrpc::Encode(message);
-    script.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
-    script.push_back(static_cast<std::uint8_t>(bytes.size()));
-    script.insert(script.end(), bytes.begin(), bytes.end());
-}
 
 wynrpc::Message Answer(std::int32_t type)
 {
@@ -31,12 +22,6 @@ wynrpc::Message Answer(std::int32_t type)
     message.add_member(1, "ifName", "eth0");
     if (type == wynrpc::MSG_TYPE_FAULT) message.set_fault(5, "port is busy");
     return message;
-}
-
-void Write(const std::string& path, const Bytes& script)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(script.data()),
-                                                static_cast<std::streamsize>(script.size()));
 }
 
 }  // namespace
@@ -53,7 +38,7 @@ int main(int argc, char** argv)
     AddChunk(notified, Answer(wynrpc::MSG_TYPE_NOTIFICATION));
     notified.insert(notified.end(), {kYield, 255, kAnswer, 0});
     AddChunk(notified, Answer(wynrpc::MSG_TYPE_RESPONSE));
-    Write(directory + "/answered", answered);
-    Write(directory + "/notified", notified);
+    zel::fuzz::WriteScript(directory + "/answered", answered);
+    zel::fuzz::WriteScript(directory + "/notified", notified);
     return 0;
 }
