@@ -3,22 +3,21 @@
 #include "model/CArpNdResults.h"
 
 #include <core/CApplyToILCommand.h>
-#include <framework/BLLLoggerFactory.h>
-#include <core/CRpcManager.h>
 #include <core/CResultModule.h>
+#include <core/CRpcManager.h>
+#include <framework/BLLLoggerFactory.h>
 #include <framework/CCommand.h>
 #include <framework/CPluginLoader.h>
 #include <framework/CSafePoint.h>
 #include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
 #include <framework/CZelException.h>
-#include <wynrpc/Rv_exception.h>
 #include <wynrpc/WireCodec.h>
 
 #include <cstdlib>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace zel::fuzz {
 namespace {

@@ -11,7 +11,6 @@
 #include <wynrpc/Message.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace zel::fuzz {
