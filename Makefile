@@ -21,5 +21,8 @@ test: build
 clean:
 	rm -rf build
 
+# FUZZ_SECONDS: how long each fuzz target runs (FUZZ_JOBS: how many at a time, the core count by default).
+FUZZ_SECONDS ?= 20
+
 fuzz: setup
-	bash scripts/run-fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzzers

@@ -1,6 +1,8 @@
 #include "ArpDecoder.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "ArpField.h"
 #include "CArpHeader.h"
@@ -35,6 +37,12 @@ void AddItems(CTreeCtrl& tree, HTREEITEM parent, const CArpHeader& header, int l
         if (header.Covers(field)) {
             InsertLast(tree, root, header.FieldText(field), ItemData(field.size, headerOffset + field.offset));
         }
+    }
+    // The note covers the two length fields.
+    if (const std::optional<std::string> note = header.LengthNote()) {
+        InsertLast(tree, root, *note,
+                   ItemData(kArpHardwareSizeField.size + kArpProtocolSizeField.size,
+                            headerOffset + kArpHardwareSizeField.offset));
     }
 }
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 inline constexpr int kArpHeaderLength = 28;
+// The address lengths of the fixed layout: Ethernet MACs and IPv4 addresses.
+inline constexpr unsigned int kEthernetAddressLength = 6;
+inline constexpr unsigned int kIpv4AddressLength = 4;
 
 enum class ArpFieldFormat { Hex16, Decimal8, Operation, Mac, Ipv4 };
 
@@ -30,6 +33,8 @@ inline constexpr std::array<ArpField, 9> kArpFields{{
     {"\xC4\xBF\xB5\xC4" "IP" "\xB5\xD8\xD6\xB7:", 24, 4, ArpFieldFormat::Ipv4},
 }};
 
+inline constexpr const ArpField& kArpHardwareSizeField = kArpFields[2];
+inline constexpr const ArpField& kArpProtocolSizeField = kArpFields[3];
 inline constexpr const ArpField& kArpOperationField = kArpFields[4];
 inline constexpr const ArpField& kArpSenderIpField = kArpFields[6];
 inline constexpr const ArpField& kArpTargetIpField = kArpFields[8];

@@ -52,8 +52,25 @@ std::string CArpHeader::FieldText(const ArpField& field) const
 std::string CArpHeader::Summary() const
 {
     const ArpOperation operation = ArpOperationOf(Read16(kArpOperationField.offset));
+    const std::optional<std::string> note = LengthNote();
     return std::string(operation.name) + " " + Ipv4Text(kArpSenderIpField.offset) + "-->"
-           + Ipv4Text(kArpTargetIpField.offset);
+           + Ipv4Text(kArpTargetIpField.offset) + (note ? " " + *note : "");
+}
+
+std::optional<std::string> CArpHeader::LengthNote() const
+{
+    if (!Covers(kArpHardwareSizeField) || !Covers(kArpProtocolSizeField)) {
+        return std::nullopt;
+    }
+    const unsigned int hardware = m_data[kArpHardwareSizeField.offset];
+    const unsigned int protocol = m_data[kArpProtocolSizeField.offset];
+    if (hardware == kEthernetAddressLength && protocol == kIpv4AddressLength) {
+        return std::nullopt;
+    }
+    TextBuffer text{};
+    std::snprintf(text.data(), text.size(), "[Malformed: address lengths %u/%u, not Ethernet/IPv4 %u/%u]", hardware,
+                  protocol, kEthernetAddressLength, kIpv4AddressLength);
+    return text.data();
 }
 
 std::uint16_t CArpHeader::Read16(std::size_t offset) const

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ArpField.h"
@@ -16,8 +17,12 @@ public:
     bool Covers(const ArpField& field) const;
     // Expects Covers(field).
     std::string FieldText(const ArpField& field) const;
-    // The packet-list line: operation, sender and target IPv4 address. Expects the whole header.
+    // The packet-list line: operation, sender and target IPv4 address, and the length note when there is
+    // one. Expects the whole header.
     std::string Summary() const;
+    // Set when the header holds both address lengths and they are not Ethernet/IPv4's: the fields are
+    // still read in the fixed layout, so what they show is not what the sender meant.
+    std::optional<std::string> LengthNote() const;
 
 private:
     std::uint16_t Read16(std::size_t offset) const;

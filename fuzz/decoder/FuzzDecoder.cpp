@@ -41,10 +41,12 @@ Input Split(const std::uint8_t* bytes, std::size_t size)
     return input;
 }
 
-unsigned int ExpectedItems(int length)
+// The root, the fields the data reaches and, when it holds address lengths other than 6 and 4, their note.
+unsigned int ExpectedItems(const unsigned char* data, int length)
 {
     const auto fields = std::count_if(kFieldEnds.begin(), kFieldEnds.end(), [&](int end) { return end <= length; });
-    return 1u + static_cast<unsigned int>(fields);
+    const bool noted = length >= 6 && (data[4] != 6 || data[5] != 4);
+    return 1u + static_cast<unsigned int>(fields) + (noted ? 1u : 0u);
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     CTreeCtrl tree;
     int offset = input.offset;
     if (Parse(&tree, TVI_ROOT, exact.get(), input.length, &offset) != static_cast<int>(kHeaderLength)
-        || tree.GetCount() != ExpectedItems(input.length)) {
+        || tree.GetCount() != ExpectedItems(exact.get(), input.length)) {
         __builtin_trap();
     }
 

@@ -177,6 +177,42 @@ TEST_F(ArpDecoderTest, TypesAreFourUpperCaseHexDigitsAndLengthsDecimal)
     }
 }
 
+TEST_F(ArpDecoderTest, AddressLengthsOtherThanEthernetIpv4GetANoteInTreeAndSummary)
+{
+    struct Case {
+        std::uint8_t hardwareSize;
+        std::uint8_t protocolSize;
+        std::size_t length;  // given to Parse; the summary always reads the whole header
+        std::size_t fieldsShown;
+        std::string note;  // empty: none
+        bool noteInTree;
+    };
+    const Case cases[] = {
+        {6, 4, 28, 9, "", false},
+        {8, 4, 28, 9, "[Malformed: address lengths 8/4, not Ethernet/IPv4 6/4]", true},
+        {6, 16, 28, 9, "[Malformed: address lengths 6/16, not Ethernet/IPv4 6/4]", true},
+        {0, 0, 28, 9, "[Malformed: address lengths 0/0, not Ethernet/IPv4 6/4]", true},
+        {255, 255, 28, 9, "[Malformed: address lengths 255/255, not Ethernet/IPv4 6/4]", true},
+        {8, 16, 6, 4, "[Malformed: address lengths 8/16, not Ethernet/IPv4 6/4]", true},
+        // Parse is not given the protocol length: its tree cannot tell.
+        {8, 16, 5, 3, "[Malformed: address lengths 8/16, not Ethernet/IPv4 6/4]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hardwareSize) + "/" + std::to_string(c.protocolSize) + " in "
+                     + std::to_string(c.length));
+        ArpHeaderFields fields = Request();
+        fields.hardwareSize = c.hardwareSize;
+        fields.protocolSize = c.protocolSize;
+        Decode(fields.Bytes(), c.length);
+        const std::vector<TreeLine> lines = Fields();
+        ASSERT_EQ(lines.size(), c.fieldsShown + (c.noteInTree ? 1 : 0));
+        if (c.noteInTree) {
+            EXPECT_EQ(lines.back(), (TreeLine{c.note, 0x00020012}));
+        }
+        EXPECT_EQ(Summary(fields), "ARP请求 10.0.0.1-->10.0.0.2" + (c.note.empty() ? "" : " " + c.note));
+    }
+}
+
 TEST_F(ArpDecoderTest, AddressesFormatAsPairsOfUpperCaseHexAndDottedDecimal)
 {
     struct Case {

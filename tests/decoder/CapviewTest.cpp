@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ArpHeaderFields.h"
@@ -56,6 +57,16 @@ std::vector<unsigned char> Ipv4Frame()
     frame.payload = {0x45, 0x00, 0x00, 0x14};
     frame.minimumLength = 60;
     return frame.Bytes();
+}
+
+// A request from host A for 10.0.0.2 whose header gives these address lengths (the layout stays 6/4).
+std::vector<unsigned char> RequestWithLengths(std::uint8_t hardwareSize, std::uint8_t protocolSize)
+{
+    constexpr std::size_t kArpStart = 14;
+    std::vector<unsigned char> frame = ArpFrame(1, kHostA, {10, 0, 0, 1}, kZeroMac, {10, 0, 0, 2}, 60);
+    frame[kArpStart + 4] = hardwareSize;
+    frame[kArpStart + 5] = protocolSize;
+    return frame;
 }
 
 class CapviewTest : public ::testing::Test {
@@ -298,6 +309,87 @@ TEST_F(CapviewTest, EveryFieldAgreesWithTshark)
         EXPECT_EQ(shownFields.at("summary.dst"), expectedFields.at("dst.proto_ipv4"));
         EXPECT_EQ(shownFields.at("summary.operation"), shownFields.at("tree.operation"));
     }
+}
+
+TEST_F(CapviewTest, OtherAddressLengthsAreNotedInSummaryAndTree)
+{
+    const std::string capture = WriteCapture({RequestWithLengths(6, 4), RequestWithLengths(8, 16)});
+
+    const CommandResult result = Capview("'" + capture + "'");
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "Frame 1: ARP ARP请求 10.0.0.1-->10.0.0.2\n"
+              "  ARP [offset 12, size 46]\n"
+              "    硬件类型:0001H [offset 14, size 2]\n"
+              "    协议类型:0800H [offset 16, size 2]\n"
+              "    硬件地址长度:6 [offset 18, size 1]\n"
+              "    协议地址长度:4 [offset 19, size 1]\n"
+              "    OPCode:ARP请求(1) [offset 20, size 2]\n"
+              "    发送端MAC地址:00-1A-2B-3C-4D-5E [offset 22, size 6]\n"
+              "    发送端IP地址:10.0.0.1 [offset 28, size 4]\n"
+              "    目的MAC地址:00-00-00-00-00-00 [offset 32, size 6]\n"
+              "    目的IP地址:10.0.0.2 [offset 38, size 4]\n"
+              "Frame 2: ARP ARP请求 10.0.0.1-->10.0.0.2 [Malformed: address lengths 8/16, not Ethernet/IPv4 6/4]\n"
+              "  ARP [offset 12, size 46]\n"
+              "    硬件类型:0001H [offset 14, size 2]\n"
+              "    协议类型:0800H [offset 16, size 2]\n"
+              "    硬件地址长度:8 [offset 18, size 1]\n"
+              "    协议地址长度:16 [offset 19, size 1]\n"
+              "    OPCode:ARP请求(1) [offset 20, size 2]\n"
+              "    发送端MAC地址:00-1A-2B-3C-4D-5E [offset 22, size 6]\n"
+              "    发送端IP地址:10.0.0.1 [offset 28, size 4]\n"
+              "    目的MAC地址:00-00-00-00-00-00 [offset 32, size 6]\n"
+              "    目的IP地址:10.0.0.2 [offset 38, size 4]\n"
+              "    [Malformed: address lengths 8/16, not Ethernet/IPv4 6/4] [offset 18, size 2]\n");
+}
+
+// tshark reads the lengths it is given, so it marks a frame malformed only when they overrun it; every
+// frame it marks is noted by capview, and every note names the lengths tshark read.
+TEST_F(CapviewTest, LengthNotesAgreeWithTshark)
+{
+    if (std::system("command -v tshark >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "tshark is not installed";
+    }
+    const std::vector<std::pair<int, int>> lengths = {{6, 4}, {8, 4}, {6, 16}, {8, 16}, {0, 0}, {6, 6}, {255, 4}};
+    std::vector<std::vector<unsigned char>> frames;
+    for (const auto& [hardware, protocol] : lengths) {
+        frames.push_back(RequestWithLengths(static_cast<std::uint8_t>(hardware), static_cast<std::uint8_t>(protocol)));
+    }
+    const std::string capture = WriteCapture(frames);
+
+    const CommandResult capview = Capview("'" + capture + "'");
+    const CommandResult tshark = CommandResult::Run("tshark -r '" + capture
+                                                    + "' -T fields -e arp.hw.size -e arp.proto.size -e _ws.malformed");
+
+    ASSERT_EQ(capview.exitCode, 0) << capview.err;
+    ASSERT_EQ(tshark.exitCode, 0) << tshark.err;
+    std::vector<std::string> summaries;
+    for (const std::string& line : SplitLines(capview.out)) {
+        if (line.rfind("Frame ", 0) == 0) summaries.push_back(line);
+    }
+    const std::vector<std::string> tsharkLines = SplitLines(tshark.out);
+    ASSERT_EQ(summaries.size(), lengths.size());
+    ASSERT_EQ(tsharkLines.size(), lengths.size());
+    int malformed = 0;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        SCOPED_TRACE(summaries[i]);
+        std::istringstream columns(tsharkLines[i]);
+        std::string hardware;
+        std::string protocol;
+        std::string mark;
+        std::getline(columns, hardware, '\t');
+        std::getline(columns, protocol, '\t');
+        std::getline(columns, mark);
+        const bool noted = summaries[i].find("[Malformed: address lengths " + hardware + "/" + protocol
+                                             + ", not Ethernet/IPv4 6/4]")
+                           != std::string::npos;
+        EXPECT_EQ(noted, lengths[i] != std::make_pair(6, 4));
+        EXPECT_TRUE(mark.empty() || noted) << "tshark: " << tsharkLines[i];
+        malformed += mark.empty() ? 0 : 1;
+    }
+    // The oracle marks some of them, or the comparison shows nothing.
+    EXPECT_GT(malformed, 0);
 }
 
 }  // namespace
