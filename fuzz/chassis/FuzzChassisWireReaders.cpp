@@ -13,17 +13,13 @@
 #include <span>
 
 #include "FuzzPieces.h"
+#include "NamedRequestReaders.h"
 
 namespace {
 
 namespace wire = chassis::il::wire;
 
-struct NamedReader {
-    const char* requestName;
-    void (*read)(const wynrpc::Message&);
-};
-
-const NamedReader READERS[] = {
+const zel::fuzz::NamedReader READERS[] = {
     {"learning_1.DeleteInterfaces", [](const wynrpc::Message& m) { wire::ReadDeleteInterfacesRequest(m); }},
     {"learning_1.StopLearning", [](const wynrpc::Message& m) { wire::ReadStopLearningRequest(m); }},
     {"learning_1.GetLearningResult", [](const wynrpc::Message& m) { wire::ReadGetLearningResultRequest(m); }},
@@ -51,14 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const wynrpc::Rv_exception&) {
         return 0;
     }
-    // Every reader checks the request's type and name first: give each the ones it expects.
-    message.set_msg_type(wynrpc::MSG_TYPE_REQUEST);
-    for (const NamedReader& reader : READERS) {
-        message.set_request_name(reader.requestName);
-        try {
-            reader.read(message);
-        } catch (const wynrpc::Rv_exception&) {
-        }
-    }
+    zel::fuzz::ReadUnderTheirNames(message, READERS);
     return 0;
 }

@@ -27,9 +27,10 @@ public:
     std::string GetMessengerName() const override { return "//1/1"; }
 };
 
-// Between two requests, and after the last one: past every time-out and ping of a short conversation.
+// Between two requests, and after the last one: past the retries of a learning and the pings of a short
+// conversation, and no longer, since every notifier ticks all that time.
 constexpr int BETWEEN_MS = 50;
-constexpr int SETTLE_MS = 20000;
+constexpr int SETTLE_MS = 3000;
 
 FuzzedPort& Port() {
     static FuzzedPort* port = [] {

@@ -14,7 +14,7 @@ namespace zel::fuzz {
 
 inline constexpr std::string_view PIECE_SEPARATOR = "|~|~";
 // Longer than any frame or request a chassis reads in one go, short enough to keep a run fast.
-inline constexpr std::size_t MAX_INPUT_SIZE = 4096;
+inline constexpr std::size_t MAX_INPUT_SIZE = 8192;
 
 inline std::vector<std::span<const std::uint8_t>> Pieces(const std::uint8_t* data, std::size_t size) {
     std::vector<std::span<const std::uint8_t>> pieces;

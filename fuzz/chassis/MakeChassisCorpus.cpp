@@ -1,10 +1,14 @@
 // Writes the seed corpora of the chassis targets into the directory given (fuzz/chassis/corpus): frames
-// made by the chassis's own frame writers and its device under test (faulty answers included), and
-// requests made by the plug-in's own message writers, one conversation or frame sequence a file.
+// made by the chassis's own frame writers and its device under test (faulty answers included), requests
+// made by the plug-in's own message writers, one conversation or frame sequence a file, and the replies
+// the chassis writes, for the IL readers' target.
 #include <il/Command2Messages.h>
 #include <il/Learning1Messages.h>
 #include <il/PortInterface1Messages.h>
 
+#include <ilwire/CommandWire.h>
+#include <ilwire/LearningReplyWriter.h>
+#include <ilwire/PortInterfaceWire.h>
 #include <wynrpc/WireCodec.h>
 
 #include <algorithm>
@@ -206,13 +210,26 @@ Bytes Encoded(const Build& build) {
 
 using NamedRequests = std::vector<std::pair<std::string, Build>>;
 
-// Each request alone, for both targets, and all of them as one conversation of the endpoint.
+// What the readers refuse: a member left over after the ones a request has.
+Bytes WithMemberLeftOver(const Build& build) {
+    return Encoded([&build](wynrpc::Message& m) {
+        build(m);
+        m.add_member(1, "leftOver", std::uint32_t{1});
+    });
+}
+
+void WriteRequest(const CorpusWriter& corpus, const std::string& name, const Bytes& request) {
+    corpus.Write("fuzz_chassis_wire_readers", name, {request});
+    corpus.Write("fuzz_endpoint_dispatch", name, {request});
+}
+
+// Each request alone and refused, for both targets, and all of them as one conversation of the endpoint.
 void WriteConversation(const CorpusWriter& corpus, const std::string& name, const NamedRequests& requests) {
     std::vector<Bytes> conversation;
     for (const auto& [requestName, build] : requests) {
         const Bytes request = Encoded(build);
-        corpus.Write("fuzz_chassis_wire_readers", requestName, {request});
-        corpus.Write("fuzz_endpoint_dispatch", requestName, {request});
+        WriteRequest(corpus, requestName, request);
+        WriteRequest(corpus, requestName + "-refused", WithMemberLeftOver(build));
         conversation.push_back(request);
     }
     corpus.Write("fuzz_endpoint_dispatch", name, conversation);
@@ -242,6 +259,42 @@ void WriteRequests(const CorpusWriter& corpus) {
         {"quit", [](auto& m) { BuildQuitRequest(m, 1); }},
         {"port-delete-interfaces", [](auto& m) { BuildPortInterfaceDeleteInterfacesRequest(m, {1, 2}, true); }},
     });
+    // Command lines the port's shell refuses, each after the interfaces they name.
+    const Bytes interfaces =
+        Encoded([](auto& m) { BuildPortInterfaceConfigInterfacesRequest(m, {Stack(false), Stack(true)}, true); });
+    int n = 0;
+    for (const char* command : {"ping -x 10.0.0.1", "ping -c", "ping -c 0 -I eth1.100 10.0.0.1", "ping -i 0.5x 10.0.0.1",
+                                "ping -c 1 -I eth1.100 gateway", "ping6 -c 1 -I eth2 10.0.0.1", "ping -c 1 -I eth9 10.0.0.1",
+                                "traceroute 10.0.0.1", "  "}) {
+        const Bytes exec = Encoded([command](auto& m) { BuildExecBgRequest(m, command, true, 5); });
+        corpus.Write("fuzz_endpoint_dispatch", "exec-refused-" + std::to_string(n++), {interfaces, exec});
+    }
+}
+
+// ---- replies, by the chassis's writers, for the plug-in's readers
+
+void WriteReplies(const CorpusWriter& corpus) {
+    namespace wire = ::chassis::il::wire;
+    using State = wire::LearningState;
+    const wire::MacBytes learned{0x02, 0x10, 0x92, 0x00, 0x01, 0x01};
+    wire::TargetAddress source{wire::TargetKind::Ipv4, {10, 0, 0, 0x80}};
+    wire::TargetAddress target{wire::TargetKind::Ipv4, {10, 0, 0, 1}};
+    const wire::LearnedEntry entry{{source}, {target}, {learned}};
+    const std::vector<std::pair<std::string, Build>> replies{
+        {"il-handle-list", [](auto& m) { wire::WriteIlHandleListResponse(m, "learning_1.ConfigInterfaces", {1, 2}); }},
+        {"stream-block-sizes", [](auto& m) { wire::WriteStartLearningResponse(m, {1, 4}); }},
+        {"if-name-list", [](auto& m) { wire::WriteMapIfBlockIndexToIfNameResponse(m, {"eth1.100", "eth2.100:1"}); }},
+        {"state-notification",
+         [&](auto& m) { wire::WriteStateNotification(m, {7, {3}, {State::LearningMac}, {learned}, {1}, {State::Successful}, {learned}}); }},
+        {"learning-result",
+         [&](auto& m) { wire::WriteLearningResultResponse(m, {{3}, {State::Failure}, {entry}, {1}, {State::Successful}, {entry}}); }},
+        {"stats-notification", [](auto& m) { wire::WriteStatsNotification(m, 8, {1, 2, 3, 4, 5, 6}, {}); }},
+        {"exec-bg", [](auto& m) { wire::WriteExecBgResponse(m, 1); }},
+        {"quit", [](auto& m) { wire::WriteQuitResponse(m, 0); }},
+        {"output-notify", [](auto& m) { wire::WriteOutputNotify(m, 5, 1, "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=0 ms\n"); }},
+        {"exit-notify", [](auto& m) { wire::WriteExitNotify(m, 5, 1, 0); }},
+    };
+    for (const auto& [name, build] : replies) corpus.Write("fuzz_il_readers", name, {Encoded(build)});
 }
 
 }  // namespace
@@ -254,5 +307,6 @@ int main(int argc, char** argv) {
     const CorpusWriter corpus{std::filesystem::path(argv[1])};
     WriteFrames(corpus);
     WriteRequests(corpus);
+    WriteReplies(corpus);
     return 0;
 }
