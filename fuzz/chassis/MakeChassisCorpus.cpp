@@ -134,47 +134,46 @@ void WriteFrames(const CorpusWriter& corpus) {
 
 // ---- requests, by the plug-in's writers
 
-IFSETUP_1_bll::NetworkInterface_t Head() {
+// Blocks of two unless a count is given.
+IFSETUP_1_bll::NetworkInterface_t Head(std::uint32_t count) {
     IFSETUP_1_bll::NetworkInterface_t head;
-    head.TotalCount = 2;
+    head.TotalCount = count;
     head.IfCountPerLowerIf = 1;
     head.EmulatedIf.IsRange = true;
     return head;
 }
 
-IFSETUP_1_bll::NetworkInterfaceStack_t Stack(bool ipv6) {
+// An IP layer on address, stepping by one, its gateway address 1 of the same network.
+template <typename Layer, typename Address>
+Layer IpLayer(const Address& address, std::uint8_t prefixLength, std::uint32_t count) {
+    Layer ip;
+    ip.NetworkInterface = Head(count);
+    std::copy_n(address.Data(), address.Size(), ip.Address.address);
+    ip.AddrStep.address[address.Size() - 1] = 1;
+    ip.Gateway = ip.Address;
+    ip.Gateway.address[address.Size() - 1] = 1;
+    ip.PrefixLength = prefixLength;
+    ip.EnableGatewayLearning = true;
+    return ip;
+}
+
+IFSETUP_1_bll::NetworkInterfaceStack_t Stack(bool ipv6, std::uint32_t count = 2) {
     IFSETUP_1_bll::NetworkInterfaceStack_t stack;
     IFSETUP_1_bll::EthIIInterface_t eth;
-    eth.NetworkInterface = Head();
+    eth.NetworkInterface = Head(count);
     std::copy_n(HOST_MAC.Data(), 6, eth.SourceMac.address);
     eth.SrcMacStep.address[5] = 1;
     std::fill_n(eth.SrcMacStepMask.address, 6, 0xFF);
     IFSETUP_1_bll::VlanInterface_t vlan;
-    vlan.NetworkInterface = Head();
+    vlan.NetworkInterface = Head(count);
     vlan.VlanId = zel::fuzz::FIXTURE_VLAN;
     vlan.Tpid = CVlanTag::TPID_8021Q;
     if (ipv6) {
-        IFSETUP_1_bll::Ipv6Interface_t ip;
-        ip.NetworkInterface = Head();
-        std::copy_n(HOST_IP6.Data(), 16, ip.Address.address);
-        ip.AddrStep.address[15] = 1;
-        ip.Gateway = ip.Address;
-        ip.Gateway.address[15] = 1;
-        ip.PrefixLength = 64;
-        ip.EnableGatewayLearning = true;
-        ip.HopLimit = 255;
-        stack.Ipv6InterfaceList.push_back(ip);
+        stack.Ipv6InterfaceList.push_back(IpLayer<IFSETUP_1_bll::Ipv6Interface_t>(HOST_IP6, 64, count));
+        stack.Ipv6InterfaceList.back().HopLimit = 255;
     } else {
-        IFSETUP_1_bll::Ipv4Interface_t ip;
-        ip.NetworkInterface = Head();
-        std::copy_n(HOST_IP.Data(), 4, ip.Address.address);
-        ip.AddrStep.address[3] = 1;
-        ip.Gateway = ip.Address;
-        ip.Gateway.address[3] = 1;
-        ip.PrefixLength = 24;
-        ip.EnableGatewayLearning = true;
-        ip.Ttl = 64;
-        stack.Ipv4InterfaceList.push_back(ip);
+        stack.Ipv4InterfaceList.push_back(IpLayer<IFSETUP_1_bll::Ipv4Interface_t>(HOST_IP, 24, count));
+        stack.Ipv4InterfaceList.back().Ttl = 64;
     }
     stack.ifDescriptors = {{ipv6 ? IFSETUP_1_bll::IFTYPE_IPV6 : IFSETUP_1_bll::IFTYPE_IPV4, 0},
                            {IFSETUP_1_bll::IFTYPE_VLAN, 0},
@@ -193,10 +192,10 @@ learning_1_bll::IfListEntry_t Target(std::uint32_t handle, bool ipv6) {
     return entry;
 }
 
-learning_1_bll::LearningConfig_t Config() {
+learning_1_bll::LearningConfig_t Config(bool cyclic = false) {
     learning_1_bll::LearningConfig_t config;
-    config.arpConfig = {1000, 16, false, true, 2, 100, true, false, 0, true, true};
-    config.ndConfig = {1000, 16, false, true, 2, 100, 2, 100, true, false, 0, true};
+    config.arpConfig = {1000, 16, cyclic, true, 2, 100, true, false, 0, true, true};
+    config.ndConfig = {1000, 16, cyclic, true, 2, 100, 2, 100, true, false, 0, true};
     return config;
 }
 
@@ -258,6 +257,12 @@ void WriteRequests(const CorpusWriter& corpus) {
         {"exec-ping6", [](auto& m) { BuildExecBgRequest(m, "ping6 -c 2 -I eth2.100:1 2001:db8::1", true, 6); }},
         {"quit", [](auto& m) { BuildQuitRequest(m, 1); }},
         {"port-delete-interfaces", [](auto& m) { BuildPortInterfaceDeleteInterfacesRequest(m, {1, 2}, true); }},
+    });
+    // A block as large as its count can say, each of its gateways to learn.
+    WriteConversation(corpus, "largest-block-conversation", {
+        {"config-largest-block", [](auto& m) { BuildLearningConfigInterfacesRequest(m, {Stack(false, 0xFFFFFFFF)}, true); }},
+        {"set-cyclic-learning-params", [](auto& m) { BuildSetLearningParamsRequest(m, Config(true), true); }},
+        {"start-learning-block", [](auto& m) { BuildStartLearningRequest(m, {}, {Target(1, false)}, false, 0, 0, true); }},
     });
     // Command lines the port's shell refuses, each after the interfaces they name.
     const Bytes interfaces =
