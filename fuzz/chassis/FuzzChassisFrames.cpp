@@ -43,7 +43,7 @@ void ReadIcmpv6(const CIpv6Packet& packet) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > zel::fuzz::MAX_INPUT_SIZE) {
+    if (size > zel::fuzz::MAX_FRAMES_INPUT) {
         return 0;
     }
     CFrame frame;

@@ -38,7 +38,7 @@ const zel::fuzz::NamedReader READERS[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > zel::fuzz::MAX_INPUT_SIZE) {
+    if (size > zel::fuzz::MAX_REQUESTS_INPUT) {
         return 0;
     }
     wynrpc::Message message;

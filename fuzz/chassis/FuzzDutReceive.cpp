@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fabric.Attach(TESTER, tester);
     fabric.Attach(DEVICE, device);
     std::uint64_t nowMs = 0;
-    for (const std::span<const std::uint8_t> frame : zel::fuzz::Pieces(data, size)) {
+    for (const std::span<const std::uint8_t> frame : zel::fuzz::Pieces(data, size, zel::fuzz::MAX_FRAMES_INPUT)) {
         fabric.Forward(TESTER, frame, nowMs);
         dut.Receive(frame, nowMs);
         ++nowMs;

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto endpoint = std::make_shared<chassis::CLearningEndpoint>(port, dut);
     port.SetTransport(endpoint);
     framework::CTaskManager& tasks = framework::CTaskManager::Instance();
-    for (const std::span<const std::uint8_t> request : fuzz::Pieces(data, size)) {
+    for (const std::span<const std::uint8_t> request : fuzz::Pieces(data, size, fuzz::MAX_REQUESTS_INPUT)) {
         endpoint->Send(std::vector<std::uint8_t>(request.begin(), request.end()));
         tasks.CtmYield(BETWEEN_MS);
     }

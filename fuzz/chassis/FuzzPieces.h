@@ -1,6 +1,6 @@
 // Splits one fuzz input into the frames or messages it carries, so that one run can drive a sequence:
-// pieces are separated by PIECE_SEPARATOR (which the targets' dictionaries hold), and an input longer
-// than MAX_INPUT_SIZE is skipped whole, so that no run spends its time on bytes nobody reads.
+// pieces are separated by PIECE_SEPARATOR (which the targets' dictionaries hold). An input longer than
+// its target's cap is skipped whole, so that no run spends its time on more than a conversation.
 #pragma once
 
 #include <algorithm>
@@ -13,12 +13,15 @@
 namespace zel::fuzz {
 
 inline constexpr std::string_view PIECE_SEPARATOR = "|~|~";
-// Longer than any frame or request a chassis reads in one go, short enough to keep a run fast.
-inline constexpr std::size_t MAX_INPUT_SIZE = 8192;
+// A few frames of the largest size.
+inline constexpr std::size_t MAX_FRAMES_INPUT = 4096;
+// A learning conversation of the plug-in's (its interface stacks spell out every member name).
+inline constexpr std::size_t MAX_REQUESTS_INPUT = 16384;
 
-inline std::vector<std::span<const std::uint8_t>> Pieces(const std::uint8_t* data, std::size_t size) {
+inline std::vector<std::span<const std::uint8_t>> Pieces(const std::uint8_t* data, std::size_t size,
+                                                         std::size_t maxSize) {
     std::vector<std::span<const std::uint8_t>> pieces;
-    if (size > MAX_INPUT_SIZE) {
+    if (size > maxSize) {
         return pieces;
     }
     const std::uint8_t* end = data + size;

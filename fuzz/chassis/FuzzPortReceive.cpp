@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fabric->Attach(PEER, observer);
     StartActivity(port);
     port.RunUntil(1);
-    for (const std::span<const std::uint8_t> frame : zel::fuzz::Pieces(data, size)) {
+    for (const std::span<const std::uint8_t> frame : zel::fuzz::Pieces(data, size, zel::fuzz::MAX_FRAMES_INPUT)) {
         const std::uint64_t nowMs = port.NowMs() + 1;
         FromDut(port, frame, nowMs);
         fabric->Forward(PEER, frame, nowMs);
