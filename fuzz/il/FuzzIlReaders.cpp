@@ -3,6 +3,7 @@
 #include "il/Command2Messages.h"
 #include "il/Learning1Messages.h"
 #include "il/SharedMessageBodies.h"
+#include "NamedRequestReaders.h"
 
 #include <ilwire/CommandWire.h>
 #include <ilwire/LearningRequestReader.h>
@@ -53,24 +54,17 @@ void ReadPluginSide(const wynrpc::Message& m) {
     }
 }
 
-void ReadChassisSide(const wynrpc::Message& m) {
-    namespace wire = chassis::il::wire;
-    const Reader readers[] = {
-        [](const wynrpc::Message& x) { wire::ReadConfigInterfacesRequest(x); },
-        [](const wynrpc::Message& x) { wire::ReadUpdateInterfacesRequest(x); },
-        [](const wynrpc::Message& x) { wire::ReadStartLearningRequest(x); },
-        [](const wynrpc::Message& x) { wire::ReadRequestStateNotificationRequest(x); },
-        [](const wynrpc::Message& x) { wire::ReadSetLearningParamsRequest(x); },
-        [](const wynrpc::Message& x) { wire::ReadMapIfBlockIndexToIfNameRequest(x); },
-        [](const wynrpc::Message& x) { wire::ReadExecBgRequest(x); },
-    };
-    for (const Reader& read : readers) {
-        try {
-            read(m);
-        } catch (const wynrpc::Rv_exception&) {
-        }
-    }
-}
+const zel::fuzz::NamedReader CHASSIS_READERS[] = {
+    {"learning_1.ConfigInterfaces", [](const wynrpc::Message& x) { chassis::il::wire::ReadConfigInterfacesRequest(x); }},
+    {"learning_1.UpdateInterfaces", [](const wynrpc::Message& x) { chassis::il::wire::ReadUpdateInterfacesRequest(x); }},
+    {"learning_1.StartLearning", [](const wynrpc::Message& x) { chassis::il::wire::ReadStartLearningRequest(x); }},
+    {"learning_1.RequestStateNotification",
+     [](const wynrpc::Message& x) { chassis::il::wire::ReadRequestStateNotificationRequest(x); }},
+    {"learning_1.SetLearningParams", [](const wynrpc::Message& x) { chassis::il::wire::ReadSetLearningParamsRequest(x); }},
+    {"PortInterface_1.MapIfBlockIndexToIfName",
+     [](const wynrpc::Message& x) { chassis::il::wire::ReadMapIfBlockIndexToIfNameRequest(x); }},
+    {"command_2.ExecBg", [](const wynrpc::Message& x) { chassis::il::wire::ReadExecBgRequest(x); }},
+};
 
 }  // namespace
 
@@ -82,13 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     ReadPluginSide(message);
-    // The chassis readers check the request name first: try each request under the name it expects.
-    for (const char* name : {"learning_1.ConfigInterfaces", "learning_1.UpdateInterfaces", "learning_1.StartLearning",
-                             "learning_1.RequestStateNotification", "learning_1.SetLearningParams",
-                             "PortInterface_1.MapIfBlockIndexToIfName", "command_2.ExecBg"}) {
-        message.set_msg_type(wynrpc::MSG_TYPE_REQUEST);
-        message.set_request_name(name);
-        ReadChassisSide(message);
-    }
+    zel::fuzz::ReadUnderTheirNames(message, CHASSIS_READERS);
     return 0;
 }

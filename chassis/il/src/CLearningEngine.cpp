@@ -1,6 +1,7 @@
 #include "chassis/il/CLearningEngine.h"
 
 #include <algorithm>
+#include <string>
 
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdMessage.h"
@@ -96,7 +97,12 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
                                                           bool reqAsyncNotification, std::uint32_t notifierId,
                                                           std::uint32_t intervalMs, std::uint64_t nowMs) {
     for (const LearningTarget& target : interfaces) {
-        m_interfaces.Get(target.ifHandle);
+        const std::uint32_t count = ExpansionCount(m_interfaces.Get(target.ifHandle), target.target);
+        if (count > MAX_EXPANDED_TARGETS) {
+            throw CIlRequestError("interface " + std::to_string(target.ifHandle) + " expands to " +
+                                  std::to_string(count) + " gateways, more than " +
+                                  std::to_string(MAX_EXPANDED_TARGETS));
+        }
     }
     Advance(nowMs);
     std::vector<std::uint32_t> sizes;
@@ -122,11 +128,15 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
     return sizes;
 }
 
-std::vector<AnyIpAddress> CLearningEngine::ExpandedTargets(const InterfaceStack& stack,
-                                                           const AnyIpAddress& target) const {
+std::uint32_t CLearningEngine::ExpansionCount(const InterfaceStack& stack, const AnyIpAddress& target) const {
     const bool cyclic = IsNd(target) ? m_config.ndConfig.cyclicAddressExpansion
                                      : m_config.arpConfig.cyclicAddressExpansion;
-    const std::uint32_t count = cyclic ? std::max<std::uint32_t>(stack.count, 1) : 1;
+    return cyclic ? std::max<std::uint32_t>(stack.count, 1) : 1;
+}
+
+std::vector<AnyIpAddress> CLearningEngine::ExpandedTargets(const InterfaceStack& stack,
+                                                           const AnyIpAddress& target) const {
+    const std::uint32_t count = ExpansionCount(stack, target);
     std::vector<AnyIpAddress> targets;
     targets.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {

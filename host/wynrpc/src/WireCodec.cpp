@@ -333,6 +333,16 @@ private:
         }
     }
 
+    // One name of a prenamed struct's table, which holds C strings: a NUL would cut it short.
+    std::string TableName() {
+        const std::size_t at = m_in.Offset();
+        const std::string_view name = m_in.ReadText("table name");
+        if (name.find('\0') != std::string_view::npos) {
+            throw Rv_wire_error("table name holds a NUL byte", at);
+        }
+        return std::string(name);
+    }
+
     // The members of a plain struct at level depth.
     void StructMembers(Rv_struct& s, int depth) {
         const std::uint32_t count = m_in.ReadCount("struct member", MIN_MEMBER_SIZE);
@@ -394,7 +404,7 @@ private:
                 const std::uint32_t nameCount = m_in.ReadCount("name table", MIN_NAME_SIZE);
                 std::vector<std::string> names;
                 names.reserve(nameCount);
-                for (std::uint32_t i = 0; i < nameCount; ++i) names.emplace_back(m_in.ReadText("table name"));
+                for (std::uint32_t i = 0; i < nameCount; ++i) names.emplace_back(TableName());
                 const std::size_t countAt = m_in.Offset();
                 const std::uint32_t count = m_in.ReadCount("prenamed struct member", MIN_VALUE_SIZE);
                 if (count > nameCount) {

@@ -315,6 +315,26 @@ TEST_F(LearningEngineTest, CyclicExpansionResolvesEveryGatewayOfABlock) {
     }
 }
 
+TEST_F(LearningEngineTest, RefusesABlockExpandingToMoreGatewaysThanItLearnsAndChangesNothing) {
+    const std::uint32_t plain = Engine().ConfigInterfaces({Stack(HOST_IP)}).front();
+    for (const std::uint32_t count : {CLearningEngine::MAX_EXPANDED_TARGETS + 1, 0xFFFFFFFFu}) {
+        InterfaceStack block = Stack(CIpAddress("10.0.1.1"));
+        block.count = count;
+        const std::uint32_t handle = Engine().ConfigInterfaces({block}).front();
+        Params([](LearningConfig& config) { config.arpConfig.cyclicAddressExpansion = true; });
+        const std::uint32_t sent = Engine().Counters().txArpRequests;
+        EXPECT_THROW(Engine().StartLearning({}, {{plain, GATEWAY_IP}, {handle, GATEWAY_IP}}, false, 0, 1000, 0),
+                     CIlRequestError)
+            << count;
+        EXPECT_EQ(StateOf(plain), LearningState::Idle);
+        EXPECT_EQ(Engine().Counters().txArpRequests, sent);
+        // Without expansion the same block learns its one gateway.
+        Params([](LearningConfig& config) { config.arpConfig.cyclicAddressExpansion = false; });
+        Engine().StartLearning({}, {{handle, GATEWAY_IP}}, false, 0, 1000, 0);
+        EXPECT_NE(StateOf(handle), LearningState::Idle) << count;
+    }
+}
+
 TEST_F(LearningEngineTest, GratuitousRequestsResolveAFailedGatewayOnlyWhenAllowed) {
     for (const bool allow : {true, false}) {
         CDut dut;

@@ -35,6 +35,10 @@ namespace zel::chassis {
 
 class CLearningEngine {
 public:
+    // The most gateways one interface block learns with cyclic address expansion: a StartLearning
+    // asking for more is refused, before it allocates them.
+    static constexpr std::uint32_t MAX_EXPANDED_TARGETS = 262'144;
+
     CLearningEngine(IFrameWire& wire, ILearningObserver& observer);
 
     // Requests. Each takes effect at nowMs; CIlRequestError leaves everything unchanged.
@@ -117,6 +121,8 @@ private:
 
     void StartItem(const ItemKey& key, std::vector<Probe> probes, std::uint64_t nowMs);
     std::vector<Probe> ProbesFor(const InterfaceStack& stack, const std::vector<AnyIpAddress>& targets) const;
+    // How many gateways the interface learns: its block's count with cyclic address expansion, else one.
+    std::uint32_t ExpansionCount(const InterfaceStack& stack, const AnyIpAddress& target) const;
     std::vector<AnyIpAddress> ExpandedTargets(const InterfaceStack& stack, const AnyIpAddress& target) const;
     Probe* Resolve(const ProbeRef& ref);
     Item* Find(const ItemKey& key);
