@@ -31,15 +31,14 @@ T* FindAs(std::uint32_t handle) {
     return framework::ScriptableCast<T>(framework::CHandleRegistry::Instance().Find(handle));
 }
 
-// Keeps the handles keep accepts; keep sees every handle once, in order.
+// Keeps the handles keep accepts, in place (it runs for every interface at every apply); keep sees
+// every handle once, in order.
 template <typename Keep>
 void KeepIf(CPortIfCfgMgr::HandleVec& handles, Keep keep) {
-    CPortIfCfgMgr::HandleVec kept;
-    kept.reserve(handles.size());
-    for (std::uint32_t handle : handles) {
-        if (keep(handle)) kept.push_back(handle);
-    }
-    handles = std::move(kept);
+    auto kept = handles.begin();
+    for (const std::uint32_t handle : handles)
+        if (keep(handle)) *kept++ = handle;
+    handles.erase(kept, handles.end());
 }
 
 // Address resolve state of an IPv4 or IPv6 interface; 0 for other classes.
@@ -153,15 +152,17 @@ bool CPortIfCfgMgr::AddInterfaces(HandleVec& handles) {
 bool CPortIfCfgMgr::ClassifyInterfaces(const core::CEmulatedDevice& device, HandleVec& known) {
     framework::ScriptableVec deletedObjects;
     CLearningCommonUtils::FindDeletedInterfacesByDevice(&device, deletedObjects);
-    const HandleVec deletedHandles = HandlesOf(deletedObjects);
-    const std::unordered_set<std::uint32_t> deleted(deletedHandles.begin(), deletedHandles.end());
     HandleVec removals;
     HandleVec updates;
-    KeepIf(known, [&](std::uint32_t handle) {
-        if (deleted.count(handle) == 0) return true;
-        removals.push_back(handle);
-        return false;
-    });
+    if (!deletedObjects.empty()) {
+        const HandleVec deletedHandles = HandlesOf(deletedObjects);
+        const std::unordered_set<std::uint32_t> deleted(deletedHandles.begin(), deletedHandles.end());
+        KeepIf(known, [&](std::uint32_t handle) {
+            if (deleted.count(handle) == 0) return true;
+            removals.push_back(handle);
+            return false;
+        });
+    }
     KeepIf(known, [&](std::uint32_t handle) {
         const auto* interface = FindAs<core::CNetworkInterface>(handle);
         if (!interface) {

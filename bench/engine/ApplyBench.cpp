@@ -1,7 +1,7 @@
 // Applying the configuration to the IL through the learning database: ports of devices with one IPv4
 // interface each (over Ethernet II) and port-level stream blocks, every port answering as the IL
 // would. FirstApply configures everything; ChangedApply applies again after 1% of the devices changed
-// their gateway. Both report the time per interface.
+// their gateway, UnchangedApply with nothing changed. Each reports the time per interface.
 #include "support/IlLikeAnswers.h"
 #include "support/ProjectBuilder.h"
 
@@ -92,14 +92,15 @@ void FirstApply(benchmark::State& state) {
     state.counters["s_per_interface"] = PerInterface(interfaces);
 }
 
-void ChangedApply(benchmark::State& state) {
+// Applies again, after 1% of the devices changed their gateway when change is set.
+void ApplyAgain(benchmark::State& state, bool change) {
     Configuration configuration(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                                 static_cast<int>(state.range(2)));
     Configuration::Apply();
     std::uint32_t round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        configuration.ChangeEveryHundredthGateway(++round);
+        if (change) configuration.ChangeEveryHundredthGateway(++round);
         state.ResumeTiming();
         Configuration::Apply();
     }
@@ -107,8 +108,12 @@ void ChangedApply(benchmark::State& state) {
     state.counters["requests"] = configuration.RequestCount();
 }
 
+void ChangedApply(benchmark::State& state) { ApplyAgain(state, true); }
+void UnchangedApply(benchmark::State& state) { ApplyAgain(state, false); }
+
 // {ports, devices per port, stream blocks per port}
 BENCHMARK(FirstApply)->Args({8, 256, 32})->Args({8, 512, 32})->Args({64, 2048, 256})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChangedApply)->Args({8, 256, 32})->Args({64, 2048, 256})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnchangedApply)->Args({8, 256, 32})->Args({64, 2048, 256})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

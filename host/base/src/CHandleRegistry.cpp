@@ -3,7 +3,7 @@
 #include <framework/CScriptable.h>
 #include <framework/CZelRunTimeError.h>
 
-#include <vector>
+#include <algorithm>
 
 namespace zel::framework {
 
@@ -15,21 +15,34 @@ CHandleRegistry& CHandleRegistry::Instance() {
 
 CScriptable* CHandleRegistry::Find(StcHandle handle) const {
     const auto found = m_objects.find(handle);
-    return found == m_objects.end() ? nullptr : found->second;
+    return found == m_objects.end() ? nullptr : found->second.object;
 }
 
 StcHandle CHandleRegistry::Add(CScriptable& object, StcHandle requested) {
     if (requested != NULL_STCHANDLE) {
-        if (!m_objects.emplace(requested, &object).second)
-            throw CZelRunTimeError("Handle " + std::to_string(requested) + " is in use");
+        if (m_objects.count(requested)) throw CZelRunTimeError("Handle " + std::to_string(requested) + " is in use");
+        Insert(requested, object);
         return requested;
     }
     while (m_next == NULL_STCHANDLE || m_objects.count(m_next)) ++m_next;
-    m_objects.emplace(m_next, &object);
+    Insert(m_next, object);
     return m_next++;
 }
 
-void CHandleRegistry::Remove(StcHandle handle) { m_objects.erase(handle); }
+void CHandleRegistry::Insert(StcHandle handle, CScriptable& object) {
+    const ClassId classId = object.GetClassId();
+    m_objects.emplace(handle, Entry{&object, classId});
+    m_byClass[classId].emplace(handle, &object);
+}
+
+void CHandleRegistry::Remove(StcHandle handle) {
+    const auto found = m_objects.find(handle);
+    if (found == m_objects.end()) return;
+    const auto group = m_byClass.find(found->second.classId);
+    group->second.erase(handle);
+    if (group->second.empty()) m_byClass.erase(group);
+    m_objects.erase(found);
+}
 
 void CHandleRegistry::ForEach(const std::function<void(CScriptable&)>& visit) const {
     std::vector<StcHandle> handles;
@@ -37,6 +50,22 @@ void CHandleRegistry::ForEach(const std::function<void(CScriptable&)>& visit) co
     for (const auto& entry : m_objects) handles.push_back(entry.first);
     for (const StcHandle handle : handles)
         if (CScriptable* object = Find(handle)) visit(*object);
+}
+
+std::vector<CScriptable*> CHandleRegistry::GetObjectsOfClass(ClassId classId) const {
+    std::vector<CScriptable*> objects;
+    std::size_t groups = 0;
+    for (const auto& group : m_byClass) {
+        // Every member is of the group's class: the first answers for all.
+        if (!group.second.begin()->second->IsTypeOf(classId)) continue;
+        ++groups;
+        for (const auto& member : group.second) objects.push_back(member.second);
+    }
+    // Each class is in handle order already; only objects of several classes need merging.
+    if (groups > 1)
+        std::sort(objects.begin(), objects.end(),
+                  [](const CScriptable* a, const CScriptable* b) { return a->GetObjectHandle() < b->GetObjectHandle(); });
+    return objects;
 }
 
 }  // namespace zel::framework

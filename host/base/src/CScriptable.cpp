@@ -41,6 +41,13 @@ ClassId ClassIdOf(const std::string& className) {
     return metaClass->GetClassId();
 }
 
+// The objects an apply has something to commit for, each knowing its slot.
+std::vector<CScriptable*>& ChangedSinceApply() {
+    // Never destroyed: objects alive at exit leave it from their destructors.
+    static auto* const changed = new std::vector<CScriptable*>;
+    return *changed;
+}
+
 std::string NextDefaultName(const CMetaClass& metaClass) {
     static std::unordered_map<ClassId, std::uint32_t> made;
     return metaClass.GetName() + " " + std::to_string(++made[metaClass.GetClassId()]);
@@ -55,6 +62,7 @@ CScriptable::CScriptable() = default;
 CScriptable::~CScriptable() {
     CSafePoint::Forget(*this);
     DetachAll(false);
+    ForgetChange();
     if (m_handle != NULL_STCHANDLE) CHandleRegistry::Instance().Remove(m_handle);
 }
 
@@ -95,6 +103,7 @@ void CScriptable::InitScriptable(StcHandle handle, bool createDefaultChildren, C
         throw CZelRunTimeError("Cannot make a " + GetMetaClass().GetName() + " under the deleted " + parent->Describe());
     BindStore();
     m_handle = CHandleRegistry::Instance().Add(*this, handle);
+    NoteChange();
     SetName(NextDefaultName(GetMetaClass()));
     if (parent) parent->AddObject(*this);
     if (createDefaultChildren) CreateDefaultChildren();
@@ -180,6 +189,7 @@ void CScriptable::OnPropertyModified(Property&) {}
 
 void CScriptable::PropertyChanged(Property& property) {
     if (m_state == STATE_CLEAN) m_state = STATE_MODIFIED;
+    NoteChange();
     OnPropertyModified(property);
     FirePropertyChange(property.GetPropertyId());
 }
@@ -236,6 +246,8 @@ void CScriptable::AddObject(CScriptable& other, RelationType type) {
         if (CScriptable* oldParent = child.GetParent()) child.Unlink({1, PARENT_CHILD}, *oldParent, true);
     }
     ObjectLinks::Connect(m_links, *this, key, other.m_links, other);
+    NoteLinkChange();
+    other.NoteLinkChange();
     ForgetRemoval(key, other);
     other.ForgetRemoval(ObjectLinks::Reverse(key), *this);
     OnRelationModified(type, other, true);
@@ -253,6 +265,8 @@ bool CScriptable::ContainsObject(const CScriptable& other, RelationType type) co
 
 bool CScriptable::Unlink(ObjectLinks::Key key, CScriptable& other, bool runHooks) {
     if (!ObjectLinks::Disconnect(m_links, *this, key, other.m_links, other)) return false;
+    NoteLinkChange();
+    other.NoteLinkChange();
     RecordRemoval(key, other);
     other.RecordRemoval(ObjectLinks::Reverse(key), *this);
     if (runHooks) {
@@ -359,6 +373,7 @@ void CScriptable::MarkDelete(bool deleteChildren, bool runHooks) {
     m_keptForApply = WasApplied();
     m_deleted = true;
     m_state = STATE_DELETED;
+    NoteChange();
     if (runHooks) OnMarkDelete();
     if (deleteChildren) {
         ScriptableVec children;
@@ -372,18 +387,51 @@ void CScriptable::MarkDelete(bool deleteChildren, bool runHooks) {
 void CScriptable::SetObjectState(std::uint8_t state) {
     if (state != STATE_NEW && state != STATE_MODIFIED && state != STATE_CLEAN)
         throw CZelRunTimeError("Object state " + std::to_string(state) + " cannot be set (0, 1 or 3)");
-    if (!m_deleted) m_state = state;
+    if (m_deleted) return;
+    m_state = state;
+    // Set back to unchanged with nothing else to commit, the object is as the last apply left it.
+    if (state != STATE_CLEAN)
+        NoteChange();
+    else if (!m_linksChanged && m_removed.empty())
+        ForgetChange();
 }
 
 void CScriptable::MarkAllApplied() {
-    CHandleRegistry::Instance().ForEach([](CScriptable& object) {
-        object.m_removed.clear();
-        if (object.m_deleted)
-            object.m_keptForApply = false;
+    std::vector<CScriptable*> changed;
+    changed.swap(ChangedSinceApply());
+    for (CScriptable* object : changed) {
+        object->m_changedSlot = UNCHANGED;
+        object->m_linksChanged = false;
+        object->m_removed.clear();
+        if (object->m_deleted)
+            object->m_keptForApply = false;
         else
-            object.m_state = STATE_CLEAN;
-    });
+            object->m_state = STATE_CLEAN;
+    }
     CSafePoint::Collect();
+}
+
+void CScriptable::NoteChange() {
+    // Only registered objects are committed by an apply.
+    if (m_handle == NULL_STCHANDLE || m_changedSlot != UNCHANGED) return;
+    std::vector<CScriptable*>& changed = ChangedSinceApply();
+    m_changedSlot = changed.size();
+    changed.push_back(this);
+}
+
+void CScriptable::NoteLinkChange() {
+    m_linksChanged = true;
+    NoteChange();
+}
+
+void CScriptable::ForgetChange() {
+    if (m_changedSlot == UNCHANGED) return;
+    std::vector<CScriptable*>& changed = ChangedSinceApply();
+    CScriptable* last = changed.back();
+    changed[m_changedSlot] = last;
+    last->m_changedSlot = m_changedSlot;
+    changed.pop_back();
+    m_changedSlot = UNCHANGED;
 }
 
 namespace {

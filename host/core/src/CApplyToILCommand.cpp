@@ -18,12 +18,8 @@ std::uint32_t g_lastApplyId = 0;
 // The live objects a handler of classId is called for.
 framework::ScriptableVec TargetsOf(framework::ClassId classId, framework::CProject& project) {
     if (project.IsTypeOf(classId)) return {&project};
-    framework::ScriptableVec targets;
-    framework::CHandleRegistry::Instance().ForEach([&](framework::CScriptable& object) {
-        if (!object.IsDeleted() && object.IsTypeOf(classId)) targets.push_back(&object);
-    });
-    std::sort(targets.begin(), targets.end(),
-              [](const auto* a, const auto* b) { return a->GetObjectHandle() < b->GetObjectHandle(); });
+    framework::ScriptableVec targets = framework::CHandleRegistry::Instance().GetObjectsOfClass(classId);
+    std::erase_if(targets, [](const framework::CScriptable* object) { return object->IsDeleted(); });
     return targets;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <sstream>
 
 namespace zel::arp::test {
@@ -123,6 +124,45 @@ TEST_F(Updates, AddedChangedAndRemovedInterfacesReachTheIl) {
     EXPECT_THAT(NewRequests(port), ElementsAre("learning_1.ConfigInterfaces", "learning_1.RequestStateNotification"));
     EXPECT_THAT(Interfaces(port).interfaces, ElementsAre(kept.GetObjectHandle(), added.GetObjectHandle()));
     EXPECT_THAT(Interfaces(port).ilHandles, ElementsAre(1001u, 1003u));
+}
+
+TEST_F(Updates, EachApplySendsWhatChangedSinceTheLastOneAndNothingMore) {
+    core::CPort& from = AddPort();
+    core::CPort& to = AddPort();
+    core::CEmulatedDevice& device = Builder().AddDevice(from);
+    core::CIpv4If& ipv4 = Builder().AddIpv4Stack(device, common::CIpAddress("10.0.0.2"), common::CIpAddress("10.0.0.1"), kMac);
+    Apply();
+    NewRequests(from);
+    NewRequests(to);
+    const std::vector<std::string> nothing = {"learning_1.RequestStateNotification"};
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> onFrom, onTo;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, nothing, nothing},
+        {"the device moved to the other port", [&] { device.SetPort(to); },
+         {"learning_1.DeleteInterfaces", "learning_1.RequestStateNotification"},
+         {"learning_1.ConfigInterfaces", "learning_1.RequestStateNotification"}},
+        {"nothing changed since the move", [] {}, nothing, nothing},
+        {"the interface marked modified", [&] { ipv4.SetObjectState(framework::CScriptable::STATE_MODIFIED); },
+         nothing, {"learning_1.UpdateInterfaces", "learning_1.RequestStateNotification"}},
+        {"nothing changed since the update", [] {}, nothing, nothing},
+        {"a change set back to unchanged", [&] {
+             ipv4.SetGatewayMac(common::CMacAddress("02:10:92:00:00:09"));
+             ipv4.SetObjectState(framework::CScriptable::STATE_CLEAN);
+         }, nothing, nothing},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        Apply();
+        EXPECT_EQ(NewRequests(from), step.onFrom);
+        EXPECT_EQ(NewRequests(to), step.onTo);
+    }
+    EXPECT_THAT(Interfaces(to).interfaces, ElementsAre(ipv4.GetObjectHandle()));
+    EXPECT_THAT(Interfaces(from).interfaces, IsEmpty());
 }
 
 TEST_F(Updates, AChangedInterfaceThatIsResolvingIsDeletedAndConfiguredAgain) {

@@ -141,6 +141,59 @@ TEST_F(ObjectModelTest, ObjectStatesFollowChangesAndApplies) {
     EXPECT_EQ(config.GetObjectState(), CScriptable::STATE_DELETED);
 }
 
+// Every way an object changes, each on an object an apply has seen: the next apply commits it.
+TEST_F(ObjectModelTest, AnApplyCommitsEveryKindOfChangeAndTheNextFindsNothingLeft) {
+    struct Case {
+        const char* name;
+        std::function<void(CSampleConfig&)> change;
+    };
+    const Case cases[] = {
+        {"property set", [](CSampleConfig& config) { config.SetRetryCount(config.GetRetryCount() + 1); }},
+        {"collection grown", [](CSampleConfig& config) { config.GetLines().Add("more"); }},
+        {"state set to modified", [](CSampleConfig& config) { config.SetObjectState(CScriptable::STATE_MODIFIED); }},
+        {"state set to new", [](CSampleConfig& config) { config.SetObjectState(CScriptable::STATE_NEW); }},
+        {"changed, then set back to unchanged", [](CSampleConfig& config) {
+             config.SetRetryCount(config.GetRetryCount() + 1);
+             config.SetObjectState(CScriptable::STATE_CLEAN);
+         }},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        CSampleConfig& config = Make<CSampleConfig>(nullptr);
+        CScriptable::MarkAllApplied();
+        one.change(config);
+        CScriptable::MarkAllApplied();
+        EXPECT_EQ(config.GetObjectState(), CScriptable::STATE_CLEAN);
+        config.MarkDelete();
+        CScriptable::MarkAllApplied();
+    }
+}
+
+TEST_F(ObjectModelTest, AnObjectSetBackToUnchangedStillHasItsRemovedLinksCleared) {
+    CSampleConfig& parent = Make<CSampleConfig>(nullptr);
+    CScriptable& leaf = *parent.GetObject(CSampleLeaf::CLASS_ID);
+    CScriptable::MarkAllApplied();
+    parent.RemoveObject(leaf);
+    // As a setter that keeps the object unchanged for the IL does.
+    parent.SetObjectState(CScriptable::STATE_CLEAN);
+    CScriptable::MarkAllApplied();
+    ScriptableVec removed;
+    parent.GetRemovedObjects(removed, 0);
+    EXPECT_TRUE(removed.empty());
+    leaf.GetRemovedObjects(removed, 0);
+    EXPECT_TRUE(removed.empty());
+}
+
+TEST_F(ObjectModelTest, NewObjectsFreedBeforeAnyApplyLeaveNothingForIt) {
+    for (int i = 0; i < 3; ++i) {
+        Make<CSampleConfig>(nullptr).MarkDelete();
+        CSafePoint::Collect();
+    }
+    CSampleConfig& survivor = Make<CSampleConfig>(nullptr);
+    CScriptable::MarkAllApplied();
+    EXPECT_EQ(survivor.GetObjectState(), CScriptable::STATE_CLEAN);
+}
+
 TEST_F(ObjectModelTest, ModifiedObjectsAreTheNewAndChangedOnes) {
     CScriptable& parent = Make<CScriptable>(nullptr);
     CSampleLeaf& unchanged = Make<CSampleLeaf>(&parent);
@@ -295,6 +348,29 @@ TEST_F(ObjectModelTest, HandlesRiseAndUnknownOnesFindNothing) {
 }
 
 // ---- deletion
+
+TEST_F(ObjectModelTest, ObjectsOfAClassAndItsSubclassesAreFoundInHandleOrder) {
+    CSampleConfig& placeholder = Make<CSampleConfig>(nullptr, false);
+    const StcHandle earlyHandle = placeholder.GetObjectHandle();
+    placeholder.MarkDelete();
+    CSafePoint::Collect();
+    CSampleDerived& derived = Make<CSampleDerived>(nullptr, false);
+    CSampleConfig& config = Make<CSampleConfig>(nullptr, false);
+    // Made last under a handle below the others.
+    auto& early = *dynamic_cast<CSampleConfig*>(
+        CScriptableCreator::Create(CSampleConfig::CLASS_ID, nullptr, false, true, earlyHandle));
+    CSampleLeaf& leaf = Make<CSampleLeaf>(nullptr);
+    CSampleConfig& freed = Make<CSampleConfig>(nullptr, false);
+    freed.MarkDelete();
+    CSafePoint::Collect();
+
+    const CHandleRegistry& registry = CHandleRegistry::Instance();
+    EXPECT_EQ(registry.GetObjectsOfClass(CSampleConfig::CLASS_ID), (ScriptableVec{&early, &derived, &config}));
+    EXPECT_EQ(registry.GetObjectsOfClass(CSampleDerived::CLASS_ID), ScriptableVec{&derived});
+    EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), ScriptableVec{&leaf});
+    EXPECT_EQ(registry.GetObjectsOfClass(CScriptable::CLASS_ID).size(), registry.Count());
+    EXPECT_TRUE(registry.GetObjectsOfClass(AbstractClassId()).empty());
+}
 
 TEST_F(ObjectModelTest, MarkDeleteHidesAtOnceAndFreesAtTheSafePoint) {
     CProject& project = Project();

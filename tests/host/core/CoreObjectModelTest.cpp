@@ -4,9 +4,11 @@
 #include <core/CPhy.h>
 #include <core/CPort.h>
 #include <core/CSerialPhy.h>
+#include <core/CVlanIf.h>
 #include <core/CoreUtils.h>
 #include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
+#include <framework/CZelRunTimeError.h>
 #include <framework/ScriptableCast.h>
 
 #include "support/ProjectBuilder.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 namespace zel::core {
 namespace {
@@ -160,6 +163,26 @@ TEST(CoreObjectModelTest, BuilderStacksIpOverVlanOverEthernetWithTheWireLayerLas
     framework::ScriptableVec interfaces;
     device.GetInterfaces(interfaces);
     EXPECT_EQ(interfaces.size(), 5u);
+}
+
+TEST(CoreObjectModelTest, AStackIsDirtyWhenAnyLayerChangedAtAnyDepthAndALoopIsRefused) {
+    for (const std::size_t depth : {1u, 4u, 16u, 17u, 40u}) {
+        SCOPED_TRACE(depth);
+        ProjectBuilder builder;
+        std::vector<CEmulatedIf*> layers;
+        for (std::size_t i = 0; i < depth; ++i) {
+            layers.push_back(ScriptableCast<CEmulatedIf>(
+                framework::CScriptableCreator::Create(CVlanIf::CLASS_ID, &builder.Project())));
+            if (i > 0) layers[i - 1]->StackOn(*layers[i]);
+        }
+        framework::CScriptable::MarkAllApplied();
+        EXPECT_FALSE(layers.front()->IsIfStackDirty());
+        layers.back()->SetObjectState(framework::CScriptable::STATE_MODIFIED);
+        EXPECT_TRUE(layers.front()->IsIfStackDirty());
+        if (depth == 1) continue;
+        layers.back()->StackOn(*layers.front());
+        EXPECT_THROW(layers.front()->IsIfStackDirty(), framework::CZelRunTimeError);
+    }
 }
 
 }  // namespace zel::core

@@ -1,5 +1,6 @@
 // The registry of object handles: every initialised scriptable has a handle from 1 upward, unique among
-// the objects alive, and is found by it until it is freed.
+// the objects alive, and is found by it until it is freed. Objects are also indexed by their class, so
+// finding the objects of one class costs in proportion to them, not to everything registered.
 //
 // Lives to the end of the process; not thread-safe.
 #pragma once
@@ -8,7 +9,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <unordered_map>
+#include <vector>
 
 namespace zel::framework {
 
@@ -30,11 +33,22 @@ public:
     std::size_t Count() const { return m_objects.size(); }
     // Calls visit on every registered object, over a snapshot taken first.
     void ForEach(const std::function<void(CScriptable&)>& visit) const;
+    // The registered objects whose class is classId or derives from it, in handle order.
+    std::vector<CScriptable*> GetObjectsOfClass(ClassId classId) const;
 
 private:
-    CHandleRegistry() = default;
+    struct Entry {
+        CScriptable* object;
+        // Kept: an object being destroyed no longer knows its class.
+        ClassId classId;
+    };
+    using HandleOrder = std::map<StcHandle, CScriptable*>;
 
-    std::unordered_map<StcHandle, CScriptable*> m_objects;
+    CHandleRegistry() = default;
+    void Insert(StcHandle handle, CScriptable& object);
+
+    std::unordered_map<StcHandle, Entry> m_objects;
+    std::unordered_map<ClassId, HandleOrder> m_byClass;
     StcHandle m_next = 1;
 };
 

@@ -178,6 +178,7 @@ public:
     void SetObjectState(std::uint8_t state);
     // What a successful apply ends with: every live object is unchanged since the last apply, the
     // removed lists are emptied and the deleted objects they kept are freed at the next safe point.
+    // Costs in proportion to the objects changed since the last apply.
     static void MarkAllApplied();
 
 protected:
@@ -236,6 +237,9 @@ private:
     template <typename Keep>
     void CollectLinked(ScriptableVec& objects, ClassId classId, RelationType type, Keep keep) const;
     void CreateDefaultChildren();
+    void NoteChange();
+    void NoteLinkChange();
+    void ForgetChange();
 
     mutable CowDataStore m_store;
     mutable bool m_storeBound = false;
@@ -247,6 +251,10 @@ private:
     // The object's place in CSafePoint's list while it waits to be freed.
     static constexpr std::size_t NOT_PENDING = static_cast<std::size_t>(-1);
     std::size_t m_pendingSlot = NOT_PENDING;
+    // The object's place in the list of objects changed since the last apply.
+    static constexpr std::size_t UNCHANGED = static_cast<std::size_t>(-1);
+    std::size_t m_changedSlot = UNCHANGED;
+    bool m_linksChanged = false;
     ObjectLinks m_links;
     std::map<ObjectLinks::Key, std::vector<StcHandle>> m_removed;
     std::map<PropId, PropertyChangeDelegate> m_propertyDelegates;
