@@ -101,6 +101,8 @@ public:
     // Leaves out bound stream blocks.
     bool GetAllRawStreamBlocksOnPort(HandleVec& streamBlocks, HandleVec& streamIndexes, HandleVec& notifiers) const;
     bool GetStreamBlockOnPort(std::uint32_t streamBlock, std::uint32_t& streamIndex, std::uint32_t& notifier) const;
+    // 0 for an interface the record does not hold.
+    std::uint32_t GetIpLayer(std::uint32_t interface) const;
     bool UpdateInterfaceNotifier(std::uint32_t interface, std::uint32_t notifier);
     bool UpdateStreamBlockNotifier(std::uint32_t streamBlock, std::uint32_t notifier);
     bool IsArpInProgressOnSb(std::uint32_t streamBlock) const;
@@ -118,6 +120,8 @@ private:
         std::uint32_t ilHandle = 0;
         std::uint32_t currentNotifier = 0;
         HandleVec notifiers;
+        // The stack's first IP layer, found when the stack was recorded; 0 when none qualifies.
+        std::uint32_t ipLayer = 0;
     };
     struct StreamBlockRecord {
         std::uint32_t streamIndex = 0;

@@ -198,9 +198,13 @@ void CPortIfCfgMgr::GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32
 bool CPortIfCfgMgr::UpdateIfState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac) {
     const auto found = m_ifRecords.find(interface);
     if (found == m_ifRecords.end()) return false;
-    CLearningNiUtils::UpdateIfState(interface, resolveState, mac);
-    if (found->second.handle != interface) CLearningNiUtils::UpdateIfState(found->second.handle, resolveState, mac);
+    CLearningNiUtils::UpdateIpLayerState(found->second.ipLayer, resolveState, mac);
     return true;
+}
+
+std::uint32_t CPortIfCfgMgr::GetIpLayer(std::uint32_t interface) const {
+    const auto found = m_ifRecords.find(interface);
+    return found == m_ifRecords.end() ? 0 : found->second.ipLayer;
 }
 
 bool CPortIfCfgMgr::UpdateIfGatewayState(std::uint32_t ilHandle, std::uint8_t state, const common::CMacAddress& mac) {
