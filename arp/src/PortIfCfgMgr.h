@@ -122,6 +122,12 @@ private:
         HandleVec notifiers;
         // The stack's first IP layer, found when the stack was recorded; 0 when none qualifies.
         std::uint32_t ipLayer = 0;
+        // The outcome last written into the data model and the distribution it was written in.
+        struct {
+            std::uint32_t distribution = 0;
+            std::uint8_t state = 0;
+            common::CMacAddress mac;
+        } written;
     };
     struct StreamBlockRecord {
         std::uint32_t streamIndex = 0;
@@ -172,6 +178,8 @@ private:
     void PrunePendingUpdates();
 
     // ---- distribution
+    // A new distribution's number, never 0.
+    std::uint32_t NextDistribution();
     bool ApplyInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
                               const MacAddressList& macs, Slices& slices);
     bool ApplyStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states,
@@ -211,6 +219,10 @@ private:
     CArpNdIlEventHandler::HandleListCallback m_noDeleteSbsCb;
     CArpNdIlEventHandler::AbortCallback m_noAbortCb;
     bool m_notificationsDirty = true;
+    // The state notification being distributed (0 when none): an outcome written in it already is
+    // not written again when a job hands it back.
+    std::uint32_t m_distribution = 0;
+    std::uint32_t m_distributions = 0;
     framework::CScriptable::PropertyChangeDelegate m_onlineChanged;
     // The learning parameters could not be sent or the IL faulted them: they go out at the next apply.
     bool m_learningParamsDue = false;

@@ -143,7 +143,7 @@ bool CPortIfCfgMgr::AddInterfaces(HandleVec& handles) {
         if (stackHandle == 0) return false;
         m_addIfHandles.push_back(handle);
         m_addStackHandles.push_back(stackHandle);
-        m_ifRecords.emplace(handle, InterfaceRecord{stackHandle, 0, 0, {}, CLearningNiUtils::GetIpLayer(handle)});
+        m_ifRecords.emplace(handle, InterfaceRecord{stackHandle, 0, 0, {}, CLearningNiUtils::GetIpLayer(handle), {}});
         added = true;
         return true;
     });
