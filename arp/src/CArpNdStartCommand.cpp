@@ -3,7 +3,6 @@
 #include "ArpNdStartCommandLog.h"
 #include "CArpNdWaitForCompletionCommand.h"
 #include "LearningCommonUtils.h"
-#include "ILearningDb.h"
 #include "LearningDb.h"
 #include "LearningNiUtils.h"
 
