@@ -30,6 +30,9 @@ CNetworkInterface* FindInterface(std::uint32_t handle) {
     return dynamic_cast<CNetworkInterface*>(framework::CHandleRegistry::Instance().Find(handle));
 }
 
+// For a cast straight to the IP layer's class: one cast, not two, on the paths that write results.
+framework::CScriptable* FindObject(std::uint32_t handle) { return framework::CHandleRegistry::Instance().Find(handle); }
+
 Stack StackOf(const CNetworkInterface& interface) {
     Stack stack;
     interface.GetNetworkInterfaceStack(stack);
@@ -196,7 +199,7 @@ bool CLearningNiUtils::UpdateIfState(std::uint32_t handle, std::uint8_t resolveS
 bool CLearningNiUtils::UpdateIpLayerState(std::uint32_t ipHandle, std::uint8_t resolveState,
                                           const common::CMacAddress& mac) {
     if (ipHandle == 0) return false;
-    CNetworkInterface* ipLayer = FindInterface(ipHandle);
+    framework::CScriptable* ipLayer = FindObject(ipHandle);
     if (auto* v4 = dynamic_cast<CIpv4If*>(ipLayer)) {
         SetGatewayMacKeepState(*v4, resolveState, mac);
         return true;
@@ -209,7 +212,7 @@ bool CLearningNiUtils::UpdateIpLayerState(std::uint32_t ipHandle, std::uint8_t r
 }
 
 bool CLearningNiUtils::UpdateIfGatewayState(std::uint32_t handle, std::uint8_t state, const common::CMacAddress&) {
-    CNetworkInterface* interface = FindInterface(handle);
+    framework::CScriptable* interface = FindObject(handle);
     if (auto* v4 = dynamic_cast<CIpv4If*>(interface)) {
         v4->SetGatewayLearningState(state);
         return true;
