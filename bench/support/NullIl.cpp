@@ -19,6 +19,19 @@ constexpr const char* kConfigInterfaces = "learning_1.ConfigInterfaces";
 constexpr const char* kStartLearning = "learning_1.StartLearning";
 constexpr const char* kRequestStateNotification = "learning_1.RequestStateNotification";
 
+std::uint32_t ReadU32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    if (at + 4 > bytes.size()) throw std::runtime_error("null IL: a message shorter than its header");
+    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+std::vector<std::uint8_t> EncodeProbe(std::uint32_t seqNo, const std::string& name) {
+    wynrpc::Message probe;
+    probe.get_header().set_seq_no(seqNo);
+    probe.set_request_name(name);
+    return wynrpc::Encode(probe);
+}
+
 // Where a message's sequence number and request name lie in its encoding, found once by encoding
 // probes, so that a request is recognised and a reply patched without decoding either.
 struct HeaderLayout {
@@ -28,14 +41,6 @@ struct HeaderLayout {
     static const HeaderLayout& Get() {
         static const HeaderLayout layout = Probe();
         return layout;
-    }
-
-private:
-    static std::vector<std::uint8_t> EncodeProbe(std::uint32_t seqNo, const std::string& name) {
-        wynrpc::Message probe;
-        probe.get_header().set_seq_no(seqNo);
-        probe.set_request_name(name);
-        return wynrpc::Encode(probe);
     }
 
     static HeaderLayout Probe() {
@@ -52,18 +57,11 @@ private:
             throw std::runtime_error("null IL: the wire's header is not a 4-byte sequence number and a named text");
         return layout;
     }
-
-public:
-    static std::uint32_t ReadU32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-        if (at + 4 > bytes.size()) throw std::runtime_error("null IL: a message shorter than its header");
-        return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-               static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-    }
 };
 
 std::string RequestName(const std::vector<std::uint8_t>& request) {
     const std::size_t at = HeaderLayout::Get().nameLength;
-    const std::uint32_t length = HeaderLayout::ReadU32(request, at);
+    const std::uint32_t length = ReadU32(request, at);
     if (at + 4 + length > request.size()) throw std::runtime_error("null IL: a request name past the message's end");
     return {request.begin() + static_cast<std::ptrdiff_t>(at + 4),
             request.begin() + static_cast<std::ptrdiff_t>(at + 4 + length)};
@@ -110,7 +108,7 @@ bool NullIl::Send(const std::vector<std::uint8_t>& request) {
     ++m_requestCount;
     const std::string name = RequestName(request);
     if (name == kRequestStateNotification) m_notifierRequest = request;
-    Reply(name, HeaderLayout::ReadU32(request, HeaderLayout::Get().seqNo));
+    Reply(name, ReadU32(request, HeaderLayout::Get().seqNo));
     if (name == kStartLearning && !m_notification.empty()) Deliver(m_notification);
     return true;
 }

@@ -53,7 +53,6 @@ private:
     // The port's last state notifier request, read by Prepare.
     Bytes m_notifierRequest;
     Bytes m_notification;
-    std::size_t m_streamBlockCount = 0;
     std::size_t m_requestCount = 0;
     std::set<framework::CTaskManager::TaskId> m_scheduled;
 };
