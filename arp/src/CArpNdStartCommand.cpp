@@ -77,8 +77,9 @@ std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint
     if (ilHandle == 0 && m_unconfigured[port].seen.count(interfaceHandle) != 0)
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     learning_1_bll::targetAddress_t target;
-    std::ostringstream reasons;
-    if (!CLearningNiUtils::CanStartArpNd(interfaceHandle, target, &reasons)) {
+    std::ostringstream& reasons = FreshReasons();
+    const std::uint32_t ipLayer = ILearningDb::Current().GetIpLayer(port, interfaceHandle);
+    if (!CLearningNiUtils::CanStartArpNd(interfaceHandle, target, &reasons, ipLayer)) {
         Both(LOG_ERROR, reasons.str());
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
@@ -102,6 +103,12 @@ std::uint32_t CArpNdStartCommand::StreamBlockStartPredicate(std::uint32_t port, 
     Dev(LOG_DEBUG, "StreamBlockStartPredicate: called with port = ", port, " sbHdl = ", streamBlockHandle,
         " sbIlHdl = ", ilStreamIndex, " and ntfr = ", notifier);
     return notifier != 0 ? CLearningHandleMapBuilder::SKIP_STREAM_BLOCK : ilStreamIndex;
+}
+
+std::ostringstream& CArpNdStartCommand::FreshReasons() {
+    m_reasons.str({});
+    m_reasons.clear();
+    return m_reasons;
 }
 
 // ---- the run

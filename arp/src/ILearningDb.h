@@ -48,6 +48,8 @@ public:
                                       std::uint32_t& /*streamIndex*/, std::uint32_t& /*notifier*/) const {
         return false;
     }
+    // The interface's first IP layer as found when it was recorded; 0 when not known.
+    virtual std::uint32_t GetIpLayer(std::uint32_t /*port*/, std::uint32_t /*interface*/) const { return 0; }
     // Marks the items as belonging to the notifier (stream blocks first, as the database takes them).
     virtual void RegisterStateNotification(std::uint32_t /*port*/, std::uint32_t /*notifier*/,
                                            const HandleVec& /*streamBlocks*/, const HandleVec& /*interfaces*/) {}

@@ -49,6 +49,7 @@ public:
                                 HandleVec& notifiers) const override;
     bool GetAllInterfacesOnDevice(std::uint32_t port, std::uint32_t device, HandleVec& interfaces,
                                   HandleVec& ilHandles, HandleVec& notifiers) const override;
+    std::uint32_t GetIpLayer(std::uint32_t port, std::uint32_t interface) const override;
     bool UpdateInterfaceNotifier(std::uint32_t port, std::uint32_t interface, std::uint32_t notifier);
     bool UpdateIfState(std::uint32_t port, std::uint32_t interface, std::uint8_t resolveState,
                        const common::CMacAddress& mac);

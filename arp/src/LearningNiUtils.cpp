@@ -30,6 +30,9 @@ CNetworkInterface* FindInterface(std::uint32_t handle) {
     return dynamic_cast<CNetworkInterface*>(framework::CHandleRegistry::Instance().Find(handle));
 }
 
+// For a cast straight to the IP layer's class: one cast, not two, on the paths that write results.
+framework::CScriptable* FindObject(std::uint32_t handle) { return framework::CHandleRegistry::Instance().Find(handle); }
+
 Stack StackOf(const CNetworkInterface& interface) {
     Stack stack;
     interface.GetNetworkInterfaceStack(stack);
@@ -147,19 +150,19 @@ void CLearningNiUtils::GetGatewayAddress(std::uint32_t ipLayer, learning_1_bll::
 }
 
 bool CLearningNiUtils::CanStartArpNd(const CNetworkInterface* interface, learning_1_bll::targetAddress_t& target,
-                                     std::ostringstream* reasons) {
+                                     std::ostringstream* reasons, std::uint32_t ipLayer) {
     bool passed = false;
     if (const auto* v4 = dynamic_cast<const CIpv4If*>(interface))
         passed = CheckGatewayForArpNd(*v4, m_zeroIp, reasons);
     else if (const auto* v6 = dynamic_cast<const CIpv6If*>(interface))
         passed = CheckGatewayForArpNd(*v6, m_zeroIp6, reasons);
-    if (passed) GetGatewayAddress(GetFirstIpInterfaceFromStack(*interface), target);
+    if (passed) GetGatewayAddress(ipLayer != 0 ? ipLayer : GetFirstIpInterfaceFromStack(*interface), target);
     return passed;
 }
 
 bool CLearningNiUtils::CanStartArpNd(std::uint32_t handle, learning_1_bll::targetAddress_t& target,
-                                     std::ostringstream* reasons) {
-    return CanStartArpNd(FindInterface(handle), target, reasons);
+                                     std::ostringstream* reasons, std::uint32_t ipLayer) {
+    return CanStartArpNd(FindInterface(handle), target, reasons, ipLayer);
 }
 
 bool CLearningNiUtils::GetTargetAddress(const CNetworkInterface* interface, learning_1_bll::targetAddress_t& target) {
@@ -184,11 +187,19 @@ bool CLearningNiUtils::IsArpNdRequired(std::uint32_t handle, std::ostringstream*
     return IsArpNdRequired(FindInterface(handle), reasons);
 }
 
-bool CLearningNiUtils::UpdateIfState(std::uint32_t handle, std::uint8_t resolveState, const common::CMacAddress& mac) {
+std::uint32_t CLearningNiUtils::GetIpLayer(std::uint32_t handle) {
     const CNetworkInterface* interface = FindInterface(handle);
-    const std::uint32_t ipHandle = interface ? GetFirstIpInterfaceFromStack(*interface) : 0;
+    return interface ? GetFirstIpInterfaceFromStack(*interface) : 0;
+}
+
+bool CLearningNiUtils::UpdateIfState(std::uint32_t handle, std::uint8_t resolveState, const common::CMacAddress& mac) {
+    return UpdateIpLayerState(GetIpLayer(handle), resolveState, mac);
+}
+
+bool CLearningNiUtils::UpdateIpLayerState(std::uint32_t ipHandle, std::uint8_t resolveState,
+                                          const common::CMacAddress& mac) {
     if (ipHandle == 0) return false;
-    CNetworkInterface* ipLayer = FindInterface(ipHandle);
+    framework::CScriptable* ipLayer = FindObject(ipHandle);
     if (auto* v4 = dynamic_cast<CIpv4If*>(ipLayer)) {
         SetGatewayMacKeepState(*v4, resolveState, mac);
         return true;
@@ -201,7 +212,7 @@ bool CLearningNiUtils::UpdateIfState(std::uint32_t handle, std::uint8_t resolveS
 }
 
 bool CLearningNiUtils::UpdateIfGatewayState(std::uint32_t handle, std::uint8_t state, const common::CMacAddress&) {
-    CNetworkInterface* interface = FindInterface(handle);
+    framework::CScriptable* interface = FindObject(handle);
     if (auto* v4 = dynamic_cast<CIpv4If*>(interface)) {
         v4->SetGatewayLearningState(state);
         return true;

@@ -39,11 +39,12 @@ public:
     static std::uint32_t IsNiArpNdCapable(const core::CNetworkInterface* interface);
     static std::uint32_t IsNiArpNdCapable(std::uint32_t handle);
     // The gateway checks; on success the gateway target is written, otherwise it is left as it was.
-    // Reasons are written only to a stream that is given.
+    // Reasons are written only to a stream that is given. The target is that of ipLayer, the interface's
+    // first IP layer found before (GetIpLayer); 0 finds it.
     static bool CanStartArpNd(const core::CNetworkInterface* interface, learning_1_bll::targetAddress_t& target,
-                              std::ostringstream* reasons);
+                              std::ostringstream* reasons, std::uint32_t ipLayer = 0);
     static bool CanStartArpNd(std::uint32_t handle, learning_1_bll::targetAddress_t& target,
-                              std::ostringstream* reasons);
+                              std::ostringstream* reasons, std::uint32_t ipLayer = 0);
     // The gateway target without the checks; true for IPv4 and IPv6 interfaces.
     static bool GetTargetAddress(const core::CNetworkInterface* interface, learning_1_bll::targetAddress_t& target);
     static bool GetTargetAddress(std::uint32_t handle, learning_1_bll::targetAddress_t& target);
@@ -54,6 +55,10 @@ public:
     // Writes gateway MAC and resolve state into the interface's first IP layer, keeping that layer
     // unchanged since the last apply when it was.
     static bool UpdateIfState(std::uint32_t handle, std::uint8_t resolveState, const common::CMacAddress& mac);
+    // The same write into an IP layer found before (GetIpLayer).
+    static bool UpdateIpLayerState(std::uint32_t ipLayer, std::uint8_t resolveState, const common::CMacAddress& mac);
+    // The handle of the interface's first IP layer, walking the stack from the wire; 0 when none qualifies.
+    static std::uint32_t GetIpLayer(std::uint32_t handle);
     // Writes the gateway learning state (for IPv6 only when gateway learning is on); the MAC is not used.
     static bool UpdateIfGatewayState(std::uint32_t handle, std::uint8_t state, const common::CMacAddress& mac);
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <sstream>
 
 namespace zel::arp {
@@ -35,13 +36,45 @@ framework::BLLLogger* NamedLogger() {
     return kept.load(std::memory_order_relaxed);
 }
 
+// The text stream of the line being built. Making a stream costs more than most lines: one serves every
+// line (all of them come on the one thread), emptied and set back to plain formatting after each, and is
+// never destroyed, so that lines logged while the library unloads still have it; a line built while
+// another is being built (a part that logs) gets a stream of its own.
+class LineStream {
+public:
+    LineStream() : m_text(s_busy ? m_own.emplace() : Shared()), m_shares(!s_busy) { s_busy = true; }
+    ~LineStream() {
+        if (!m_shares) return;
+        m_text.str({});
+        m_text.clear();
+        m_text.flags(std::ios_base::skipws | std::ios_base::dec);
+        m_text.fill(' ');
+        s_busy = false;
+    }
+    LineStream(const LineStream&) = delete;
+    LineStream& operator=(const LineStream&) = delete;
+
+    std::ostringstream& Text() { return m_text; }
+
+private:
+    static std::ostringstream& Shared() {
+        static std::ostringstream& shared = *new std::ostringstream;
+        return shared;
+    }
+    static inline bool s_busy = false;
+
+    std::optional<std::ostringstream> m_own;
+    std::ostringstream& m_text;
+    bool m_shares;
+};
+
 // Builds and writes one line only when the logger exists and has the level enabled.
 template <typename BuildText>
 void LogLine(framework::BLLLogger* logger, int level, const char* file, int line, BuildText&& build) {
     if (!logger || !logger->IsEnabledFor(level)) return;
-    std::ostringstream text;
-    build(text);
-    logger->Log(level, text.str(), file, line);
+    LineStream stream;
+    build(stream.Text());
+    logger->Log(level, stream.Text().str(), file, line);
 }
 
 }  // namespace zel::arp

@@ -101,6 +101,8 @@ public:
     // Leaves out bound stream blocks.
     bool GetAllRawStreamBlocksOnPort(HandleVec& streamBlocks, HandleVec& streamIndexes, HandleVec& notifiers) const;
     bool GetStreamBlockOnPort(std::uint32_t streamBlock, std::uint32_t& streamIndex, std::uint32_t& notifier) const;
+    // 0 for an interface the record does not hold.
+    std::uint32_t GetIpLayer(std::uint32_t interface) const;
     bool UpdateInterfaceNotifier(std::uint32_t interface, std::uint32_t notifier);
     bool UpdateStreamBlockNotifier(std::uint32_t streamBlock, std::uint32_t notifier);
     bool IsArpInProgressOnSb(std::uint32_t streamBlock) const;
@@ -118,6 +120,14 @@ private:
         std::uint32_t ilHandle = 0;
         std::uint32_t currentNotifier = 0;
         HandleVec notifiers;
+        // The stack's first IP layer, found when the stack was recorded; 0 when none qualifies.
+        std::uint32_t ipLayer = 0;
+        // The outcome last written into the data model and the distribution it was written in.
+        struct {
+            std::uint32_t distribution = 0;
+            std::uint8_t state = 0;
+            common::CMacAddress mac;
+        } written;
     };
     struct StreamBlockRecord {
         std::uint32_t streamIndex = 0;
@@ -168,6 +178,8 @@ private:
     void PrunePendingUpdates();
 
     // ---- distribution
+    // A new distribution's number, never 0.
+    std::uint32_t NextDistribution();
     bool ApplyInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
                               const MacAddressList& macs, Slices& slices);
     bool ApplyStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states,
@@ -207,6 +219,10 @@ private:
     CArpNdIlEventHandler::HandleListCallback m_noDeleteSbsCb;
     CArpNdIlEventHandler::AbortCallback m_noAbortCb;
     bool m_notificationsDirty = true;
+    // The state notification being distributed (0 when none): an outcome written in it already is
+    // not written again when a job hands it back.
+    std::uint32_t m_distribution = 0;
+    std::uint32_t m_distributions = 0;
     framework::CScriptable::PropertyChangeDelegate m_onlineChanged;
     // The learning parameters could not be sent or the IL faulted them: they go out at the next apply.
     bool m_learningParamsDue = false;

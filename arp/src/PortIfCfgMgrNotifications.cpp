@@ -14,6 +14,7 @@
 #include <l2l3/CStreamBlock.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace zel::arp {
 namespace {
@@ -94,6 +95,11 @@ void CPortIfCfgMgr::StateNotification(const HandleList& streamIndexes, const Lea
                                       const LearningStateList& interfaceStates, const MacAddressList& interfaceMacs) {
     const CallScope scope(*this);
     Dev(LOG_DEBUG, "StateNotification: PortIfCfgMgr on ntfr ", m_portNotifierId, " on port ", AsPointer(m_pPort));
+    const struct Distribution {
+        std::uint32_t& current;
+        const std::uint32_t outer;
+        ~Distribution() { current = outer; }
+    } distribution{m_distribution, std::exchange(m_distribution, NextDistribution())};
     Slices slices;
     ApplyInterfaceStates(ilHandles, interfaceStates, interfaceMacs, slices);
     ApplyStreamBlockStates(streamIndexes, streamStates, streamMacs, slices);
@@ -105,6 +111,11 @@ void CPortIfCfgMgr::StateNotification(const HandleList& streamIndexes, const Lea
                        slice.interfaceStates, slice.interfaceMacs);
     }
     Dev(LOG_DEBUG, "StateNotification: PortIfCfgMgr: Done");
+}
+
+std::uint32_t CPortIfCfgMgr::NextDistribution() {
+    if (++m_distributions == 0) ++m_distributions;
+    return m_distributions;
 }
 
 bool CPortIfCfgMgr::ApplyInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
@@ -198,9 +209,19 @@ void CPortIfCfgMgr::GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32
 bool CPortIfCfgMgr::UpdateIfState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac) {
     const auto found = m_ifRecords.find(interface);
     if (found == m_ifRecords.end()) return false;
-    CLearningNiUtils::UpdateIfState(interface, resolveState, mac);
-    if (found->second.handle != interface) CLearningNiUtils::UpdateIfState(found->second.handle, resolveState, mac);
+    InterfaceRecord& record = found->second;
+    auto& written = record.written;
+    if (m_distribution != 0 && written.distribution == m_distribution && written.state == resolveState &&
+        written.mac == mac)
+        return true;
+    CLearningNiUtils::UpdateIpLayerState(record.ipLayer, resolveState, mac);
+    written = {m_distribution, resolveState, mac};
     return true;
+}
+
+std::uint32_t CPortIfCfgMgr::GetIpLayer(std::uint32_t interface) const {
+    const auto found = m_ifRecords.find(interface);
+    return found == m_ifRecords.end() ? 0 : found->second.ipLayer;
 }
 
 bool CPortIfCfgMgr::UpdateIfGatewayState(std::uint32_t ilHandle, std::uint8_t state, const common::CMacAddress& mac) {

@@ -142,7 +142,7 @@ bool CPortIfCfgMgr::AddInterfaces(HandleVec& handles) {
         if (stackHandle == 0) return false;
         m_addIfHandles.push_back(handle);
         m_addStackHandles.push_back(stackHandle);
-        m_ifRecords.emplace(handle, InterfaceRecord{stackHandle, 0, 0, {}});
+        m_ifRecords.emplace(handle, InterfaceRecord{stackHandle, 0, 0, {}, CLearningNiUtils::GetIpLayer(handle), {}});
         added = true;
         return true;
     });
@@ -211,6 +211,7 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
         if (record.currentNotifier != 0)
             CArpNdIlEventHandler::Instance().DeleteNotifierInterfaces(record.currentNotifier, record.ilHandle);
         record.handle = stackHandle;
+        record.ipLayer = CLearningNiUtils::GetIpLayer(handle);
         if (record.ilHandle == 0) {
             Dev(LOG_DEBUG, "Found un-configured during update check. Adding to pending config list");
             m_addIfHandles.push_back(handle);

@@ -1,22 +1,19 @@
 // ARP/ND start to all resolved on the large scenario (64 ports, every device with its own gateway, the
 // device under test answering at once), cut to 1k, 16k and 128k interfaces. The scenario is built and
 // applied outside the timed region, afresh for every iteration, so that every run starts from nothing
-// resolved; timed is one ArpNdStartCommand run until all are resolved. Reports the time per resolved
-// interface.
+// resolved; timed is one ArpNdStartCommand run until all are resolved.
 #include "arpnd/CHostProject.h"
 #include "arpnd/CScenarioReader.h"
+#include "support/StartToResolved.h"
 
 #include <core/CApplyToILCommand.h>
-#include <framework/BLLLoggerFactory.h>
-#include <framework/CCommand.h>
 #include <framework/CPluginLoader.h>
-#include <framework/CScriptableCreator.h>
-#include <framework/ScriptableCast.h>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -35,38 +32,15 @@ arpnd::Scenario LargeScenario(std::uint32_t perPort) {
     return arpnd::CScenarioReader::Read(document.dump(), ARPND_LARGE_SCENARIO);
 }
 
-void Measure(benchmark::State& state, const arpnd::Scenario& scenario) {
-    double interfaces = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            arpnd::CHostProject project(scenario);
-            core::CApplyToILCommand::ApplyConfiguration();
-            interfaces = static_cast<double>(project.Interfaces().size());
-            auto* command =
-                framework::ScriptableCast<framework::CCommand>(framework::CScriptableCreator::Create("ArpNdStartCommand"));
-            state.ResumeTiming();
-            command->Execute(false);
-            state.PauseTiming();
-            if (command->Get("ArpNdState") != "SUCCESSFUL") state.SkipWithError("not every interface resolved");
-            command->MarkDelete(true, true);
-        }
-        state.ResumeTiming();
-    }
-    state.counters["interfaces"] = interfaces;
-    state.counters["per_interface"] = benchmark::Counter(
-        interfaces, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void StartToResolved(benchmark::State& state) {
-    // Progress lines stay out of the measurement.
-    auto& logs = *framework::BLLLoggerFactory::GetInstance();
-    const auto sinks = logs.SetSinks({});
     const auto ports = static_cast<std::uint32_t>(LargeScenario(1).ports.size());
     const auto interfaces = static_cast<std::uint32_t>(state.range(0));
     const arpnd::Scenario scenario = LargeScenario(interfaces / ports);
-    Measure(state, scenario);
-    logs.SetSinks(sinks);
+    bench::MeasureStartToResolved(state, [&scenario] {
+        auto project = std::make_shared<arpnd::CHostProject>(scenario);
+        core::CApplyToILCommand::ApplyConfiguration();
+        return bench::PreparedStart{project, static_cast<double>(project->Interfaces().size())};
+    });
 }
 
 BENCHMARK(StartToResolved)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 17)->Unit(benchmark::kMillisecond);

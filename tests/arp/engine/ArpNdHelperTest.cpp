@@ -21,6 +21,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using LearningState = LearningOutcomes::LearningState;
 using HandleVec = CArpNdHelper::HandleVec;
+namespace wire = chassis::il::wire;
 
 const std::string kJobDev = "content.learning.ArpNdHelper";
 const std::string kJobUser = "user.arpnd.ArpNdHelper";
@@ -212,6 +213,28 @@ TEST_F(ArpNdHelperTest, OutcomesDecideTheEndStateTheReportAndTheCounts) {
         EXPECT_EQ(Report().GetArpNdStatus(), c.reportStatus);
     }
     EXPECT_TRUE(Logged(kJobDev, framework::LOG_INFO, "New MAC for interface is : " + kLearnedMac.ToString()));
+}
+
+// The port's record writes every entry of a notification, then the job writes the result it took again:
+// an interface still learning, then resolved, in one notification ends resolved.
+TEST_F(ArpNdHelperTest, AnInterfaceNamedTwiceInOneNotificationKeepsItsResult) {
+    m_outcomes->SetReporting(false);
+    CArpNdHelper& job = Job(true, false);
+    Start(job);
+    const auto notifiers = Handler().GetPortNotifiers(PortHandle());
+    ASSERT_FALSE(notifiers.empty());
+    wire::StateNotification state;
+    state.bllAsyncNotifierId = notifiers.front();
+    state.ifHandleList = {IlHandleOf(*m_ipv4), IlHandleOf(*m_ipv4), IlHandleOf(*m_ipv6)};
+    state.ifLearningStateList = {LearningState::LearningMac, LearningState::Successful, LearningState::Successful};
+    state.ifLearnedMacList = {wire::MacBytes{}, kLearnedMacBytes, kLearnedMacBytes};
+    wynrpc::Message notification;
+    wire::WriteStateNotification(notification, state);
+    Peer(*m_port).Notify(notification.get_request_name(), notification);
+    Deliver();
+    EXPECT_EQ(job.GetState(), ILearningHelper::SUCCEEDED);
+    EXPECT_EQ(m_ipv4->GetGatewayMacResolveState(), 0);
+    EXPECT_EQ(m_ipv4->GetGatewayMac(), kLearnedMac);
 }
 
 TEST_F(ArpNdHelperTest, LearningAndRetryingKeepAnInterfacePendingUntilItsResult) {

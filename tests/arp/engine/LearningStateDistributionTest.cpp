@@ -2,7 +2,11 @@
 // and cut into one slice per ARP/ND job whose notifier is registered on the items.
 #include "LearningApplyFixture.h"
 
+#include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
+#include <framework/ScriptableCast.h>
+
+#include <algorithm>
 
 #include <gmock/gmock.h>
 
@@ -112,6 +116,47 @@ TEST_F(StateDistribution, InterfaceStatesReachTheInterface) {
         EXPECT_EQ(m_ipv4->GetGatewayLearningState(), one.gatewayState);
         EXPECT_EQ(m_ipv4->GetGatewayMac(), one.gatewayMac);
     }
+}
+
+// An IPv4 layer stacked on another resolves through the lower one, the first IP layer from the wire;
+// put straight on Ethernet II (and changed, so that the apply sees it), through itself from the next
+// apply on.
+TEST_F(StateDistribution, AResultGoesToTheFirstIpLayerOfTheStackAsLastApplied) {
+    core::CEmulatedDevice& device = Builder().AddDevice(*m_port);
+    core::CIpv4If& lower = Builder().AddIpv4Stack(device, common::CIpAddress("10.0.1.2"),
+                                                  common::CIpAddress("10.0.1.1"), kOwnMac);
+    auto& upper = *framework::ScriptableCast<core::CIpv4If>(
+        framework::CScriptableCreator::Create(core::CIpv4If::CLASS_ID, &device));
+    upper.SetGateway(common::CIpAddress("10.0.2.1"));
+    upper.StackOn(lower);
+    device.AddInterface(upper);
+    Apply();
+    const auto deliverSuccessFor = [&](const common::CMacAddress& mac) {
+        CLearningDb::HandleVec interfaces, ilHandles, notifiers;
+        Db().GetAllInterfacesOnDevice(m_port->GetObjectHandle(), device.GetObjectHandle(), interfaces, ilHandles,
+                                      notifiers);
+        const auto at = std::find(interfaces.begin(), interfaces.end(), upper.GetObjectHandle());
+        ASSERT_NE(at, interfaces.end());
+        wire::StateNotification notice = InterfaceState(LearningState::Successful);
+        notice.ifHandleList = {ilHandles[static_cast<std::size_t>(at - interfaces.begin())]};
+        mac.CopyTo(notice.ifLearnedMacList[0].data());
+        Deliver(notice);
+    };
+    const common::CMacAddress first("00:00:5e:00:01:0a");
+    const common::CMacAddress second("00:00:5e:00:01:0b");
+
+    deliverSuccessFor(first);
+    EXPECT_EQ(lower.GetGatewayMac(), first);
+    EXPECT_EQ(upper.GetGatewayMac(), CLearningNiUtils::m_zeroMac);
+
+    upper.RemoveObject(lower, {0, core::CNetworkInterface::RELATION_STACKED_ON});
+    upper.StackOn(*lower.GetStackedOnInterface());
+    upper.SetAddress(common::CIpAddress("10.0.2.2"));
+    Apply();
+    deliverSuccessFor(second);
+    EXPECT_EQ(upper.GetGatewayMac(), second);
+    EXPECT_EQ(lower.GetGatewayMac(), first);
+    upper.MarkDelete(true, true);
 }
 
 TEST_F(StateDistribution, StreamBlockStatesSetTheResolvedFlagAndTheAlarm) {

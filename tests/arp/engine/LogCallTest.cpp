@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <string>
+#include <vector>
+
 namespace zel::arp {
 namespace {
 
@@ -35,6 +39,32 @@ TEST(LogCall, ALineCarriesTheCallersPlaceAndGoesToBothLoggersDeveloperFirst) {
     }
     EXPECT_EQ(records[2].text, "only here");
     EXPECT_EQ(records[2].line, line + 1);
+}
+
+// A part whose printing logs a line of its own, as a value's text might.
+struct LoggingPart {
+    friend std::ostream& operator<<(std::ostream& out, const LoggingPart&) {
+        Dev(framework::LOG_WARN, "inner ", 2);
+        return out << "part";
+    }
+};
+
+// A part that leaves the stream printing in hexadecimal, zero-filled.
+struct HexPart {
+    friend std::ostream& operator<<(std::ostream& out, const HexPart&) {
+        return out << std::hex << std::setfill('0') << std::setw(4) << 255;
+    }
+};
+
+TEST(LogCall, EveryLineHasItsOwnTextAndPlainFormattingWhatEverTheLineBeforeOrInsideDid) {
+    testsupport::ScopedLogCapture capture;
+    Dev(framework::LOG_WARN, "outer ", 1, " ", LoggingPart{}, " ", 3);
+    Dev(framework::LOG_WARN, "hex ", HexPart{}, " ", 16);
+    Dev(framework::LOG_WARN, "after ", 16, " ", 7);
+
+    std::vector<std::string> texts;
+    for (const auto& record : capture.Sink().Records()) texts.push_back(record.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"inner 2", "outer 1 part 3", "hex 00ff 10", "after 16 7"}));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// A port's IL that does no work: it answers every request from replies encoded beforehand (only the
+// sequence number patched in) and answers a start of learning with one state notification marking
+// every item of the port resolved. Benchmarks put it on a port to time the plug-in, the host stand-in
+// and the codec apart from the simulated chassis.
+//
+// It hands out IL handles 1..interfaceCount to the one learning_1.ConfigInterfaces it expects per port.
+// The notification is encoded by Prepare, after the apply that registered the port's state notifier and
+// outside any timed region. Like every peer it delivers through CTaskManager tasks and cancels what it
+// has not delivered when it goes away; it must not outlive its messenger.
+#pragma once
+
+#include <core/IRpcTransport.h>
+#include <core/Messenger.h>
+#include <framework/CTaskManager.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zel::bench {
+
+class NullIl : public core::IRpcTransport {
+public:
+    NullIl(core::Messenger& messenger, std::uint32_t interfaceCount);
+    ~NullIl() override;
+    NullIl(const NullIl&) = delete;
+    NullIl& operator=(const NullIl&) = delete;
+
+    // A new IL, installed as the messenger's transport.
+    static std::shared_ptr<NullIl> Attach(core::Messenger& messenger, std::uint32_t interfaceCount);
+
+    bool Send(const std::vector<std::uint8_t>& request) override;
+
+    // Encodes the notification that answers the next start; std::runtime_error before the port asked for
+    // its state notifications.
+    void Prepare();
+
+    std::size_t RequestCount() const { return m_requestCount; }
+
+private:
+    using Bytes = std::vector<std::uint8_t>;
+
+    void Reply(const std::string& name, std::uint32_t seqNo);
+    const Bytes& EncodedReply(const std::string& name);
+    void Deliver(Bytes bytes);
+
+    core::Messenger& m_messenger;
+    std::map<std::string, Bytes> m_replies;
+    // The port's last state notifier request, read by Prepare.
+    Bytes m_notifierRequest;
+    Bytes m_notification;
+    std::size_t m_requestCount = 0;
+    std::set<framework::CTaskManager::TaskId> m_scheduled;
+};
+
+}  // namespace zel::bench
