@@ -13,10 +13,14 @@
 #include <wynrpc/Rv_struct.h>
 #include <wynrpc/Rv_visitor.h>
 
+#include <algorithm>
 #include <bit>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Rv_struct_access.h"
@@ -31,32 +35,58 @@ using zel::common::read_be;
 constexpr std::uint8_t MAGIC[4] = {'W', 'Y', 'N', 'R'};
 
 // Smallest encodings, which bound every count by the bytes that remain.
-constexpr std::size_t MIN_VALUE_SIZE = 2;                    // kind and a one-byte payload
-constexpr std::size_t MIN_MEMBER_SIZE = 4 + MIN_VALUE_SIZE;  // name length and a value
-constexpr std::size_t MIN_NAME_SIZE = 4;                     // name length
-constexpr std::size_t MIN_GROUP_SIZE = 4 + 1 + 4;            // group number, struct kind, member count
+constexpr std::size_t MIN_PAYLOAD_SIZE = 1;                   // a varint, a byte, an empty text
+constexpr std::size_t MIN_VALUE_SIZE = 1 + MIN_PAYLOAD_SIZE;  // kind and payload
+constexpr std::size_t MIN_MEMBER_SIZE = 1 + MIN_VALUE_SIZE;   // name index and a value
+constexpr std::size_t MIN_GROUP_SIZE = 1 + 1 + 1;             // group number, struct kind, member count
+constexpr std::size_t MAX_VARINT_SIZE = 10;
+
+void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<std::uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+constexpr std::uint64_t Zigzag(std::int64_t value) {
+    return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+}
+constexpr std::int64_t Unzigzag(std::uint64_t value) {
+    return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
+}
+
+// One number in its wire form: bytes as they are, wider numbers as varints.
+template <typename T>
+void AppendNumber(std::vector<std::uint8_t>& out, T value) {
+    if constexpr (sizeof(T) == 1) {
+        out.push_back(static_cast<std::uint8_t>(value));
+    } else if constexpr (std::is_signed_v<T>) {
+        AppendVarint(out, Zigzag(value));
+    } else {
+        AppendVarint(out, value);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------------
-// Encoding: a visitor that writes each value as the walk hands it over.
+// Encoding: a visitor that writes the body as the walk hands it over, collecting the names and tables
+// that go out before it.
 
 class Encoder final : public Rv_visitor {
 public:
-    explicit Encoder(std::vector<std::uint8_t>& out) : m_out(out) {}
-
-    void Body(const Message& message) {
-        const Rv_header& header = message.get_header();
-        append_be(m_out, header.get_seq_no());
-        append_be(m_out, static_cast<std::uint8_t>(header.get_discard_eligible()));
-        append_be(m_out, message.get_msg_type());
-        Text(message.get_request_name());
-        append_be(m_out, message.get_fault_code());
-        Text(message.get_fault_string());
-        const std::vector<std::int32_t> groups = message.get_groups();
-        Count(groups.size(), "group");
-        for (std::int32_t group : groups) {
-            append_be(m_out, group);
-            Walk(message.get_group(group));
+    std::vector<std::uint8_t> Encode(const Message& message) {
+        Body(message);
+        std::vector<std::uint8_t> out(std::begin(MAGIC), std::end(MAGIC));
+        out.push_back(WIRE_VERSION);
+        AppendVarint(out, m_names.size());
+        for (std::string_view name : m_names) AppendText(out, name);
+        AppendVarint(out, m_tables.size());
+        for (const std::vector<std::uint32_t>* table : m_tables) {
+            AppendVarint(out, table->size());
+            for (std::uint32_t name : *table) AppendVarint(out, name);
         }
+        out.insert(out.end(), m_out.begin(), m_out.end());
+        return out;
     }
 
     bool visit_int8(std::int8_t v) override { return Scalar(RVV_INT8, v); }
@@ -67,7 +97,11 @@ public:
     bool visit_uint32(std::uint32_t v) override { return Scalar(RVV_UINT32, v); }
     bool visit_int64(std::int64_t v) override { return Scalar(RVV_INT64, v); }
     bool visit_uint64(std::uint64_t v) override { return Scalar(RVV_UINT64, v); }
-    bool visit_double(double v) override { return Scalar(RVV_DOUBLE, std::bit_cast<std::uint64_t>(v)); }
+    bool visit_double(double v) override {
+        Value(RVV_DOUBLE);
+        append_be(m_out, std::bit_cast<std::uint64_t>(v));
+        return true;
+    }
     bool visit_bool(bool v) override { return Scalar(RVV_BOOL, static_cast<std::uint8_t>(v)); }
 
     bool visit_string(const std::string& text) override {
@@ -102,11 +136,16 @@ public:
         return true;
     }
 
-    bool begin_array(const Rv_array& /*array*/, int count) override {
+    bool begin_array(const Rv_array& array, int count) override {
         Value(RVV_ARRAY);
         if (count < 0) throw Rv_exception("array walk: negative count " + std::to_string(count));
         Count(static_cast<std::size_t>(count), "array");
         Open(count, "array");
+        if (count > 0) {
+            const std::int32_t kind = SharedKind(array, count);
+            m_out.push_back(kind < 0 ? WIRE_MIXED_ARRAY : static_cast<std::uint8_t>(kind));
+            m_frames.back().elementKind = kind;
+        }
         return true;
     }
     bool end_array(const Rv_array& /*array*/) override {
@@ -117,18 +156,14 @@ public:
     bool begin_struct(const Rv_struct& s) override {
         const RVV kind = s.get_value_type();
         Value(kind);
-        if (kind == RVV_PRENAMED_STRUCT) {
-            const auto& prenamed = static_cast<const Rv_prenamed_struct&>(s);
-            Count(static_cast<std::size_t>(prenamed.get_name_count()), "name table");
-            for (int i = 0; i < prenamed.get_name_count(); ++i) Text(prenamed.get_name(i));
-        }
+        if (kind == RVV_PRENAMED_STRUCT) AppendVarint(m_out, Table(static_cast<const Rv_prenamed_struct&>(s)));
         Count(static_cast<std::size_t>(s.get_member_count()), "struct");
         Open(s.get_member_count(), "struct");
         m_frames.back().names = kind != RVV_PRENAMED_STRUCT;
         return true;
     }
     bool visit_member_name(const Rv_struct& /*s*/, int /*index*/, const std::string& name) override {
-        if (m_frames.back().names) Text(name);
+        if (m_frames.back().names) AppendVarint(m_out, Name(name));
         return true;
     }
     bool end_struct(const Rv_struct& /*s*/) override {
@@ -141,23 +176,79 @@ private:
         int expected;
         int seen = 0;
         bool names = false;
+        // The kind every element of an array shares, whose elements then go out without it; -1 else.
+        std::int32_t elementKind = -1;
     };
+
+    void Body(const Message& message) {
+        const Rv_header& header = message.get_header();
+        append_be(m_out, header.get_seq_no());
+        append_be(m_out, static_cast<std::uint8_t>(header.get_discard_eligible()));
+        AppendNumber(m_out, message.get_msg_type());
+        Text(message.get_request_name());
+        AppendNumber(m_out, message.get_fault_code());
+        Text(message.get_fault_string());
+        const std::vector<std::int32_t> groups = message.get_groups();
+        Count(groups.size(), "group");
+        for (std::int32_t group : groups) {
+            AppendNumber(m_out, group);
+            Walk(message.get_group(group));
+        }
+    }
+
+    static std::int32_t SharedKind(const Rv_array& array, int count) {
+        const RVV first = array.get_member_value_type(0);
+        for (int i = 1; i < count; ++i) {
+            if (array.get_member_value_type(i) != first) return -1;
+        }
+        return first;
+    }
+
+    std::uint32_t Name(std::string_view name) {
+        const auto [it, added] = m_nameIndex.try_emplace(name, static_cast<std::uint32_t>(m_names.size()));
+        if (added) m_names.push_back(name);
+        return it->second;
+    }
+
+    // The index of the struct's name table, known by its address and else by its names.
+    std::uint32_t Table(const Rv_prenamed_struct& s) {
+        const auto known = m_tableByAddress.find(s.get_name_table());
+        if (known != m_tableByAddress.end()) return known->second;
+        std::vector<std::uint32_t> names;
+        names.reserve(static_cast<std::size_t>(s.get_name_count()));
+        for (int i = 0; i < s.get_name_count(); ++i) names.push_back(Name(s.get_name(i)));
+        const auto [it, added] =
+            m_tableByNames.try_emplace(std::move(names), static_cast<std::uint32_t>(m_tables.size()));
+        if (added) m_tables.push_back(&it->first);
+        m_tableByAddress.emplace(s.get_name_table(), it->second);
+        return it->second;
+    }
 
     void Walk(const Rv_value& value) {
         if (!value.accept(*this))
             throw Rv_exception("the walk of a " + std::string(rvv_name(value.get_value_type())) + " stopped");
     }
 
-    // Every value counts as one element of the container it is in.
+    // Every value counts as one element of the container it is in; an array of one kind leaves it out.
     void Value(std::int32_t kind) {
-        if (!m_frames.empty()) ++m_frames.back().seen;
-        append_be(m_out, static_cast<std::uint8_t>(kind));
+        if (!m_frames.empty()) {
+            Frame& frame = m_frames.back();
+            ++frame.seen;
+            if (frame.elementKind >= 0) {
+                if (kind != frame.elementKind) {
+                    throw Rv_exception(std::string("array walk gave a ") + rvv_name(kind) + " among its " +
+                                       rvv_name(frame.elementKind) + " elements");
+                }
+                return;
+            }
+        }
+        m_out.push_back(static_cast<std::uint8_t>(kind));
     }
 
     template <typename T>
     bool Scalar(std::int32_t kind, T value) {
         Value(kind);
-        append_be(m_out, value);
+        AppendNumber(m_out, value);
         return true;
     }
 
@@ -182,7 +273,12 @@ private:
         if (count > std::numeric_limits<std::uint32_t>::max()) {
             throw Rv_wire_error(std::string(what) + " too long for the wire", m_out.size());
         }
-        append_be(m_out, static_cast<std::uint32_t>(count));
+        AppendVarint(m_out, count);
+    }
+
+    static void AppendText(std::vector<std::uint8_t>& out, std::string_view text) {
+        AppendVarint(out, text.size());
+        out.insert(out.end(), text.begin(), text.end());
     }
 
     void Text(std::string_view text) {
@@ -195,9 +291,15 @@ private:
         m_out.insert(m_out.end(), bytes.begin(), bytes.end());
     }
 
-    std::vector<std::uint8_t>& m_out;
+    std::vector<std::uint8_t> m_out;
     // The open arrays, structs and nested messages.
     std::vector<Frame> m_frames;
+    // The names of the walked values, alive as long as the message.
+    std::vector<std::string_view> m_names;
+    std::unordered_map<std::string_view, std::uint32_t> m_nameIndex;
+    std::map<std::vector<std::uint32_t>, std::uint32_t> m_tableByNames;
+    std::unordered_map<const char* const*, std::uint32_t> m_tableByAddress;
+    std::vector<const std::vector<std::uint32_t>*> m_tables;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -224,16 +326,36 @@ public:
     }
 
     template <typename T>
-    T Read(std::string_view what) {
+    T ReadFixed(std::string_view what) {
         Need(sizeof(T), what);
         const T value = read_be<T>(m_bytes.data() + m_pos);
         m_pos += sizeof(T);
         return value;
     }
 
+    // A number of type T in its wire form, checked to be the shortest and to fit T.
+    template <typename T>
+    T Read(std::string_view what) {
+        if constexpr (sizeof(T) == 1) {
+            return ReadFixed<T>(what);
+        } else {
+            const std::size_t at = m_pos;
+            const std::uint64_t raw = ReadVarint(what);
+            if constexpr (std::is_signed_v<T>) {
+                const std::int64_t value = Unzigzag(raw);
+                if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+                    OutOfRange(what, at);
+                return static_cast<T>(value);
+            } else {
+                if (raw > std::numeric_limits<T>::max()) OutOfRange(what, at);
+                return static_cast<T>(raw);
+            }
+        }
+    }
+
     bool ReadBool(std::string_view what) {
         const std::size_t at = m_pos;
-        const std::uint8_t byte = Read<std::uint8_t>(what);
+        const std::uint8_t byte = ReadFixed<std::uint8_t>(what);
         if (byte > 1) throw Rv_wire_error(std::string(what) + " is " + std::to_string(byte) + ", not 0 or 1", at);
         return byte == 1;
     }
@@ -241,7 +363,7 @@ public:
     // A count of elements that take at least minSize bytes each.
     std::uint32_t ReadCount(std::string_view what, std::size_t minSize) {
         const std::size_t at = m_pos;
-        const std::uint32_t count = Read<std::uint32_t>(std::string(what) + " count");
+        const auto count = Read<std::uint32_t>(std::string(what) + " count");
         if (count > Remaining() / minSize || count > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
             throw Rv_wire_error(std::string(what) + " count " + std::to_string(count) + " is more than the " +
                                     std::to_string(Remaining()) + " remaining bytes can hold",
@@ -250,8 +372,20 @@ public:
         return count;
     }
 
+    // An index below size into the table named what.
+    std::uint32_t ReadIndex(std::string_view what, std::size_t size) {
+        const std::size_t at = m_pos;
+        const auto index = Read<std::uint32_t>(std::string(what) + " index");
+        if (index >= size) {
+            throw Rv_wire_error(std::string(what) + " index " + std::to_string(index) +
+                                    " is past the end of a table of " + std::to_string(size),
+                                at);
+        }
+        return index;
+    }
+
     std::span<const std::uint8_t> ReadBytes(std::string_view what) {
-        const std::uint32_t size = Read<std::uint32_t>(std::string(what) + " length");
+        const auto size = Read<std::uint32_t>(std::string(what) + " length");
         Need(size, what);
         const std::span<const std::uint8_t> bytes = m_bytes.subspan(m_pos, size);
         m_pos += size;
@@ -264,8 +398,32 @@ public:
     }
 
 private:
+    std::uint64_t ReadVarint(std::string_view what) {
+        const std::size_t at = m_pos;
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < MAX_VARINT_SIZE; ++i) {
+            const std::uint8_t byte = ReadFixed<std::uint8_t>(what);
+            const bool last = (byte & 0x80) == 0;
+            if (last && byte == 0 && i > 0) throw Rv_wire_error(std::string(what) + " is not in its shortest form", at);
+            if (i == MAX_VARINT_SIZE - 1 && byte > 1) OutOfRange(what, at);
+            value |= static_cast<std::uint64_t>(byte & 0x7F) << (7 * i);
+            if (last) return value;
+        }
+        OutOfRange(what, at);
+    }
+
+    [[noreturn]] static void OutOfRange(std::string_view what, std::size_t at) {
+        throw Rv_wire_error(std::string(what) + " is out of range", at);
+    }
+
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_pos = 0;
+};
+
+// A prenamed table: its names' indexes, and the names the structs decoded with it share.
+struct Table {
+    std::vector<std::uint32_t> names;
+    std::shared_ptr<const Rv_prenamed_struct::Owned_names> shared;
 };
 
 class Decoder {
@@ -275,14 +433,17 @@ public:
     Message Decode() {
         m_in.Need(sizeof MAGIC + 1, "message start");
         for (std::uint8_t expected : MAGIC) {
-            if (m_in.Read<std::uint8_t>("magic") != expected)
+            if (m_in.ReadFixed<std::uint8_t>("magic") != expected)
                 throw Rv_wire_error("not a wynrpc message (bad magic)", 0);
         }
-        const std::uint8_t version = m_in.Read<std::uint8_t>("version");
+        const auto version = m_in.ReadFixed<std::uint8_t>("version");
         if (version != WIRE_VERSION) {
             throw Rv_wire_error("unsupported wire version " + std::to_string(version), sizeof MAGIC);
         }
+        Names();
+        Tables();
         Message message = Body(0);
+        CheckAllUsed();
         if (m_in.Remaining() != 0) {
             throw Rv_wire_error(std::to_string(m_in.Remaining()) + " trailing bytes after the message", m_in.Offset());
         }
@@ -290,10 +451,85 @@ public:
     }
 
 private:
+    void Names() {
+        const std::uint32_t count = m_in.ReadCount("name", 1);
+        m_names.reserve(count);
+        std::unordered_set<std::string_view> seen(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t at = m_in.Offset();
+            const std::string_view name = m_in.ReadText("name");
+            if (!seen.insert(name).second)
+                throw Rv_wire_error("name \"" + std::string(name) + "\" twice in the names", at);
+            m_names.push_back(name);
+        }
+    }
+
+    void Tables() {
+        const std::uint32_t count = m_in.ReadCount("table", 1);
+        m_tables.resize(count);
+        std::map<std::vector<std::uint32_t>, std::uint32_t> seen;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t at = m_in.Offset();
+            const std::uint32_t size = m_in.ReadCount("table name", 1);
+            std::vector<std::uint32_t>& names = m_tables[i].names;
+            names.reserve(size);
+            for (std::uint32_t n = 0; n < size; ++n) names.push_back(TableName());
+            if (!seen.emplace(names, i).second) {
+                throw Rv_wire_error("table " + std::to_string(i) + " repeats table " + std::to_string(seen[names]), at);
+            }
+        }
+    }
+
+    // A prenamed struct's names are C strings.
+    std::uint32_t TableName() {
+        const std::size_t at = m_in.Offset();
+        const std::uint32_t index = m_in.ReadIndex("name", m_names.size());
+        if (m_names[index].find('\0') != std::string_view::npos) {
+            throw Rv_wire_error("table name " + std::to_string(index) + " holds a NUL byte", at);
+        }
+        return index;
+    }
+
+    // Names and tables come in the order of their first use, and every one is used.
+    void UseName(std::uint32_t index, std::size_t at) {
+        if (index > m_usedNames) {
+            throw Rv_wire_error("name " + std::to_string(index) + " used before name " + std::to_string(m_usedNames),
+                                at);
+        }
+        if (index == m_usedNames) ++m_usedNames;
+    }
+
+    const Table& UseTable(std::uint32_t index, std::size_t at) {
+        if (index > m_usedTables) {
+            throw Rv_wire_error("table " + std::to_string(index) + " used before table " + std::to_string(m_usedTables),
+                                at);
+        }
+        Table& table = m_tables[index];
+        if (index == m_usedTables) {
+            ++m_usedTables;
+            std::vector<std::string> names;
+            names.reserve(table.names.size());
+            for (std::uint32_t name : table.names) {
+                UseName(name, at);
+                names.emplace_back(m_names[name]);
+            }
+            table.shared = Rv_prenamed_struct::own_names(std::move(names));
+        }
+        return table;
+    }
+
+    void CheckAllUsed() const {
+        if (m_usedNames != m_names.size() || m_usedTables != m_tables.size()) {
+            throw Rv_wire_error(std::to_string(m_names.size() - m_usedNames) + " names and " +
+                                    std::to_string(m_tables.size() - m_usedTables) + " tables never used",
+                                m_in.Offset());
+        }
+    }
+
     // A message whose container is at level depth (0 at the top): its groups are at depth + 1.
     Message Body(int depth) {
         Message message;
-        message.get_header().set_seq_no(m_in.Read<std::uint32_t>("header sequence number"));
+        message.get_header().set_seq_no(m_in.ReadFixed<std::uint32_t>("header sequence number"));
         message.get_header().set_discard_eligible(m_in.ReadBool("header discard-eligible flag"));
         const auto type = m_in.Read<std::int32_t>("message type");
         message.set_request_name(m_in.ReadText("request name"));
@@ -320,7 +556,7 @@ private:
                 throw Rv_wire_error(
                     "group " + std::to_string(group) + " holds kind " + rvv_name(kind) + ", not a struct", valueAt);
             }
-            m_in.Read<std::uint8_t>("group value kind");
+            m_in.ReadFixed<std::uint8_t>("group value kind");
             Enter(depth + 1, valueAt);
             StructMembers(message.get_or_add_group(group), depth + 1);
         }
@@ -335,23 +571,31 @@ private:
 
     // The members of a plain struct at level depth.
     void StructMembers(Rv_struct& s, int depth) {
+        const std::size_t structAt = m_in.Offset();
         const std::uint32_t count = m_in.ReadCount("struct member", MIN_MEMBER_SIZE);
-        std::unordered_set<std::string_view> names;
+        std::vector<std::uint32_t> names;
         names.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::size_t at = m_in.Offset();
-            const std::string_view name = m_in.ReadText("member name");
-            if (!names.insert(name).second) {
-                throw Rv_wire_error("duplicate member name \"" + std::string(name) + "\"", at);
-            }
-            detail::Rv_struct_access::append(s, name, Value(depth + 1));
+            const std::uint32_t name = m_in.ReadIndex("name", m_names.size());
+            UseName(name, at);
+            names.push_back(name);
+            detail::Rv_struct_access::append(s, m_names[name], Value(depth + 1));
+        }
+        std::sort(names.begin(), names.end());
+        const auto twice = std::adjacent_find(names.begin(), names.end());
+        if (twice != names.end()) {
+            throw Rv_wire_error("duplicate member name \"" + std::string(m_names[*twice]) + "\"", structAt);
         }
     }
 
-    // One value; containers among them at level depth.
     std::unique_ptr<Rv_value> Value(int depth) {
         const std::size_t at = m_in.Offset();
-        const std::uint8_t kind = m_in.Read<std::uint8_t>("value kind");
+        return Payload(m_in.ReadFixed<std::uint8_t>("value kind"), depth, at);
+    }
+
+    // The value of kind kind that follows; containers among them at level depth.
+    std::unique_ptr<Rv_value> Payload(std::uint8_t kind, int depth, std::size_t at) {
         switch (kind) {
             case RVV_INT8: return std::make_unique<Rv_int8>(m_in.Read<std::int8_t>("int8 value"));
             case RVV_UINT8: return std::make_unique<Rv_uint8>(m_in.Read<std::uint8_t>("uint8 value"));
@@ -362,7 +606,8 @@ private:
             case RVV_INT64: return std::make_unique<Rv_int64>(m_in.Read<std::int64_t>("int64 value"));
             case RVV_UINT64: return std::make_unique<Rv_uint64>(m_in.Read<std::uint64_t>("uint64 value"));
             case RVV_DOUBLE:
-                return std::make_unique<Rv_double>(std::bit_cast<double>(m_in.Read<std::uint64_t>("double value")));
+                return std::make_unique<Rv_double>(
+                    std::bit_cast<double>(m_in.ReadFixed<std::uint64_t>("double value")));
             case RVV_BOOL: return std::make_unique<Rv_bool>(m_in.ReadBool("bool value"));
             case RVV_STRING: return std::make_unique<Rv_string>(m_in.ReadText("string"));
             case RVV_BINARY: {
@@ -375,42 +620,17 @@ private:
                 const std::span<const std::uint8_t> contents = m_in.ReadBytes("file contents");
                 return std::make_unique<Rv_file>(name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
             }
-            case RVV_ARRAY: {
-                Enter(depth, at);
-                const std::uint32_t count = m_in.ReadCount("array element", MIN_VALUE_SIZE);
-                auto array = std::make_unique<Rv_array>();
-                array->reserve(static_cast<int>(count));
-                for (std::uint32_t i = 0; i < count; ++i) array->add_member_and_own(Value(depth + 1).release());
-                return array;
-            }
+            case RVV_ARRAY: Enter(depth, at); return Array(depth);
             case RVV_STRUCT: {
                 Enter(depth, at);
                 auto s = std::make_unique<Rv_struct>();
                 StructMembers(*s, depth);
                 return s;
             }
-            case RVV_PRENAMED_STRUCT: {
-                Enter(depth, at);
-                const std::uint32_t nameCount = m_in.ReadCount("name table", MIN_NAME_SIZE);
-                std::vector<std::string> names;
-                names.reserve(nameCount);
-                for (std::uint32_t i = 0; i < nameCount; ++i) names.emplace_back(m_in.ReadText("table name"));
-                const std::size_t countAt = m_in.Offset();
-                const std::uint32_t count = m_in.ReadCount("prenamed struct member", MIN_VALUE_SIZE);
-                if (count > nameCount) {
-                    throw Rv_wire_error("prenamed struct has " + std::to_string(count) + " members but " +
-                                            std::to_string(nameCount) + " names",
-                                        countAt);
-                }
-                auto s = std::make_unique<Rv_prenamed_struct>();
-                s->clear(std::move(names));
-                for (std::uint32_t i = 0; i < count; ++i)
-                    s->add_member_and_own(static_cast<int>(i), Value(depth + 1).release());
-                return s;
-            }
+            case RVV_PRENAMED_STRUCT: Enter(depth, at); return PrenamedStruct(depth);
             case RVV_HEADER: {
                 auto header = std::make_unique<Rv_header>();
-                header->set_seq_no(m_in.Read<std::uint32_t>("header sequence number"));
+                header->set_seq_no(m_in.ReadFixed<std::uint32_t>("header sequence number"));
                 header->set_discard_eligible(m_in.ReadBool("header discard-eligible flag"));
                 return header;
             }
@@ -422,18 +642,60 @@ private:
         }
     }
 
+    std::unique_ptr<Rv_value> Array(int depth) {
+        const std::uint32_t count = m_in.ReadCount("array element", MIN_PAYLOAD_SIZE);
+        auto array = std::make_unique<Rv_array>();
+        if (count == 0) return array;
+        array->reserve(static_cast<int>(count));
+        const std::size_t kindAt = m_in.Offset();
+        const std::uint8_t kind = m_in.ReadFixed<std::uint8_t>("array element kind");
+        if (kind == WIRE_MIXED_ARRAY) {
+            for (std::uint32_t i = 0; i < count; ++i) array->add_member_and_own(Value(depth + 1).release());
+            CheckMixed(*array, kindAt);
+        } else {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                array->add_member_and_own(Payload(kind, depth + 1, m_in.Offset()).release());
+            }
+        }
+        return array;
+    }
+
+    // An array marked mixed must be: one of a single kind has its own form.
+    static void CheckMixed(const Rv_array& array, std::size_t at) {
+        const RVV first = array.get_member_value_type(0);
+        for (int i = 1; i < array.get_member_count(); ++i) {
+            if (array.get_member_value_type(i) != first) return;
+        }
+        throw Rv_wire_error(std::string("array marked mixed holds only ") + rvv_name(first) + " elements", at);
+    }
+
+    std::unique_ptr<Rv_value> PrenamedStruct(int depth) {
+        const std::size_t at = m_in.Offset();
+        const Table& table = UseTable(m_in.ReadIndex("table", m_tables.size()), at);
+        const std::size_t countAt = m_in.Offset();
+        const std::uint32_t count = m_in.ReadCount("prenamed struct member", MIN_VALUE_SIZE);
+        if (count > table.names.size()) {
+            throw Rv_wire_error("prenamed struct has " + std::to_string(count) + " members but " +
+                                    std::to_string(table.names.size()) + " names",
+                                countAt);
+        }
+        auto s = std::make_unique<Rv_prenamed_struct>();
+        s->clear(table.shared);
+        for (std::uint32_t i = 0; i < count; ++i)
+            s->add_member_and_own(static_cast<int>(i), Value(depth + 1).release());
+        return s;
+    }
+
     Reader m_in;
+    std::vector<std::string_view> m_names;
+    std::vector<Table> m_tables;
+    std::uint32_t m_usedNames = 0;
+    std::uint32_t m_usedTables = 0;
 };
 
 }  // namespace
 
-std::vector<std::uint8_t> Encode(const Message& message) {
-    std::vector<std::uint8_t> out(std::begin(MAGIC), std::end(MAGIC));
-    out.push_back(WIRE_VERSION);
-    Encoder encoder(out);
-    encoder.Body(message);
-    return out;
-}
+std::vector<std::uint8_t> Encode(const Message& message) { return Encoder().Encode(message); }
 
 Message Decode(std::span<const std::uint8_t> bytes) { return Decoder(bytes).Decode(); }
 
