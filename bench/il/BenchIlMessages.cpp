@@ -1,7 +1,7 @@
 // Writing and reading the two largest learning_1 requests, StartLearning and ConfigInterfaces, for a
 // port with 10k interfaces: the plug-in's writer with the encoding done at send time, and the decoding
-// with the chassis's reader. Reported as interfaces and bytes of encoded message per second, with the
-// encoded bytes per interface.
+// with the chassis's reader of decoded values or its streaming reader of the bytes. Reported as interfaces and bytes of
+// encoded message per second, with the encoded bytes per interface.
 #include "il/Learning1Messages.h"
 
 #include <ilwire/LearningRequestReader.h>
@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -75,23 +76,37 @@ void BM_Write(benchmark::State& state) {
     Count(state, bytes);
 }
 
+// Decoding into values, then the chassis's reader of values.
+template <auto ReadValues>
+auto DecodeRead(std::span<const std::uint8_t> bytes) {
+    return ReadValues(wynrpc::Decode(bytes));
+}
+
 template <wynrpc::Message (*Write)(), auto Read>
 void BM_Read(benchmark::State& state) {
     const std::vector<std::uint8_t> encoded = wynrpc::Encode(Write());
     for (auto _ : state) {
-        auto request = Read(wynrpc::Decode(encoded));
+        auto request = Read(encoded);
         benchmark::DoNotOptimize(request);
     }
     Count(state, encoded.size());
 }
 
+using ReadStacks = std::vector<chassis::il::wire::InterfaceStack> (*)(const wynrpc::Message&);
+using StreamStacks = std::vector<chassis::il::wire::InterfaceStack> (*)(std::span<const std::uint8_t>);
+constexpr ReadStacks kReadStacks = chassis::il::wire::ReadConfigInterfacesRequest;
+constexpr StreamStacks kStreamStacks = chassis::il::wire::ReadConfigInterfacesRequest;
+
 BENCHMARK(BM_Write<StartLearning>)->Name("StartLearning/write_encode")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read<StartLearning, chassis::il::wire::ReadStartLearningRequest>)
+BENCHMARK(BM_Read<StartLearning, DecodeRead<chassis::il::wire::ReadStartLearningRequest>>)
     ->Name("StartLearning/decode_read")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write<ConfigInterfaces<true>>)->Name("ConfigInterfaces/write_encode")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read<ConfigInterfaces<true>, chassis::il::wire::ReadConfigInterfacesRequest>)
+BENCHMARK(BM_Read<ConfigInterfaces<true>, DecodeRead<kReadStacks>>)
     ->Name("ConfigInterfaces/decode_read")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read<ConfigInterfaces<true>, kStreamStacks>)
+    ->Name("ConfigInterfaces/stream_read")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write<ConfigInterfaces<false>>)
     ->Name("ConfigInterfaces/ipv4_over_ethernet/write_encode")

@@ -21,25 +21,16 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "Rv_struct_access.h"
+#include "WireInput.h"
 
 namespace wynrpc {
 
 namespace {
 
+using namespace detail;
 using zel::common::append_be;
-using zel::common::read_be;
-
-constexpr std::uint8_t MAGIC[4] = {'W', 'Y', 'N', 'R'};
-
-// Smallest encodings, which bound every count by the bytes that remain.
-constexpr std::size_t MIN_PAYLOAD_SIZE = 1;                   // a varint, a byte, an empty text
-constexpr std::size_t MIN_VALUE_SIZE = 1 + MIN_PAYLOAD_SIZE;  // kind and payload
-constexpr std::size_t MIN_MEMBER_SIZE = 1 + MIN_VALUE_SIZE;   // name index and a value
-constexpr std::size_t MIN_GROUP_SIZE = 1 + 1 + 1;             // group number, struct kind, member count
-constexpr std::size_t MAX_VARINT_SIZE = 10;
 
 void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
     while (value >= 0x80) {
@@ -47,13 +38,6 @@ void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
         value >>= 7;
     }
     out.push_back(static_cast<std::uint8_t>(value));
-}
-
-constexpr std::uint64_t Zigzag(std::int64_t value) {
-    return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
-}
-constexpr std::int64_t Unzigzag(std::uint64_t value) {
-    return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
 }
 
 // One number in its wire form: bytes as they are, wider numbers as varints.
@@ -305,225 +289,27 @@ private:
 // ---------------------------------------------------------------------------------------------------
 // Decoding: every read checked against the bytes that remain.
 
-class Reader {
-public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-
-    std::size_t Offset() const noexcept { return m_pos; }
-    std::size_t Remaining() const noexcept { return m_bytes.size() - m_pos; }
-
-    void Need(std::size_t size, std::string_view what) const {
-        if (Remaining() < size) {
-            throw Rv_wire_error("truncated " + std::string(what) + ": needs " + std::to_string(size) + " bytes, " +
-                                    std::to_string(Remaining()) + " left",
-                                m_pos);
-        }
-    }
-
-    std::uint8_t Peek(std::string_view what) const {
-        Need(1, what);
-        return m_bytes[m_pos];
-    }
-
-    template <typename T>
-    T ReadFixed(std::string_view what) {
-        Need(sizeof(T), what);
-        const T value = read_be<T>(m_bytes.data() + m_pos);
-        m_pos += sizeof(T);
-        return value;
-    }
-
-    // A number of type T in its wire form, checked to be the shortest and to fit T.
-    template <typename T>
-    T Read(std::string_view what) {
-        if constexpr (sizeof(T) == 1) {
-            return ReadFixed<T>(what);
-        } else {
-            const std::size_t at = m_pos;
-            const std::uint64_t raw = ReadVarint(what);
-            if constexpr (std::is_signed_v<T>) {
-                const std::int64_t value = Unzigzag(raw);
-                if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
-                    OutOfRange(what, at);
-                return static_cast<T>(value);
-            } else {
-                if (raw > std::numeric_limits<T>::max()) OutOfRange(what, at);
-                return static_cast<T>(raw);
-            }
-        }
-    }
-
-    bool ReadBool(std::string_view what) {
-        const std::size_t at = m_pos;
-        const std::uint8_t byte = ReadFixed<std::uint8_t>(what);
-        if (byte > 1) throw Rv_wire_error(std::string(what) + " is " + std::to_string(byte) + ", not 0 or 1", at);
-        return byte == 1;
-    }
-
-    // A count of elements that take at least minSize bytes each.
-    std::uint32_t ReadCount(std::string_view what, std::size_t minSize) {
-        const std::size_t at = m_pos;
-        const auto count = Read<std::uint32_t>(std::string(what) + " count");
-        if (count > Remaining() / minSize || count > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
-            throw Rv_wire_error(std::string(what) + " count " + std::to_string(count) + " is more than the " +
-                                    std::to_string(Remaining()) + " remaining bytes can hold",
-                                at);
-        }
-        return count;
-    }
-
-    // An index below size into the table named what.
-    std::uint32_t ReadIndex(std::string_view what, std::size_t size) {
-        const std::size_t at = m_pos;
-        const auto index = Read<std::uint32_t>(std::string(what) + " index");
-        if (index >= size) {
-            throw Rv_wire_error(std::string(what) + " index " + std::to_string(index) +
-                                    " is past the end of a table of " + std::to_string(size),
-                                at);
-        }
-        return index;
-    }
-
-    std::span<const std::uint8_t> ReadBytes(std::string_view what) {
-        const auto size = Read<std::uint32_t>(std::string(what) + " length");
-        Need(size, what);
-        const std::span<const std::uint8_t> bytes = m_bytes.subspan(m_pos, size);
-        m_pos += size;
-        return bytes;
-    }
-
-    std::string_view ReadText(std::string_view what) {
-        const std::span<const std::uint8_t> bytes = ReadBytes(what);
-        return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-    }
-
-private:
-    std::uint64_t ReadVarint(std::string_view what) {
-        const std::size_t at = m_pos;
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < MAX_VARINT_SIZE; ++i) {
-            const std::uint8_t byte = ReadFixed<std::uint8_t>(what);
-            const bool last = (byte & 0x80) == 0;
-            if (last && byte == 0 && i > 0) throw Rv_wire_error(std::string(what) + " is not in its shortest form", at);
-            if (i == MAX_VARINT_SIZE - 1 && byte > 1) OutOfRange(what, at);
-            value |= static_cast<std::uint64_t>(byte & 0x7F) << (7 * i);
-            if (last) return value;
-        }
-        OutOfRange(what, at);
-    }
-
-    [[noreturn]] static void OutOfRange(std::string_view what, std::size_t at) {
-        throw Rv_wire_error(std::string(what) + " is out of range", at);
-    }
-
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos = 0;
-};
-
-// A prenamed table: its names' indexes, and the names the structs decoded with it share.
-struct Table {
-    std::vector<std::uint32_t> names;
-    std::shared_ptr<const Rv_prenamed_struct::Owned_names> shared;
-};
-
 class Decoder {
 public:
     explicit Decoder(std::span<const std::uint8_t> bytes) : m_in(bytes) {}
 
     Message Decode() {
-        m_in.Need(sizeof MAGIC + 1, "message start");
-        for (std::uint8_t expected : MAGIC) {
-            if (m_in.ReadFixed<std::uint8_t>("magic") != expected)
-                throw Rv_wire_error("not a wynrpc message (bad magic)", 0);
-        }
-        const auto version = m_in.ReadFixed<std::uint8_t>("version");
-        if (version != WIRE_VERSION) {
-            throw Rv_wire_error("unsupported wire version " + std::to_string(version), sizeof MAGIC);
-        }
-        Names();
-        Tables();
+        m_in.Start();
+        m_shared.resize(m_in.TableCount());
         Message message = Body(0);
-        CheckAllUsed();
-        if (m_in.Remaining() != 0) {
-            throw Rv_wire_error(std::to_string(m_in.Remaining()) + " trailing bytes after the message", m_in.Offset());
-        }
+        m_in.End();
         return message;
     }
 
 private:
-    void Names() {
-        const std::uint32_t count = m_in.ReadCount("name", 1);
-        m_names.reserve(count);
-        std::unordered_set<std::string_view> seen(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::size_t at = m_in.Offset();
-            const std::string_view name = m_in.ReadText("name");
-            if (!seen.insert(name).second)
-                throw Rv_wire_error("name \"" + std::string(name) + "\" twice in the names", at);
-            m_names.push_back(name);
-        }
-    }
-
-    void Tables() {
-        const std::uint32_t count = m_in.ReadCount("table", 1);
-        m_tables.resize(count);
-        std::map<std::vector<std::uint32_t>, std::uint32_t> seen;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::size_t at = m_in.Offset();
-            const std::uint32_t size = m_in.ReadCount("table name", 1);
-            std::vector<std::uint32_t>& names = m_tables[i].names;
-            names.reserve(size);
-            for (std::uint32_t n = 0; n < size; ++n) names.push_back(TableName());
-            if (!seen.emplace(names, i).second) {
-                throw Rv_wire_error("table " + std::to_string(i) + " repeats table " + std::to_string(seen[names]), at);
-            }
-        }
-    }
-
-    // A prenamed struct's names are C strings.
-    std::uint32_t TableName() {
-        const std::size_t at = m_in.Offset();
-        const std::uint32_t index = m_in.ReadIndex("name", m_names.size());
-        if (m_names[index].find('\0') != std::string_view::npos) {
-            throw Rv_wire_error("table name " + std::to_string(index) + " holds a NUL byte", at);
-        }
-        return index;
-    }
-
-    // Names and tables come in the order of their first use, and every one is used.
-    void UseName(std::uint32_t index, std::size_t at) {
-        if (index > m_usedNames) {
-            throw Rv_wire_error("name " + std::to_string(index) + " used before name " + std::to_string(m_usedNames),
-                                at);
-        }
-        if (index == m_usedNames) ++m_usedNames;
-    }
-
-    const Table& UseTable(std::uint32_t index, std::size_t at) {
-        if (index > m_usedTables) {
-            throw Rv_wire_error("table " + std::to_string(index) + " used before table " + std::to_string(m_usedTables),
-                                at);
-        }
-        Table& table = m_tables[index];
-        if (index == m_usedTables) {
-            ++m_usedTables;
+    // The table's names, shared by every struct decoded with it.
+    const std::shared_ptr<const Rv_prenamed_struct::Owned_names>& SharedNames(std::uint32_t table) {
+        if (m_shared[table] == nullptr) {
             std::vector<std::string> names;
-            names.reserve(table.names.size());
-            for (std::uint32_t name : table.names) {
-                UseName(name, at);
-                names.emplace_back(m_names[name]);
-            }
-            table.shared = Rv_prenamed_struct::own_names(std::move(names));
+            for (std::uint32_t name : m_in.TableNames(table)) names.emplace_back(m_in.Name(name));
+            m_shared[table] = Rv_prenamed_struct::own_names(std::move(names));
         }
-        return table;
-    }
-
-    void CheckAllUsed() const {
-        if (m_usedNames != m_names.size() || m_usedTables != m_tables.size()) {
-            throw Rv_wire_error(std::to_string(m_names.size() - m_usedNames) + " names and " +
-                                    std::to_string(m_tables.size() - m_usedTables) + " tables never used",
-                                m_in.Offset());
-        }
+        return m_shared[table];
     }
 
     // A message whose container is at level depth (0 at the top): its groups are at depth + 1.
@@ -576,16 +362,14 @@ private:
         std::vector<std::uint32_t> names;
         names.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::size_t at = m_in.Offset();
-            const std::uint32_t name = m_in.ReadIndex("name", m_names.size());
-            UseName(name, at);
+            const std::uint32_t name = m_in.ReadName();
             names.push_back(name);
-            detail::Rv_struct_access::append(s, m_names[name], Value(depth + 1));
+            Rv_struct_access::append(s, m_in.Name(name), Value(depth + 1));
         }
         std::sort(names.begin(), names.end());
         const auto twice = std::adjacent_find(names.begin(), names.end());
         if (twice != names.end()) {
-            throw Rv_wire_error("duplicate member name \"" + std::string(m_names[*twice]) + "\"", structAt);
+            throw Rv_wire_error("duplicate member name \"" + std::string(m_in.Name(*twice)) + "\"", structAt);
         }
     }
 
@@ -670,27 +454,24 @@ private:
     }
 
     std::unique_ptr<Rv_value> PrenamedStruct(int depth) {
-        const std::size_t at = m_in.Offset();
-        const Table& table = UseTable(m_in.ReadIndex("table", m_tables.size()), at);
+        const std::uint32_t table = m_in.ReadTable();
+        const std::size_t names = m_in.TableNames(table).size();
         const std::size_t countAt = m_in.Offset();
         const std::uint32_t count = m_in.ReadCount("prenamed struct member", MIN_VALUE_SIZE);
-        if (count > table.names.size()) {
-            throw Rv_wire_error("prenamed struct has " + std::to_string(count) + " members but " +
-                                    std::to_string(table.names.size()) + " names",
-                                countAt);
+        if (count > names) {
+            throw Rv_wire_error(
+                "prenamed struct has " + std::to_string(count) + " members but " + std::to_string(names) + " names",
+                countAt);
         }
         auto s = std::make_unique<Rv_prenamed_struct>();
-        s->clear(table.shared);
+        s->clear(SharedNames(table));
         for (std::uint32_t i = 0; i < count; ++i)
             s->add_member_and_own(static_cast<int>(i), Value(depth + 1).release());
         return s;
     }
 
-    Reader m_in;
-    std::vector<std::string_view> m_names;
-    std::vector<Table> m_tables;
-    std::uint32_t m_usedNames = 0;
-    std::uint32_t m_usedTables = 0;
+    WireInput m_in;
+    std::vector<std::shared_ptr<const Rv_prenamed_struct::Owned_names>> m_shared;
 };
 
 }  // namespace
