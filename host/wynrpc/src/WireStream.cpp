@@ -73,6 +73,8 @@ RVV WireStream::next_kind() {
     const std::size_t at = m_in->Offset();
     m_kind = frame.elementKind >= 0 ? frame.elementKind : m_in->ReadFixed<std::uint8_t>("value kind");
     if (m_kind > RVV_LAST) throw Rv_wire_error("unknown value kind " + std::to_string(m_kind), at);
+    if (frame.firstKind < 0) frame.firstKind = m_kind;
+    frame.mixed = frame.mixed || frame.firstKind != m_kind;
     return static_cast<RVV>(m_kind);
 }
 
@@ -122,6 +124,7 @@ std::uint32_t WireStream::open() {
     if (m_kind == RVV_ARRAY) {
         frame.left = m_in->ReadCount("array element", MIN_PAYLOAD_SIZE);
         if (frame.left > 0) {
+            frame.at = m_in->Offset();
             const auto kind = m_in->ReadFixed<std::uint8_t>("array element kind");
             if (kind != WIRE_MIXED_ARRAY) frame.elementKind = kind;
         }
@@ -151,6 +154,10 @@ void WireStream::close() {
     const Frame& frame = Top("close");
     if (frame.left != 0 || m_kind >= 0) {
         throw Rv_exception("wire stream: close with " + std::to_string(frame.left) + " values left");
+    }
+    if (!frame.isStruct && frame.elementKind < 0 && frame.firstKind >= 0 && !frame.mixed) {
+        throw Rv_wire_error(std::string("array marked mixed holds only ") + rvv_name(frame.firstKind) + " elements",
+                            frame.at);
     }
     m_frames.pop_back();
 }

@@ -66,6 +66,10 @@ private:
         std::uint32_t left;
         // The kind an array's elements share, which the wire then leaves out; -1 else.
         std::int32_t elementKind = -1;
+        // Of an array marked mixed: its first element's kind, and whether another kind came.
+        std::int32_t firstKind = -1;
+        bool mixed = false;
+        std::size_t at = 0;
         // A prenamed struct's table and its next member; -1 for a plain struct or an array.
         std::int64_t table = -1;
         std::uint32_t member = 0;
