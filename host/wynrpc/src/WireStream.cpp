@@ -86,30 +86,21 @@ void WireStream::Take(RVV kind) {
     m_kind = -1;
 }
 
+template <typename T>
+T WireStream::Number(RVV kind, std::string_view what) {
+    Take(kind);
+    return m_in->Read<T>(what);
+}
+
 bool WireStream::read_bool() {
     Take(RVV_BOOL);
     return m_in->ReadBool("bool value");
 }
-std::uint8_t WireStream::read_uint8() {
-    Take(RVV_UINT8);
-    return m_in->Read<std::uint8_t>("uint8 value");
-}
-std::uint16_t WireStream::read_uint16() {
-    Take(RVV_UINT16);
-    return m_in->Read<std::uint16_t>("uint16 value");
-}
-std::int16_t WireStream::read_int16() {
-    Take(RVV_INT16);
-    return m_in->Read<std::int16_t>("int16 value");
-}
-std::uint32_t WireStream::read_uint32() {
-    Take(RVV_UINT32);
-    return m_in->Read<std::uint32_t>("uint32 value");
-}
-std::int32_t WireStream::read_int32() {
-    Take(RVV_INT32);
-    return m_in->Read<std::int32_t>("int32 value");
-}
+std::uint8_t WireStream::read_uint8() { return Number<std::uint8_t>(RVV_UINT8, "uint8 value"); }
+std::uint16_t WireStream::read_uint16() { return Number<std::uint16_t>(RVV_UINT16, "uint16 value"); }
+std::int16_t WireStream::read_int16() { return Number<std::int16_t>(RVV_INT16, "int16 value"); }
+std::uint32_t WireStream::read_uint32() { return Number<std::uint32_t>(RVV_UINT32, "uint32 value"); }
+std::int32_t WireStream::read_int32() { return Number<std::int32_t>(RVV_INT32, "int32 value"); }
 std::string_view WireStream::read_string() {
     Take(RVV_STRING);
     return m_in->ReadText("string");

@@ -286,6 +286,14 @@ wynrpc::Rv_value* DescriptorWithIndexOf(wynrpc::Rv_value* index) {
     return descriptor.release();
 }
 
+// A ConfigInterfaces request of no stack, and a flag "copy" in group.
+Message NoStacksAndAFlagIn(std::int32_t group) {
+    Message m = Request("learning_1.ConfigInterfaces");
+    m.add_member_and_own(1, "ifStackList", new wynrpc::Rv_array);
+    m.add_member(group, "copy", true);
+    return m;
+}
+
 const StreamCase kStreamCases[] = {
     {"layer_beyond_its_list", [] { return ConfigInterfacesWithDescriptor("IPv4"); },
      "layer IPv4 index 0 beyond its list"},
@@ -300,22 +308,8 @@ const StreamCase kStreamCases[] = {
          return m;
      },
      "member \"stacks\" at position 0 where \"ifStackList\" belongs"},
-    {"member_left_over",
-     [] {
-         Message m = Request("learning_1.ConfigInterfaces");
-         m.add_member_and_own(1, "ifStackList", new wynrpc::Rv_array);
-         m.add_member(1, "copy", true);
-         return m;
-     },
-     "unexpected member \"copy\" at position 1"},
-    {"a_second_group",
-     [] {
-         Message m = Request("learning_1.ConfigInterfaces");
-         m.add_member_and_own(1, "ifStackList", new wynrpc::Rv_array);
-         m.add_member(2, "extra", true);
-         return m;
-     },
-     ""},
+    {"member_left_over", [] { return NoStacksAndAFlagIn(1); }, "unexpected member \"copy\" at position 1"},
+    {"a_second_group", [] { return NoStacksAndAFlagIn(2); }, ""},
     {"stack_as_a_plain_struct", [] { return OneStack(new wynrpc::Rv_struct, 13, nullptr); },
      "NetworkInterfaceStack: a struct where a prenamed struct belongs"},
     {"stack_missing_its_last_list", [] { return OneStack(new wynrpc::Rv_prenamed_struct(STACK_NAMES), 12, nullptr); },

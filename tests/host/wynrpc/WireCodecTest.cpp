@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "U32BackedArray.h"
+#include "MalformedWire.h"
 #include "WireWriter.h"
 
 using namespace wynrpc;
@@ -290,102 +291,9 @@ TEST(WireCodecTest, EveryPrefixOfAValidEncodingIsRefused) {
 }
 
 TEST(WireCodecTest, MalformedBuffersAreRefusedWithTheReason) {
-    const struct Case {
-        const char* what;
-        Bytes bytes;
-        const char* message;
-    } cases[] = {
-        {"empty", {}, "malformed wire data at offset 0: truncated message start: needs 5 bytes, 0 left"},
-        {"bad magic", Writer().u8('W').u8('Y').u8('N').u8('X').u8(2).out,
-         "malformed wire data at offset 0: not a wynrpc message (bad magic)"},
-        {"the former version", Writer().u8('W').u8('Y').u8('N').u8('R').u8(1).out,
-         "malformed wire data at offset 4: unsupported wire version 1"},
-        {"name count beyond the buffer", Writer().magic().uv(0xFFFFFFFF).out,
-         "malformed wire data at offset 5: name count 4294967295 is more than the 0 remaining bytes can hold"},
-        {"truncated name table", Writer().magic().uv(2).str("a").out,
-         "malformed wire data at offset 8: truncated name length: needs 1 bytes, 0 left"},
-        {"name twice", Writer().names({"a", "a"}).out,
-         "malformed wire data at offset 8: name \"a\" twice in the names"},
-        {"table name index past the names", Writer().names({"a"}).tables({{5}}).out,
-         "malformed wire data at offset 10: name index 5 is past the end of a table of 1"},
-        {"table twice", Writer().names({"a"}).tables({{0}, {0}}).out,
-         "malformed wire data at offset 11: table 1 repeats table 0"},
-        {"table name holding a NUL byte", Writer().names({std::string_view("a\0b", 3)}).tables({{0}}).out,
-         "malformed wire data at offset 12: table name 0 holds a NUL byte"},
-        {"table longer than the buffer", Writer().names({"a", "b"}).uv(1).uv(2).uv(0).out,
-         "malformed wire data at offset 11: table name count 2 is more than the 1 remaining bytes can hold"},
-        {"header flag not a bool", Writer().names({}).tables({}).u32(0).u8(2).out,
-         "malformed wire data at offset 11: header discard-eligible flag is 2, not 0 or 1"},
-        {"request name longer than the buffer", Writer().names({}).tables({}).u32(0).u8(0).sv(0).uv(1000).out,
-         "malformed wire data at offset 15: truncated request name: needs 1000 bytes, 0 left"},
-        {"group count beyond the buffer", Writer().start().uv(0xFFFFFFFF).out,
-         "malformed wire data at offset 19: group count 4294967295 is more than the 0 remaining bytes can hold"},
-        {"groups not ascending", Writer().start().uv(2).sv(2).u8(RVV_STRUCT).uv(0).sv(1).u8(RVV_STRUCT).uv(0).out,
-         "malformed wire data at offset 23: group 1 after group 2: groups must ascend"},
-        {"group twice", Writer().start().uv(2).sv(1).u8(RVV_STRUCT).uv(0).sv(1).u8(RVV_STRUCT).uv(0).out,
-         "malformed wire data at offset 23: group 1 after group 1: groups must ascend"},
-        {"group not a struct", Writer().start().uv(1).sv(1).u8(RVV_ARRAY).uv(0).out,
-         "malformed wire data at offset 21: group 1 holds kind array, not a struct"},
-        {"unknown kind", Writer().member("a").u8(99).u8(0).out,
-         "malformed wire data at offset 26: unknown value kind 99"},
-        {"bool value 7", Writer().member("a").u8(RVV_BOOL).u8(7).out,
-         "malformed wire data at offset 27: bool value is 7, not 0 or 1"},
-        {"duplicate member", Writer().member("a", 2).u8(RVV_UINT8).u8(1).uv(0).u8(RVV_UINT8).u8(2).out,
-         "malformed wire data at offset 24: duplicate member name \"a\""},
-        {"member name index past the names",
-         Writer().names({"a"}).tables({}).body().uv(1).sv(1).u8(RVV_STRUCT).uv(1).uv(3).u8(RVV_UINT8).u8(0).out,
-         "malformed wire data at offset 25: name index 3 is past the end of a table of 1"},
-        {"name used before the one that comes first",
-         Writer().names({"a", "b"}).tables({}).body().uv(1).sv(1).u8(RVV_STRUCT).uv(1).uv(1).u8(RVV_UINT8).u8(0).out,
-         "malformed wire data at offset 27: name 1 used before name 0"},
-        {"name never used",
-         Writer().names({"a", "b"}).tables({}).body().uv(1).sv(1).u8(RVV_STRUCT).uv(1).uv(0).u8(RVV_UINT8).u8(0).out,
-         "malformed wire data at offset 30: 1 names and 0 tables never used"},
-        {"table index past the tables", Writer().member("a").u8(RVV_PRENAMED_STRUCT).uv(0).uv(0).out,
-         "malformed wire data at offset 27: table index 0 is past the end of a table of 0"},
-        {"table used before the one that comes first",
-         Writer().names({"a", "b", "c"}).tables({{1}, {2}}).body().uv(1).sv(1).u8(RVV_STRUCT).uv(1).uv(0)
-             .u8(RVV_PRENAMED_STRUCT).uv(1).uv(0).out,
-         "malformed wire data at offset 35: table 1 used before table 0"},
-        {"more members than names",
-         Writer().names({"a"}).tables({{}}).body().uv(1).sv(1).u8(RVV_STRUCT).uv(1).uv(0)
-             .u8(RVV_PRENAMED_STRUCT).uv(0).uv(1).u8(RVV_UINT8).u8(0).out,
-         "malformed wire data at offset 29: prenamed struct has 1 members but 0 names"},
-        {"huge array count", Writer().member("a").u8(RVV_ARRAY).uv(0x7FFFFFFF).u8(1).u8(1).out,
-         "malformed wire data at offset 27: array element count 2147483647 is more than the 2 remaining bytes can "
-         "hold"},
-        {"array element of an unknown kind", Writer().member("a").u8(RVV_ARRAY).uv(1).u8(99).u8(0).out,
-         "malformed wire data at offset 29: unknown value kind 99"},
-        {"array marked mixed of one kind",
-         Writer().member("a").u8(RVV_ARRAY).uv(2).u8(WIRE_MIXED_ARRAY).u8(RVV_UINT8).u8(1).u8(RVV_UINT8).u8(2).out,
-         "malformed wire data at offset 28: array marked mixed holds only uint8 elements"},
-        {"array elements past the end", Writer().member("a").u8(RVV_ARRAY).uv(3).u8(RVV_UINT16).uv(1).uv(2).out,
-         "malformed wire data at offset 31: truncated uint16 value: needs 1 bytes, 0 left"},
-        {"huge struct count", Writer().start().uv(1).sv(1).u8(RVV_STRUCT).uv(0x10000000).out,
-         "malformed wire data at offset 22: struct member count 268435456 is more than the 0 remaining bytes can hold"},
-        {"huge string", Writer().member("a").u8(RVV_STRING).uv(0xFFFFFFF0).out,
-         "malformed wire data at offset 32: truncated string: needs 4294967280 bytes, 0 left"},
-        {"uint16 out of its range", Writer().member("a").u8(RVV_UINT16).uv(70000).out,
-         "malformed wire data at offset 27: uint16 value is out of range"},
-        {"int32 out of its range", Writer().member("a").u8(RVV_INT32).sv(-0x80000001LL).out,
-         "malformed wire data at offset 27: int32 value is out of range"},
-        {"varint longer than ten bytes",
-         Writer().member("a").u8(RVV_UINT64).u8(0xFF).u8(0xFF).u8(0xFF).u8(0xFF).u8(0xFF).u8(0xFF).u8(0xFF).u8(0xFF)
-             .u8(0xFF).u8(0x02).out,
-         "malformed wire data at offset 27: uint64 value is out of range"},
-        {"varint not in its shortest form", Writer().member("a").u8(RVV_UINT32).u8(0x81).u8(0x00).out,
-         "malformed wire data at offset 27: uint32 value is not in its shortest form"},
-        {"trailing bytes", [] { Bytes b = Writer().start().uv(0).out; b.push_back(0); return b; }(),
-         "malformed wire data at offset 20: 1 trailing bytes after the message"},
-    };
-    for (const Case& c : cases) {
+    for (const wynrpc_test::MalformedCase& c : wynrpc_test::MalformedCases()) {
         SCOPED_TRACE(c.what);
-        try {
-            Decode(c.bytes);
-            ADD_FAILURE() << "decoded";
-        } catch (const Rv_wire_error& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+        wynrpc_test::ExpectRefused([](const Bytes& bytes) { Decode(bytes); }, c);
     }
 }
 

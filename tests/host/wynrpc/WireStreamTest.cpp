@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "MalformedWire.h"
 #include "WireWriter.h"
 
 using namespace wynrpc;
@@ -98,52 +99,10 @@ TEST(WireStreamTest, ReadsEveryValueInWireOrderWithItsName) {
 }
 
 TEST(WireStreamTest, RefusesMalformedBytesAsDecodeDoes) {
-    const Writer uniform = Writer().member("a").u8(RVV_ARRAY);
-    const struct Case {
-        const char* what;
-        Bytes bytes;
-        const char* message;
-    } cases[] = {
-        {"the former version", Writer().u8('W').u8('Y').u8('N').u8('R').u8(1).out,
-         "malformed wire data at offset 4: unsupported wire version 1"},
-        {"name used before the one that comes first",
-         Writer().names({"a", "b"}).tables({}).body().uv(1).sv(1).u8(RVV_STRUCT).uv(1).uv(1).u8(RVV_UINT8).u8(0).out,
-         "malformed wire data at offset 27: name 1 used before name 0"},
-        {"name never used",
-         Writer().names({"a", "b"}).tables({}).body().uv(1).sv(1).u8(RVV_STRUCT).uv(1).uv(0).u8(RVV_UINT8).u8(0).out,
-         "malformed wire data at offset 30: 1 names and 0 tables never used"},
-        {"more members than names",
-         Writer().names({"a"}).tables({{}}).body().uv(1).sv(1).u8(RVV_STRUCT).uv(1).uv(0)
-             .u8(RVV_PRENAMED_STRUCT).uv(0).uv(1).u8(RVV_UINT8).u8(0).out,
-         "malformed wire data at offset 29: prenamed struct has 1 members but 0 names"},
-        {"groups not ascending", Writer().start().uv(2).sv(2).u8(RVV_STRUCT).uv(0).sv(1).u8(RVV_STRUCT).uv(0).out,
-         "malformed wire data at offset 23: group 1 after group 2: groups must ascend"},
-        {"group not a struct", Writer().start().uv(1).sv(1).u8(RVV_ARRAY).uv(0).out,
-         "malformed wire data at offset 21: group 1 holds kind array, not a struct"},
-        {"unknown kind", Writer().member("a").u8(99).u8(0).out,
-         "malformed wire data at offset 26: unknown value kind 99"},
-        {"array element of an unknown kind", Writer(uniform).uv(1).u8(99).u8(0).out,
-         "malformed wire data at offset 29: unknown value kind 99"},
-        {"array marked mixed of one kind",
-         Writer(uniform).uv(2).u8(WIRE_MIXED_ARRAY).u8(RVV_UINT8).u8(1).u8(RVV_UINT8).u8(2).out,
-         "malformed wire data at offset 28: array marked mixed holds only uint8 elements"},
-        {"uint16 out of its range", Writer().member("a").u8(RVV_UINT16).uv(70000).out,
-         "malformed wire data at offset 27: uint16 value is out of range"},
-        {"bool value 7", Writer().member("a").u8(RVV_BOOL).u8(7).out,
-         "malformed wire data at offset 27: bool value is 7, not 0 or 1"},
-        {"trailing bytes", [] { Bytes b = Writer().start().uv(0).out; b.push_back(0); return b; }(),
-         "malformed wire data at offset 20: 1 trailing bytes after the message"},
-    };
-    for (const Case& c : cases) {
+    for (const wynrpc_test::MalformedCase& c : wynrpc_test::MalformedCases()) {
+        if (!c.streamed) continue;
         SCOPED_TRACE(c.what);
-        for (auto read : {+[](const Bytes& b) { Decode(b); }, +[](const Bytes& b) { Walk(b); }}) {
-            try {
-                read(c.bytes);
-                ADD_FAILURE() << "read";
-            } catch (const Rv_wire_error& e) {
-                EXPECT_STREQ(e.what(), c.message);
-            }
-        }
+        wynrpc_test::ExpectRefused([](const Bytes& bytes) { Walk(bytes); }, c);
     }
 
     // Arrays nested far deeper than the limit, refused without recursing through them.

@@ -79,6 +79,8 @@ private:
     Frame& Top(const char* operation);
     // The payload of the value whose kind next_kind gave, which must be kind.
     void Take(RVV kind);
+    template <typename T>
+    T Number(RVV kind, std::string_view what);
 
     std::unique_ptr<detail::WireInput> m_in;
     std::vector<Frame> m_frames;
