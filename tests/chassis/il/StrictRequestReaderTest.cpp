@@ -97,17 +97,22 @@ struct StrictCase {
 
 class StrictRequestReader : public ::testing::TestWithParam<StrictCase> {};
 
-TEST_P(StrictRequestReader, RefusesWithATypedError) {
-    const Message decoded = wynrpc::Decode(wynrpc::Encode(GetParam().make()));
+// read() refuses with WireFormatError holding what, or with another wynrpc exception when what is empty.
+void ExpectTypedRefusal(const std::function<void()>& read, const std::string& what) {
     try {
-        GetParam().read(decoded);
+        read();
         FAIL() << "accepted";
     } catch (const wire::WireFormatError& e) {
-        EXPECT_NE(std::string(GetParam().what), "") << e.what();
-        EXPECT_NE(std::string(e.what()).find(GetParam().what), std::string::npos) << e.what();
+        EXPECT_NE(what, "") << e.what();
+        EXPECT_NE(std::string(e.what()).find(what), std::string::npos) << e.what();
     } catch (const wynrpc::Rv_exception& e) {
-        EXPECT_EQ(std::string(GetParam().what), "") << e.what();
+        EXPECT_EQ(what, "") << e.what();
     }
+}
+
+TEST_P(StrictRequestReader, RefusesWithATypedError) {
+    const Message decoded = wynrpc::Decode(wynrpc::Encode(GetParam().make()));
+    ExpectTypedRefusal([&decoded] { GetParam().read(decoded); }, GetParam().what);
 }
 
 const StrictCase kCases[] = {
@@ -243,15 +248,7 @@ class StrictStreamReader : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(StrictStreamReader, RefusesWithATypedError) {
     const std::vector<std::uint8_t> bytes = wynrpc::Encode(GetParam().make());
-    try {
-        wire::ReadConfigInterfacesRequest(bytes);
-        FAIL() << "accepted";
-    } catch (const wire::WireFormatError& e) {
-        EXPECT_NE(std::string(GetParam().what), "") << e.what();
-        EXPECT_NE(std::string(e.what()).find(GetParam().what), std::string::npos) << e.what();
-    } catch (const wynrpc::Rv_exception& e) {
-        EXPECT_EQ(std::string(GetParam().what), "") << e.what();
-    }
+    ExpectTypedRefusal([&bytes] { wire::ReadConfigInterfacesRequest(bytes); }, GetParam().what);
 }
 
 const char* const STACK_NAMES[] = {"ifDescriptors",      "Ipv6InterfaceList",  "Ipv4InterfaceList",

@@ -124,34 +124,37 @@ struct Table<InterfaceHead> {
         Member{"AffiliatedInterface", &InterfaceHead::affiliatedInterface});
 };
 
+// The members an IPv6 and an IPv4 layer start with.
+template <typename L>
+constexpr auto IpStart() {
+    return std::make_tuple(Member{"NetworkInterface", &L::head}, Member{"Address", &L::address},
+                           Member{"AddrStep", &L::addrStep}, Member{"AddrStepMask", &L::addrStepMask},
+                           Member{"SkipReserved", &L::skipReserved}, Member{"AddrList", &L::addrList},
+                           Member{"AddrRepeatCount", &L::addrRepeatCount}, Member{"PrefixLength", &L::prefixLength},
+                           Member{"EnableGatewayLearning", &L::enableGatewayLearning}, Member{"Gateway", &L::gateway},
+                           Member{"GatewayStep", &L::gatewayStep},
+                           Member{"GatewayRepeatCount", &L::gatewayRepeatCount});
+}
+
 template <>
 struct Table<Ipv6Layer> {
     using L = Ipv6Layer;
     static constexpr const char* what = "Ipv6Interface";
-    static constexpr auto members = std::make_tuple(
-        Member{"NetworkInterface", &L::head}, Member{"Address", &L::address}, Member{"AddrStep", &L::addrStep},
-        Member{"AddrStepMask", &L::addrStepMask}, Member{"SkipReserved", &L::skipReserved},
-        Member{"AddrList", &L::addrList}, Member{"AddrRepeatCount", &L::addrRepeatCount},
-        Member{"PrefixLength", &L::prefixLength}, Member{"EnableGatewayLearning", &L::enableGatewayLearning},
-        Member{"Gateway", &L::gateway}, Member{"GatewayStep", &L::gatewayStep},
-        Member{"GatewayRepeatCount", &L::gatewayRepeatCount}, Member{"GatewayList", &L::gatewayList},
-        Member{"GatewayRecycleCount", &L::gatewayRecycleCount}, Member{"GatewayMac", &L::gatewayMac},
-        Member{"HopLimit", &L::hopLimit}, Member{"TrafficClass", &L::trafficClass}, Member{"FlowLabel", &L::flowLabel});
+    static constexpr auto members = std::tuple_cat(
+        IpStart<L>(),
+        std::make_tuple(Member{"GatewayList", &L::gatewayList}, Member{"GatewayRecycleCount", &L::gatewayRecycleCount},
+                        Member{"GatewayMac", &L::gatewayMac}, Member{"HopLimit", &L::hopLimit},
+                        Member{"TrafficClass", &L::trafficClass}, Member{"FlowLabel", &L::flowLabel}));
 };
 
 template <>
 struct Table<Ipv4Layer> {
     using L = Ipv4Layer;
     static constexpr const char* what = "Ipv4Interface";
-    static constexpr auto members =
-        std::make_tuple(Member{"NetworkInterface", &L::head}, Member{"Address", &L::address},
-                        Member{"AddrStep", &L::addrStep}, Member{"AddrStepMask", &L::addrStepMask},
-                        Member{"SkipReserved", &L::skipReserved}, Member{"AddrList", &L::addrList},
-                        Member{"AddrRepeatCount", &L::addrRepeatCount}, Member{"PrefixLength", &L::prefixLength},
-                        Member{"EnableGatewayLearning", &L::enableGatewayLearning}, Member{"Gateway", &L::gateway},
-                        Member{"GatewayStep", &L::gatewayStep}, Member{"GatewayRepeatCount", &L::gatewayRepeatCount},
-                        Member{"GatewayRecycleCount", &L::gatewayRecycleCount}, Member{"GatewayList", &L::gatewayList},
-                        Member{"GatewayMac", &L::gatewayMac}, Member{"Ttl", &L::ttl}, Member{"Tos", &L::tos});
+    static constexpr auto members = std::tuple_cat(
+        IpStart<L>(),
+        std::make_tuple(Member{"GatewayRecycleCount", &L::gatewayRecycleCount}, Member{"GatewayList", &L::gatewayList},
+                        Member{"GatewayMac", &L::gatewayMac}, Member{"Ttl", &L::ttl}, Member{"Tos", &L::tos}));
 };
 
 template <>
