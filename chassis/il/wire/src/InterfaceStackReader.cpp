@@ -16,6 +16,8 @@ struct Member {
     const char* name;
     Target target;
 };
+template <typename Target>
+Member(const char*, Target) -> Member<Target>;
 
 template <typename... Members>
 struct Group {
