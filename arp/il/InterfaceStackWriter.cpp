@@ -5,7 +5,10 @@
 #include "SharedMessageBodies.h"
 #include "StructWriter.h"
 
+#include <array>
 #include <string>
+#include <tuple>
+#include <type_traits>
 
 using namespace IFSETUP_1_bll;
 using il_values::NewAddress;
@@ -16,81 +19,246 @@ using il_values::NewStructList;
 using il_values::StructWriter;
 
 const wynrpc::Rvs_enum_pair g_ifTypeNames[] = {
-    {IFTYPE_IPV6, "IPv6"}, {IFTYPE_IPV4, "IPv4"},   {IFTYPE_ETHII, "ETHII"}, {IFTYPE_VLAN, "VLAN"},
-    {IFTYPE_MPLS, "MPLS"}, {IFTYPE_PPP, "PPP"},     {IFTYPE_PPPOE, "PPPOE"}, {IFTYPE_GRE, "GRE"},
+    {IFTYPE_IPV6, "IPv6"}, {IFTYPE_IPV4, "IPv4"},   {IFTYPE_ETHII, "ETHII"},   {IFTYPE_VLAN, "VLAN"},
+    {IFTYPE_MPLS, "MPLS"}, {IFTYPE_PPP, "PPP"},     {IFTYPE_PPPOE, "PPPOE"},   {IFTYPE_GRE, "GRE"},
     {IFTYPE_HDLC, "HDLC"}, {IFTYPE_WIMAX, "WIMAX"}, {IFTYPE_L2TPV2, "L2TPv2"}, {IFTYPE_ITAG, "ITAG"},
     {0, nullptr},
 };
 
 namespace {
 
-const char* const STACK_NAMES[] = {"ifDescriptors",      "Ipv6InterfaceList",  "Ipv4InterfaceList",
-                                   "EthIIInterfaceList", "VlanInterfaceList",  "MplsInterfaceList",
-                                   "PppInterfaceList",   "PppoeInterfaceList", "GreInterfaceList",
-                                   "HdlcInterfaceList",  "WimaxInterfaceList", "L2tpv2InterfaceList",
-                                   "ItagInterfaceList",  nullptr};
-const char* const DESCRIPTOR_NAMES[] = {"ifType", "indexInList", nullptr};
-const char* const EMULATED_IF_NAMES[] = {"NetworkEndpoint", "IsRange", "IsDirectlyConnected", nullptr};
-const char* const NO_NAMES[] = {nullptr};
-const char* const HEAD_NAMES[] = {"EmulatedIf", "IfCountPerLowerIf", "IfRecycleCount", "TotalCount",
-                                  "BllHandle",  "AffiliatedInterface", nullptr};
-const char* const IPV6_NAMES[] = {"NetworkInterface", "Address", "AddrStep", "AddrStepMask", "SkipReserved", "AddrList",
-                                  "AddrRepeatCount", "PrefixLength", "EnableGatewayLearning", "Gateway", "GatewayStep",
-                                  "GatewayRepeatCount", "GatewayList", "GatewayRecycleCount", "GatewayMac", "HopLimit",
-                                  "TrafficClass", "FlowLabel", nullptr};
-const char* const IPV4_NAMES[] = {"NetworkInterface", "Address", "AddrStep", "AddrStepMask", "SkipReserved", "AddrList",
-                                  "AddrRepeatCount", "PrefixLength", "EnableGatewayLearning", "Gateway", "GatewayStep",
-                                  "GatewayRepeatCount", "GatewayRecycleCount", "GatewayList", "GatewayMac", "Ttl", "Tos",
-                                  nullptr};
-const char* const ETHII_NAMES[] = {"NetworkInterface", "SourceMac", "SrcMacStep", "SrcMacList", "SrcMacStepMask",
-                                   "SrcMacRepeatCount", nullptr};
-const char* const VLAN_NAMES[] = {"NetworkInterface", "VlanId", "IdStep", "IdList", "IdRepeatCount", "Priority", "Cfi",
-                                  "Tpid", nullptr};
-const char* const MPLS_NAMES[] = {"NetworkInterface", "Label", "LabelResolveState", "LabelStep", "LabelList",
-                                  "LabelRepeatCount", "ExperimentalBits", "TTL", "StackBit", "DstMac", "BindCount",
-                                  nullptr};
-const char* const PPP_NAMES[] = {"NetworkInterface", "ProtocolId", nullptr};
-const char* const HDLC_NAMES[] = {"NetworkInterface", "ProtocolType", nullptr};
-const char* const PPPOE_NAMES[] = {"NetworkInterface", "SessionId", "SessionIdStep", "SessionIdList",
-                                   "SessionIdRepeatCount", "PeerMacAddr", "PeerMacAddrList", nullptr};
-const char* const GRE_NAMES[] = {"NetworkInterface", "ChecksumEnabled", "InFlowKeyFieldEnabled", "RxFlowKeyField",
-                                 "OutFlowKeyFieldEnabled", "TxFlowKeyField", "SeqNumEnabled", "RemoteTunnelEndPointV4",
-                                 "RemoteTunnelEndPointV6", nullptr};
-const char* const WIMAX_NAMES[] = {"NetworkInterface", "SsMac", "SsMacStep", "SsMacList", "SsMacStepMask",
-                                   "SsMacRepeatCount", "TransceiverMac", "SecondMgmtCid", nullptr};
-const char* const L2TPV2_NAMES[] = {"NetworkInterface", "RemoteIpv4Addr", "RemoteIpv4AddrStep", "RemoteIpv4AddrStepMask",
-                                    "RemoteIpv4AddrRepeatCount", "RemoteIpv4AddrList", "LocalTunnelId",
-                                    "LocalTunnelIdStep", "LocalTunnelIdRepeatCount", "LocalTunnelIdList",
-                                    "LocalSessionId", "LocalSessionIdStep", "LocalSessionIdRepeatCount",
-                                    "LocalSessionIdList", "RemoteTunnelIdList", "RemoteSessionIdList",
-                                    "UdpChecksumEnabled", "UdpSrcPort", "UdpSrcPortStep", "UdpSrcPortRepeatCount",
-                                    "UdpSrcPortList", "UdpDstPortList", "UseSeq", "UseLength", "UseOffset",
-                                    "UsePriority", nullptr};
-const char* const ITAG_NAMES[] = {"NetworkInterface", "Isid", "IsidStep", "IsidList", "IsidRepeatCount", "Priority",
-                                  "DropEligible", "NoCustomerAddresses", "ReservedBits1", "ReservedBits2",
-                                  "BackboneDstMac", nullptr};
+// One member of a struct on the wire: its name and the data member whose value goes out.
+template <typename Target>
+struct Field {
+    const char* name;
+    Target target;
+};
+template <typename Target>
+Field(const char*, Target) -> Field<Target>;
 
-// The struct writer of a per-type interface, started with its table and its head.
-template <typename Layer>
-StructWriter LayerWriter(Rv_prenamed_struct* s, const char* const* names, const Layer& layer, bool copy) {
-    StructWriter writer(s, names);
-    writer.Own(NewStruct(layer.NetworkInterface, WriteNetworkInterface, copy));
-    return writer;
+// Each struct type's member table in wire order.
+template <typename T>
+struct Layout;
+
+// The table's names, as the static null-terminated table a prenamed struct keeps.
+template <typename T>
+const char* const* NamesOf() {
+    static const auto names = std::apply(
+        [](const auto&... field) {
+            return std::array<const char*, sizeof...(field) + 1>{field.name..., nullptr};
+        },
+        Layout<T>::members);
+    return names.data();
 }
 
-Rv_prenamed_struct* WriteIfDescriptor(Rv_prenamed_struct* s, const IfDescriptor_t& descriptor, bool /*copy*/) {
-    return StructWriter(s, DESCRIPTOR_NAMES)
-        .Add(wynrpc::rvs_enum_to_string(descriptor.ifType, g_ifTypeNames))
-        .Add(descriptor.indexInList)
-        .Done();
+template <typename T>
+Rv_prenamed_struct* WriteStruct(Rv_prenamed_struct* s, const T& value, bool copy);
+
+template <typename T>
+requires std::is_arithmetic_v<T>
+void AddValue(StructWriter& w, T value, bool /*copy*/) { w.Add(value); }
+void AddValue(StructWriter& w, IfType type, bool /*copy*/) { w.Add(wynrpc::rvs_enum_to_string(type, g_ifTypeNames)); }
+template <typename T>
+requires requires(const T& address) { NewAddress(address, true); }
+void AddValue(StructWriter& w, const T& address, bool copy) { w.Own(NewAddress(address, copy)); }
+template <typename T>
+requires requires { Layout<T>::members; }
+void AddValue(StructWriter& w, const T& value, bool copy) { w.Own(NewStruct(value, WriteStruct<T>, copy)); }
+template <typename T>
+void AddValue(StructWriter& w, const std::vector<T>& list, bool copy) {
+    if constexpr (std::is_arithmetic_v<T>)
+        w.Own(NewNumberList(list, copy));
+    else if constexpr (requires(const T& address) { NewAddress(address, true); })
+        w.Own(NewAddressList(list, copy));
+    else
+        w.Own(NewStructList(list, WriteStruct<T>, copy));
 }
 
-Rv_prenamed_struct* WriteNetworkEndpoint(Rv_prenamed_struct* s, const NetworkEndpoint_t& /*value*/, bool /*copy*/) {
-    return StructWriter(s, NO_NAMES).Done();
+template <typename T>
+Rv_prenamed_struct* WriteStruct(Rv_prenamed_struct* s, const T& value, bool copy) {
+    StructWriter writer(s, NamesOf<T>());
+    std::apply([&](const auto&... field) { (AddValue(writer, value.*field.target, copy), ...); }, Layout<T>::members);
+    return writer.Done();
 }
+
+template <>
+struct Layout<NetworkEndpoint_t> {
+    static constexpr std::tuple<> members{};
+};
+
+template <>
+struct Layout<EmulatedIf_t> {
+    using T = EmulatedIf_t;
+    static constexpr auto members =
+        std::make_tuple(Field{"NetworkEndpoint", &T::NetworkEndpoint}, Field{"IsRange", &T::IsRange},
+                        Field{"IsDirectlyConnected", &T::IsDirectlyConnected});
+};
+
+template <>
+struct Layout<NetworkInterface_t> {
+    using T = NetworkInterface_t;
+    static constexpr auto members =
+        std::make_tuple(Field{"EmulatedIf", &T::EmulatedIf}, Field{"IfCountPerLowerIf", &T::IfCountPerLowerIf},
+                        Field{"IfRecycleCount", &T::IfRecycleCount}, Field{"TotalCount", &T::TotalCount},
+                        Field{"BllHandle", &T::BllHandle}, Field{"AffiliatedInterface", &T::AffiliatedInterface});
+};
+
+// The members an IPv6 and an IPv4 interface start with.
+template <typename T>
+constexpr auto IpStart() {
+    return std::make_tuple(Field{"NetworkInterface", &T::NetworkInterface}, Field{"Address", &T::Address},
+                           Field{"AddrStep", &T::AddrStep}, Field{"AddrStepMask", &T::AddrStepMask},
+                           Field{"SkipReserved", &T::SkipReserved}, Field{"AddrList", &T::AddrList},
+                           Field{"AddrRepeatCount", &T::AddrRepeatCount}, Field{"PrefixLength", &T::PrefixLength},
+                           Field{"EnableGatewayLearning", &T::EnableGatewayLearning}, Field{"Gateway", &T::Gateway},
+                           Field{"GatewayStep", &T::GatewayStep}, Field{"GatewayRepeatCount", &T::GatewayRepeatCount});
+}
+
+template <>
+struct Layout<Ipv6Interface_t> {
+    using T = Ipv6Interface_t;
+    static constexpr auto members = std::tuple_cat(
+        IpStart<T>(),
+        std::make_tuple(Field{"GatewayList", &T::GatewayList}, Field{"GatewayRecycleCount", &T::GatewayRecycleCount},
+                        Field{"GatewayMac", &T::GatewayMac}, Field{"HopLimit", &T::HopLimit},
+                        Field{"TrafficClass", &T::TrafficClass}, Field{"FlowLabel", &T::FlowLabel}));
+};
+
+template <>
+struct Layout<Ipv4Interface_t> {
+    using T = Ipv4Interface_t;
+    static constexpr auto members = std::tuple_cat(
+        IpStart<T>(),
+        std::make_tuple(Field{"GatewayRecycleCount", &T::GatewayRecycleCount}, Field{"GatewayList", &T::GatewayList},
+                        Field{"GatewayMac", &T::GatewayMac}, Field{"Ttl", &T::Ttl}, Field{"Tos", &T::Tos}));
+};
+
+template <>
+struct Layout<EthIIInterface_t> {
+    using T = EthIIInterface_t;
+    static constexpr auto members =
+        std::make_tuple(Field{"NetworkInterface", &T::NetworkInterface}, Field{"SourceMac", &T::SourceMac},
+                        Field{"SrcMacStep", &T::SrcMacStep}, Field{"SrcMacList", &T::SrcMacList},
+                        Field{"SrcMacStepMask", &T::SrcMacStepMask}, Field{"SrcMacRepeatCount", &T::SrcMacRepeatCount});
+};
+
+template <>
+struct Layout<VlanInterface_t> {
+    using T = VlanInterface_t;
+    static constexpr auto members = std::make_tuple(
+        Field{"NetworkInterface", &T::NetworkInterface}, Field{"VlanId", &T::VlanId}, Field{"IdStep", &T::IdStep},
+        Field{"IdList", &T::IdList}, Field{"IdRepeatCount", &T::IdRepeatCount}, Field{"Priority", &T::Priority},
+        Field{"Cfi", &T::Cfi}, Field{"Tpid", &T::Tpid});
+};
+
+template <>
+struct Layout<MplsInterface_t> {
+    using T = MplsInterface_t;
+    static constexpr auto members = std::make_tuple(
+        Field{"NetworkInterface", &T::NetworkInterface}, Field{"Label", &T::Label},
+        Field{"LabelResolveState", &T::LabelResolveState}, Field{"LabelStep", &T::LabelStep},
+        Field{"LabelList", &T::LabelList}, Field{"LabelRepeatCount", &T::LabelRepeatCount},
+        Field{"ExperimentalBits", &T::ExperimentalBits}, Field{"TTL", &T::TTL}, Field{"StackBit", &T::StackBit},
+        Field{"DstMac", &T::DstMac}, Field{"BindCount", &T::BindCount});
+};
+
+template <>
+struct Layout<PppInterface_t> {
+    static constexpr auto members = std::make_tuple(Field{"NetworkInterface", &PppInterface_t::NetworkInterface},
+                                                    Field{"ProtocolId", &PppInterface_t::ProtocolId});
+};
+
+template <>
+struct Layout<HdlcInterface_t> {
+    static constexpr auto members = std::make_tuple(Field{"NetworkInterface", &HdlcInterface_t::NetworkInterface},
+                                                    Field{"ProtocolType", &HdlcInterface_t::ProtocolType});
+};
+
+template <>
+struct Layout<PppoeInterface_t> {
+    using T = PppoeInterface_t;
+    static constexpr auto members =
+        std::make_tuple(Field{"NetworkInterface", &T::NetworkInterface}, Field{"SessionId", &T::SessionId},
+                        Field{"SessionIdStep", &T::SessionIdStep}, Field{"SessionIdList", &T::SessionIdList},
+                        Field{"SessionIdRepeatCount", &T::SessionIdRepeatCount}, Field{"PeerMacAddr", &T::PeerMacAddr},
+                        Field{"PeerMacAddrList", &T::PeerMacAddrList});
+};
+
+template <>
+struct Layout<GreInterface_t> {
+    using T = GreInterface_t;
+    static constexpr auto members = std::make_tuple(
+        Field{"NetworkInterface", &T::NetworkInterface}, Field{"ChecksumEnabled", &T::ChecksumEnabled},
+        Field{"InFlowKeyFieldEnabled", &T::InFlowKeyFieldEnabled}, Field{"RxFlowKeyField", &T::RxFlowKeyField},
+        Field{"OutFlowKeyFieldEnabled", &T::OutFlowKeyFieldEnabled}, Field{"TxFlowKeyField", &T::TxFlowKeyField},
+        Field{"SeqNumEnabled", &T::SeqNumEnabled}, Field{"RemoteTunnelEndPointV4", &T::RemoteTunnelEndPointV4},
+        Field{"RemoteTunnelEndPointV6", &T::RemoteTunnelEndPointV6});
+};
+
+template <>
+struct Layout<WimaxInterface_t> {
+    using T = WimaxInterface_t;
+    static constexpr auto members =
+        std::make_tuple(Field{"NetworkInterface", &T::NetworkInterface}, Field{"SsMac", &T::SsMac},
+                        Field{"SsMacStep", &T::SsMacStep}, Field{"SsMacList", &T::SsMacList},
+                        Field{"SsMacStepMask", &T::SsMacStepMask}, Field{"SsMacRepeatCount", &T::SsMacRepeatCount},
+                        Field{"TransceiverMac", &T::TransceiverMac}, Field{"SecondMgmtCid", &T::SecondMgmtCid});
+};
+
+template <>
+struct Layout<L2tpv2Interface_t> {
+    using T = L2tpv2Interface_t;
+    static constexpr auto members = std::make_tuple(
+        Field{"NetworkInterface", &T::NetworkInterface}, Field{"RemoteIpv4Addr", &T::RemoteIpv4Addr},
+        Field{"RemoteIpv4AddrStep", &T::RemoteIpv4AddrStep},
+        Field{"RemoteIpv4AddrStepMask", &T::RemoteIpv4AddrStepMask},
+        Field{"RemoteIpv4AddrRepeatCount", &T::RemoteIpv4AddrRepeatCount},
+        Field{"RemoteIpv4AddrList", &T::RemoteIpv4AddrList}, Field{"LocalTunnelId", &T::LocalTunnelId},
+        Field{"LocalTunnelIdStep", &T::LocalTunnelIdStep},
+        Field{"LocalTunnelIdRepeatCount", &T::LocalTunnelIdRepeatCount},
+        Field{"LocalTunnelIdList", &T::LocalTunnelIdList}, Field{"LocalSessionId", &T::LocalSessionId},
+        Field{"LocalSessionIdStep", &T::LocalSessionIdStep},
+        Field{"LocalSessionIdRepeatCount", &T::LocalSessionIdRepeatCount},
+        Field{"LocalSessionIdList", &T::LocalSessionIdList}, Field{"RemoteTunnelIdList", &T::RemoteTunnelIdList},
+        Field{"RemoteSessionIdList", &T::RemoteSessionIdList}, Field{"UdpChecksumEnabled", &T::UdpChecksumEnabled},
+        Field{"UdpSrcPort", &T::UdpSrcPort}, Field{"UdpSrcPortStep", &T::UdpSrcPortStep},
+        Field{"UdpSrcPortRepeatCount", &T::UdpSrcPortRepeatCount}, Field{"UdpSrcPortList", &T::UdpSrcPortList},
+        Field{"UdpDstPortList", &T::UdpDstPortList}, Field{"UseSeq", &T::UseSeq}, Field{"UseLength", &T::UseLength},
+        Field{"UseOffset", &T::UseOffset}, Field{"UsePriority", &T::UsePriority});
+};
+
+template <>
+struct Layout<ItagInterface_t> {
+    using T = ItagInterface_t;
+    static constexpr auto members = std::make_tuple(
+        Field{"NetworkInterface", &T::NetworkInterface}, Field{"Isid", &T::Isid}, Field{"IsidStep", &T::IsidStep},
+        Field{"IsidList", &T::IsidList}, Field{"IsidRepeatCount", &T::IsidRepeatCount}, Field{"Priority", &T::Priority},
+        Field{"DropEligible", &T::DropEligible}, Field{"NoCustomerAddresses", &T::NoCustomerAddresses},
+        Field{"ReservedBits1", &T::ReservedBits1}, Field{"ReservedBits2", &T::ReservedBits2},
+        Field{"BackboneDstMac", &T::BackboneDstMac});
+};
+
+template <>
+struct Layout<IfDescriptor_t> {
+    static constexpr auto members =
+        std::make_tuple(Field{"ifType", &IfDescriptor_t::ifType}, Field{"indexInList", &IfDescriptor_t::indexInList});
+};
+
+template <>
+struct Layout<NetworkInterfaceStack_t> {
+    using T = NetworkInterfaceStack_t;
+    static constexpr auto members = std::make_tuple(
+        Field{"ifDescriptors", &T::ifDescriptors}, Field{"Ipv6InterfaceList", &T::Ipv6InterfaceList},
+        Field{"Ipv4InterfaceList", &T::Ipv4InterfaceList}, Field{"EthIIInterfaceList", &T::EthIIInterfaceList},
+        Field{"VlanInterfaceList", &T::VlanInterfaceList}, Field{"MplsInterfaceList", &T::MplsInterfaceList},
+        Field{"PppInterfaceList", &T::PppInterfaceList}, Field{"PppoeInterfaceList", &T::PppoeInterfaceList},
+        Field{"GreInterfaceList", &T::GreInterfaceList}, Field{"HdlcInterfaceList", &T::HdlcInterfaceList},
+        Field{"WimaxInterfaceList", &T::WimaxInterfaceList}, Field{"L2tpv2InterfaceList", &T::L2tpv2InterfaceList},
+        Field{"ItagInterfaceList", &T::ItagInterfaceList});
+};
 
 wynrpc::Rv_array* NewStackList(const InterfaceStackList& stacks, bool copy) {
-    return NewStructList(stacks, WriteNetworkInterfaceStack, copy);
+    return NewStructList(stacks, WriteStruct<NetworkInterfaceStack_t>, copy);
 }
 
 }  // namespace
@@ -108,207 +276,5 @@ void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::
 }
 
 Rv_prenamed_struct* WriteNetworkInterfaceStack(Rv_prenamed_struct* s, const NetworkInterfaceStack_t& stack, bool copy) {
-    return StructWriter(s, STACK_NAMES)
-        .Own(NewStructList(stack.ifDescriptors, WriteIfDescriptor, copy))
-        .Own(NewStructList(stack.Ipv6InterfaceList, WriteIpv6Interface, copy))
-        .Own(NewStructList(stack.Ipv4InterfaceList, WriteIpv4Interface, copy))
-        .Own(NewStructList(stack.EthIIInterfaceList, WriteEthIIInterface, copy))
-        .Own(NewStructList(stack.VlanInterfaceList, WriteVlanInterface, copy))
-        .Own(NewStructList(stack.MplsInterfaceList, WriteMplsInterface, copy))
-        .Own(NewStructList(stack.PppInterfaceList, WritePppInterface, copy))
-        .Own(NewStructList(stack.PppoeInterfaceList, WritePppoeInterface, copy))
-        .Own(NewStructList(stack.GreInterfaceList, WriteGreInterface, copy))
-        .Own(NewStructList(stack.HdlcInterfaceList, WriteHdlcInterface, copy))
-        .Own(NewStructList(stack.WimaxInterfaceList, WriteWimaxInterface, copy))
-        .Own(NewStructList(stack.L2tpv2InterfaceList, WriteL2tpv2Interface, copy))
-        .Own(NewStructList(stack.ItagInterfaceList, WriteItagInterface, copy))
-        .Done();
-}
-
-Rv_prenamed_struct* WriteIpv6Interface(Rv_prenamed_struct* s, const Ipv6Interface_t& layer, bool copy) {
-    return LayerWriter(s, IPV6_NAMES, layer, copy)
-        .Own(NewAddress(layer.Address, copy))
-        .Own(NewAddress(layer.AddrStep, copy))
-        .Own(NewAddress(layer.AddrStepMask, copy))
-        .Add(layer.SkipReserved)
-        .Own(NewAddressList(layer.AddrList, copy))
-        .Add(layer.AddrRepeatCount)
-        .Add(layer.PrefixLength)
-        .Add(layer.EnableGatewayLearning)
-        .Own(NewAddress(layer.Gateway, copy))
-        .Own(NewAddress(layer.GatewayStep, copy))
-        .Add(layer.GatewayRepeatCount)
-        .Own(NewAddressList(layer.GatewayList, copy))
-        .Add(layer.GatewayRecycleCount)
-        .Own(NewAddress(layer.GatewayMac, copy))
-        .Add(layer.HopLimit)
-        .Add(layer.TrafficClass)
-        .Add(layer.FlowLabel)
-        .Done();
-}
-
-Rv_prenamed_struct* WriteIpv4Interface(Rv_prenamed_struct* s, const Ipv4Interface_t& layer, bool copy) {
-    return LayerWriter(s, IPV4_NAMES, layer, copy)
-        .Own(NewAddress(layer.Address, copy))
-        .Own(NewAddress(layer.AddrStep, copy))
-        .Own(NewAddress(layer.AddrStepMask, copy))
-        .Add(layer.SkipReserved)
-        .Own(NewAddressList(layer.AddrList, copy))
-        .Add(layer.AddrRepeatCount)
-        .Add(layer.PrefixLength)
-        .Add(layer.EnableGatewayLearning)
-        .Own(NewAddress(layer.Gateway, copy))
-        .Own(NewAddress(layer.GatewayStep, copy))
-        .Add(layer.GatewayRepeatCount)
-        .Add(layer.GatewayRecycleCount)
-        .Own(NewAddressList(layer.GatewayList, copy))
-        .Own(NewAddress(layer.GatewayMac, copy))
-        .Add(layer.Ttl)
-        .Add(layer.Tos)
-        .Done();
-}
-
-Rv_prenamed_struct* WriteEthIIInterface(Rv_prenamed_struct* s, const EthIIInterface_t& layer, bool copy) {
-    return LayerWriter(s, ETHII_NAMES, layer, copy)
-        .Own(NewAddress(layer.SourceMac, copy))
-        .Own(NewAddress(layer.SrcMacStep, copy))
-        .Own(NewAddressList(layer.SrcMacList, copy))
-        .Own(NewAddress(layer.SrcMacStepMask, copy))
-        .Add(layer.SrcMacRepeatCount)
-        .Done();
-}
-
-Rv_prenamed_struct* WriteVlanInterface(Rv_prenamed_struct* s, const VlanInterface_t& layer, bool copy) {
-    return LayerWriter(s, VLAN_NAMES, layer, copy)
-        .Add(layer.VlanId)
-        .Add(layer.IdStep)
-        .Own(NewNumberList(layer.IdList, copy))
-        .Add(layer.IdRepeatCount)
-        .Add(layer.Priority)
-        .Add(layer.Cfi)
-        .Add(layer.Tpid)
-        .Done();
-}
-
-Rv_prenamed_struct* WriteMplsInterface(Rv_prenamed_struct* s, const MplsInterface_t& layer, bool copy) {
-    return LayerWriter(s, MPLS_NAMES, layer, copy)
-        .Add(layer.Label)
-        .Add(layer.LabelResolveState)
-        .Add(layer.LabelStep)
-        .Own(NewNumberList(layer.LabelList, copy))
-        .Add(layer.LabelRepeatCount)
-        .Add(layer.ExperimentalBits)
-        .Add(layer.TTL)
-        .Add(layer.StackBit)
-        .Own(NewAddress(layer.DstMac, copy))
-        .Add(layer.BindCount)
-        .Done();
-}
-
-Rv_prenamed_struct* WritePppInterface(Rv_prenamed_struct* s, const PppInterface_t& layer, bool copy) {
-    return LayerWriter(s, PPP_NAMES, layer, copy).Add(layer.ProtocolId).Done();
-}
-
-Rv_prenamed_struct* WriteHdlcInterface(Rv_prenamed_struct* s, const HdlcInterface_t& layer, bool copy) {
-    return LayerWriter(s, HDLC_NAMES, layer, copy).Add(layer.ProtocolType).Done();
-}
-
-Rv_prenamed_struct* WritePppoeInterface(Rv_prenamed_struct* s, const PppoeInterface_t& layer, bool copy) {
-    return LayerWriter(s, PPPOE_NAMES, layer, copy)
-        .Add(layer.SessionId)
-        .Add(layer.SessionIdStep)
-        .Own(NewNumberList(layer.SessionIdList, copy))
-        .Add(layer.SessionIdRepeatCount)
-        .Own(NewAddress(layer.PeerMacAddr, copy))
-        .Own(NewAddressList(layer.PeerMacAddrList, copy))
-        .Done();
-}
-
-Rv_prenamed_struct* WriteGreInterface(Rv_prenamed_struct* s, const GreInterface_t& layer, bool copy) {
-    return LayerWriter(s, GRE_NAMES, layer, copy)
-        .Add(layer.ChecksumEnabled)
-        .Add(layer.InFlowKeyFieldEnabled)
-        .Add(layer.RxFlowKeyField)
-        .Add(layer.OutFlowKeyFieldEnabled)
-        .Add(layer.TxFlowKeyField)
-        .Add(layer.SeqNumEnabled)
-        .Own(NewAddress(layer.RemoteTunnelEndPointV4, copy))
-        .Own(NewAddress(layer.RemoteTunnelEndPointV6, copy))
-        .Done();
-}
-
-Rv_prenamed_struct* WriteWimaxInterface(Rv_prenamed_struct* s, const WimaxInterface_t& layer, bool copy) {
-    return LayerWriter(s, WIMAX_NAMES, layer, copy)
-        .Own(NewAddress(layer.SsMac, copy))
-        .Own(NewAddress(layer.SsMacStep, copy))
-        .Own(NewAddressList(layer.SsMacList, copy))
-        .Own(NewAddress(layer.SsMacStepMask, copy))
-        .Add(layer.SsMacRepeatCount)
-        .Own(NewAddress(layer.TransceiverMac, copy))
-        .Add(layer.SecondMgmtCid)
-        .Done();
-}
-
-Rv_prenamed_struct* WriteL2tpv2Interface(Rv_prenamed_struct* s, const L2tpv2Interface_t& layer, bool copy) {
-    return LayerWriter(s, L2TPV2_NAMES, layer, copy)
-        .Own(NewAddress(layer.RemoteIpv4Addr, copy))
-        .Own(NewAddress(layer.RemoteIpv4AddrStep, copy))
-        .Own(NewAddress(layer.RemoteIpv4AddrStepMask, copy))
-        .Add(layer.RemoteIpv4AddrRepeatCount)
-        .Own(NewAddressList(layer.RemoteIpv4AddrList, copy))
-        .Add(layer.LocalTunnelId)
-        .Add(layer.LocalTunnelIdStep)
-        .Add(layer.LocalTunnelIdRepeatCount)
-        .Own(NewNumberList(layer.LocalTunnelIdList, copy))
-        .Add(layer.LocalSessionId)
-        .Add(layer.LocalSessionIdStep)
-        .Add(layer.LocalSessionIdRepeatCount)
-        .Own(NewNumberList(layer.LocalSessionIdList, copy))
-        .Own(NewNumberList(layer.RemoteTunnelIdList, copy))
-        .Own(NewNumberList(layer.RemoteSessionIdList, copy))
-        .Add(layer.UdpChecksumEnabled)
-        .Add(layer.UdpSrcPort)
-        .Add(layer.UdpSrcPortStep)
-        .Add(layer.UdpSrcPortRepeatCount)
-        .Own(NewNumberList(layer.UdpSrcPortList, copy))
-        .Own(NewNumberList(layer.UdpDstPortList, copy))
-        .Add(layer.UseSeq)
-        .Add(layer.UseLength)
-        .Add(layer.UseOffset)
-        .Add(layer.UsePriority)
-        .Done();
-}
-
-Rv_prenamed_struct* WriteItagInterface(Rv_prenamed_struct* s, const ItagInterface_t& layer, bool copy) {
-    return LayerWriter(s, ITAG_NAMES, layer, copy)
-        .Add(layer.Isid)
-        .Add(layer.IsidStep)
-        .Own(NewNumberList(layer.IsidList, copy))
-        .Add(layer.IsidRepeatCount)
-        .Add(layer.Priority)
-        .Add(layer.DropEligible)
-        .Add(layer.NoCustomerAddresses)
-        .Add(layer.ReservedBits1)
-        .Add(layer.ReservedBits2)
-        .Own(NewAddress(layer.BackboneDstMac, copy))
-        .Done();
-}
-
-Rv_prenamed_struct* WriteNetworkInterface(Rv_prenamed_struct* s, const NetworkInterface_t& head, bool copy) {
-    return StructWriter(s, HEAD_NAMES)
-        .Own(NewStruct(head.EmulatedIf, WriteEmulatedIf, copy))
-        .Add(head.IfCountPerLowerIf)
-        .Add(head.IfRecycleCount)
-        .Add(head.TotalCount)
-        .Add(head.BllHandle)
-        .Add(head.AffiliatedInterface)
-        .Done();
-}
-
-Rv_prenamed_struct* WriteEmulatedIf(Rv_prenamed_struct* s, const EmulatedIf_t& value, bool copy) {
-    return StructWriter(s, EMULATED_IF_NAMES)
-        .Own(NewStruct(value.NetworkEndpoint, WriteNetworkEndpoint, copy))
-        .Add(value.IsRange)
-        .Add(value.IsDirectlyConnected)
-        .Done();
+    return WriteStruct(s, stack, copy);
 }

@@ -1,6 +1,7 @@
 // Writing and reading the two largest learning_1 requests, StartLearning and ConfigInterfaces, for a
 // port with 10k interfaces: the plug-in's writer with the encoding done at send time, and the decoding
-// with the chassis's reader. Reported as bytes of encoded message per second.
+// with the chassis's reader of decoded values or its streaming reader of the bytes. Reported as interfaces and bytes of
+// encoded message per second, with the encoded bytes per interface.
 #include "il/Learning1Messages.h"
 
 #include <ilwire/LearningRequestReader.h>
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -26,14 +28,17 @@ std::vector<learning_1_bll::IfListEntry_t> Entries() {
     return entries;
 }
 
-// IPv4 over VLAN over Ethernet, as an emulated device's interface usually is.
-InterfaceStackList Stacks() {
+// IPv4 over Ethernet, and over a VLAN, as an emulated device's interface usually is.
+InterfaceStackList Stacks(bool vlan) {
     IFSETUP_1_bll::NetworkInterfaceStack_t stack;
-    stack.ifDescriptors = {{IFSETUP_1_bll::IFTYPE_IPV4, 0}, {IFSETUP_1_bll::IFTYPE_VLAN, 0}, {IFSETUP_1_bll::IFTYPE_ETHII, 0}};
+    stack.ifDescriptors = {{IFSETUP_1_bll::IFTYPE_IPV4, 0}, {IFSETUP_1_bll::IFTYPE_ETHII, 0}};
     stack.Ipv4InterfaceList.resize(1);
-    stack.VlanInterfaceList.resize(1);
-    stack.VlanInterfaceList[0].IdList = {100};
     stack.EthIIInterfaceList.resize(1);
+    if (vlan) {
+        stack.ifDescriptors.insert(stack.ifDescriptors.begin() + 1, {IFSETUP_1_bll::IFTYPE_VLAN, 0});
+        stack.VlanInterfaceList.resize(1);
+        stack.VlanInterfaceList[0].IdList = {100};
+    }
     return InterfaceStackList(kInterfaces, stack);
 }
 
@@ -46,11 +51,18 @@ wynrpc::Message StartLearning() {
     return m;
 }
 
+template <bool Vlan>
 wynrpc::Message ConfigInterfaces() {
-    static const InterfaceStackList stacks = Stacks();
+    static const InterfaceStackList stacks = Stacks(Vlan);
     wynrpc::Message m;
     BuildLearningConfigInterfacesRequest(m, stacks, true);
     return m;
+}
+
+void Count(benchmark::State& state, std::size_t bytes) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kInterfaces));
+    state.counters["bytes_per_interface"] = static_cast<double>(bytes) / kInterfaces;
 }
 
 template <wynrpc::Message (*Write)()>
@@ -61,28 +73,43 @@ void BM_Write(benchmark::State& state) {
         bytes = encoded.size();
         benchmark::DoNotOptimize(encoded.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    state.counters["interfaces"] = kInterfaces;
+    Count(state, bytes);
+}
+
+// Decoding into values, then the chassis's reader of values.
+template <auto ReadValues>
+auto DecodeRead(std::span<const std::uint8_t> bytes) {
+    return ReadValues(wynrpc::Decode(bytes));
 }
 
 template <wynrpc::Message (*Write)(), auto Read>
 void BM_Read(benchmark::State& state) {
     const std::vector<std::uint8_t> encoded = wynrpc::Encode(Write());
     for (auto _ : state) {
-        auto request = Read(wynrpc::Decode(encoded));
+        auto request = Read(encoded);
         benchmark::DoNotOptimize(request);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * encoded.size()));
-    state.counters["interfaces"] = kInterfaces;
+    Count(state, encoded.size());
 }
 
+using ReadStacks = std::vector<chassis::il::wire::InterfaceStack> (*)(const wynrpc::Message&);
+using StreamStacks = std::vector<chassis::il::wire::InterfaceStack> (*)(std::span<const std::uint8_t>);
+constexpr ReadStacks kReadStacks = chassis::il::wire::ReadConfigInterfacesRequest;
+constexpr StreamStacks kStreamStacks = chassis::il::wire::ReadConfigInterfacesRequest;
+
 BENCHMARK(BM_Write<StartLearning>)->Name("StartLearning/write_encode")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read<StartLearning, chassis::il::wire::ReadStartLearningRequest>)
+BENCHMARK(BM_Read<StartLearning, DecodeRead<chassis::il::wire::ReadStartLearningRequest>>)
     ->Name("StartLearning/decode_read")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write<ConfigInterfaces>)->Name("ConfigInterfaces/write_encode")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read<ConfigInterfaces, chassis::il::wire::ReadConfigInterfacesRequest>)
+BENCHMARK(BM_Write<ConfigInterfaces<true>>)->Name("ConfigInterfaces/write_encode")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read<ConfigInterfaces<true>, DecodeRead<kReadStacks>>)
     ->Name("ConfigInterfaces/decode_read")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read<ConfigInterfaces<true>, kStreamStacks>)
+    ->Name("ConfigInterfaces/stream_read")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write<ConfigInterfaces<false>>)
+    ->Name("ConfigInterfaces/ipv4_over_ethernet/write_encode")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,13 +17,15 @@ Rv_prenamed_struct::Rv_prenamed_struct() : m_names(EMPTY_TABLE) {}
 Rv_prenamed_struct::Rv_prenamed_struct(const char* const* names) : m_names(EMPTY_TABLE) { install(names); }
 
 Rv_prenamed_struct::Rv_prenamed_struct(const Rv_prenamed_struct& other)
-    : Rv_struct(other), m_names(other.m_names), m_nameCount(other.m_nameCount) {
-    if (!other.m_ownedTable.empty()) {
-        m_ownedNames = other.m_ownedNames;
-        for (const std::string& name : m_ownedNames) m_ownedTable.push_back(name.c_str());
-        m_ownedTable.push_back(nullptr);
-        m_names = m_ownedTable.data();
-    }
+    : Rv_struct(other), m_names(other.m_names), m_nameCount(other.m_nameCount), m_owned(other.m_owned) {}
+
+std::shared_ptr<const Rv_prenamed_struct::Owned_names> Rv_prenamed_struct::own_names(std::vector<std::string> names) {
+    auto owned = std::make_shared<Owned_names>();
+    owned->names = std::move(names);
+    owned->table.reserve(owned->names.size() + 1);
+    for (const std::string& name : owned->names) owned->table.push_back(name.c_str());
+    owned->table.push_back(nullptr);
+    return owned;
 }
 
 std::unique_ptr<Rv_value> Rv_prenamed_struct::clone() const {
@@ -47,23 +49,20 @@ void Rv_prenamed_struct::clear(const char* const* names) {
     if (names != m_names) install(names);
 }
 
-void Rv_prenamed_struct::clear(std::vector<std::string> names) {
+void Rv_prenamed_struct::clear(std::vector<std::string> names) { clear(own_names(std::move(names))); }
+
+void Rv_prenamed_struct::clear(std::shared_ptr<const Owned_names> names) {
     Rv_struct::clear();
-    m_ownedNames = std::move(names);
-    m_ownedTable.clear();
-    m_ownedTable.reserve(m_ownedNames.size() + 1);
-    for (const std::string& name : m_ownedNames) m_ownedTable.push_back(name.c_str());
-    m_ownedTable.push_back(nullptr);
-    m_names = m_ownedTable.data();
-    m_nameCount = static_cast<int>(m_ownedNames.size());
+    m_owned = std::move(names);
+    m_names = m_owned->table.data();
+    m_nameCount = static_cast<int>(m_owned->names.size());
 }
 
 void Rv_prenamed_struct::install(const char* const* names) {
     m_names = names != nullptr ? names : EMPTY_TABLE;
     m_nameCount = 0;
     while (m_names[m_nameCount] != nullptr) ++m_nameCount;
-    m_ownedNames.clear();
-    m_ownedTable.clear();
+    m_owned.reset();
 }
 
 const char* Rv_prenamed_struct::get_name(int index) const {

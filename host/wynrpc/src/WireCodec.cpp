@@ -13,50 +13,64 @@
 #include <wynrpc/Rv_struct.h>
 #include <wynrpc/Rv_visitor.h>
 
+#include <algorithm>
 #include <bit>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <type_traits>
+#include <unordered_map>
 
 #include "Rv_struct_access.h"
+#include "WireInput.h"
 
 namespace wynrpc {
 
 namespace {
 
+using namespace detail;
 using zel::common::append_be;
-using zel::common::read_be;
 
-constexpr std::uint8_t MAGIC[4] = {'W', 'Y', 'N', 'R'};
+void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<std::uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<std::uint8_t>(value));
+}
 
-// Smallest encodings, which bound every count by the bytes that remain.
-constexpr std::size_t MIN_VALUE_SIZE = 2;                    // kind and a one-byte payload
-constexpr std::size_t MIN_MEMBER_SIZE = 4 + MIN_VALUE_SIZE;  // name length and a value
-constexpr std::size_t MIN_NAME_SIZE = 4;                     // name length
-constexpr std::size_t MIN_GROUP_SIZE = 4 + 1 + 4;            // group number, struct kind, member count
+// One number in its wire form: bytes as they are, wider numbers as varints.
+template <typename T>
+void AppendNumber(std::vector<std::uint8_t>& out, T value) {
+    if constexpr (sizeof(T) == 1) {
+        out.push_back(static_cast<std::uint8_t>(value));
+    } else if constexpr (std::is_signed_v<T>) {
+        AppendVarint(out, Zigzag(value));
+    } else {
+        AppendVarint(out, value);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------------
-// Encoding: a visitor that writes each value as the walk hands it over.
+// Encoding: a visitor that writes the body as the walk hands it over, collecting the names and tables
+// that go out before it.
 
 class Encoder final : public Rv_visitor {
 public:
-    explicit Encoder(std::vector<std::uint8_t>& out) : m_out(out) {}
-
-    void Body(const Message& message) {
-        const Rv_header& header = message.get_header();
-        append_be(m_out, header.get_seq_no());
-        append_be(m_out, static_cast<std::uint8_t>(header.get_discard_eligible()));
-        append_be(m_out, message.get_msg_type());
-        Text(message.get_request_name());
-        append_be(m_out, message.get_fault_code());
-        Text(message.get_fault_string());
-        const std::vector<std::int32_t> groups = message.get_groups();
-        Count(groups.size(), "group");
-        for (std::int32_t group : groups) {
-            append_be(m_out, group);
-            Walk(message.get_group(group));
+    std::vector<std::uint8_t> Encode(const Message& message) {
+        Body(message);
+        std::vector<std::uint8_t> out(std::begin(MAGIC), std::end(MAGIC));
+        out.push_back(WIRE_VERSION);
+        AppendVarint(out, m_names.size());
+        for (std::string_view name : m_names) AppendText(out, name);
+        AppendVarint(out, m_tables.size());
+        for (const std::vector<std::uint32_t>* table : m_tables) {
+            AppendVarint(out, table->size());
+            for (std::uint32_t name : *table) AppendVarint(out, name);
         }
+        out.insert(out.end(), m_out.begin(), m_out.end());
+        return out;
     }
 
     bool visit_int8(std::int8_t v) override { return Scalar(RVV_INT8, v); }
@@ -67,7 +81,11 @@ public:
     bool visit_uint32(std::uint32_t v) override { return Scalar(RVV_UINT32, v); }
     bool visit_int64(std::int64_t v) override { return Scalar(RVV_INT64, v); }
     bool visit_uint64(std::uint64_t v) override { return Scalar(RVV_UINT64, v); }
-    bool visit_double(double v) override { return Scalar(RVV_DOUBLE, std::bit_cast<std::uint64_t>(v)); }
+    bool visit_double(double v) override {
+        Value(RVV_DOUBLE);
+        append_be(m_out, std::bit_cast<std::uint64_t>(v));
+        return true;
+    }
     bool visit_bool(bool v) override { return Scalar(RVV_BOOL, static_cast<std::uint8_t>(v)); }
 
     bool visit_string(const std::string& text) override {
@@ -102,11 +120,16 @@ public:
         return true;
     }
 
-    bool begin_array(const Rv_array& /*array*/, int count) override {
+    bool begin_array(const Rv_array& array, int count) override {
         Value(RVV_ARRAY);
         if (count < 0) throw Rv_exception("array walk: negative count " + std::to_string(count));
         Count(static_cast<std::size_t>(count), "array");
         Open(count, "array");
+        if (count > 0) {
+            const std::int32_t kind = SharedKind(array, count);
+            m_out.push_back(kind < 0 ? WIRE_MIXED_ARRAY : static_cast<std::uint8_t>(kind));
+            m_frames.back().elementKind = kind;
+        }
         return true;
     }
     bool end_array(const Rv_array& /*array*/) override {
@@ -117,18 +140,14 @@ public:
     bool begin_struct(const Rv_struct& s) override {
         const RVV kind = s.get_value_type();
         Value(kind);
-        if (kind == RVV_PRENAMED_STRUCT) {
-            const auto& prenamed = static_cast<const Rv_prenamed_struct&>(s);
-            Count(static_cast<std::size_t>(prenamed.get_name_count()), "name table");
-            for (int i = 0; i < prenamed.get_name_count(); ++i) Text(prenamed.get_name(i));
-        }
+        if (kind == RVV_PRENAMED_STRUCT) AppendVarint(m_out, Table(static_cast<const Rv_prenamed_struct&>(s)));
         Count(static_cast<std::size_t>(s.get_member_count()), "struct");
         Open(s.get_member_count(), "struct");
         m_frames.back().names = kind != RVV_PRENAMED_STRUCT;
         return true;
     }
     bool visit_member_name(const Rv_struct& /*s*/, int /*index*/, const std::string& name) override {
-        if (m_frames.back().names) Text(name);
+        if (m_frames.back().names) AppendVarint(m_out, Name(name));
         return true;
     }
     bool end_struct(const Rv_struct& /*s*/) override {
@@ -141,23 +160,79 @@ private:
         int expected;
         int seen = 0;
         bool names = false;
+        // The kind every element of an array shares, whose elements then go out without it; -1 else.
+        std::int32_t elementKind = -1;
     };
+
+    void Body(const Message& message) {
+        const Rv_header& header = message.get_header();
+        append_be(m_out, header.get_seq_no());
+        append_be(m_out, static_cast<std::uint8_t>(header.get_discard_eligible()));
+        AppendNumber(m_out, message.get_msg_type());
+        Text(message.get_request_name());
+        AppendNumber(m_out, message.get_fault_code());
+        Text(message.get_fault_string());
+        const std::vector<std::int32_t> groups = message.get_groups();
+        Count(groups.size(), "group");
+        for (std::int32_t group : groups) {
+            AppendNumber(m_out, group);
+            Walk(message.get_group(group));
+        }
+    }
+
+    static std::int32_t SharedKind(const Rv_array& array, int count) {
+        const RVV first = array.get_member_value_type(0);
+        for (int i = 1; i < count; ++i) {
+            if (array.get_member_value_type(i) != first) return -1;
+        }
+        return first;
+    }
+
+    std::uint32_t Name(std::string_view name) {
+        const auto [it, added] = m_nameIndex.try_emplace(name, static_cast<std::uint32_t>(m_names.size()));
+        if (added) m_names.push_back(name);
+        return it->second;
+    }
+
+    // The index of the struct's name table, known by its address and else by its names.
+    std::uint32_t Table(const Rv_prenamed_struct& s) {
+        const auto known = m_tableByAddress.find(s.get_name_table());
+        if (known != m_tableByAddress.end()) return known->second;
+        std::vector<std::uint32_t> names;
+        names.reserve(static_cast<std::size_t>(s.get_name_count()));
+        for (int i = 0; i < s.get_name_count(); ++i) names.push_back(Name(s.get_name(i)));
+        const auto [it, added] =
+            m_tableByNames.try_emplace(std::move(names), static_cast<std::uint32_t>(m_tables.size()));
+        if (added) m_tables.push_back(&it->first);
+        m_tableByAddress.emplace(s.get_name_table(), it->second);
+        return it->second;
+    }
 
     void Walk(const Rv_value& value) {
         if (!value.accept(*this))
             throw Rv_exception("the walk of a " + std::string(rvv_name(value.get_value_type())) + " stopped");
     }
 
-    // Every value counts as one element of the container it is in.
+    // Every value counts as one element of the container it is in; an array of one kind leaves it out.
     void Value(std::int32_t kind) {
-        if (!m_frames.empty()) ++m_frames.back().seen;
-        append_be(m_out, static_cast<std::uint8_t>(kind));
+        if (!m_frames.empty()) {
+            Frame& frame = m_frames.back();
+            ++frame.seen;
+            if (frame.elementKind >= 0) {
+                if (kind != frame.elementKind) {
+                    throw Rv_exception(std::string("array walk gave a ") + rvv_name(kind) + " among its " +
+                                       rvv_name(frame.elementKind) + " elements");
+                }
+                return;
+            }
+        }
+        m_out.push_back(static_cast<std::uint8_t>(kind));
     }
 
     template <typename T>
     bool Scalar(std::int32_t kind, T value) {
         Value(kind);
-        append_be(m_out, value);
+        AppendNumber(m_out, value);
         return true;
     }
 
@@ -182,7 +257,12 @@ private:
         if (count > std::numeric_limits<std::uint32_t>::max()) {
             throw Rv_wire_error(std::string(what) + " too long for the wire", m_out.size());
         }
-        append_be(m_out, static_cast<std::uint32_t>(count));
+        AppendVarint(m_out, count);
+    }
+
+    static void AppendText(std::vector<std::uint8_t>& out, std::string_view text) {
+        AppendVarint(out, text.size());
+        out.insert(out.end(), text.begin(), text.end());
     }
 
     void Text(std::string_view text) {
@@ -195,105 +275,47 @@ private:
         m_out.insert(m_out.end(), bytes.begin(), bytes.end());
     }
 
-    std::vector<std::uint8_t>& m_out;
+    std::vector<std::uint8_t> m_out;
     // The open arrays, structs and nested messages.
     std::vector<Frame> m_frames;
+    // The names of the walked values, alive as long as the message.
+    std::vector<std::string_view> m_names;
+    std::unordered_map<std::string_view, std::uint32_t> m_nameIndex;
+    std::map<std::vector<std::uint32_t>, std::uint32_t> m_tableByNames;
+    std::unordered_map<const char* const*, std::uint32_t> m_tableByAddress;
+    std::vector<const std::vector<std::uint32_t>*> m_tables;
 };
 
 // ---------------------------------------------------------------------------------------------------
 // Decoding: every read checked against the bytes that remain.
-
-class Reader {
-public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-
-    std::size_t Offset() const noexcept { return m_pos; }
-    std::size_t Remaining() const noexcept { return m_bytes.size() - m_pos; }
-
-    void Need(std::size_t size, std::string_view what) const {
-        if (Remaining() < size) {
-            throw Rv_wire_error("truncated " + std::string(what) + ": needs " + std::to_string(size) + " bytes, " +
-                                    std::to_string(Remaining()) + " left",
-                                m_pos);
-        }
-    }
-
-    std::uint8_t Peek(std::string_view what) const {
-        Need(1, what);
-        return m_bytes[m_pos];
-    }
-
-    template <typename T>
-    T Read(std::string_view what) {
-        Need(sizeof(T), what);
-        const T value = read_be<T>(m_bytes.data() + m_pos);
-        m_pos += sizeof(T);
-        return value;
-    }
-
-    bool ReadBool(std::string_view what) {
-        const std::size_t at = m_pos;
-        const std::uint8_t byte = Read<std::uint8_t>(what);
-        if (byte > 1) throw Rv_wire_error(std::string(what) + " is " + std::to_string(byte) + ", not 0 or 1", at);
-        return byte == 1;
-    }
-
-    // A count of elements that take at least minSize bytes each.
-    std::uint32_t ReadCount(std::string_view what, std::size_t minSize) {
-        const std::size_t at = m_pos;
-        const std::uint32_t count = Read<std::uint32_t>(std::string(what) + " count");
-        if (count > Remaining() / minSize || count > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
-            throw Rv_wire_error(std::string(what) + " count " + std::to_string(count) + " is more than the " +
-                                    std::to_string(Remaining()) + " remaining bytes can hold",
-                                at);
-        }
-        return count;
-    }
-
-    std::span<const std::uint8_t> ReadBytes(std::string_view what) {
-        const std::uint32_t size = Read<std::uint32_t>(std::string(what) + " length");
-        Need(size, what);
-        const std::span<const std::uint8_t> bytes = m_bytes.subspan(m_pos, size);
-        m_pos += size;
-        return bytes;
-    }
-
-    std::string_view ReadText(std::string_view what) {
-        const std::span<const std::uint8_t> bytes = ReadBytes(what);
-        return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-    }
-
-private:
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos = 0;
-};
 
 class Decoder {
 public:
     explicit Decoder(std::span<const std::uint8_t> bytes) : m_in(bytes) {}
 
     Message Decode() {
-        m_in.Need(sizeof MAGIC + 1, "message start");
-        for (std::uint8_t expected : MAGIC) {
-            if (m_in.Read<std::uint8_t>("magic") != expected)
-                throw Rv_wire_error("not a wynrpc message (bad magic)", 0);
-        }
-        const std::uint8_t version = m_in.Read<std::uint8_t>("version");
-        if (version != WIRE_VERSION) {
-            throw Rv_wire_error("unsupported wire version " + std::to_string(version), sizeof MAGIC);
-        }
+        m_in.Start();
+        m_shared.resize(m_in.TableCount());
         Message message = Body(0);
-        if (m_in.Remaining() != 0) {
-            throw Rv_wire_error(std::to_string(m_in.Remaining()) + " trailing bytes after the message", m_in.Offset());
-        }
+        m_in.End();
         return message;
     }
 
 private:
+    // The table's names, shared by every struct decoded with it.
+    const std::shared_ptr<const Rv_prenamed_struct::Owned_names>& SharedNames(std::uint32_t table) {
+        if (m_shared[table] == nullptr) {
+            std::vector<std::string> names;
+            for (std::uint32_t name : m_in.TableNames(table)) names.emplace_back(m_in.Name(name));
+            m_shared[table] = Rv_prenamed_struct::own_names(std::move(names));
+        }
+        return m_shared[table];
+    }
+
     // A message whose container is at level depth (0 at the top): its groups are at depth + 1.
     Message Body(int depth) {
         Message message;
-        message.get_header().set_seq_no(m_in.Read<std::uint32_t>("header sequence number"));
+        message.get_header().set_seq_no(m_in.ReadFixed<std::uint32_t>("header sequence number"));
         message.get_header().set_discard_eligible(m_in.ReadBool("header discard-eligible flag"));
         const auto type = m_in.Read<std::int32_t>("message type");
         message.set_request_name(m_in.ReadText("request name"));
@@ -320,7 +342,7 @@ private:
                 throw Rv_wire_error(
                     "group " + std::to_string(group) + " holds kind " + rvv_name(kind) + ", not a struct", valueAt);
             }
-            m_in.Read<std::uint8_t>("group value kind");
+            m_in.ReadFixed<std::uint8_t>("group value kind");
             Enter(depth + 1, valueAt);
             StructMembers(message.get_or_add_group(group), depth + 1);
         }
@@ -333,35 +355,31 @@ private:
         }
     }
 
-    // One name of a prenamed struct's table, which holds C strings: a NUL would cut it short.
-    std::string TableName() {
-        const std::size_t at = m_in.Offset();
-        const std::string_view name = m_in.ReadText("table name");
-        if (name.find('\0') != std::string_view::npos) {
-            throw Rv_wire_error("table name holds a NUL byte", at);
-        }
-        return std::string(name);
-    }
-
     // The members of a plain struct at level depth.
     void StructMembers(Rv_struct& s, int depth) {
+        const std::size_t structAt = m_in.Offset();
         const std::uint32_t count = m_in.ReadCount("struct member", MIN_MEMBER_SIZE);
-        std::unordered_set<std::string_view> names;
+        std::vector<std::uint32_t> names;
         names.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::size_t at = m_in.Offset();
-            const std::string_view name = m_in.ReadText("member name");
-            if (!names.insert(name).second) {
-                throw Rv_wire_error("duplicate member name \"" + std::string(name) + "\"", at);
-            }
-            detail::Rv_struct_access::append(s, name, Value(depth + 1));
+            const std::uint32_t name = m_in.ReadName();
+            names.push_back(name);
+            Rv_struct_access::append(s, m_in.Name(name), Value(depth + 1));
+        }
+        std::sort(names.begin(), names.end());
+        const auto twice = std::adjacent_find(names.begin(), names.end());
+        if (twice != names.end()) {
+            throw Rv_wire_error("duplicate member name \"" + std::string(m_in.Name(*twice)) + "\"", structAt);
         }
     }
 
-    // One value; containers among them at level depth.
     std::unique_ptr<Rv_value> Value(int depth) {
         const std::size_t at = m_in.Offset();
-        const std::uint8_t kind = m_in.Read<std::uint8_t>("value kind");
+        return Payload(m_in.ReadFixed<std::uint8_t>("value kind"), depth, at);
+    }
+
+    // The value of kind kind that follows; containers among them at level depth.
+    std::unique_ptr<Rv_value> Payload(std::uint8_t kind, int depth, std::size_t at) {
         switch (kind) {
             case RVV_INT8: return std::make_unique<Rv_int8>(m_in.Read<std::int8_t>("int8 value"));
             case RVV_UINT8: return std::make_unique<Rv_uint8>(m_in.Read<std::uint8_t>("uint8 value"));
@@ -372,7 +390,8 @@ private:
             case RVV_INT64: return std::make_unique<Rv_int64>(m_in.Read<std::int64_t>("int64 value"));
             case RVV_UINT64: return std::make_unique<Rv_uint64>(m_in.Read<std::uint64_t>("uint64 value"));
             case RVV_DOUBLE:
-                return std::make_unique<Rv_double>(std::bit_cast<double>(m_in.Read<std::uint64_t>("double value")));
+                return std::make_unique<Rv_double>(
+                    std::bit_cast<double>(m_in.ReadFixed<std::uint64_t>("double value")));
             case RVV_BOOL: return std::make_unique<Rv_bool>(m_in.ReadBool("bool value"));
             case RVV_STRING: return std::make_unique<Rv_string>(m_in.ReadText("string"));
             case RVV_BINARY: {
@@ -385,42 +404,17 @@ private:
                 const std::span<const std::uint8_t> contents = m_in.ReadBytes("file contents");
                 return std::make_unique<Rv_file>(name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
             }
-            case RVV_ARRAY: {
-                Enter(depth, at);
-                const std::uint32_t count = m_in.ReadCount("array element", MIN_VALUE_SIZE);
-                auto array = std::make_unique<Rv_array>();
-                array->reserve(static_cast<int>(count));
-                for (std::uint32_t i = 0; i < count; ++i) array->add_member_and_own(Value(depth + 1).release());
-                return array;
-            }
+            case RVV_ARRAY: Enter(depth, at); return Array(depth);
             case RVV_STRUCT: {
                 Enter(depth, at);
                 auto s = std::make_unique<Rv_struct>();
                 StructMembers(*s, depth);
                 return s;
             }
-            case RVV_PRENAMED_STRUCT: {
-                Enter(depth, at);
-                const std::uint32_t nameCount = m_in.ReadCount("name table", MIN_NAME_SIZE);
-                std::vector<std::string> names;
-                names.reserve(nameCount);
-                for (std::uint32_t i = 0; i < nameCount; ++i) names.emplace_back(TableName());
-                const std::size_t countAt = m_in.Offset();
-                const std::uint32_t count = m_in.ReadCount("prenamed struct member", MIN_VALUE_SIZE);
-                if (count > nameCount) {
-                    throw Rv_wire_error("prenamed struct has " + std::to_string(count) + " members but " +
-                                            std::to_string(nameCount) + " names",
-                                        countAt);
-                }
-                auto s = std::make_unique<Rv_prenamed_struct>();
-                s->clear(std::move(names));
-                for (std::uint32_t i = 0; i < count; ++i)
-                    s->add_member_and_own(static_cast<int>(i), Value(depth + 1).release());
-                return s;
-            }
+            case RVV_PRENAMED_STRUCT: Enter(depth, at); return PrenamedStruct(depth);
             case RVV_HEADER: {
                 auto header = std::make_unique<Rv_header>();
-                header->set_seq_no(m_in.Read<std::uint32_t>("header sequence number"));
+                header->set_seq_no(m_in.ReadFixed<std::uint32_t>("header sequence number"));
                 header->set_discard_eligible(m_in.ReadBool("header discard-eligible flag"));
                 return header;
             }
@@ -432,18 +426,57 @@ private:
         }
     }
 
-    Reader m_in;
+    std::unique_ptr<Rv_value> Array(int depth) {
+        const std::uint32_t count = m_in.ReadCount("array element", MIN_PAYLOAD_SIZE);
+        auto array = std::make_unique<Rv_array>();
+        if (count == 0) return array;
+        array->reserve(static_cast<int>(count));
+        const std::size_t kindAt = m_in.Offset();
+        const std::uint8_t kind = m_in.ReadFixed<std::uint8_t>("array element kind");
+        if (kind == WIRE_MIXED_ARRAY) {
+            for (std::uint32_t i = 0; i < count; ++i) array->add_member_and_own(Value(depth + 1).release());
+            CheckMixed(*array, kindAt);
+        } else {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                array->add_member_and_own(Payload(kind, depth + 1, m_in.Offset()).release());
+            }
+        }
+        return array;
+    }
+
+    // An array marked mixed must be: one of a single kind has its own form.
+    static void CheckMixed(const Rv_array& array, std::size_t at) {
+        const RVV first = array.get_member_value_type(0);
+        for (int i = 1; i < array.get_member_count(); ++i) {
+            if (array.get_member_value_type(i) != first) return;
+        }
+        throw Rv_wire_error(std::string("array marked mixed holds only ") + rvv_name(first) + " elements", at);
+    }
+
+    std::unique_ptr<Rv_value> PrenamedStruct(int depth) {
+        const std::uint32_t table = m_in.ReadTable();
+        const std::size_t names = m_in.TableNames(table).size();
+        const std::size_t countAt = m_in.Offset();
+        const std::uint32_t count = m_in.ReadCount("prenamed struct member", MIN_VALUE_SIZE);
+        if (count > names) {
+            throw Rv_wire_error(
+                "prenamed struct has " + std::to_string(count) + " members but " + std::to_string(names) + " names",
+                countAt);
+        }
+        auto s = std::make_unique<Rv_prenamed_struct>();
+        s->clear(SharedNames(table));
+        for (std::uint32_t i = 0; i < count; ++i)
+            s->add_member_and_own(static_cast<int>(i), Value(depth + 1).release());
+        return s;
+    }
+
+    WireInput m_in;
+    std::vector<std::shared_ptr<const Rv_prenamed_struct::Owned_names>> m_shared;
 };
 
 }  // namespace
 
-std::vector<std::uint8_t> Encode(const Message& message) {
-    std::vector<std::uint8_t> out(std::begin(MAGIC), std::end(MAGIC));
-    out.push_back(WIRE_VERSION);
-    Encoder encoder(out);
-    encoder.Body(message);
-    return out;
-}
+std::vector<std::uint8_t> Encode(const Message& message) { return Encoder().Encode(message); }
 
 Message Decode(std::span<const std::uint8_t> bytes) { return Decoder(bytes).Decode(); }
 

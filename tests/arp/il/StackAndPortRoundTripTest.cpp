@@ -13,10 +13,15 @@
 #include <ilwire/PortInterfaceWire.h>
 #include <ilwire/WireFormatError.h>
 
+#include <wynrpc/Rv_exception.h>
+#include <wynrpc/WireCodec.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <random>
+#include <span>
 #include <string>
 #include <tuple>
 
@@ -380,6 +385,80 @@ INSTANTIATE_TEST_SUITE_P(Requests, StackAndPortRequestTrip,
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_copied" : "_referenced");
                          });
+
+// The ConfigInterfaces requests read straight from their bytes, as the chassis's streaming reader does.
+struct StreamCase {
+    const char* name;
+    void (*write)(wynrpc::Message&, const InterfaceStackList&, bool copy);
+    std::vector<wire::InterfaceStack> (*read)(std::span<const std::uint8_t>);
+    std::vector<wire::InterfaceStack> (*readDecoded)(const wynrpc::Message&);
+};
+
+const StreamCase kStreamRequests[] = {
+    {"learning_ConfigInterfaces", BuildLearningConfigInterfacesRequest, wire::ReadConfigInterfacesRequest,
+     wire::ReadConfigInterfacesRequest},
+    {"PortInterface_ConfigInterfaces", BuildPortInterfaceConfigInterfacesRequest,
+     wire::ReadPortInterfaceConfigInterfacesRequest, wire::ReadPortInterfaceConfigInterfacesRequest},
+};
+
+class StackStreamTrip : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(StackStreamTrip, ChassisStreamReadsEveryMember) {
+    for (bool copy : {true, false}) {
+        SCOPED_TRACE(copy);
+        wynrpc::Message request;
+        GetParam().write(request, kStacks, copy);
+        ExpectStacks(GetParam().read(wynrpc::Encode(request)));
+    }
+}
+
+// Damaged bytes: the streaming reader refuses exactly what decoding and reading the values refuses, and
+// reads the same stacks from what both take.
+TEST_P(StackStreamTrip, RefusesWhatTheReaderOfDecodedValuesRefuses) {
+    wynrpc::Message request;
+    GetParam().write(request, kStacks, true);
+    const std::vector<std::uint8_t> valid = wynrpc::Encode(request);
+    std::mt19937 random(7);
+    for (int n = 0; n < 2000; ++n) {
+        std::vector<std::uint8_t> bytes = valid;
+        bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+        SCOPED_TRACE(n);
+        std::vector<wire::InterfaceStack> streamed;
+        std::vector<wire::InterfaceStack> decoded;
+        bool streamRefused = false;
+        bool decodedRefused = false;
+        try {
+            streamed = GetParam().read(bytes);
+        } catch (const wynrpc::Rv_exception&) {
+            streamRefused = true;
+        }
+        try {
+            decoded = GetParam().readDecoded(wynrpc::Decode(bytes));
+        } catch (const wynrpc::Rv_exception&) {
+            decodedRefused = true;
+        }
+        ASSERT_EQ(streamRefused, decodedRefused);
+        ASSERT_EQ(streamed.size(), decoded.size());
+        for (std::size_t i = 0; i < streamed.size(); ++i) {
+            ASSERT_EQ(streamed[i].layers.size(), decoded[i].layers.size());
+            ASSERT_EQ(streamed[i].ipv4.size(), decoded[i].ipv4.size());
+            ASSERT_EQ(streamed[i].l2tpv2.size(), decoded[i].l2tpv2.size());
+        }
+    }
+}
+
+TEST_P(StackStreamTrip, EveryPrefixOfTheBytesIsRefused) {
+    wynrpc::Message request;
+    GetParam().write(request, kStacks, true);
+    const std::vector<std::uint8_t> bytes = wynrpc::Encode(request);
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_THROW(GetParam().read(std::span(bytes.data(), size)), wynrpc::Rv_wire_error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, StackStreamTrip, ::testing::ValuesIn(kStreamRequests),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StackAndPortRequest, DeleteInterfacesOfTheTwoModulesDifferOnlyInTheName) {
     wynrpc::Message learning, port;

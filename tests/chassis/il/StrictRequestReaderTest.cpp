@@ -10,6 +10,7 @@
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/Rv_prenamed_struct.h>
+#include <wynrpc/Rv_scalar.h>
 #include <wynrpc/WireCodec.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,17 +97,22 @@ struct StrictCase {
 
 class StrictRequestReader : public ::testing::TestWithParam<StrictCase> {};
 
-TEST_P(StrictRequestReader, RefusesWithATypedError) {
-    const Message decoded = wynrpc::Decode(wynrpc::Encode(GetParam().make()));
+// read() refuses with WireFormatError holding what, or with another wynrpc exception when what is empty.
+void ExpectTypedRefusal(const std::function<void()>& read, const std::string& what) {
     try {
-        GetParam().read(decoded);
+        read();
         FAIL() << "accepted";
     } catch (const wire::WireFormatError& e) {
-        EXPECT_NE(std::string(GetParam().what), "") << e.what();
-        EXPECT_NE(std::string(e.what()).find(GetParam().what), std::string::npos) << e.what();
+        EXPECT_NE(what, "") << e.what();
+        EXPECT_NE(std::string(e.what()).find(what), std::string::npos) << e.what();
     } catch (const wynrpc::Rv_exception& e) {
-        EXPECT_EQ(std::string(GetParam().what), "") << e.what();
+        EXPECT_EQ(what, "") << e.what();
     }
+}
+
+TEST_P(StrictRequestReader, RefusesWithATypedError) {
+    const Message decoded = wynrpc::Decode(wynrpc::Encode(GetParam().make()));
+    ExpectTypedRefusal([&decoded] { GetParam().read(decoded); }, GetParam().what);
 }
 
 const StrictCase kCases[] = {
@@ -226,6 +233,96 @@ const StrictCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Requests, StrictRequestReader, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The ConfigInterfaces readers of the wire bytes refuse as the readers of decoded values do, and the kind
+// of a member with WireFormatError as well.
+struct StreamCase {
+    const char* name;
+    std::function<Message()> make;
+    // Empty: a wynrpc exception other than WireFormatError is expected.
+    const char* what;
+};
+
+class StrictStreamReader : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(StrictStreamReader, RefusesWithATypedError) {
+    const std::vector<std::uint8_t> bytes = wynrpc::Encode(GetParam().make());
+    ExpectTypedRefusal([&bytes] { wire::ReadConfigInterfacesRequest(bytes); }, GetParam().what);
+}
+
+const char* const STACK_NAMES[] = {"ifDescriptors",      "Ipv6InterfaceList",  "Ipv4InterfaceList",
+                                   "EthIIInterfaceList", "VlanInterfaceList",  "MplsInterfaceList",
+                                   "PppInterfaceList",   "PppoeInterfaceList", "GreInterfaceList",
+                                   "HdlcInterfaceList",  "WimaxInterfaceList", "L2tpv2InterfaceList",
+                                   "ItagInterfaceList",  nullptr};
+
+// A ConfigInterfaces request of one stack of empty lists but the first members lists, whose descriptor
+// list holds descriptor.
+Message OneStack(wynrpc::Rv_struct* stack, int lists, wynrpc::Rv_value* descriptor) {
+    auto descriptors = std::make_unique<wynrpc::Rv_array>();
+    if (descriptor != nullptr) descriptors->add_member_and_own(descriptor);
+    auto* prenamed = dynamic_cast<wynrpc::Rv_prenamed_struct*>(stack);
+    for (int i = 0; i < lists; ++i) {
+        wynrpc::Rv_value* list = i == 0 ? descriptors.release() : new wynrpc::Rv_array;
+        if (prenamed != nullptr) prenamed->add_member_and_own(i, list);
+        else stack->add_member_and_own(STACK_NAMES[i], list);
+    }
+    auto stacks = std::make_unique<wynrpc::Rv_array>();
+    stacks->add_member_and_own(stack);
+    Message m = Request("learning_1.ConfigInterfaces");
+    m.add_member_and_own(1, "ifStackList", stacks.release());
+    return m;
+}
+
+wynrpc::Rv_value* DescriptorWithIndexOf(wynrpc::Rv_value* index) {
+    static const char* const names[] = {"ifType", "indexInList", nullptr};
+    auto descriptor = std::make_unique<wynrpc::Rv_prenamed_struct>(names);
+    descriptor->add_member(0, "IPv4");
+    descriptor->add_member_and_own(1, index);
+    return descriptor.release();
+}
+
+// A ConfigInterfaces request of no stack, and a flag "copy" in group.
+Message NoStacksAndAFlagIn(std::int32_t group) {
+    Message m = Request("learning_1.ConfigInterfaces");
+    m.add_member_and_own(1, "ifStackList", new wynrpc::Rv_array);
+    m.add_member(group, "copy", true);
+    return m;
+}
+
+const StreamCase kStreamCases[] = {
+    {"layer_beyond_its_list", [] { return ConfigInterfacesWithDescriptor("IPv4"); },
+     "layer IPv4 index 0 beyond its list"},
+    {"unknown_layer_type", [] { return ConfigInterfacesWithDescriptor("TOKENRING"); }, ""},
+    {"another_request", [] { return Request("PortInterface_1.ConfigInterfaces"); },
+     "expected request \"learning_1.ConfigInterfaces\""},
+    {"no_member_group", [] { return Request("learning_1.ConfigInterfaces"); }, "no member group 1 first"},
+    {"stack_list_renamed",
+     [] {
+         Message m = Request("learning_1.ConfigInterfaces");
+         m.add_member_and_own(1, "stacks", new wynrpc::Rv_array);
+         return m;
+     },
+     "member \"stacks\" at position 0 where \"ifStackList\" belongs"},
+    {"member_left_over", [] { return NoStacksAndAFlagIn(1); }, "unexpected member \"copy\" at position 1"},
+    {"a_second_group", [] { return NoStacksAndAFlagIn(2); }, ""},
+    {"stack_as_a_plain_struct", [] { return OneStack(new wynrpc::Rv_struct, 13, nullptr); },
+     "NetworkInterfaceStack: a struct where a prenamed struct belongs"},
+    {"stack_missing_its_last_list", [] { return OneStack(new wynrpc::Rv_prenamed_struct(STACK_NAMES), 12, nullptr); },
+     "NetworkInterfaceStack: member \"ItagInterfaceList\" missing at position 12"},
+    {"descriptor_index_as_u16",
+     [] {
+         return OneStack(new wynrpc::Rv_prenamed_struct(STACK_NAMES), 13,
+                         DescriptorWithIndexOf(new wynrpc::Rv_uint16(0)));
+     },
+     "IfDescriptor.indexInList: a uint16 where a uint32 belongs"},
+    {"descriptor_as_a_number",
+     [] { return OneStack(new wynrpc::Rv_prenamed_struct(STACK_NAMES), 13, new wynrpc::Rv_uint32(0)); },
+     "IfDescriptor: a uint32 where a prenamed struct belongs"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, StrictStreamReader, ::testing::ValuesIn(kStreamCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StrictRequestReaderAccepts, AFourByteIpv4Target) {

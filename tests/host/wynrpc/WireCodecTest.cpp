@@ -12,36 +12,18 @@
 #include <vector>
 
 #include "U32BackedArray.h"
+#include "MalformedWire.h"
+#include "WireWriter.h"
 
 using namespace wynrpc;
-using zel::common::append_be;
-using Bytes = std::vector<std::uint8_t>;
+using wynrpc_test::Bytes;
+using wynrpc_test::Writer;
 
 namespace {
 
 const char* const STACK_NAMES[] = {"ifDescriptors", "Ipv4InterfaceList", "EthIIInterfaceList", nullptr};
 const char* const DESCRIPTOR_NAMES[] = {"ifType", "indexInList", nullptr};
 const char* const EMPTY_NAMES[] = {nullptr};
-
-// Builds bytes field by field, as the tests' expectations.
-struct Writer {
-    Bytes out;
-    Writer& u8(std::uint8_t v) { return append_be(out, v), *this; }
-    Writer& u32(std::uint32_t v) { return append_be(out, v), *this; }
-    Writer& i32(std::int32_t v) { return append_be(out, v), *this; }
-    Writer& str(std::string_view s) {
-        u32(static_cast<std::uint32_t>(s.size()));
-        out.insert(out.end(), s.begin(), s.end());
-        return *this;
-    }
-    // Magic, version, header (0, false), type 0, the request name, no fault.
-    Writer& magic() { return u8('W').u8('Y').u8('N').u8('R').u8(1); }
-    Writer& start(std::string_view name = "m.r") { return magic().u32(0).u8(0).i32(0).str(name).i32(0).str(""); }
-    // A message whose group 1 holds members members, the first one named name; its value follows.
-    Writer& member(std::string_view name, std::uint32_t members = 1) {
-        return start().u32(1).i32(1).u8(RVV_STRUCT).u32(members).str(name);
-    }
-};
 
 // A message with every kind of value, nested.
 Message RichMessage() {
@@ -139,18 +121,24 @@ TEST(WireCodecTest, SmallMessageHasTheDocumentedLayout) {
     Message msg;
     msg.set_request_name("m.r");
     msg.add_member(1, "a", std::uint8_t{5});
+    msg.add_member(1, "b", std::uint32_t{300});
+    msg.add_member(1, "c", std::int16_t{-2});
     const Bytes expected = Writer()
-                               .start()
-                               .u32(1)                 // groups
-                               .i32(1)                 // group 1
-                               .u8(RVV_STRUCT).u32(1)  // its struct, one member
-                               .str("a").u8(RVV_UINT8).u8(5)
+                               .names({"a", "b", "c"})
+                               .tables({})
+                               .body()
+                               .uv(1)                 // groups
+                               .sv(1)                 // group 1
+                               .u8(RVV_STRUCT).uv(3)  // its struct, three members
+                               .uv(0).u8(RVV_UINT8).u8(5)
+                               .uv(1).u8(RVV_UINT32).u8(0xAC).u8(0x02)
+                               .uv(2).u8(RVV_INT16).u8(3)
                                .out;
     EXPECT_EQ(Encode(msg), expected);
     EXPECT_EQ(Decode(expected), msg);
 }
 
-TEST(WireCodecTest, PrenamedStructGoesOutAsItsTableThenItsValuesInTableOrder) {
+TEST(WireCodecTest, PrenamedStructGoesOutAsItsTableIndexThenItsValuesInTableOrder) {
     Message msg;
     msg.set_request_name("m.r");
     auto* d = new Rv_prenamed_struct(DESCRIPTOR_NAMES);
@@ -158,11 +146,13 @@ TEST(WireCodecTest, PrenamedStructGoesOutAsItsTableThenItsValuesInTableOrder) {
     d->add_member(1, std::uint32_t{2});
     msg.add_member_and_own(1, "d", d);
     const Bytes expected = Writer()
-                               .start()
-                               .u32(1).i32(1).u8(RVV_STRUCT).u32(1)
-                               .str("d").u8(RVV_PRENAMED_STRUCT)
-                               .u32(2).str("ifType").str("indexInList")  // the table
-                               .u32(2).u8(RVV_STRING).str("VLAN").u8(RVV_UINT32).u32(2)
+                               .names({"d", "ifType", "indexInList"})
+                               .tables({{1, 2}})
+                               .body()
+                               .uv(1).sv(1).u8(RVV_STRUCT).uv(1)
+                               .uv(0).u8(RVV_PRENAMED_STRUCT)
+                               .uv(0)  // the table
+                               .uv(2).u8(RVV_STRING).str("VLAN").u8(RVV_UINT32).uv(2)
                                .out;
     EXPECT_EQ(Encode(msg), expected);
 
@@ -173,6 +163,69 @@ TEST(WireCodecTest, PrenamedStructGoesOutAsItsTableThenItsValuesInTableOrder) {
     EXPECT_EQ(s->get_member_name(1), "indexInList");
     EXPECT_EQ(s->get_member_string("ifType"), "VLAN");
     EXPECT_EQ(static_cast<const Rv_prenamed_struct*>(s)->get_name_count(), 2);
+}
+
+TEST(WireCodecTest, ArrayOfOneKindGoesOutAsItsPayloadsAndAMixedOneAsWholeValues) {
+    Message msg;
+    msg.set_request_name("m.r");
+    auto* bytes = new Rv_array();
+    for (std::uint8_t b : {10, 0, 0, 1}) bytes->add_member(b);
+    msg.add_member_and_own(1, "one kind", bytes);
+    auto* mixed = new Rv_array();
+    mixed->add_member(std::uint16_t{1});
+    mixed->add_member("x");
+    msg.add_member_and_own(1, "mixed", mixed);
+    msg.add_member_and_own(1, "empty", new Rv_array());
+    const Bytes expected = Writer()
+                               .names({"one kind", "mixed", "empty"})
+                               .tables({})
+                               .body()
+                               .uv(1).sv(1).u8(RVV_STRUCT).uv(3)
+                               .uv(0).u8(RVV_ARRAY).uv(4).u8(RVV_UINT8).u8(10).u8(0).u8(0).u8(1)
+                               .uv(1).u8(RVV_ARRAY).uv(2).u8(WIRE_MIXED_ARRAY)
+                               .u8(RVV_UINT16).uv(1).u8(RVV_STRING).str("x")
+                               .uv(2).u8(RVV_ARRAY).uv(0)
+                               .out;
+    EXPECT_EQ(Encode(msg), expected);
+    EXPECT_EQ(Decode(expected), msg);
+}
+
+TEST(WireCodecTest, EachNameAndTableGoesOutOnceAndDecodedStructsShareTheirTable) {
+    // Pairs of a struct of one table and a plain struct repeating one of its names; a group repeating another.
+    const auto pairs = [](std::uint32_t count) {
+        Message msg;
+        msg.set_request_name("m.r");
+        auto* list = new Rv_array();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            auto* d = new Rv_prenamed_struct(DESCRIPTOR_NAMES);
+            d->add_member(0, "IPv4");
+            d->add_member(1, i);
+            list->add_member_and_own(d);
+            auto* u = new Rv_struct();
+            u->add_member("indexInList", i);
+            list->add_member_and_own(u);
+        }
+        msg.add_member_and_own(1, "ifDescriptors", list);
+        msg.add_member(2, "ifDescriptors", std::uint8_t{1});
+        return msg;
+    };
+    const Bytes bytes = Encode(pairs(50));
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* name : {"ifDescriptors", "ifType", "indexInList"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(text.find(name), text.rfind(name));
+    }
+    // Prenamed: kind, table, count, "IPv4" (kind, length, 4), a small u32 (kind, 1); plain: kind, count,
+    // name, a small u32.
+    EXPECT_EQ(Encode(pairs(51)).size(), bytes.size() + 11 + 5);
+
+    const Message back = Decode(bytes);
+    EXPECT_EQ(back, pairs(50));
+    const Rv_array* decoded = back.get_member_array(1, "ifDescriptors");
+    const auto& first = static_cast<const Rv_prenamed_struct&>(*decoded->get_member_struct(0));
+    const auto& last = static_cast<const Rv_prenamed_struct&>(*decoded->get_member_struct(98));
+    EXPECT_EQ(first.get_name_table(), last.get_name_table());
+    EXPECT_STREQ(last.get_name(1), "indexInList");
 }
 
 TEST(WireCodecTest, RichMessageRoundTrips) {
@@ -238,57 +291,9 @@ TEST(WireCodecTest, EveryPrefixOfAValidEncodingIsRefused) {
 }
 
 TEST(WireCodecTest, MalformedBuffersAreRefusedWithTheReason) {
-    const struct Case {
-        const char* what;
-        Bytes bytes;
-        const char* message;
-    } cases[] = {
-        {"empty", {}, "malformed wire data at offset 0: truncated message start: needs 5 bytes, 0 left"},
-        {"bad magic", Writer().u8('W').u8('Y').u8('N').u8('X').u8(1).out,
-         "malformed wire data at offset 0: not a wynrpc message (bad magic)"},
-        {"bad version", Writer().u8('W').u8('Y').u8('N').u8('R').u8(2).out,
-         "malformed wire data at offset 4: unsupported wire version 2"},
-        {"header flag not a bool", Writer().magic().u32(0).u8(2).out,
-         "malformed wire data at offset 9: header discard-eligible flag is 2, not 0 or 1"},
-        {"request name longer than the buffer", Writer().magic().u32(0).u8(0).i32(0).u32(1000).out,
-         "malformed wire data at offset 18: truncated request name: needs 1000 bytes, 0 left"},
-        {"group count beyond the buffer", Writer().start().u32(0xFFFFFFFF).out,
-         "malformed wire data at offset 29: group count 4294967295 is more than the 0 remaining bytes can hold"},
-        {"groups not ascending", Writer().start().u32(2).i32(2).u8(RVV_STRUCT).u32(0).i32(1).u8(RVV_STRUCT).u32(0).out,
-         "malformed wire data at offset 42: group 1 after group 2: groups must ascend"},
-        {"group twice", Writer().start().u32(2).i32(1).u8(RVV_STRUCT).u32(0).i32(1).u8(RVV_STRUCT).u32(0).out,
-         "malformed wire data at offset 42: group 1 after group 1: groups must ascend"},
-        {"group not a struct", Writer().start().u32(1).i32(1).u8(RVV_ARRAY).u32(0).out,
-         "malformed wire data at offset 37: group 1 holds kind array, not a struct"},
-        {"unknown kind", Writer().member("a").u8(99).u8(0).out,
-         "malformed wire data at offset 47: unknown value kind 99"},
-        {"bool value 7", Writer().member("a").u8(RVV_BOOL).u8(7).out,
-         "malformed wire data at offset 48: bool value is 7, not 0 or 1"},
-        {"duplicate member", Writer().member("a", 2).u8(RVV_UINT8).u8(1).str("a").u8(RVV_UINT8).u8(2).out,
-         "malformed wire data at offset 49: duplicate member name \"a\""},
-        {"huge array count", Writer().member("a").u8(RVV_ARRAY).u32(0x7FFFFFFF).u8(1).u8(1).out,
-         "malformed wire data at offset 48: array element count 2147483647 is more than the 2 remaining bytes "
-         "can hold"},
-        {"huge struct count", Writer().start().u32(1).i32(1).u8(RVV_STRUCT).u32(0x10000000).out,
-         "malformed wire data at offset 38: struct member count 268435456 is more than the 0 remaining bytes can hold"},
-        {"huge string", Writer().member("a").u8(RVV_STRING).u32(0xFFFFFFF0).out,
-         "malformed wire data at offset 52: truncated string: needs 4294967280 bytes, 0 left"},
-        {"table name holding a NUL",
-         Writer().member("a").u8(RVV_PRENAMED_STRUCT).u32(1).str(std::string_view("b\0c", 3)).u32(0).out,
-         "malformed wire data at offset 52: table name holds a NUL byte"},
-        {"more members than names", Writer().member("a").u8(RVV_PRENAMED_STRUCT).u32(0).u32(1).u8(RVV_UINT8).u8(0).out,
-         "malformed wire data at offset 52: prenamed struct has 1 members but 0 names"},
-        {"trailing bytes", [] { Bytes b = Writer().start().u32(0).out; b.push_back(0); return b; }(),
-         "malformed wire data at offset 33: 1 trailing bytes after the message"},
-    };
-    for (const Case& c : cases) {
+    for (const wynrpc_test::MalformedCase& c : wynrpc_test::MalformedCases()) {
         SCOPED_TRACE(c.what);
-        try {
-            Decode(c.bytes);
-            ADD_FAILURE() << "decoded";
-        } catch (const Rv_wire_error& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+        wynrpc_test::ExpectRefused([](const Bytes& bytes) { Decode(bytes); }, c);
     }
 }
 
@@ -300,9 +305,9 @@ TEST(WireCodecTest, NestingDepthIsBoundedBothWays) {
 
     // Hand-made bytes nesting arrays far deeper than the limit are refused without recursing through them.
     Writer w;
-    w.start().u32(1).i32(1).u8(RVV_STRUCT).u32(1).str("a");
-    for (int i = 0; i < 10000; ++i) w.u8(RVV_ARRAY).u32(1);
-    w.u8(RVV_UINT8).u8(0);
+    w.member("a").u8(RVV_ARRAY);
+    for (int i = 0; i < 10000; ++i) w.uv(1).u8(RVV_ARRAY);
+    w.uv(0);
     EXPECT_THROW(Decode(w.out), Rv_wire_error);
 }
 

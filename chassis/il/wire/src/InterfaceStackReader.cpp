@@ -1,258 +1,305 @@
 #include <ilwire/InterfaceStackReader.h>
 
+#include <ilwire/StrictStreamReader.h>
 #include <ilwire/WireValues.h>
+
+#include <tuple>
 
 namespace chassis::il::wire {
 
 namespace {
 
-// Reads the members of one layer struct in order.
-class LayerReader : public StrictStructReader {
-public:
-    LayerReader(const wynrpc::Rv_struct& source, std::string what) : StrictStructReader(source, std::move(what)) {}
+// One member of a struct on the wire: its name and where its value goes, a data member of the value
+// read, or a Group of the value's members nested in a struct of their own.
+template <typename Target>
+struct Member {
+    const char* name;
+    Target target;
+};
+template <typename Target>
+Member(const char*, Target) -> Member<Target>;
 
-    MacBytes Mac(std::string_view name) { return ReadAddress<6>(Struct(name), Where(name)); }
-    Ipv4Bytes Ipv4(std::string_view name) { return ReadAddress<4>(Struct(name), Where(name)); }
-    Ipv6Bytes Ipv6(std::string_view name) { return ReadAddress<16>(Struct(name), Where(name)); }
-    std::vector<MacBytes> MacList(std::string_view name) { return ReadAddressList<6>(Array(name), Where(name)); }
-    std::vector<Ipv4Bytes> Ipv4List(std::string_view name) { return ReadAddressList<4>(Array(name), Where(name)); }
-    std::vector<Ipv6Bytes> Ipv6List(std::string_view name) { return ReadAddressList<16>(Array(name), Where(name)); }
-    U16List U16s(std::string_view name) { return ReadU16List(Array(name)); }
-    U32List U32s(std::string_view name) { return ReadU32List(Array(name)); }
-    InterfaceHead Head();
+template <typename... Members>
+struct Group {
+    std::tuple<Members...> members;
+};
+template <typename... Members>
+constexpr Group<Members...> Nest(Members... members) {
+    return {{members...}};
+}
 
-private:
-    std::string Where(std::string_view name) const { return What() + "." + std::string(name); }
+// Each value type's member table in wire order, and the name its structs are read as.
+template <typename Value>
+struct Table;
+
+template <typename Reader>
+void ReadValue(Reader& r, std::string_view name, bool& value) {
+    value = r.Bool(name);
+}
+template <typename Reader>
+void ReadValue(Reader& r, std::string_view name, std::uint8_t& value) {
+    value = r.U8(name);
+}
+template <typename Reader>
+void ReadValue(Reader& r, std::string_view name, std::uint16_t& value) {
+    value = r.U16(name);
+}
+template <typename Reader>
+void ReadValue(Reader& r, std::string_view name, std::int16_t& value) {
+    value = r.I16(name);
+}
+template <typename Reader>
+void ReadValue(Reader& r, std::string_view name, std::uint32_t& value) {
+    value = r.U32(name);
+}
+template <typename Reader>
+void ReadValue(Reader& r, std::string_view name, std::int32_t& value) {
+    value = r.I32(name);
+}
+template <typename Reader>
+void ReadValue(Reader& r, std::string_view name, U16List& value) {
+    value = r.U16s(name);
+}
+template <typename Reader>
+void ReadValue(Reader& r, std::string_view name, U32List& value) {
+    value = r.U32s(name);
+}
+template <typename Reader>
+void ReadValue(Reader& r, std::string_view name, LayerType& value) {
+    value = static_cast<LayerType>(wynrpc::rvs_string_to_enum(r.Text(name), LAYER_TYPE_NAMES));
+}
+template <typename Reader, std::size_t N>
+void ReadValue(Reader& r, std::string_view name, std::array<std::uint8_t, N>& value) {
+    Reader address = r.Nested(name);
+    value = AddressFrom<N>(address);
+}
+template <typename Reader, std::size_t N>
+void ReadValue(Reader& r, std::string_view name, std::vector<std::array<std::uint8_t, N>>& value) {
+    value = r.Structs(name, r.What() + "." + std::string(name), [](Reader& e) { return AddressFrom<N>(e); });
+}
+template <typename Reader>
+void ReadValue(Reader& r, std::string_view name, InterfaceHead& value);
+template <typename Reader, typename Value>
+void ReadValue(Reader& r, std::string_view name, std::vector<Value>& value);
+
+template <typename Reader, typename Value, typename... Members>
+void ReadMembers(Reader& r, Value& value, const std::tuple<Members...>& members);
+
+template <typename Reader, typename Value, typename Target>
+void ReadMember(Reader& r, Value& value, const Member<Target>& member) {
+    if constexpr (std::is_member_object_pointer_v<Target>) {
+        ReadValue(r, member.name, value.*member.target);
+    } else {
+        Reader nested = r.Nested(member.name);
+        ReadMembers(nested, value, member.target.members);
+        nested.Finish();
+    }
+}
+
+template <typename Reader, typename Value, typename... Members>
+void ReadMembers(Reader& r, Value& value, const std::tuple<Members...>& members) {
+    std::apply([&](const auto&... member) { (ReadMember(r, value, member), ...); }, members);
+}
+
+// A value of a type with a Table, its struct finished.
+template <typename Value, typename Reader>
+Value ReadStruct(Reader& r) {
+    Value value;
+    ReadMembers(r, value, Table<Value>::members);
+    r.Finish();
+    return value;
+}
+
+template <typename Reader, typename Value>
+void ReadValue(Reader& r, std::string_view name, std::vector<Value>& value) {
+    value = r.Structs(name, Table<Value>::what, [](Reader& e) { return ReadStruct<Value>(e); });
+}
+
+template <>
+struct Table<InterfaceHead> {
+    static constexpr auto members = std::make_tuple(
+        Member{"EmulatedIf", Nest(Member{"NetworkEndpoint", Nest()}, Member{"IsRange", &InterfaceHead::isRange},
+                                  Member{"IsDirectlyConnected", &InterfaceHead::isDirectlyConnected})},
+        Member{"IfCountPerLowerIf", &InterfaceHead::ifCountPerLowerIf},
+        Member{"IfRecycleCount", &InterfaceHead::ifRecycleCount}, Member{"TotalCount", &InterfaceHead::totalCount},
+        Member{"BllHandle", &InterfaceHead::bllHandle},
+        Member{"AffiliatedInterface", &InterfaceHead::affiliatedInterface});
 };
 
-InterfaceHead LayerReader::Head() {
-    LayerReader head(Struct("NetworkInterface"), Where("NetworkInterface"));
-    LayerReader emulated(head.Struct("EmulatedIf"), head.Where("EmulatedIf"));
-    StrictStructReader(emulated.Struct("NetworkEndpoint"), emulated.Where("NetworkEndpoint")).Finish();
-    InterfaceHead result;
-    result.isRange = emulated.Bool("IsRange");
-    result.isDirectlyConnected = emulated.Bool("IsDirectlyConnected");
-    emulated.Finish();
-    result.ifCountPerLowerIf = head.U32("IfCountPerLowerIf");
-    result.ifRecycleCount = head.U32("IfRecycleCount");
-    result.totalCount = head.U32("TotalCount");
-    result.bllHandle = head.U32("BllHandle");
-    result.affiliatedInterface = head.U32("AffiliatedInterface");
+// The members an IPv6 and an IPv4 layer start with.
+template <typename L>
+constexpr auto IpStart() {
+    return std::make_tuple(Member{"NetworkInterface", &L::head}, Member{"Address", &L::address},
+                           Member{"AddrStep", &L::addrStep}, Member{"AddrStepMask", &L::addrStepMask},
+                           Member{"SkipReserved", &L::skipReserved}, Member{"AddrList", &L::addrList},
+                           Member{"AddrRepeatCount", &L::addrRepeatCount}, Member{"PrefixLength", &L::prefixLength},
+                           Member{"EnableGatewayLearning", &L::enableGatewayLearning}, Member{"Gateway", &L::gateway},
+                           Member{"GatewayStep", &L::gatewayStep},
+                           Member{"GatewayRepeatCount", &L::gatewayRepeatCount});
+}
+
+template <>
+struct Table<Ipv6Layer> {
+    using L = Ipv6Layer;
+    static constexpr const char* what = "Ipv6Interface";
+    static constexpr auto members = std::tuple_cat(
+        IpStart<L>(),
+        std::make_tuple(Member{"GatewayList", &L::gatewayList}, Member{"GatewayRecycleCount", &L::gatewayRecycleCount},
+                        Member{"GatewayMac", &L::gatewayMac}, Member{"HopLimit", &L::hopLimit},
+                        Member{"TrafficClass", &L::trafficClass}, Member{"FlowLabel", &L::flowLabel}));
+};
+
+template <>
+struct Table<Ipv4Layer> {
+    using L = Ipv4Layer;
+    static constexpr const char* what = "Ipv4Interface";
+    static constexpr auto members = std::tuple_cat(
+        IpStart<L>(),
+        std::make_tuple(Member{"GatewayRecycleCount", &L::gatewayRecycleCount}, Member{"GatewayList", &L::gatewayList},
+                        Member{"GatewayMac", &L::gatewayMac}, Member{"Ttl", &L::ttl}, Member{"Tos", &L::tos}));
+};
+
+template <>
+struct Table<EthIILayer> {
+    using L = EthIILayer;
+    static constexpr const char* what = "EthIIInterface";
+    static constexpr auto members = std::make_tuple(
+        Member{"NetworkInterface", &L::head}, Member{"SourceMac", &L::sourceMac}, Member{"SrcMacStep", &L::srcMacStep},
+        Member{"SrcMacList", &L::srcMacList}, Member{"SrcMacStepMask", &L::srcMacStepMask},
+        Member{"SrcMacRepeatCount", &L::srcMacRepeatCount});
+};
+
+template <>
+struct Table<VlanLayer> {
+    using L = VlanLayer;
+    static constexpr const char* what = "VlanInterface";
+    static constexpr auto members = std::make_tuple(
+        Member{"NetworkInterface", &L::head}, Member{"VlanId", &L::vlanId}, Member{"IdStep", &L::idStep},
+        Member{"IdList", &L::idList}, Member{"IdRepeatCount", &L::idRepeatCount}, Member{"Priority", &L::priority},
+        Member{"Cfi", &L::cfi}, Member{"Tpid", &L::tpid});
+};
+
+template <>
+struct Table<MplsLayer> {
+    using L = MplsLayer;
+    static constexpr const char* what = "MplsInterface";
+    static constexpr auto members = std::make_tuple(
+        Member{"NetworkInterface", &L::head}, Member{"Label", &L::label},
+        Member{"LabelResolveState", &L::labelResolveState}, Member{"LabelStep", &L::labelStep},
+        Member{"LabelList", &L::labelList}, Member{"LabelRepeatCount", &L::labelRepeatCount},
+        Member{"ExperimentalBits", &L::experimentalBits}, Member{"TTL", &L::ttl}, Member{"StackBit", &L::stackBit},
+        Member{"DstMac", &L::dstMac}, Member{"BindCount", &L::bindCount});
+};
+
+template <>
+struct Table<PppLayer> {
+    static constexpr const char* what = "PppInterface";
+    static constexpr auto members =
+        std::make_tuple(Member{"NetworkInterface", &PppLayer::head}, Member{"ProtocolId", &PppLayer::protocolId});
+};
+
+template <>
+struct Table<HdlcLayer> {
+    static constexpr const char* what = "HdlcInterface";
+    static constexpr auto members =
+        std::make_tuple(Member{"NetworkInterface", &HdlcLayer::head}, Member{"ProtocolType", &HdlcLayer::protocolType});
+};
+
+template <>
+struct Table<PppoeLayer> {
+    using L = PppoeLayer;
+    static constexpr const char* what = "PppoeInterface";
+    static constexpr auto members =
+        std::make_tuple(Member{"NetworkInterface", &L::head}, Member{"SessionId", &L::sessionId},
+                        Member{"SessionIdStep", &L::sessionIdStep}, Member{"SessionIdList", &L::sessionIdList},
+                        Member{"SessionIdRepeatCount", &L::sessionIdRepeatCount},
+                        Member{"PeerMacAddr", &L::peerMacAddr}, Member{"PeerMacAddrList", &L::peerMacAddrList});
+};
+
+template <>
+struct Table<GreLayer> {
+    using L = GreLayer;
+    static constexpr const char* what = "GreInterface";
+    static constexpr auto members = std::make_tuple(
+        Member{"NetworkInterface", &L::head}, Member{"ChecksumEnabled", &L::checksumEnabled},
+        Member{"InFlowKeyFieldEnabled", &L::inFlowKeyFieldEnabled}, Member{"RxFlowKeyField", &L::rxFlowKeyField},
+        Member{"OutFlowKeyFieldEnabled", &L::outFlowKeyFieldEnabled}, Member{"TxFlowKeyField", &L::txFlowKeyField},
+        Member{"SeqNumEnabled", &L::seqNumEnabled}, Member{"RemoteTunnelEndPointV4", &L::remoteTunnelEndPointV4},
+        Member{"RemoteTunnelEndPointV6", &L::remoteTunnelEndPointV6});
+};
+
+template <>
+struct Table<WimaxLayer> {
+    using L = WimaxLayer;
+    static constexpr const char* what = "WimaxInterface";
+    static constexpr auto members =
+        std::make_tuple(Member{"NetworkInterface", &L::head}, Member{"SsMac", &L::ssMac},
+                        Member{"SsMacStep", &L::ssMacStep}, Member{"SsMacList", &L::ssMacList},
+                        Member{"SsMacStepMask", &L::ssMacStepMask}, Member{"SsMacRepeatCount", &L::ssMacRepeatCount},
+                        Member{"TransceiverMac", &L::transceiverMac}, Member{"SecondMgmtCid", &L::secondMgmtCid});
+};
+
+template <>
+struct Table<L2tpv2Layer> {
+    using L = L2tpv2Layer;
+    static constexpr const char* what = "L2tpv2Interface";
+    static constexpr auto members = std::make_tuple(
+        Member{"NetworkInterface", &L::head}, Member{"RemoteIpv4Addr", &L::remoteIpv4Addr},
+        Member{"RemoteIpv4AddrStep", &L::remoteIpv4AddrStep},
+        Member{"RemoteIpv4AddrStepMask", &L::remoteIpv4AddrStepMask},
+        Member{"RemoteIpv4AddrRepeatCount", &L::remoteIpv4AddrRepeatCount},
+        Member{"RemoteIpv4AddrList", &L::remoteIpv4AddrList}, Member{"LocalTunnelId", &L::localTunnelId},
+        Member{"LocalTunnelIdStep", &L::localTunnelIdStep},
+        Member{"LocalTunnelIdRepeatCount", &L::localTunnelIdRepeatCount},
+        Member{"LocalTunnelIdList", &L::localTunnelIdList}, Member{"LocalSessionId", &L::localSessionId},
+        Member{"LocalSessionIdStep", &L::localSessionIdStep},
+        Member{"LocalSessionIdRepeatCount", &L::localSessionIdRepeatCount},
+        Member{"LocalSessionIdList", &L::localSessionIdList}, Member{"RemoteTunnelIdList", &L::remoteTunnelIdList},
+        Member{"RemoteSessionIdList", &L::remoteSessionIdList}, Member{"UdpChecksumEnabled", &L::udpChecksumEnabled},
+        Member{"UdpSrcPort", &L::udpSrcPort}, Member{"UdpSrcPortStep", &L::udpSrcPortStep},
+        Member{"UdpSrcPortRepeatCount", &L::udpSrcPortRepeatCount}, Member{"UdpSrcPortList", &L::udpSrcPortList},
+        Member{"UdpDstPortList", &L::udpDstPortList}, Member{"UseSeq", &L::useSeq}, Member{"UseLength", &L::useLength},
+        Member{"UseOffset", &L::useOffset}, Member{"UsePriority", &L::usePriority});
+};
+
+template <>
+struct Table<ItagLayer> {
+    using L = ItagLayer;
+    static constexpr const char* what = "ItagInterface";
+    static constexpr auto members = std::make_tuple(
+        Member{"NetworkInterface", &L::head}, Member{"Isid", &L::isid}, Member{"IsidStep", &L::isidStep},
+        Member{"IsidList", &L::isidList}, Member{"IsidRepeatCount", &L::isidRepeatCount},
+        Member{"Priority", &L::priority}, Member{"DropEligible", &L::dropEligible},
+        Member{"NoCustomerAddresses", &L::noCustomerAddresses}, Member{"ReservedBits1", &L::reservedBits1},
+        Member{"ReservedBits2", &L::reservedBits2}, Member{"BackboneDstMac", &L::backboneDstMac});
+};
+
+template <>
+struct Table<LayerRef> {
+    static constexpr const char* what = "IfDescriptor";
+    static constexpr auto members =
+        std::make_tuple(Member{"ifType", &LayerRef::type}, Member{"indexInList", &LayerRef::indexInList});
+};
+
+template <>
+struct Table<InterfaceStack> {
+    using S = InterfaceStack;
+    static constexpr const char* what = "NetworkInterfaceStack";
+    static constexpr auto members =
+        std::make_tuple(Member{"ifDescriptors", &S::layers}, Member{"Ipv6InterfaceList", &S::ipv6},
+                        Member{"Ipv4InterfaceList", &S::ipv4}, Member{"EthIIInterfaceList", &S::ethII},
+                        Member{"VlanInterfaceList", &S::vlan}, Member{"MplsInterfaceList", &S::mpls},
+                        Member{"PppInterfaceList", &S::ppp}, Member{"PppoeInterfaceList", &S::pppoe},
+                        Member{"GreInterfaceList", &S::gre}, Member{"HdlcInterfaceList", &S::hdlc},
+                        Member{"WimaxInterfaceList", &S::wimax}, Member{"L2tpv2InterfaceList", &S::l2tpv2},
+                        Member{"ItagInterfaceList", &S::itag});
+};
+
+template <typename Reader>
+void ReadValue(Reader& r, std::string_view name, InterfaceHead& value) {
+    Reader head = r.Nested(name);
+    ReadMembers(head, value, Table<InterfaceHead>::members);
     head.Finish();
-    return result;
-}
-
-template <typename Layer, typename Address>
-void ReadIpStart(LayerReader& r, Layer& layer, Address (LayerReader::*address)(std::string_view),
-                 std::vector<Address> (LayerReader::*addressList)(std::string_view)) {
-    layer.head = r.Head();
-    layer.address = (r.*address)("Address");
-    layer.addrStep = (r.*address)("AddrStep");
-    layer.addrStepMask = (r.*address)("AddrStepMask");
-    layer.skipReserved = r.Bool("SkipReserved");
-    layer.addrList = (r.*addressList)("AddrList");
-    layer.addrRepeatCount = r.U32("AddrRepeatCount");
-    layer.prefixLength = r.U8("PrefixLength");
-    layer.enableGatewayLearning = r.Bool("EnableGatewayLearning");
-    layer.gateway = (r.*address)("Gateway");
-    layer.gatewayStep = (r.*address)("GatewayStep");
-    layer.gatewayRepeatCount = r.U32("GatewayRepeatCount");
-}
-
-Ipv6Layer ReadIpv6(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "Ipv6Interface");
-    Ipv6Layer layer;
-    ReadIpStart(r, layer, &LayerReader::Ipv6, &LayerReader::Ipv6List);
-    layer.gatewayList = r.Ipv6List("GatewayList");
-    layer.gatewayRecycleCount = r.U32("GatewayRecycleCount");
-    layer.gatewayMac = r.Mac("GatewayMac");
-    layer.hopLimit = r.U8("HopLimit");
-    layer.trafficClass = r.U8("TrafficClass");
-    layer.flowLabel = r.U32("FlowLabel");
-    r.Finish();
-    return layer;
-}
-
-Ipv4Layer ReadIpv4(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "Ipv4Interface");
-    Ipv4Layer layer;
-    ReadIpStart(r, layer, &LayerReader::Ipv4, &LayerReader::Ipv4List);
-    layer.gatewayRecycleCount = r.U32("GatewayRecycleCount");
-    layer.gatewayList = r.Ipv4List("GatewayList");
-    layer.gatewayMac = r.Mac("GatewayMac");
-    layer.ttl = r.U8("Ttl");
-    layer.tos = r.U8("Tos");
-    r.Finish();
-    return layer;
-}
-
-EthIILayer ReadEthII(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "EthIIInterface");
-    EthIILayer layer;
-    layer.head = r.Head();
-    layer.sourceMac = r.Mac("SourceMac");
-    layer.srcMacStep = r.Mac("SrcMacStep");
-    layer.srcMacList = r.MacList("SrcMacList");
-    layer.srcMacStepMask = r.Mac("SrcMacStepMask");
-    layer.srcMacRepeatCount = r.U32("SrcMacRepeatCount");
-    r.Finish();
-    return layer;
-}
-
-VlanLayer ReadVlan(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "VlanInterface");
-    VlanLayer layer;
-    layer.head = r.Head();
-    layer.vlanId = r.U16("VlanId");
-    layer.idStep = r.I16("IdStep");
-    layer.idList = r.U16s("IdList");
-    layer.idRepeatCount = r.U16("IdRepeatCount");
-    layer.priority = r.U8("Priority");
-    layer.cfi = r.U8("Cfi");
-    layer.tpid = r.U16("Tpid");
-    r.Finish();
-    return layer;
-}
-
-MplsLayer ReadMpls(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "MplsInterface");
-    MplsLayer layer;
-    layer.head = r.Head();
-    layer.label = r.U32("Label");
-    layer.labelResolveState = r.U8("LabelResolveState");
-    layer.labelStep = r.I32("LabelStep");
-    layer.labelList = r.U32s("LabelList");
-    layer.labelRepeatCount = r.U16("LabelRepeatCount");
-    layer.experimentalBits = r.U8("ExperimentalBits");
-    layer.ttl = r.U8("TTL");
-    layer.stackBit = r.U8("StackBit");
-    layer.dstMac = r.Mac("DstMac");
-    layer.bindCount = r.U32("BindCount");
-    r.Finish();
-    return layer;
-}
-
-PppLayer ReadPpp(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "PppInterface");
-    PppLayer layer;
-    layer.head = r.Head();
-    layer.protocolId = r.U16("ProtocolId");
-    r.Finish();
-    return layer;
-}
-
-HdlcLayer ReadHdlc(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "HdlcInterface");
-    HdlcLayer layer;
-    layer.head = r.Head();
-    layer.protocolType = r.U16("ProtocolType");
-    r.Finish();
-    return layer;
-}
-
-PppoeLayer ReadPppoe(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "PppoeInterface");
-    PppoeLayer layer;
-    layer.head = r.Head();
-    layer.sessionId = r.U16("SessionId");
-    layer.sessionIdStep = r.I16("SessionIdStep");
-    layer.sessionIdList = r.U16s("SessionIdList");
-    layer.sessionIdRepeatCount = r.U16("SessionIdRepeatCount");
-    layer.peerMacAddr = r.Mac("PeerMacAddr");
-    layer.peerMacAddrList = r.MacList("PeerMacAddrList");
-    r.Finish();
-    return layer;
-}
-
-GreLayer ReadGre(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "GreInterface");
-    GreLayer layer;
-    layer.head = r.Head();
-    layer.checksumEnabled = r.Bool("ChecksumEnabled");
-    layer.inFlowKeyFieldEnabled = r.Bool("InFlowKeyFieldEnabled");
-    layer.rxFlowKeyField = r.U32("RxFlowKeyField");
-    layer.outFlowKeyFieldEnabled = r.Bool("OutFlowKeyFieldEnabled");
-    layer.txFlowKeyField = r.U32("TxFlowKeyField");
-    layer.seqNumEnabled = r.Bool("SeqNumEnabled");
-    layer.remoteTunnelEndPointV4 = r.Ipv4("RemoteTunnelEndPointV4");
-    layer.remoteTunnelEndPointV6 = r.Ipv6("RemoteTunnelEndPointV6");
-    r.Finish();
-    return layer;
-}
-
-WimaxLayer ReadWimax(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "WimaxInterface");
-    WimaxLayer layer;
-    layer.head = r.Head();
-    layer.ssMac = r.Mac("SsMac");
-    layer.ssMacStep = r.Mac("SsMacStep");
-    layer.ssMacList = r.MacList("SsMacList");
-    layer.ssMacStepMask = r.Mac("SsMacStepMask");
-    layer.ssMacRepeatCount = r.U32("SsMacRepeatCount");
-    layer.transceiverMac = r.Mac("TransceiverMac");
-    layer.secondMgmtCid = r.U16("SecondMgmtCid");
-    r.Finish();
-    return layer;
-}
-
-L2tpv2Layer ReadL2tpv2(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "L2tpv2Interface");
-    L2tpv2Layer layer;
-    layer.head = r.Head();
-    layer.remoteIpv4Addr = r.Ipv4("RemoteIpv4Addr");
-    layer.remoteIpv4AddrStep = r.Ipv4("RemoteIpv4AddrStep");
-    layer.remoteIpv4AddrStepMask = r.Ipv4("RemoteIpv4AddrStepMask");
-    layer.remoteIpv4AddrRepeatCount = r.U32("RemoteIpv4AddrRepeatCount");
-    layer.remoteIpv4AddrList = r.Ipv4List("RemoteIpv4AddrList");
-    layer.localTunnelId = r.U16("LocalTunnelId");
-    layer.localTunnelIdStep = r.I16("LocalTunnelIdStep");
-    layer.localTunnelIdRepeatCount = r.U32("LocalTunnelIdRepeatCount");
-    layer.localTunnelIdList = r.U16s("LocalTunnelIdList");
-    layer.localSessionId = r.U16("LocalSessionId");
-    layer.localSessionIdStep = r.I16("LocalSessionIdStep");
-    layer.localSessionIdRepeatCount = r.U32("LocalSessionIdRepeatCount");
-    layer.localSessionIdList = r.U16s("LocalSessionIdList");
-    layer.remoteTunnelIdList = r.U16s("RemoteTunnelIdList");
-    layer.remoteSessionIdList = r.U16s("RemoteSessionIdList");
-    layer.udpChecksumEnabled = r.Bool("UdpChecksumEnabled");
-    layer.udpSrcPort = r.U16("UdpSrcPort");
-    layer.udpSrcPortStep = r.I16("UdpSrcPortStep");
-    layer.udpSrcPortRepeatCount = r.U32("UdpSrcPortRepeatCount");
-    layer.udpSrcPortList = r.U16s("UdpSrcPortList");
-    layer.udpDstPortList = r.U16s("UdpDstPortList");
-    layer.useSeq = r.Bool("UseSeq");
-    layer.useLength = r.Bool("UseLength");
-    layer.useOffset = r.Bool("UseOffset");
-    layer.usePriority = r.Bool("UsePriority");
-    r.Finish();
-    return layer;
-}
-
-ItagLayer ReadItag(const wynrpc::Rv_struct& s) {
-    LayerReader r(s, "ItagInterface");
-    ItagLayer layer;
-    layer.head = r.Head();
-    layer.isid = r.U32("Isid");
-    layer.isidStep = r.I32("IsidStep");
-    layer.isidList = r.U32s("IsidList");
-    layer.isidRepeatCount = r.U32("IsidRepeatCount");
-    layer.priority = r.U8("Priority");
-    layer.dropEligible = r.Bool("DropEligible");
-    layer.noCustomerAddresses = r.Bool("NoCustomerAddresses");
-    layer.reservedBits1 = r.U8("ReservedBits1");
-    layer.reservedBits2 = r.U8("ReservedBits2");
-    layer.backboneDstMac = r.Mac("BackboneDstMac");
-    r.Finish();
-    return layer;
-}
-
-LayerRef ReadLayerRef(const wynrpc::Rv_struct& s) {
-    StrictStructReader r(s, "IfDescriptor");
-    LayerRef ref;
-    ref.type = static_cast<LayerType>(wynrpc::rvs_string_to_enum(r.Text("ifType"), LAYER_TYPE_NAMES));
-    ref.indexInList = r.U32("indexInList");
-    r.Finish();
-    return ref;
 }
 
 std::size_t ListSize(const InterfaceStack& stack, LayerType type) {
@@ -283,31 +330,26 @@ void CheckLayerRefs(const InterfaceStack& stack) {
     }
 }
 
-}  // namespace
-
-InterfaceStack ReadInterfaceStack(const wynrpc::Rv_struct& s) {
-    StrictStructReader r(s, "NetworkInterfaceStack");
-    InterfaceStack stack;
-    stack.layers = ReadStructList(r.Array("ifDescriptors"), ReadLayerRef);
-    stack.ipv6 = ReadStructList(r.Array("Ipv6InterfaceList"), ReadIpv6);
-    stack.ipv4 = ReadStructList(r.Array("Ipv4InterfaceList"), ReadIpv4);
-    stack.ethII = ReadStructList(r.Array("EthIIInterfaceList"), ReadEthII);
-    stack.vlan = ReadStructList(r.Array("VlanInterfaceList"), ReadVlan);
-    stack.mpls = ReadStructList(r.Array("MplsInterfaceList"), ReadMpls);
-    stack.ppp = ReadStructList(r.Array("PppInterfaceList"), ReadPpp);
-    stack.pppoe = ReadStructList(r.Array("PppoeInterfaceList"), ReadPppoe);
-    stack.gre = ReadStructList(r.Array("GreInterfaceList"), ReadGre);
-    stack.hdlc = ReadStructList(r.Array("HdlcInterfaceList"), ReadHdlc);
-    stack.wimax = ReadStructList(r.Array("WimaxInterfaceList"), ReadWimax);
-    stack.l2tpv2 = ReadStructList(r.Array("L2tpv2InterfaceList"), ReadL2tpv2);
-    stack.itag = ReadStructList(r.Array("ItagInterfaceList"), ReadItag);
-    r.Finish();
+template <typename Reader>
+InterfaceStack ReadStack(Reader& r) {
+    InterfaceStack stack = ReadStruct<InterfaceStack>(r);
     CheckLayerRefs(stack);
     return stack;
 }
 
+}  // namespace
+
+InterfaceStack ReadInterfaceStack(const wynrpc::Rv_struct& s) {
+    StrictStructReader r(s, Table<InterfaceStack>::what);
+    return ReadStack(r);
+}
+
 std::vector<InterfaceStack> ReadInterfaceStackList(const wynrpc::Rv_array& stacks) {
     return ReadStructList(stacks, ReadInterfaceStack);
+}
+
+std::vector<InterfaceStack> ReadInterfaceStackList(StrictStreamReader& r, std::string_view name) {
+    return r.Structs(name, Table<InterfaceStack>::what, [](StrictStreamReader& e) { return ReadStack(e); });
 }
 
 }  // namespace chassis::il::wire

@@ -101,6 +101,11 @@ std::vector<InterfaceStack> ReadConfigInterfacesRequest(const wynrpc::Message& r
     return stacks;
 }
 
+std::vector<InterfaceStack> ReadConfigInterfacesRequest(std::span<const std::uint8_t> request) {
+    return ReadRequestBytes(request, "learning_1.ConfigInterfaces",
+                            [](StrictStreamReader& r) { return ReadInterfaceStackList(r, "ifStackList"); });
+}
+
 U32List ReadDeleteInterfacesRequest(const wynrpc::Message& request) {
     StrictStructReader r = RequestBody(request, "learning_1.DeleteInterfaces");
     U32List handles = ReadU32List(r.Array("ilHandleList"));

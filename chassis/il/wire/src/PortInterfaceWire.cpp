@@ -14,6 +14,11 @@ std::vector<InterfaceStack> ReadPortInterfaceConfigInterfacesRequest(const wynrp
     return stacks;
 }
 
+std::vector<InterfaceStack> ReadPortInterfaceConfigInterfacesRequest(std::span<const std::uint8_t> request) {
+    return ReadRequestBytes(request, "PortInterface_1.ConfigInterfaces",
+                            [](StrictStreamReader& r) { return ReadInterfaceStackList(r, "ifStackList"); });
+}
+
 U32List ReadPortInterfaceDeleteInterfacesRequest(const wynrpc::Message& request) {
     StrictStructReader r = RequestBody(request, "PortInterface_1.DeleteInterfaces");
     U32List handles = ReadU32List(r.Array("ilHandleList"));

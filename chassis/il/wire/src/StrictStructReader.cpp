@@ -2,6 +2,8 @@
 
 #include <ilwire/WireFormatError.h>
 
+#include <type_traits>
+
 namespace chassis::il::wire {
 
 StrictStructReader::StrictStructReader(const wynrpc::Rv_struct& source, std::string what, wynrpc::RVV kind)
@@ -25,6 +27,26 @@ std::string_view StrictStructReader::Next(std::string_view name) {
     ++m_next;
     return actual;
 }
+
+template <typename T>
+std::vector<T> StrictStructReader::Numbers(std::string_view name) {
+    const wynrpc::Rv_array& array = Array(name);
+    std::vector<T> values(static_cast<std::size_t>(array.get_member_count()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if constexpr (std::is_same_v<T, std::uint8_t>)
+            values[i] = array.get_member_uint8(index);
+        else if constexpr (std::is_same_v<T, std::uint16_t>)
+            values[i] = array.get_member_uint16(index);
+        else
+            values[i] = array.get_member_uint32(index);
+    }
+    return values;
+}
+
+template std::vector<std::uint8_t> StrictStructReader::Numbers(std::string_view);
+template std::vector<std::uint16_t> StrictStructReader::Numbers(std::string_view);
+template std::vector<std::uint32_t> StrictStructReader::Numbers(std::string_view);
 
 void StrictStructReader::Finish() const {
     if (m_next < m_source.get_member_count()) {

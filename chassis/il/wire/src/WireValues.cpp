@@ -3,11 +3,12 @@
 #include <wynrpc/Rv_struct.h>
 
 #include <memory>
+#include <optional>
 
 namespace chassis::il::wire {
 
 const wynrpc::Rvs_enum_pair LAYER_TYPE_NAMES[] = {
-    {0, "IPv6"}, {1, "IPv4"}, {2, "ETHII"}, {3, "VLAN"},  {4, "MPLS"},    {5, "PPP"},  {6, "PPPOE"},
+    {0, "IPv6"}, {1, "IPv4"}, {2, "ETHII"}, {3, "VLAN"},    {4, "MPLS"},  {5, "PPP"},   {6, "PPPOE"},
     {7, "GRE"},  {8, "HDLC"}, {9, "WIMAX"}, {10, "L2TPv2"}, {11, "ITAG"}, {0, nullptr},
 };
 
@@ -28,13 +29,30 @@ const wynrpc::Rv_struct& EmptyGroup() {
 
 }  // namespace
 
-StrictStructReader RequestBody(const wynrpc::Message& request, std::string_view requestName) {
-    if (request.get_msg_type() != wynrpc::MSG_TYPE_REQUEST || request.get_request_name() != requestName) {
-        throw WireFormatError("expected request \"" + std::string(requestName) + "\", got \"" +
-                              request.get_request_name() + "\" of type " + std::to_string(request.get_msg_type()));
+namespace {
+
+void CheckRequest(std::int32_t type, std::string_view name, std::string_view requestName) {
+    if (type != wynrpc::MSG_TYPE_REQUEST || name != requestName) {
+        throw WireFormatError("expected request \"" + std::string(requestName) + "\", got \"" + std::string(name) +
+                              "\" of type " + std::to_string(type));
     }
+}
+
+}  // namespace
+
+StrictStructReader RequestBody(const wynrpc::Message& request, std::string_view requestName) {
+    CheckRequest(request.get_msg_type(), request.get_request_name(), requestName);
     const wynrpc::Rv_struct& group = request.has_group(IL_GROUP) ? request.get_group(IL_GROUP) : EmptyGroup();
     return StrictStructReader(group, std::string(requestName), wynrpc::RVV_STRUCT);
+}
+
+StrictStreamReader OpenRequestBody(wynrpc::WireStream& in, std::string_view requestName) {
+    CheckRequest(in.msg_type(), in.request_name(), requestName);
+    const std::optional<std::int32_t> group = in.next_group();
+    if (group != IL_GROUP) {
+        throw WireFormatError(std::string(requestName) + ": no member group " + std::to_string(IL_GROUP) + " first");
+    }
+    return {in, requestName, StrictStreamReader::KindTaken{}};
 }
 
 U32List ReadU32List(const wynrpc::Rv_array& array) {
@@ -49,17 +67,9 @@ U16List ReadU16List(const wynrpc::Rv_array& array) {
     return values;
 }
 
-std::vector<std::uint8_t> ReadAddressBytes(const wynrpc::Rv_struct& address, std::size_t width, const std::string& what) {
-    StrictStructReader reader(address, what);
-    const wynrpc::Rv_array& bytes = reader.Array("address");
-    reader.Finish();
-    if (static_cast<std::size_t>(bytes.get_member_count()) != width) {
-        throw WireFormatError(what + ": an address of " + std::to_string(bytes.get_member_count()) + " bytes where " +
-                              std::to_string(width) + " belong");
-    }
-    std::vector<std::uint8_t> result(width);
-    for (std::size_t i = 0; i < width; ++i) result[i] = bytes.get_member_uint8(static_cast<int>(i));
-    return result;
+void ThrowAddressWidth(std::size_t size, std::size_t width, const std::string& what) {
+    throw WireFormatError(what + ": an address of " + std::to_string(size) + " bytes where " + std::to_string(width) +
+                          " belong");
 }
 
 LearningState ReadLearningState(const std::string& name) {

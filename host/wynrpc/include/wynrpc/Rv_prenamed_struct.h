@@ -3,7 +3,8 @@
 // order. Members are added by index, in order: index must be the next one (the member count) and within
 // the table. An empty struct is a prenamed struct with an empty table and no member.
 //
-// A decoded prenamed struct has no static table: it keeps its own copy of the names that came with it.
+// A decoded prenamed struct has no static table: it shares, with every struct decoded from the same
+// message table, one owned copy of the names that came with it.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,13 @@ namespace wynrpc {
 
 class Rv_prenamed_struct : public Rv_struct {
 public:
+    // Names owned by the structs that share them, with their null-terminated table.
+    struct Owned_names {
+        std::vector<std::string> names;
+        std::vector<const char*> table;
+    };
+    static std::shared_ptr<const Owned_names> own_names(std::vector<std::string> names);
+
     // An empty table.
     Rv_prenamed_struct();
     explicit Rv_prenamed_struct(const char* const* names);
@@ -34,8 +42,12 @@ public:
     void clear(const char* const* names);
     // Removes every member and installs a table of the struct's own copies of names.
     void clear(std::vector<std::string> names);
+    // Removes every member and shares names.
+    void clear(std::shared_ptr<const Owned_names> names);
 
     int get_name_count() const noexcept { return m_nameCount; }
+    // The installed table: structs with the same table pointer have the same names.
+    const char* const* get_name_table() const noexcept { return m_names; }
     // Rv_out_of_range_exception for a bad index.
     const char* get_name(int index) const;
 
@@ -69,8 +81,7 @@ private:
     const char* const* m_names;
     int m_nameCount = 0;
     // The table of a struct that owns its names (decoded, or cleared with a vector): m_names points here.
-    std::vector<std::string> m_ownedNames;
-    std::vector<const char*> m_ownedTable;
+    std::shared_ptr<const Owned_names> m_owned;
 };
 
 }  // namespace wynrpc

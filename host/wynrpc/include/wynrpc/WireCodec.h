@@ -1,23 +1,31 @@
 // The binary wire form of a Message, both ways. The RPC manager encodes every message at send time and
 // decodes what comes back; a separate chassis process would read the same bytes.
 //
-// Layout, every number big-endian, written field by field:
-//   message  = "WYNR" version:u8(1) body
-//   body     = seq_no:u32 discard_eligible:u8 type:i32 request_name:str fault_code:i32 fault_string:str
-//              group_count:u32 { group:i32 value }   (groups ascending, each value a struct)
-//   str      = length:u32 bytes
+// The form is compact: every member name goes out once per message, in a name table, and members refer
+// to it by index; the name table of every prenamed struct goes out once too, in a table of tables.
+// Layout, fixed-width numbers big-endian, uv an unsigned LEB128 varint, sv a zigzag-coded one:
+//   message  = "WYNR" version:u8(2) names tables body
+//   names    = count:uv { str }                        (each name once)
+//   tables   = count:uv { name_count:uv { name:uv } }  (each prenamed table once)
+//   body     = seq_no:u32 discard_eligible:u8 type:sv request_name:str fault_code:sv fault_string:str
+//              group_count:uv { group:sv members }     (groups ascending, each value a struct)
+//   str      = length:uv bytes
 //   value    = kind:u8 (the RVV code) payload:
-//     int8/uint8 1 byte, int16/uint16 2, int32/uint32 4, int64/uint64 8, double 8 (IEEE 754 bits),
-//     bool 1 (0 or 1), string str, binary length:u32 bytes, date i64, file name:str length:u32 bytes,
-//     array count:u32 { value }, struct count:u32 { name:str value } (names unique),
-//     prenamed struct name_count:u32 { name:str } count:u32 { value } (count <= name_count),
+//     int8/uint8 1 byte, bool 1 (0 or 1), uint16/uint32/uint64 uv, int16/int32/int64 and date sv,
+//     double 8 (IEEE 754 bits), string str, binary length:uv bytes, file name:str length:uv bytes,
+//     array count:uv, then when count > 0 element_kind:u8 and the elements: element_kind is the kind all
+//       of them share, and each is its payload alone, or WIRE_MIXED_ARRAY and each is a whole value,
+//     struct members = count:uv { name:uv value } (names unique),
+//     prenamed struct table:uv count:uv { value } (count <= the table's name count),
 //     header seq_no:u32 discard_eligible:u8, message body.
-// Arrays of any subclass are walked through accept and go out as plain arrays. The encoding of a message
-// is canonical: Encode(Decode(bytes)) == bytes.
+// Names and tables appear in the order of their first use: a table uses its names when a struct first
+// refers to it. Numbers take their shortest varint and fit their kind. Arrays of any subclass are walked
+// through accept and go out as plain arrays. So the encoding of a message is canonical:
+// Encode(Decode(bytes)) == bytes.
 //
-// Decode checks everything: a truncated or corrupt buffer, an unknown kind, a count larger than the
-// remaining bytes could hold, trailing bytes or nesting deeper than WIRE_MAX_DEPTH raise Rv_wire_error
-// naming what was wrong and where; it never reads past the end.
+// Decode checks everything: a truncated or corrupt buffer, an unknown kind, a name or table index past its
+// table, a count larger than the remaining bytes could hold, trailing bytes or nesting deeper than
+// WIRE_MAX_DEPTH raise Rv_wire_error naming what was wrong and where; it never reads past the end.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +37,9 @@
 
 namespace wynrpc {
 
-inline constexpr std::uint8_t WIRE_VERSION = 1;
+inline constexpr std::uint8_t WIRE_VERSION = 2;
+// The element kind of an array whose elements do not all share one kind.
+inline constexpr std::uint8_t WIRE_MIXED_ARRAY = 0xFF;
 // Nested arrays, structs and messages, the message's groups counting as level 1.
 inline constexpr int WIRE_MAX_DEPTH = 64;
 

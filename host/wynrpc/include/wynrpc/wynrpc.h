@@ -18,3 +18,4 @@
 #include <wynrpc/Rv_value.h>
 #include <wynrpc/Rv_visitor.h>
 #include <wynrpc/WireCodec.h>
+#include <wynrpc/WireStream.h>

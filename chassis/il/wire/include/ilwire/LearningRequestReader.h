@@ -8,11 +8,14 @@
 #include <wynrpc/Message.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace chassis::il::wire {
 
 std::vector<InterfaceStack> ReadConfigInterfacesRequest(const wynrpc::Message& request);
+// The same from the request's wire bytes, read as they come without decoding them into values.
+std::vector<InterfaceStack> ReadConfigInterfacesRequest(std::span<const std::uint8_t> request);
 U32List ReadDeleteInterfacesRequest(const wynrpc::Message& request);
 UpdateInterfacesRequest ReadUpdateInterfacesRequest(const wynrpc::Message& request);
 StartLearningRequest ReadStartLearningRequest(const wynrpc::Message& request);

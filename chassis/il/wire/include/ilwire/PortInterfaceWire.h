@@ -7,12 +7,16 @@
 
 #include <wynrpc/Message.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace chassis::il::wire {
 
 std::vector<InterfaceStack> ReadPortInterfaceConfigInterfacesRequest(const wynrpc::Message& request);
+// The same from the request's wire bytes, read as they come without decoding them into values.
+std::vector<InterfaceStack> ReadPortInterfaceConfigInterfacesRequest(std::span<const std::uint8_t> request);
 U32List ReadPortInterfaceDeleteInterfacesRequest(const wynrpc::Message& request);
 MapIfBlockIndexRequest ReadMapIfBlockIndexToIfNameRequest(const wynrpc::Message& request);
 

@@ -2,6 +2,7 @@
 // number lists, address structs and struct lists, their writers, and the enumeration name tables.
 #pragma once
 
+#include <ilwire/StrictStreamReader.h>
 #include <ilwire/StrictStructReader.h>
 #include <ilwire/WireFormatError.h>
 #include <ilwire/WireTypes.h>
@@ -10,6 +11,7 @@
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_enum.h>
 #include <wynrpc/Rv_prenamed_struct.h>
+#include <wynrpc/WireStream.h>
 
 #include <algorithm>
 #include <array>
@@ -31,17 +33,40 @@ extern const wynrpc::Rvs_enum_pair LEARNING_STATE_NAMES[];
 // The members of the request, which must be of type 0 and named requestName (WireFormatError else).
 StrictStructReader RequestBody(const wynrpc::Message& request, std::string_view requestName);
 
+// The request in bytes, read as it comes: checked as RequestBody does, read(reader of its members), and
+// checked to end there.
+StrictStreamReader OpenRequestBody(wynrpc::WireStream& in, std::string_view requestName);
+// requestName must outlive the reading.
+template <typename Read>
+auto ReadRequestBytes(std::span<const std::uint8_t> bytes, std::string_view requestName, Read read) {
+    wynrpc::WireStream in(bytes);
+    StrictStreamReader r = OpenRequestBody(in, requestName);
+    auto result = read(r);
+    r.Finish();
+    in.finish();
+    return result;
+}
+
 U32List ReadU32List(const wynrpc::Rv_array& array);
 U16List ReadU16List(const wynrpc::Rv_array& array);
 
-// An address struct {"address": exactly N u8}.
-std::vector<std::uint8_t> ReadAddressBytes(const wynrpc::Rv_struct& address, std::size_t width, const std::string& what);
-template <std::size_t N>
-std::array<std::uint8_t, N> ReadAddress(const wynrpc::Rv_struct& address, const std::string& what) {
-    const std::vector<std::uint8_t> bytes = ReadAddressBytes(address, N, what);
+// The WireFormatError of an address of what that has size bytes where width belong.
+[[noreturn]] void ThrowAddressWidth(std::size_t size, std::size_t width, const std::string& what);
+
+// An address struct {"address": exactly N u8}, read by either strict reader.
+template <std::size_t N, typename Reader>
+std::array<std::uint8_t, N> AddressFrom(Reader& reader) {
+    const std::vector<std::uint8_t> bytes = reader.U8s("address");
+    reader.Finish();
+    if (bytes.size() != N) ThrowAddressWidth(bytes.size(), N, reader.What());
     std::array<std::uint8_t, N> result{};
     std::copy(bytes.begin(), bytes.end(), result.begin());
     return result;
+}
+template <std::size_t N>
+std::array<std::uint8_t, N> ReadAddress(const wynrpc::Rv_struct& address, const std::string& what) {
+    StrictStructReader reader(address, what);
+    return AddressFrom<N>(reader);
 }
 
 // readOne(struct) per element, in order.
@@ -52,11 +77,6 @@ auto ReadStructList(const wynrpc::Rv_array& array, ReadOne readOne) {
     values.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) values.push_back(readOne(*array.get_member_struct(i)));
     return values;
-}
-
-template <std::size_t N>
-std::vector<std::array<std::uint8_t, N>> ReadAddressList(const wynrpc::Rv_array& array, const std::string& what) {
-    return ReadStructList(array, [&what](const wynrpc::Rv_struct& s) { return ReadAddress<N>(s, what); });
 }
 
 LearningState ReadLearningState(const std::string& name);

@@ -1,0 +1,77 @@
+// Reads the members of one struct strictly from the wire bytes, as StrictStructReader does from a decoded
+// value, without building the value: each call takes the next member, which must carry the name asked for
+// and be of the kind asked for; Finish checks that no member is left over and closes the struct. A
+// member that is missing, renamed, moved or of another kind fails with WireFormatError naming where;
+// malformed bytes with wynrpc's Rv_wire_error. The readers of nested structs must be finished in order,
+// each before its parent; the names they are read as are put together only for an error.
+#pragma once
+
+#include <wynrpc/RVV.h>
+#include <wynrpc/WireStream.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chassis::il::wire {
+
+class StrictStreamReader {
+public:
+    // Opens the struct that comes next in in, which must be of kind kind; what must outlive the reader.
+    StrictStreamReader(wynrpc::WireStream& in, std::string_view what, wynrpc::RVV kind = wynrpc::RVV_PRENAMED_STRUCT);
+    // Opens the struct whose kind was taken already (a group's, after next_group).
+    struct KindTaken {};
+    StrictStreamReader(wynrpc::WireStream& in, std::string_view what, KindTaken taken);
+
+    bool Bool(std::string_view name) { return Member(name, wynrpc::RVV_BOOL).read_bool(); }
+    std::uint8_t U8(std::string_view name) { return Member(name, wynrpc::RVV_UINT8).read_uint8(); }
+    std::uint16_t U16(std::string_view name) { return Member(name, wynrpc::RVV_UINT16).read_uint16(); }
+    std::int16_t I16(std::string_view name) { return Member(name, wynrpc::RVV_INT16).read_int16(); }
+    std::uint32_t U32(std::string_view name) { return Member(name, wynrpc::RVV_UINT32).read_uint32(); }
+    std::int32_t I32(std::string_view name) { return Member(name, wynrpc::RVV_INT32).read_int32(); }
+    std::string Text(std::string_view name) { return std::string(Member(name, wynrpc::RVV_STRING).read_string()); }
+
+    // A nested prenamed struct, read as "What.name".
+    StrictStreamReader Nested(std::string_view name);
+    // A list of prenamed structs, each read by read(reader) as what.
+    template <typename Read>
+    auto Structs(std::string_view name, std::string_view what, Read read) {
+        std::vector<decltype(read(std::declval<StrictStreamReader&>()))> values;
+        const std::uint32_t count = OpenList(name);
+        values.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            StrictStreamReader element(m_in, what);
+            values.push_back(read(element));
+        }
+        m_in.close();
+        return values;
+    }
+    std::vector<std::uint8_t> U8s(std::string_view name) { return Numbers<std::uint8_t>(name); }
+    std::vector<std::uint16_t> U16s(std::string_view name) { return Numbers<std::uint16_t>(name); }
+    std::vector<std::uint32_t> U32s(std::string_view name) { return Numbers<std::uint32_t>(name); }
+
+    // WireFormatError when members are left; closes the struct.
+    void Finish();
+    std::string What() const;
+
+private:
+    // The stream at the value of the next member, after checking its name and kind.
+    wynrpc::WireStream& Member(std::string_view name, wynrpc::RVV kind);
+    // Opens the list member name: its element count.
+    std::uint32_t OpenList(std::string_view name);
+    template <typename T>
+    std::vector<T> Numbers(std::string_view name);
+    // A nested struct, member name of parent, whose kind was taken.
+    StrictStreamReader(const StrictStreamReader& parent, std::string_view name);
+    // WireFormatError unless the value that comes is of kind kind; member: the value's member name, if any.
+    void Expect(wynrpc::RVV kind, std::string_view member = {}) const;
+
+    wynrpc::WireStream& m_in;
+    const StrictStreamReader* m_parent = nullptr;
+    // What a reader without a parent reads, or the member name of a nested one.
+    std::string_view m_name;
+    int m_next = 0;
+};
+
+}  // namespace chassis::il::wire

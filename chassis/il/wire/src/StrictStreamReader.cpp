@@ -1,0 +1,95 @@
+#include <ilwire/StrictStreamReader.h>
+
+#include <ilwire/WireFormatError.h>
+
+#include <type_traits>
+
+namespace chassis::il::wire {
+
+StrictStreamReader::StrictStreamReader(wynrpc::WireStream& in, std::string_view what, wynrpc::RVV kind)
+    : m_in(in), m_name(what) {
+    Expect(kind);
+    m_in.open();
+}
+
+StrictStreamReader::StrictStreamReader(wynrpc::WireStream& in, std::string_view what, KindTaken /*taken*/)
+    : m_in(in), m_name(what) {
+    m_in.open();
+}
+
+StrictStreamReader::StrictStreamReader(const StrictStreamReader& parent, std::string_view name)
+    : m_in(parent.m_in), m_parent(&parent), m_name(name) {
+    m_in.open();
+}
+
+std::string StrictStreamReader::What() const {
+    return m_parent == nullptr ? std::string(m_name) : m_parent->What() + "." + std::string(m_name);
+}
+
+void StrictStreamReader::Expect(wynrpc::RVV kind, std::string_view member) const {
+    const wynrpc::RVV actual = m_in.next_kind();
+    if (actual != kind) {
+        const std::string where = member.empty() ? What() : What() + "." + std::string(member);
+        throw WireFormatError(where + ": a " + wynrpc::rvv_name(actual) + " where a " + wynrpc::rvv_name(kind) +
+                              " belongs");
+    }
+}
+
+wynrpc::WireStream& StrictStreamReader::Member(std::string_view name, wynrpc::RVV kind) {
+    if (m_in.left() == 0) {
+        throw WireFormatError(What() + ": member \"" + std::string(name) + "\" missing at position " +
+                              std::to_string(m_next));
+    }
+    const std::string_view actual = m_in.member_name();
+    if (actual != name) {
+        throw WireFormatError(What() + ": member \"" + std::string(actual) + "\" at position " +
+                              std::to_string(m_next) + " where \"" + std::string(name) + "\" belongs");
+    }
+    ++m_next;
+    Expect(kind, name);
+    return m_in;
+}
+
+StrictStreamReader StrictStreamReader::Nested(std::string_view name) {
+    Member(name, wynrpc::RVV_PRENAMED_STRUCT);
+    return {*this, name};
+}
+
+std::uint32_t StrictStreamReader::OpenList(std::string_view name) {
+    Member(name, wynrpc::RVV_ARRAY);
+    return m_in.open();
+}
+
+template <typename T>
+std::vector<T> StrictStreamReader::Numbers(std::string_view name) {
+    constexpr wynrpc::RVV kind = std::is_same_v<T, std::uint8_t>    ? wynrpc::RVV_UINT8
+                                 : std::is_same_v<T, std::uint16_t> ? wynrpc::RVV_UINT16
+                                                                    : wynrpc::RVV_UINT32;
+    const std::uint32_t count = OpenList(name);
+    std::vector<T> values(count);
+    for (T& value : values) {
+        Expect(kind, name);
+        if constexpr (kind == wynrpc::RVV_UINT8)
+            value = m_in.read_uint8();
+        else if constexpr (kind == wynrpc::RVV_UINT16)
+            value = m_in.read_uint16();
+        else
+            value = m_in.read_uint32();
+    }
+    m_in.close();
+    return values;
+}
+
+template std::vector<std::uint8_t> StrictStreamReader::Numbers(std::string_view);
+template std::vector<std::uint16_t> StrictStreamReader::Numbers(std::string_view);
+template std::vector<std::uint32_t> StrictStreamReader::Numbers(std::string_view);
+
+void StrictStreamReader::Finish() {
+    if (m_in.left() > 0) {
+        throw WireFormatError(What() + ": unexpected member \"" + std::string(m_in.member_name()) + "\" at position " +
+                              std::to_string(m_next));
+    }
+    m_in.close();
+}
+
+}  // namespace chassis::il::wire

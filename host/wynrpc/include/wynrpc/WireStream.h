@@ -1,0 +1,96 @@
+// Reads an encoded message (WireCodec.h) in order without building its values: the reader takes each
+// value as it comes, a member's name first, then the value's kind, then its payload, and every read
+// checks what Decode checks (Rv_wire_error naming what was wrong and where). A read of another kind than
+// the one that comes, or past the end of a struct or array, is a logic error of the caller's and raises
+// Rv_exception.
+#pragma once
+
+#include <wynrpc/RVV.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace wynrpc {
+
+namespace detail {
+class WireInput;
+}
+
+class WireStream {
+public:
+    // Reads the message's start and its head. The bytes must outlive the stream.
+    explicit WireStream(std::span<const std::uint8_t> bytes);
+    ~WireStream();
+    WireStream(const WireStream&) = delete;
+    WireStream& operator=(const WireStream&) = delete;
+
+    std::uint32_t seq_no() const noexcept { return m_seqNo; }
+    std::int32_t msg_type() const noexcept { return m_type; }
+    std::string_view request_name() const noexcept { return m_requestName; }
+
+    // The next group, whose struct comes next, to open; none when every group was read.
+    std::optional<std::int32_t> next_group();
+
+    // The next value's kind: the first read of every value (after its member name, in a struct).
+    RVV next_kind();
+    // The name of the open struct's next member, which must have one left.
+    std::string_view member_name();
+    // Members or elements left in the innermost open struct or array.
+    std::uint32_t left() const;
+
+    bool read_bool();
+    std::uint8_t read_uint8();
+    std::uint16_t read_uint16();
+    std::int16_t read_int16();
+    std::uint32_t read_uint32();
+    std::int32_t read_int32();
+    std::string_view read_string();
+    // Opens the struct or array whose kind next_kind gave; its member or element count.
+    std::uint32_t open();
+    // Closes the innermost open struct or array, read to its end.
+    void close();
+    // Checks that the message ends here: every group read, every name and table used, no byte left.
+    void finish();
+
+    // Where the stream stands, for errors.
+    std::size_t offset() const;
+
+private:
+    // An open struct or array.
+    struct Frame {
+        std::uint32_t left;
+        // The kind an array's elements share, which the wire then leaves out; -1 else.
+        std::int32_t elementKind = -1;
+        // Of an array marked mixed: its first element's kind, and whether another kind came.
+        std::int32_t firstKind = -1;
+        bool mixed = false;
+        std::size_t at = 0;
+        // A prenamed struct's table and its next member; -1 for a plain struct or an array.
+        std::int64_t table = -1;
+        std::uint32_t member = 0;
+        bool isStruct = false;
+    };
+
+    Frame& Top(const char* operation);
+    // The payload of the value whose kind next_kind gave, which must be kind.
+    void Take(RVV kind);
+    template <typename T>
+    T Number(RVV kind, std::string_view what);
+
+    std::unique_ptr<detail::WireInput> m_in;
+    std::vector<Frame> m_frames;
+    // The kind of the value whose payload comes next; -1 when next_kind comes next.
+    std::int32_t m_kind = -1;
+    std::uint32_t m_seqNo = 0;
+    std::int32_t m_type = 0;
+    std::string_view m_requestName;
+    std::uint32_t m_groupsLeft = 0;
+    std::optional<std::int32_t> m_previousGroup;
+};
+
+}  // namespace wynrpc

@@ -1,0 +1,272 @@
+// Reading the wire form (WireCodec.h) in order, shared by the decoder and the streaming reader (private
+// to the library): every read checked against the bytes that remain, and the message's names and tables
+// with the checks that each is used, in the order of its first use.
+#pragma once
+
+#include <common/ByteOrder.h>
+
+#include <wynrpc/Rv_exception.h>
+#include <wynrpc/WireCodec.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
+
+namespace wynrpc::detail {
+
+using zel::common::read_be;
+
+constexpr std::uint8_t MAGIC[4] = {'W', 'Y', 'N', 'R'};
+
+// Smallest encodings, which bound every count by the bytes that remain.
+constexpr std::size_t MIN_PAYLOAD_SIZE = 1;                   // a varint, a byte, an empty text
+constexpr std::size_t MIN_VALUE_SIZE = 1 + MIN_PAYLOAD_SIZE;  // kind and payload
+constexpr std::size_t MIN_MEMBER_SIZE = 1 + MIN_VALUE_SIZE;   // name index and a value
+constexpr std::size_t MIN_GROUP_SIZE = 1 + 1 + 1;             // group number, struct kind, member count
+constexpr std::size_t MAX_VARINT_SIZE = 10;
+
+constexpr std::uint64_t Zigzag(std::int64_t value) {
+    return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+}
+constexpr std::int64_t Unzigzag(std::uint64_t value) {
+    return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
+}
+
+// Every read checked against the bytes that remain.
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+
+    std::size_t Offset() const noexcept { return m_pos; }
+    std::size_t Remaining() const noexcept { return m_bytes.size() - m_pos; }
+
+    void Need(std::size_t size, std::string_view what) const {
+        if (Remaining() < size) {
+            throw Rv_wire_error("truncated " + std::string(what) + ": needs " + std::to_string(size) + " bytes, " +
+                                    std::to_string(Remaining()) + " left",
+                                m_pos);
+        }
+    }
+
+    std::uint8_t Peek(std::string_view what) const {
+        Need(1, what);
+        return m_bytes[m_pos];
+    }
+
+    template <typename T>
+    T ReadFixed(std::string_view what) {
+        Need(sizeof(T), what);
+        const T value = read_be<T>(m_bytes.data() + m_pos);
+        m_pos += sizeof(T);
+        return value;
+    }
+
+    // A number of type T in its wire form, checked to be the shortest and to fit T.
+    template <typename T>
+    T Read(std::string_view what) {
+        if constexpr (sizeof(T) == 1) {
+            return ReadFixed<T>(what);
+        } else {
+            const std::size_t at = m_pos;
+            const std::uint64_t raw = ReadVarint(what);
+            if constexpr (std::is_signed_v<T>) {
+                const std::int64_t value = Unzigzag(raw);
+                if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+                    OutOfRange(what, at);
+                return static_cast<T>(value);
+            } else {
+                if (raw > std::numeric_limits<T>::max()) OutOfRange(what, at);
+                return static_cast<T>(raw);
+            }
+        }
+    }
+
+    bool ReadBool(std::string_view what) {
+        const std::size_t at = m_pos;
+        const std::uint8_t byte = ReadFixed<std::uint8_t>(what);
+        if (byte > 1) throw Rv_wire_error(std::string(what) + " is " + std::to_string(byte) + ", not 0 or 1", at);
+        return byte == 1;
+    }
+
+    // A count of elements that take at least minSize bytes each.
+    std::uint32_t ReadCount(std::string_view what, std::size_t minSize) {
+        const std::size_t at = m_pos;
+        const auto count = Read<std::uint32_t>(std::string(what) + " count");
+        if (count > Remaining() / minSize || count > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+            throw Rv_wire_error(std::string(what) + " count " + std::to_string(count) + " is more than the " +
+                                    std::to_string(Remaining()) + " remaining bytes can hold",
+                                at);
+        }
+        return count;
+    }
+
+    // An index below size into the table named what.
+    std::uint32_t ReadIndex(std::string_view what, std::size_t size) {
+        const std::size_t at = m_pos;
+        const auto index = Read<std::uint32_t>(std::string(what) + " index");
+        if (index >= size) {
+            throw Rv_wire_error(std::string(what) + " index " + std::to_string(index) +
+                                    " is past the end of a table of " + std::to_string(size),
+                                at);
+        }
+        return index;
+    }
+
+    std::span<const std::uint8_t> ReadBytes(std::string_view what) {
+        const auto size = Read<std::uint32_t>(std::string(what) + " length");
+        Need(size, what);
+        const std::span<const std::uint8_t> bytes = m_bytes.subspan(m_pos, size);
+        m_pos += size;
+        return bytes;
+    }
+
+    std::string_view ReadText(std::string_view what) {
+        const std::span<const std::uint8_t> bytes = ReadBytes(what);
+        return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    }
+
+private:
+    std::uint64_t ReadVarint(std::string_view what) {
+        const std::size_t at = m_pos;
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < MAX_VARINT_SIZE; ++i) {
+            const std::uint8_t byte = ReadFixed<std::uint8_t>(what);
+            const bool last = (byte & 0x80) == 0;
+            if (last && byte == 0 && i > 0) throw Rv_wire_error(std::string(what) + " is not in its shortest form", at);
+            if (i == MAX_VARINT_SIZE - 1 && byte > 1) OutOfRange(what, at);
+            value |= static_cast<std::uint64_t>(byte & 0x7F) << (7 * i);
+            if (last) return value;
+        }
+        OutOfRange(what, at);
+    }
+
+    [[noreturn]] static void OutOfRange(std::string_view what, std::size_t at) {
+        throw Rv_wire_error(std::string(what) + " is out of range", at);
+    }
+
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_pos = 0;
+};
+
+// The reader of one message: its start (magic, version, names, tables), the names and tables as they are
+// used, and its end.
+class WireInput : public Reader {
+public:
+    using Reader::Reader;
+
+    void Start() {
+        Need(sizeof MAGIC + 1, "message start");
+        for (std::uint8_t expected : MAGIC) {
+            if (ReadFixed<std::uint8_t>("magic") != expected)
+                throw Rv_wire_error("not a wynrpc message (bad magic)", 0);
+        }
+        const auto version = ReadFixed<std::uint8_t>("version");
+        if (version != WIRE_VERSION) {
+            throw Rv_wire_error("unsupported wire version " + std::to_string(version), sizeof MAGIC);
+        }
+        Names();
+        Tables();
+    }
+
+    // Every name and table used, nothing after the message.
+    void End() const {
+        if (m_usedNames != m_names.size() || m_usedTables != m_tables.size()) {
+            throw Rv_wire_error(std::to_string(m_names.size() - m_usedNames) + " names and " +
+                                    std::to_string(m_tables.size() - m_usedTables) + " tables never used",
+                                Offset());
+        }
+        if (Remaining() != 0) {
+            throw Rv_wire_error(std::to_string(Remaining()) + " trailing bytes after the message", Offset());
+        }
+    }
+
+    std::string_view Name(std::uint32_t index) const { return m_names[index]; }
+    std::size_t TableCount() const noexcept { return m_tables.size(); }
+    const std::vector<std::uint32_t>& TableNames(std::uint32_t table) const { return m_tables[table]; }
+
+    // A member's name index.
+    std::uint32_t ReadName() {
+        const std::size_t at = Offset();
+        const std::uint32_t index = ReadIndex("name", m_names.size());
+        UseName(index, at);
+        return index;
+    }
+
+    // A prenamed struct's table index.
+    std::uint32_t ReadTable() {
+        const std::size_t at = Offset();
+        const std::uint32_t index = ReadIndex("table", m_tables.size());
+        if (index > m_usedTables) {
+            throw Rv_wire_error("table " + std::to_string(index) + " used before table " + std::to_string(m_usedTables),
+                                at);
+        }
+        if (index == m_usedTables) {
+            ++m_usedTables;
+            for (std::uint32_t name : m_tables[index]) UseName(name, at);
+        }
+        return index;
+    }
+
+private:
+    void Names() {
+        const std::uint32_t count = ReadCount("name", 1);
+        m_names.reserve(count);
+        std::unordered_set<std::string_view> seen(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t at = Offset();
+            const std::string_view name = ReadText("name");
+            if (!seen.insert(name).second)
+                throw Rv_wire_error("name \"" + std::string(name) + "\" twice in the names", at);
+            m_names.push_back(name);
+        }
+    }
+
+    void Tables() {
+        const std::uint32_t count = ReadCount("table", 1);
+        m_tables.resize(count);
+        std::map<std::vector<std::uint32_t>, std::uint32_t> seen;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t at = Offset();
+            const std::uint32_t size = ReadCount("table name", 1);
+            std::vector<std::uint32_t>& names = m_tables[i];
+            names.reserve(size);
+            for (std::uint32_t n = 0; n < size; ++n) names.push_back(TableName());
+            if (!seen.emplace(names, i).second) {
+                throw Rv_wire_error("table " + std::to_string(i) + " repeats table " + std::to_string(seen[names]), at);
+            }
+        }
+    }
+
+    // A prenamed struct's names are C strings.
+    std::uint32_t TableName() {
+        const std::size_t at = Offset();
+        const std::uint32_t index = ReadIndex("name", m_names.size());
+        if (m_names[index].find('\0') != std::string_view::npos) {
+            throw Rv_wire_error("table name " + std::to_string(index) + " holds a NUL byte", at);
+        }
+        return index;
+    }
+
+    void UseName(std::uint32_t index, std::size_t at) {
+        if (index > m_usedNames) {
+            throw Rv_wire_error("name " + std::to_string(index) + " used before name " + std::to_string(m_usedNames),
+                                at);
+        }
+        if (index == m_usedNames) ++m_usedNames;
+    }
+
+    std::vector<std::string_view> m_names;
+    // Each table as its names' indexes.
+    std::vector<std::vector<std::uint32_t>> m_tables;
+    std::uint32_t m_usedNames = 0;
+    std::uint32_t m_usedTables = 0;
+};
+
+}  // namespace wynrpc::detail

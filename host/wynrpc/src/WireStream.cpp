@@ -1,0 +1,164 @@
+#include <wynrpc/WireStream.h>
+
+#include <wynrpc/Rv_exception.h>
+
+#include <string>
+
+#include "WireInput.h"
+
+namespace wynrpc {
+
+using detail::MIN_GROUP_SIZE;
+using detail::MIN_MEMBER_SIZE;
+using detail::MIN_PAYLOAD_SIZE;
+using detail::MIN_VALUE_SIZE;
+
+WireStream::WireStream(std::span<const std::uint8_t> bytes) : m_in(std::make_unique<detail::WireInput>(bytes)) {
+    m_in->Start();
+    m_seqNo = m_in->ReadFixed<std::uint32_t>("header sequence number");
+    m_in->ReadBool("header discard-eligible flag");
+    m_type = m_in->Read<std::int32_t>("message type");
+    m_requestName = m_in->ReadText("request name");
+    m_in->Read<std::int32_t>("fault code");
+    m_in->ReadText("fault string");
+    m_groupsLeft = m_in->ReadCount("group", MIN_GROUP_SIZE);
+}
+
+WireStream::~WireStream() = default;
+
+std::size_t WireStream::offset() const { return m_in->Offset(); }
+
+std::optional<std::int32_t> WireStream::next_group() {
+    if (!m_frames.empty() || m_kind >= 0) throw Rv_exception("wire stream: next group inside a value");
+    if (m_groupsLeft == 0) return std::nullopt;
+    --m_groupsLeft;
+    const std::size_t at = m_in->Offset();
+    const auto group = m_in->Read<std::int32_t>("group number");
+    if (m_previousGroup && group <= *m_previousGroup) {
+        throw Rv_wire_error("group " + std::to_string(group) + " after group " + std::to_string(*m_previousGroup) +
+                                ": groups must ascend",
+                            at);
+    }
+    m_previousGroup = group;
+    const std::size_t valueAt = m_in->Offset();
+    const auto kind = m_in->ReadFixed<std::uint8_t>("group value kind");
+    if (kind != RVV_STRUCT) {
+        throw Rv_wire_error("group " + std::to_string(group) + " holds kind " + rvv_name(kind) + ", not a struct",
+                            valueAt);
+    }
+    m_kind = RVV_STRUCT;
+    return group;
+}
+
+WireStream::Frame& WireStream::Top(const char* operation) {
+    if (m_frames.empty()) throw Rv_exception(std::string("wire stream: ") + operation + " outside a struct or array");
+    return m_frames.back();
+}
+
+std::uint32_t WireStream::left() const { return m_frames.empty() ? 0 : m_frames.back().left; }
+
+std::string_view WireStream::member_name() {
+    Frame& frame = Top("member name");
+    if (!frame.isStruct || frame.left == 0 || m_kind >= 0) {
+        throw Rv_exception("wire stream: no member name comes here");
+    }
+    if (frame.table < 0) return m_in->Name(m_in->ReadName());
+    return m_in->Name(m_in->TableNames(static_cast<std::uint32_t>(frame.table))[frame.member++]);
+}
+
+RVV WireStream::next_kind() {
+    Frame& frame = Top("next kind");
+    if (frame.left == 0 || m_kind >= 0) throw Rv_exception("wire stream: no value comes here");
+    --frame.left;
+    const std::size_t at = m_in->Offset();
+    m_kind = frame.elementKind >= 0 ? frame.elementKind : m_in->ReadFixed<std::uint8_t>("value kind");
+    if (m_kind > RVV_LAST) throw Rv_wire_error("unknown value kind " + std::to_string(m_kind), at);
+    if (frame.firstKind < 0) frame.firstKind = m_kind;
+    frame.mixed = frame.mixed || frame.firstKind != m_kind;
+    return static_cast<RVV>(m_kind);
+}
+
+void WireStream::Take(RVV kind) {
+    if (m_kind != kind) {
+        throw Rv_exception(std::string("wire stream: a ") + rvv_name(kind) + " read where a " +
+                           (m_kind < 0 ? "kind" : rvv_name(m_kind)) + " comes");
+    }
+    m_kind = -1;
+}
+
+template <typename T>
+T WireStream::Number(RVV kind, std::string_view what) {
+    Take(kind);
+    return m_in->Read<T>(what);
+}
+
+bool WireStream::read_bool() {
+    Take(RVV_BOOL);
+    return m_in->ReadBool("bool value");
+}
+std::uint8_t WireStream::read_uint8() { return Number<std::uint8_t>(RVV_UINT8, "uint8 value"); }
+std::uint16_t WireStream::read_uint16() { return Number<std::uint16_t>(RVV_UINT16, "uint16 value"); }
+std::int16_t WireStream::read_int16() { return Number<std::int16_t>(RVV_INT16, "int16 value"); }
+std::uint32_t WireStream::read_uint32() { return Number<std::uint32_t>(RVV_UINT32, "uint32 value"); }
+std::int32_t WireStream::read_int32() { return Number<std::int32_t>(RVV_INT32, "int32 value"); }
+std::string_view WireStream::read_string() {
+    Take(RVV_STRING);
+    return m_in->ReadText("string");
+}
+
+std::uint32_t WireStream::open() {
+    const std::size_t at = m_in->Offset();
+    if (m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) {
+        throw Rv_wire_error("values nested deeper than " + std::to_string(WIRE_MAX_DEPTH) + " levels", at);
+    }
+    Frame frame;
+    if (m_kind == RVV_ARRAY) {
+        frame.left = m_in->ReadCount("array element", MIN_PAYLOAD_SIZE);
+        if (frame.left > 0) {
+            frame.at = m_in->Offset();
+            const auto kind = m_in->ReadFixed<std::uint8_t>("array element kind");
+            if (kind != WIRE_MIXED_ARRAY) frame.elementKind = kind;
+        }
+    } else if (m_kind == RVV_PRENAMED_STRUCT) {
+        frame.table = m_in->ReadTable();
+        const std::size_t names = m_in->TableNames(static_cast<std::uint32_t>(frame.table)).size();
+        const std::size_t countAt = m_in->Offset();
+        frame.left = m_in->ReadCount("prenamed struct member", MIN_VALUE_SIZE);
+        if (frame.left > names) {
+            throw Rv_wire_error("prenamed struct has " + std::to_string(frame.left) + " members but " +
+                                    std::to_string(names) + " names",
+                                countAt);
+        }
+    } else if (m_kind == RVV_STRUCT) {
+        frame.left = m_in->ReadCount("struct member", MIN_MEMBER_SIZE);
+    } else {
+        throw Rv_exception(std::string("wire stream: open of a ") +
+                           (m_kind < 0 ? "value not begun" : rvv_name(m_kind)));
+    }
+    frame.isStruct = m_kind != RVV_ARRAY;
+    m_kind = -1;
+    m_frames.push_back(frame);
+    return frame.left;
+}
+
+void WireStream::close() {
+    const Frame& frame = Top("close");
+    if (frame.left != 0 || m_kind >= 0) {
+        throw Rv_exception("wire stream: close with " + std::to_string(frame.left) + " values left");
+    }
+    if (!frame.isStruct && frame.elementKind < 0 && frame.firstKind >= 0 && !frame.mixed) {
+        throw Rv_wire_error(std::string("array marked mixed holds only ") + rvv_name(frame.firstKind) + " elements",
+                            frame.at);
+    }
+    m_frames.pop_back();
+}
+
+void WireStream::finish() {
+    if (!m_frames.empty() || m_kind >= 0) throw Rv_exception("wire stream: finish inside a value");
+    if (m_groupsLeft != 0) {
+        throw Rv_wire_error(std::to_string(m_groupsLeft) + " groups left after the last one read", m_in->Offset());
+    }
+    m_in->End();
+}
+
+}  // namespace wynrpc

@@ -1,0 +1,144 @@
+// The streaming reader: a message read value by value in wire order, malformed bytes refused as Decode
+// refuses them, and reads out of turn refused as the caller's fault.
+#include <wynrpc/wynrpc.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MalformedWire.h"
+#include "WireWriter.h"
+
+using namespace wynrpc;
+using wynrpc_test::Bytes;
+using wynrpc_test::Writer;
+
+namespace {
+
+void WalkValue(WireStream& in, RVV kind, std::string& trace);
+
+// Every member or element of the struct or array just begun, then closes it.
+void WalkContainer(WireStream& in, bool isStruct, std::string& trace) {
+    const std::uint32_t count = in.open();
+    trace += isStruct ? "{" : "[";
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (isStruct) trace += std::string(in.member_name()) + ":";
+        WalkValue(in, in.next_kind(), trace);
+        trace += i + 1 < count ? " " : "";
+    }
+    trace += isStruct ? "}" : "]";
+    in.close();
+}
+
+void WalkValue(WireStream& in, RVV kind, std::string& trace) {
+    switch (kind) {
+        case RVV_BOOL: trace += in.read_bool() ? "true" : "false"; return;
+        case RVV_UINT8: trace += std::to_string(in.read_uint8()); return;
+        case RVV_UINT16: trace += std::to_string(in.read_uint16()); return;
+        case RVV_INT16: trace += std::to_string(in.read_int16()); return;
+        case RVV_UINT32: trace += std::to_string(in.read_uint32()); return;
+        case RVV_INT32: trace += std::to_string(in.read_int32()); return;
+        case RVV_STRING: trace += "\"" + std::string(in.read_string()) + "\""; return;
+        case RVV_ARRAY: WalkContainer(in, false, trace); return;
+        case RVV_STRUCT:
+        case RVV_PRENAMED_STRUCT: WalkContainer(in, true, trace); return;
+        default: trace += rvv_name(kind); return;
+    }
+}
+
+// The whole message as text: "name: group{member:value ...} ...".
+std::string Walk(std::span<const std::uint8_t> bytes) {
+    WireStream in(bytes);
+    std::string trace = std::string(in.request_name()) + ":";
+    while (const std::optional<std::int32_t> group = in.next_group()) {
+        trace += " " + std::to_string(*group);
+        WalkContainer(in, true, trace);
+    }
+    in.finish();
+    return trace;
+}
+
+const char* const PAIR_NAMES[] = {"ifType", "indexInList", nullptr};
+
+}  // namespace
+
+TEST(WireStreamTest, ReadsEveryValueInWireOrderWithItsName) {
+    Message msg;
+    msg.set_request_name("learning_1.ConfigInterfaces");
+    msg.get_header().set_seq_no(9);
+    msg.add_member(1, "u8", std::uint8_t{255});
+    msg.add_member(1, "u16", std::uint16_t{65535});
+    msg.add_member(1, "i16", std::int16_t{-32768});
+    msg.add_member(1, "u32", std::uint32_t{4000000000});
+    msg.add_member(1, "i32", std::int32_t{-7});
+    msg.add_member(1, "flag", true);
+    msg.add_member(1, "text", "IPv4");
+    auto* list = new Rv_array();
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        auto* pair = new Rv_prenamed_struct(PAIR_NAMES);
+        pair->add_member(0, "VLAN");
+        pair->add_member(1, i);
+        list->add_member_and_own(pair);
+    }
+    msg.add_member_and_own(1, "pairs", list);
+    auto* mixed = new Rv_array();
+    mixed->add_member(std::uint8_t{1});
+    mixed->add_member(false);
+    msg.add_member_and_own(1, "mixed", mixed);
+    msg.add_member_and_own(1, "empty", new Rv_array());
+    msg.add_member(3, "u8", std::uint8_t{0});
+
+    const Bytes bytes = Encode(msg);
+    WireStream in(bytes);
+    EXPECT_EQ(in.seq_no(), 9u);
+    EXPECT_EQ(in.msg_type(), MSG_TYPE_REQUEST);
+    EXPECT_EQ(Walk(bytes),
+              "learning_1.ConfigInterfaces: 1{u8:255 u16:65535 i16:-32768 u32:4000000000 i32:-7 flag:true "
+              "text:\"IPv4\" pairs:[{ifType:\"VLAN\" indexInList:0} {ifType:\"VLAN\" indexInList:1}] "
+              "mixed:[1 false] empty:[]} 3{u8:0}");
+}
+
+TEST(WireStreamTest, RefusesMalformedBytesAsDecodeDoes) {
+    for (const wynrpc_test::MalformedCase& c : wynrpc_test::MalformedCases()) {
+        if (!c.streamed) continue;
+        SCOPED_TRACE(c.what);
+        wynrpc_test::ExpectRefused([](const Bytes& bytes) { Walk(bytes); }, c);
+    }
+
+    // Arrays nested far deeper than the limit, refused without recursing through them.
+    Writer deep = Writer().member("a").u8(RVV_ARRAY);
+    for (int i = 0; i < 10000; ++i) deep.uv(1).u8(RVV_ARRAY);
+    deep.uv(0);
+    EXPECT_THROW(Walk(deep.out), Rv_wire_error);
+}
+
+TEST(WireStreamTest, AReadOutOfTurnIsTheCallersFault) {
+    Message msg;
+    msg.add_member(1, "a", std::uint8_t{1});
+    msg.add_member(1, "b", std::uint8_t{2});
+    const Bytes bytes = Encode(msg);
+    const struct Case {
+        const char* what;
+        void (*read)(WireStream&);
+    } cases[] = {
+        {"another kind", [](WireStream& in) { in.member_name(), in.next_kind(), in.read_uint32(); }},
+        {"a payload before its kind", [](WireStream& in) { in.member_name(), in.read_uint8(); }},
+        {"a close with members left", [](WireStream& in) { in.close(); }},
+        {"a finish inside the group", [](WireStream& in) { in.finish(); }},
+        {"a group inside the group", [](WireStream& in) { in.next_group(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WireStream in(bytes);
+        in.next_group();
+        in.open();
+        try {
+            c.read(in);
+            ADD_FAILURE() << "read";
+        } catch (const Rv_wire_error& e) {
+            ADD_FAILURE() << e.what();
+        } catch (const Rv_exception& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("wire stream: ", 0), 0u) << e.what();
+        }
+    }
+}
