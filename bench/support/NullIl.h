@@ -25,6 +25,13 @@ namespace zel::bench {
 
 class NullIl : public core::IRpcTransport {
 public:
+    using Bytes = std::vector<std::uint8_t>;
+    // A reply's bytes and where its sequence number lies in them.
+    struct EncodedReply {
+        Bytes bytes;
+        std::size_t seqNoAt = 0;
+    };
+
     NullIl(core::Messenger& messenger, std::uint32_t interfaceCount);
     ~NullIl() override;
     NullIl(const NullIl&) = delete;
@@ -42,14 +49,12 @@ public:
     std::size_t RequestCount() const { return m_requestCount; }
 
 private:
-    using Bytes = std::vector<std::uint8_t>;
-
     void Reply(const std::string& name, std::uint32_t seqNo);
-    const Bytes& EncodedReply(const std::string& name);
+    const EncodedReply& ReplyTo(const std::string& name);
     void Deliver(Bytes bytes);
 
     core::Messenger& m_messenger;
-    std::map<std::string, Bytes> m_replies;
+    std::map<std::string, EncodedReply> m_replies;
     // The port's last state notifier request, read by Prepare.
     Bytes m_notifierRequest;
     Bytes m_notification;
