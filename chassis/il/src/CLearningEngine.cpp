@@ -77,7 +77,12 @@ void CLearningEngine::UpdateInterfaces(const std::vector<std::uint32_t>& handles
 void CLearningEngine::DeleteInterfaces(const std::vector<std::uint32_t>& handles) {
     m_interfaces.Remove(handles);
     for (std::uint32_t handle : handles) {
-        m_items.erase(ItemKey{false, handle});
+        const ItemKey key{false, handle};
+        if (const Item* item = Find(key)) {
+            Unindex(key, *item);
+            m_items.erase(key);
+            TellChanged(key);
+        }
     }
 }
 
@@ -152,17 +157,16 @@ std::vector<CLearningEngine::Probe> CLearningEngine::ProbesFor(const InterfaceSt
 
 void CLearningEngine::StartItem(const ItemKey& key, std::vector<Probe> probes, std::uint64_t nowMs) {
     Item& item = m_items[key];
+    Unindex(key, item);
     item.isStreamBlock = key.isStreamBlock;
     item.generation += 1;
     item.duplicateSeen = false;
     item.probes = std::move(probes);
-    for (std::size_t i = 0; i < item.probes.size(); ++i) {
-        const Probe& probe = item.probes[i];
-        const ProbeRef ref{key, item.generation, i, 0};
-        m_waiting[ResolveKey{VlanIds(probe.vlans), probe.target}].push_back(ref);
-        FamilyOf(probe.target).queue.push_back(ref);
+    Index(key, item);
+    for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
+        FamilyOf(item.probes[i].target).queue.push_back(ProbeRef{key, item.generation, i, 0});
     }
-    Refresh(item);
+    Refresh(key, item);
     for (auto& [id, notifier] : m_stateNotifiers) notifier.Restarted(key.isStreamBlock, key.id);
     SendDue(m_arp, nowMs);
     SendDue(m_nd, nowMs);
@@ -173,9 +177,11 @@ void CLearningEngine::StopLearning(const std::vector<std::uint32_t>& streamBlock
     const auto stop = [this](const ItemKey& key) {
         Item* item = Find(key);
         if (item && !IsFinished(item->state)) {
+            Unindex(key, *item);
             item->generation += 1;
             item->probes.clear();
             item->state = LearningState::Idle;
+            TellChanged(key);
         }
     };
     for (std::uint32_t index : streamBlocks) {
@@ -264,7 +270,45 @@ CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
     return &item->probes[ref.index];
 }
 
-void CLearningEngine::Refresh(Item& item) const {
+void CLearningEngine::Index(const ItemKey& key, const Item& item) {
+    for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
+        const Probe& probe = item.probes[i];
+        m_waiting[ResolveKey{VlanIds(probe.vlans), probe.target}].unresolved[probe.source].insert(
+            ProbeRef{key, item.generation, i, 0});
+    }
+}
+
+void CLearningEngine::Unindex(const ItemKey& key, const Item& item) {
+    for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
+        const Probe& probe = item.probes[i];
+        const auto waiting = m_waiting.find(ResolveKey{VlanIds(probe.vlans), probe.target});
+        if (waiting == m_waiting.end()) {
+            continue;
+        }
+        const ProbeRef ref{key, item.generation, i, 0};
+        const auto erase = [&ref](auto& buckets, const auto& bucketKey) {
+            if (const auto bucket = buckets.find(bucketKey); bucket != buckets.end()) {
+                bucket->second.erase(ref);
+                if (bucket->second.empty()) buckets.erase(bucket);
+            }
+        };
+        if (probe.state == ProbeState::Resolved) {
+            erase(waiting->second.resolved, probe.learnedMac);
+        } else {
+            erase(waiting->second.unresolved, probe.source);
+        }
+        if (waiting->second.Empty()) {
+            m_waiting.erase(waiting);
+        }
+    }
+}
+
+void CLearningEngine::TellChanged(const ItemKey& key) {
+    for (auto& [id, notifier] : m_stateNotifiers) notifier.Changed(key.isStreamBlock, key.id);
+}
+
+void CLearningEngine::Refresh(const ItemKey& key, Item& item) {
+    const LearningState before = item.state;
     const auto has = [&item](ProbeState state) {
         return std::any_of(item.probes.begin(), item.probes.end(), [state](const Probe& p) { return p.state == state; });
     };
@@ -282,6 +326,9 @@ void CLearningEngine::Refresh(Item& item) const {
         item.state = retrying ? LearningState::RetryingMac : LearningState::LearningMac;
     } else {
         item.state = retrying ? LearningState::RetryingGateway : LearningState::LearningGateway;
+    }
+    if (item.state != before) {
+        TellChanged(key);
     }
 }
 
@@ -343,7 +390,7 @@ void CLearningEngine::SendProbe(const ProbeRef& ref, Probe& probe, std::uint64_t
     probe.state = ProbeState::Waiting;
     probe.sends += 1;
     m_deadlines.emplace(nowMs + RetryTimeoutMs(probe.target), ProbeRef{ref.item, ref.generation, ref.index, probe.sends});
-    Refresh(m_items[ref.item]);
+    Refresh(ref.item, *Find(ref.item));
     if (const auto* target = std::get_if<CIpAddress>(&probe.target)) {
         m_counters.txArpRequests += 1;
         const CIpAddress source = IsIpv6(probe.source) ? CIpAddress() : std::get<CIpAddress>(probe.source);
@@ -373,7 +420,7 @@ void CLearningEngine::ExpireDeadlines(std::uint64_t nowMs) {
         if (retriesLeft) {
             FamilyOf(probe->target).queue.push_back(ProbeRef{ref.item, ref.generation, ref.index, 0});
         }
-        Refresh(m_items[ref.item]);
+        Refresh(ref.item, *Find(ref.item));
     }
 }
 
@@ -512,22 +559,67 @@ void CLearningEngine::Learn(const std::vector<std::uint16_t>& vlans, const AnyIp
     }
     const bool allowed = heard == Heard::Gratuitous ? m_config.arpConfig.allowGratuitousRequests
                                                     : AcceptsUnsolicited(address);
-    std::vector<ProbeRef>& refs = found->second;
-    std::erase_if(refs, [this](const ProbeRef& ref) { return Resolve(ref) == nullptr; });
-    for (const ProbeRef& ref : refs) {
-        Probe& probe = *Resolve(ref);
-        Item& item = m_items[ref.item];
-        if (probe.state == ProbeState::Resolved) {
-            item.duplicateSeen |= probe.learnedMac != mac && DuplicateDetection(address);
-        } else if ((probe.state == ProbeState::Waiting && answeredSource == probe.source) || allowed) {
-            probe.state = ProbeState::Resolved;
-            probe.learnedMac = mac;
-        }
-        Refresh(item);
+    Waiting& waiting = found->second;
+    if (DuplicateDetection(address)) {
+        MarkDuplicates(waiting, mac);
     }
-    if (refs.empty()) {
+    if (allowed) {
+        ResolveAll(waiting, mac);
+    } else if (answeredSource) {
+        ResolveAnswered(waiting, *answeredSource, mac);
+    }
+    if (waiting.Empty()) {
         m_waiting.erase(found);
     }
+}
+
+void CLearningEngine::MarkDuplicates(Waiting& waiting, const CMacAddress& mac) {
+    // A marked item stays marked until it starts again: its probes need no second look.
+    std::erase_if(waiting.resolved, [this, &mac](auto& bucket) {
+        if (bucket.first == mac) {
+            return false;
+        }
+        for (const ProbeRef& ref : bucket.second) {
+            Item& item = *Find(ref.item);
+            item.duplicateSeen = true;
+            Refresh(ref.item, item);
+        }
+        return true;
+    });
+}
+
+void CLearningEngine::ResolveAll(Waiting& waiting, const CMacAddress& mac) {
+    for (const auto& [source, refs] : waiting.unresolved) {
+        for (const ProbeRef& ref : refs) {
+            Resolved(ref, *Resolve(ref), mac, waiting);
+        }
+    }
+    waiting.unresolved.clear();
+}
+
+void CLearningEngine::ResolveAnswered(Waiting& waiting, const AnyIpAddress& source, const CMacAddress& mac) {
+    const auto bucket = waiting.unresolved.find(source);
+    if (bucket == waiting.unresolved.end()) {
+        return;
+    }
+    std::erase_if(bucket->second, [&](const ProbeRef& ref) {
+        Probe& probe = *Resolve(ref);
+        if (probe.state != ProbeState::Waiting) {
+            return false;
+        }
+        Resolved(ref, probe, mac, waiting);
+        return true;
+    });
+    if (bucket->second.empty()) {
+        waiting.unresolved.erase(bucket);
+    }
+}
+
+void CLearningEngine::Resolved(const ProbeRef& ref, Probe& probe, const CMacAddress& mac, Waiting& waiting) {
+    probe.state = ProbeState::Resolved;
+    probe.learnedMac = mac;
+    waiting.resolved[mac].insert(ref);
+    Refresh(ref.item, *Find(ref.item));
 }
 
 std::optional<CMacAddress> CLearningEngine::AnswerMac(const std::vector<std::uint16_t>& vlans,

@@ -175,6 +175,33 @@ TEST_F(LearningEngineTest, DuplicateGatewayDetectionFailsAnItemAnsweredWithTwoMa
     }
 }
 
+// One answer from another MAC tells of a duplicate to every interface behind that gateway, not only to
+// the one it answers.
+TEST_F(LearningEngineTest, AnAnswerFromASecondMacFailsEveryInterfaceSharingTheGateway) {
+    for (const bool detect : {true, false}) {
+        CDut dut;
+        test::RecordingObserver observer;
+        CSimulatedPort port(dut, observer);
+        dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
+        LearningConfig config;
+        config.arpConfig.dupGatewayDetection = detect;
+        port.Engine().SetLearningParams(config, 0);
+        const std::vector<std::uint32_t> handles =
+            port.Engine().ConfigInterfaces({Stack(HOST_IP, 0), Stack(HOST_IP, 1), Stack(HOST_IP, 2)});
+        port.Engine().StartLearning({}, {{handles[0], GATEWAY_IP}, {handles[1], GATEWAY_IP}, {handles[2], GATEWAY_IP}},
+                                    false, 0, 1000, 0);
+        port.RunUntil(5);
+        dut.Neighbour(VLANS, GATEWAY_IP).mac = SECOND_MAC;
+        dut.Announce(VLANS, GATEWAY_IP, 6, true);
+        port.RunUntil(10);
+        for (const std::uint32_t handle : handles) {
+            const ItemState expected = detect ? ItemState{handle, LearningState::Failure, {}}
+                                              : ItemState{handle, LearningState::Successful, GATEWAY_MAC};
+            EXPECT_EQ(port.Engine().CurrentState(false, handle), expected) << "detection " << detect;
+        }
+    }
+}
+
 TEST_F(LearningEngineTest, RateAndBurstSetWhenTheLastGatewayIsResolved) {
     const struct {
         std::uint32_t rate, burst;
@@ -231,6 +258,18 @@ TEST_F(LearningEngineTest, StateNotificationsCarryOnlyChangesOncePerInterval) {
             EXPECT_NE(item.state, LearningState::Idle);
         }
     }
+}
+
+TEST_F(LearningEngineTest, ANotifierRequestedAfterTheOutcomeStillTellsIt) {
+    m_dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
+    const std::vector<std::uint32_t> handles = Learn({{HOST_IP, GATEWAY_IP}, {CIpAddress("10.0.0.3"), GATEWAY_IP}});
+    m_port.RunUntil(10);
+    Engine().RequestStateNotification(7, {}, handles, 1000, m_port.NowMs());
+    m_port.RunUntil(1010);
+    ASSERT_EQ(m_observer.states.size(), 1u);
+    EXPECT_EQ(m_observer.states[0].interfaces,
+              (std::vector<ItemState>{{handles[0], LearningState::Successful, GATEWAY_MAC},
+                                      {handles[1], LearningState::Successful, GATEWAY_MAC}}));
 }
 
 // A learner that starts an item again waits for its outcome: ending where it ended before must still
