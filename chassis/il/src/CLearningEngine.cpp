@@ -273,8 +273,8 @@ CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
 void CLearningEngine::Index(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        m_waiting[ResolveKey{VlanIds(probe.vlans), probe.target}].unresolved[probe.source].insert(
-            ProbeRef{key, item.generation, i, 0});
+        m_waiting[ResolveKey{VlanIds(probe.vlans), probe.target}].unresolved.emplace(
+            probe.source, ProbeRef{key, item.generation, i, 0});
     }
 }
 
@@ -286,16 +286,10 @@ void CLearningEngine::Unindex(const ItemKey& key, const Item& item) {
             continue;
         }
         const ProbeRef ref{key, item.generation, i, 0};
-        const auto erase = [&ref](auto& buckets, const auto& bucketKey) {
-            if (const auto bucket = buckets.find(bucketKey); bucket != buckets.end()) {
-                bucket->second.erase(ref);
-                if (bucket->second.empty()) buckets.erase(bucket);
-            }
-        };
         if (probe.state == ProbeState::Resolved) {
-            erase(waiting->second.resolved, probe.learnedMac);
+            waiting->second.resolved.erase({probe.learnedMac, ref});
         } else {
-            erase(waiting->second.unresolved, probe.source);
+            waiting->second.unresolved.erase({probe.source, ref});
         }
         if (waiting->second.Empty()) {
             m_waiting.erase(waiting);
@@ -575,50 +569,43 @@ void CLearningEngine::Learn(const std::vector<std::uint16_t>& vlans, const AnyIp
 
 void CLearningEngine::MarkDuplicates(Waiting& waiting, const CMacAddress& mac) {
     // A marked item stays marked until it starts again: its probes need no second look.
-    std::erase_if(waiting.resolved, [this, &mac](auto& bucket) {
-        if (bucket.first == mac) {
-            return false;
-        }
-        for (const ProbeRef& ref : bucket.second) {
-            Item& item = *Find(ref.item);
+    const auto mark = [this, &waiting](auto from, auto to) {
+        for (auto at = from; at != to; ++at) {
+            Item& item = *Find(at->second.item);
             item.duplicateSeen = true;
-            Refresh(ref.item, item);
+            Refresh(at->second.item, item);
         }
-        return true;
-    });
+        waiting.resolved.erase(from, to);
+    };
+    const auto [from, to] = waiting.resolved.equal_range(mac);
+    mark(to, waiting.resolved.end());
+    mark(waiting.resolved.begin(), from);
 }
 
 void CLearningEngine::ResolveAll(Waiting& waiting, const CMacAddress& mac) {
-    for (const auto& [source, refs] : waiting.unresolved) {
-        for (const ProbeRef& ref : refs) {
-            Resolved(ref, *Resolve(ref), mac, waiting);
-        }
+    for (const auto& [source, ref] : waiting.unresolved) {
+        Resolved(ref, *Resolve(ref), mac, waiting);
     }
     waiting.unresolved.clear();
 }
 
 void CLearningEngine::ResolveAnswered(Waiting& waiting, const AnyIpAddress& source, const CMacAddress& mac) {
-    const auto bucket = waiting.unresolved.find(source);
-    if (bucket == waiting.unresolved.end()) {
-        return;
-    }
-    std::erase_if(bucket->second, [&](const ProbeRef& ref) {
-        Probe& probe = *Resolve(ref);
+    auto [at, end] = waiting.unresolved.equal_range(source);
+    while (at != end) {
+        Probe& probe = *Resolve(at->second);
         if (probe.state != ProbeState::Waiting) {
-            return false;
+            ++at;
+            continue;
         }
-        Resolved(ref, probe, mac, waiting);
-        return true;
-    });
-    if (bucket->second.empty()) {
-        waiting.unresolved.erase(bucket);
+        Resolved(at->second, probe, mac, waiting);
+        at = waiting.unresolved.erase(at);
     }
 }
 
 void CLearningEngine::Resolved(const ProbeRef& ref, Probe& probe, const CMacAddress& mac, Waiting& waiting) {
     probe.state = ProbeState::Resolved;
     probe.learnedMac = mac;
-    waiting.resolved[mac].insert(ref);
+    waiting.resolved.emplace(mac, ref);
     Refresh(ref.item, *Find(ref.item));
 }
 

@@ -23,6 +23,7 @@
 #include <set>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "chassis/frames/CFrame.h"
@@ -117,9 +118,27 @@ private:
     };
     // The live probes of the items learning one address on one VLAN stack: those not resolved by the
     // source they ask from, the resolved ones by the MAC they learned.
+    // Orders (key, probe) pairs, and finds those of one key.
+    struct KeyedLess {
+        using is_transparent = void;
+        template <typename Key>
+        bool operator()(const std::pair<Key, ProbeRef>& a, const std::pair<Key, ProbeRef>& b) const {
+            return a < b;
+        }
+        template <typename Key>
+        bool operator()(const std::pair<Key, ProbeRef>& a, const Key& b) const {
+            return a.first < b;
+        }
+        template <typename Key>
+        bool operator()(const Key& a, const std::pair<Key, ProbeRef>& b) const {
+            return a < b.first;
+        }
+    };
+    template <typename Key>
+    using KeyedProbes = std::set<std::pair<Key, ProbeRef>, KeyedLess>;
     struct Waiting {
-        std::map<AnyIpAddress, std::set<ProbeRef>> unresolved;
-        std::map<common::CMacAddress, std::set<ProbeRef>> resolved;
+        KeyedProbes<AnyIpAddress> unresolved;
+        KeyedProbes<common::CMacAddress> resolved;
         bool Empty() const noexcept { return unresolved.empty() && resolved.empty(); }
     };
     enum class Heard { Reply, Gratuitous };
