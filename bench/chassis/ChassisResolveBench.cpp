@@ -23,8 +23,8 @@ void BM_ResolveInterfacesOnOnePort(benchmark::State& state) {
         CDut dut;
         NullObserver observer;
         CSimulatedPort port(dut, observer);
-        LearningConfig config;
-        config.arpConfig.ratePps = 0;
+        LearningConfig config = DefaultLearningConfig();
+        config.arp.ratePps = 0;
         port.Engine().SetLearningParams(config, 0);
         std::vector<InterfaceStack> stacks(count);
         std::vector<LearningTarget> targets(count);

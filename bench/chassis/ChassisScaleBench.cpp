@@ -51,8 +51,8 @@ Run Resolve(std::uint32_t count, bool sharedGateway) {
         CDut dut;
         NullObserver observer;
         CSimulatedPort port(dut, observer);
-        LearningConfig config;
-        config.arpConfig.ratePps = 0;
+        LearningConfig config = DefaultLearningConfig();
+        config.arp.ratePps = 0;
         port.Engine().SetLearningParams(config, 0);
         const std::vector<std::uint32_t> handles = port.Engine().ConfigInterfaces(Devices(count));
         std::vector<LearningTarget> targets;

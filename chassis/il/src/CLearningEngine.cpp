@@ -62,7 +62,7 @@ std::vector<std::uint8_t> Encoded(const CNdMessage& message) {
 }  // namespace
 
 CLearningEngine::CLearningEngine(IFrameWire& wire, ILearningObserver& observer) : m_wire(wire), m_observer(observer) {
-    SetLearningParams(m_config, 0);
+    SetLearningParams(DefaultLearningConfig(), 0);
 }
 
 std::vector<std::uint32_t> CLearningEngine::ConfigInterfaces(const std::vector<InterfaceStack>& stacks) {
@@ -88,8 +88,8 @@ void CLearningEngine::DeleteInterfaces(const std::vector<std::uint32_t>& handles
 
 void CLearningEngine::SetLearningParams(const LearningConfig& config, std::uint64_t nowMs) {
     m_config = config;
-    m_arp.limiter.Configure(config.arpConfig.ratePps, config.arpConfig.maxBurst, nowMs);
-    m_nd.limiter.Configure(config.ndConfig.ratePps, config.ndConfig.maxBurst, nowMs);
+    m_arp.limiter.Configure(config.arp.ratePps, config.arp.maxBurst, nowMs);
+    m_nd.limiter.Configure(config.nd.ratePps, config.nd.maxBurst, nowMs);
 }
 
 void CLearningEngine::DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition) {
@@ -129,8 +129,8 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
 
 std::vector<AnyIpAddress> CLearningEngine::ExpandedTargets(const InterfaceStack& stack,
                                                            const AnyIpAddress& target) const {
-    const bool cyclic = IsNd(target) ? m_config.ndConfig.cyclicAddressExpansion
-                                     : m_config.arpConfig.cyclicAddressExpansion;
+    const bool cyclic = IsNd(target) ? m_config.nd.cyclicAddressExpansion
+                                     : m_config.arp.cyclicAddressExpansion;
     const std::uint32_t count = cyclic ? std::max<std::uint32_t>(stack.count, 1) : 1;
     std::vector<AnyIpAddress> targets;
     targets.reserve(count);
@@ -487,7 +487,7 @@ void CLearningEngine::OnArp(const CFrame& frame, const CArpPacket& arp, std::uin
         return;
     }
     m_counters.rxArpRequests += 1;
-    if (const auto mac = m_config.arpConfig.replyReqs ? AnswerMac(vlans, arp.targetIp) : std::nullopt) {
+    if (const auto mac = m_config.arp.replyReqs ? AnswerMac(vlans, arp.targetIp) : std::nullopt) {
         m_counters.txArpReplies += 1;
         Transmit(CFrame::Of(arp.senderMac, *mac, frame.ethernet.tags,
                             CArpPacket::Reply(*mac, arp.targetIp, arp.senderMac, arp.senderIp)),
@@ -519,7 +519,7 @@ void CLearningEngine::OnIpv6(const CFrame& frame, const CIpv6Packet& packet, std
         return;
     }
     m_counters.rxNeighborSolicitations += 1;
-    const auto mac = m_config.ndConfig.replyReqs ? AnswerMac(vlans, message.target) : std::nullopt;
+    const auto mac = m_config.nd.replyReqs ? AnswerMac(vlans, message.target) : std::nullopt;
     if (!mac || packet.source.IsZero()) {
         return;
     }
@@ -551,7 +551,7 @@ void CLearningEngine::Learn(const std::vector<std::uint16_t>& vlans, const AnyIp
     if (found == m_waiting.end()) {
         return;
     }
-    const bool allowed = heard == Heard::Gratuitous ? m_config.arpConfig.allowGratuitousRequests
+    const bool allowed = heard == Heard::Gratuitous ? m_config.arp.allowGratuitousRequests
                                                     : AcceptsUnsolicited(address);
     Waiting& waiting = found->second;
     if (DuplicateDetection(address)) {
@@ -577,9 +577,8 @@ void CLearningEngine::MarkDuplicates(Waiting& waiting, const CMacAddress& mac) {
         }
         waiting.resolved.erase(from, to);
     };
-    const auto [from, to] = waiting.resolved.equal_range(mac);
-    mark(to, waiting.resolved.end());
-    mark(waiting.resolved.begin(), from);
+    mark(waiting.resolved.upper_bound(mac), waiting.resolved.end());
+    mark(waiting.resolved.begin(), waiting.resolved.lower_bound(mac));
 }
 
 void CLearningEngine::ResolveAll(Waiting& waiting, const CMacAddress& mac) {
@@ -611,9 +610,9 @@ void CLearningEngine::Resolved(const ProbeRef& ref, Probe& probe, const CMacAddr
 
 std::optional<CMacAddress> CLearningEngine::AnswerMac(const std::vector<std::uint16_t>& vlans,
                                                       const AnyIpAddress& address) const {
-    const bool unique = IsNd(address) ? m_config.ndConfig.replyAllReqsUniqueMac : m_config.arpConfig.replyAllReqsUniqueMac;
+    const bool unique = IsNd(address) ? m_config.nd.replyAllReqsUniqueMac : m_config.arp.replyAllReqsUniqueMac;
     if (unique) {
-        return UniqueMac(IsNd(address) ? m_config.ndConfig.uniqueMacPattern : m_config.arpConfig.uniqueMacPattern, address);
+        return UniqueMac(IsNd(address) ? m_config.nd.uniqueMacPattern : m_config.arp.uniqueMacPattern, address);
     }
     for (const auto& [handle, stack] : m_interfaces.All()) {
         if (VlanIds(stack.vlans) != vlans) {
@@ -631,19 +630,19 @@ std::optional<CMacAddress> CLearningEngine::AnswerMac(const std::vector<std::uin
 void CLearningEngine::Transmit(const CFrame& frame, std::uint64_t nowMs) { m_wire.Transmit(nowMs, frame.Serialize()); }
 
 bool CLearningEngine::DuplicateDetection(const AnyIpAddress& target) const noexcept {
-    return IsNd(target) ? m_config.ndConfig.dupGatewayDetection : m_config.arpConfig.dupGatewayDetection;
+    return IsNd(target) ? m_config.nd.dupGatewayDetection : m_config.arp.dupGatewayDetection;
 }
 
 bool CLearningEngine::AcceptsUnsolicited(const AnyIpAddress& target) const noexcept {
-    return IsNd(target) ? m_config.ndConfig.allowUnsolicitedReplies : m_config.arpConfig.allowUnsolicitedReplies;
+    return IsNd(target) ? m_config.nd.allowUnsolicitedReplies : m_config.arp.allowUnsolicitedReplies;
 }
 
 std::uint32_t CLearningEngine::RetryCount(const AnyIpAddress& target) const noexcept {
-    return IsNd(target) ? m_config.ndConfig.nsRetryCount : m_config.arpConfig.retryCount;
+    return IsNd(target) ? m_config.nd.nsRetryCount : m_config.arp.retryCount;
 }
 
 std::uint32_t CLearningEngine::RetryTimeoutMs(const AnyIpAddress& target) const noexcept {
-    return IsNd(target) ? m_config.ndConfig.nsRetryTimeoutMsec : m_config.arpConfig.retryTimeoutMsec;
+    return IsNd(target) ? m_config.nd.nsRetryTimeoutMsec : m_config.arp.retryTimeoutMsec;
 }
 
 }  // namespace zel::chassis
