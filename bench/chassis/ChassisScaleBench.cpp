@@ -1,22 +1,17 @@
 // The simulated chassis at scale, on one port whose device under test answers at once:
-// - OnePortOfDevices: N devices, each with its own gateway; the chassis's heap per interface (what the
-//   engine, its notifier and the device under test hold once all are resolved).
+// - OwnGateways: N devices, each with its own gateway.
 // - SharedGatewayWithoutUnsolicited: N devices behind one gateway, unsolicited replies off, so each
-//   answer resolves only the interface it answers; the time to all resolved.
+//   answer resolves only the interface it answers.
+// Each reports the time to all resolved and the chassis's heap per interface (what the engine, its
+// notifier and the device under test hold once all are resolved).
 // The heap figure is what malloc holds in use once all are resolved, less what it held before.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include "chassis/il/CSimulatedPort.h"
+#include "BenchPort.h"
 
 namespace zel::chassis {
 namespace {
-
-class NullObserver : public ILearningObserver {
-public:
-    void OnStateNotification(const StateNotice&) override {}
-    void OnStatsNotification(const StatsNotice&) override {}
-};
 
 constexpr std::uint32_t DEVICES_AT = 0x0A010001u;  // 10.1.0.1
 constexpr std::uint32_t GATEWAYS_AT = 0x0A800001u;  // 10.128.0.1
@@ -42,18 +37,15 @@ struct Run {
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
-// Configures the devices, learns each one's gateway (the gateway of device i is gateways[i]) with a
-// state notifier watching them all, and runs until every one is resolved.
+// Configures the devices, learns their gateways (device i's own, or the first one for all) with a state
+// notifier watching them all, and runs one notification interval, by which every one is resolved.
 Run Resolve(std::uint32_t count, bool sharedGateway) {
     const std::size_t before = HeapInUse();
     Run run;
     {
-        CDut dut;
-        NullObserver observer;
-        CSimulatedPort port(dut, observer);
-        LearningConfig config = DefaultLearningConfig();
-        config.arp.ratePps = 0;
-        port.Engine().SetLearningParams(config, 0);
+        BenchPort bench;
+        CDut& dut = bench.dut;
+        CSimulatedPort& port = bench.port;
         const std::vector<std::uint32_t> handles = port.Engine().ConfigInterfaces(Devices(count));
         std::vector<LearningTarget> targets;
         targets.reserve(count);
@@ -85,26 +77,21 @@ void Report(benchmark::State& state, const Run& run, std::uint32_t count) {
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_OnePortOfDevices(benchmark::State& state) {
+void BM_OnePortOfDevices(benchmark::State& state, bool sharedGateway) {
     const auto count = static_cast<std::uint32_t>(state.range(0));
     Run run;
     for (auto _ : state) {
-        run = Resolve(count, false);
+        run = Resolve(count, sharedGateway);
     }
     Report(state, run, count);
 }
 
-void BM_SharedGatewayWithoutUnsolicited(benchmark::State& state) {
-    const auto count = static_cast<std::uint32_t>(state.range(0));
-    Run run;
-    for (auto _ : state) {
-        run = Resolve(count, true);
-    }
-    Report(state, run, count);
-}
-
-BENCHMARK(BM_OnePortOfDevices)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SharedGatewayWithoutUnsolicited)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OnePortOfDevices, OwnGateways, false)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OnePortOfDevices, SharedGatewayWithoutUnsolicited, true)
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zel::chassis
