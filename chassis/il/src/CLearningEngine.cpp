@@ -273,7 +273,7 @@ CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
 void CLearningEngine::Index(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        m_waiting[ResolveKey{VlanIds(probe.vlans), probe.target}].unresolved.emplace(
+        m_waiting[VlanAddress{VlanIds(probe.vlans), probe.target}].unresolved.emplace(
             probe.source, ProbeRef{key, item.generation, i, 0});
     }
 }
@@ -281,7 +281,7 @@ void CLearningEngine::Index(const ItemKey& key, const Item& item) {
 void CLearningEngine::Unindex(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        const auto waiting = m_waiting.find(ResolveKey{VlanIds(probe.vlans), probe.target});
+        const auto waiting = m_waiting.find(VlanAddress{VlanIds(probe.vlans), probe.target});
         if (waiting == m_waiting.end()) {
             continue;
         }
@@ -547,7 +547,7 @@ void CLearningEngine::CountFailedChecks(const std::vector<NdCheck>& failed) {
 
 void CLearningEngine::Learn(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, const CMacAddress& mac,
                             Heard heard, const std::optional<AnyIpAddress>& answeredSource) {
-    const auto found = m_waiting.find(ResolveKey{vlans, address});
+    const auto found = m_waiting.find(VlanAddress{vlans, address});
     if (found == m_waiting.end()) {
         return;
     }

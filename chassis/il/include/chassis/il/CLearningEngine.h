@@ -29,6 +29,7 @@
 #include "chassis/frames/CFrame.h"
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdValidator.h"
+#include "chassis/frames/VlanAddress.h"
 #include "chassis/il/CInterfaceTable.h"
 #include "chassis/il/CRateLimiter.h"
 #include "chassis/il/CStateNotifier.h"
@@ -110,11 +111,6 @@ private:
         std::uint32_t index = 0;
         std::uint32_t sends = 0;  // the send a deadline belongs to
         friend auto operator<=>(const ProbeRef&, const ProbeRef&) = default;
-    };
-    struct ResolveKey {
-        std::vector<std::uint16_t> vlans;
-        AnyIpAddress address;
-        friend auto operator<=>(const ResolveKey&, const ResolveKey&) = default;
     };
     // The live probes of the items learning one address on one VLAN stack: those not resolved by the
     // source they ask from, the resolved ones by the MAC they learned.
@@ -199,7 +195,7 @@ private:
     CInterfaceTable m_interfaces;
     std::map<std::uint32_t, StreamBlockDefinition> m_streamBlocks;
     std::unordered_map<ItemKey, Item, ItemKeyHash> m_items;
-    std::map<ResolveKey, Waiting> m_waiting;
+    std::unordered_map<VlanAddress, Waiting, VlanAddressHash> m_waiting;
     std::multimap<std::uint64_t, ProbeRef> m_deadlines;
     Family m_arp;
     Family m_nd;
