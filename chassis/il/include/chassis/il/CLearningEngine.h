@@ -112,8 +112,6 @@ private:
         std::uint32_t sends = 0;  // the send a deadline belongs to
         friend auto operator<=>(const ProbeRef&, const ProbeRef&) = default;
     };
-    // The live probes of the items learning one address on one VLAN stack: those not resolved by the
-    // source they ask from, the resolved ones by the MAC they learned.
     // Orders (key, probe) pairs, and finds those of one key.
     struct KeyedLess {
         using is_transparent = void;
@@ -132,6 +130,8 @@ private:
     };
     template <typename Key>
     using KeyedProbes = std::set<std::pair<Key, ProbeRef>, KeyedLess>;
+    // The live probes of the items learning one address on one VLAN stack: those not resolved by the
+    // source they ask from, the resolved ones by the MAC they learned.
     struct Waiting {
         KeyedProbes<AnyIpAddress> unresolved;
         KeyedProbes<common::CMacAddress> resolved;
