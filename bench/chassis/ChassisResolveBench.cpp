@@ -2,16 +2,10 @@
 // simulation's frames per second (requests sent plus replies received).
 #include <benchmark/benchmark.h>
 
-#include "chassis/il/CSimulatedPort.h"
+#include "BenchPort.h"
 
 namespace zel::chassis {
 namespace {
-
-class NullObserver : public ILearningObserver {
-public:
-    void OnStateNotification(const StateNotice&) override {}
-    void OnStatsNotification(const StatsNotice&) override {}
-};
 
 common::CIpAddress Nth(std::uint32_t base, std::uint32_t i) { return common::CIpAddress(base + i); }
 
@@ -20,12 +14,9 @@ void BM_ResolveInterfacesOnOnePort(benchmark::State& state) {
     std::uint64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        CDut dut;
-        NullObserver observer;
-        CSimulatedPort port(dut, observer);
-        LearningConfig config;
-        config.arpConfig.ratePps = 0;
-        port.Engine().SetLearningParams(config, 0);
+        BenchPort bench;
+        CDut& dut = bench.dut;
+        CSimulatedPort& port = bench.port;
         std::vector<InterfaceStack> stacks(count);
         std::vector<LearningTarget> targets(count);
         for (std::uint32_t i = 0; i < count; ++i) {

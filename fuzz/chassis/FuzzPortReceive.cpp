@@ -31,10 +31,10 @@ constexpr std::uint32_t NOTIFY_EVERY_MS = 500;
 
 LearningConfig Permissive() {
     LearningConfig config;
-    config.arpConfig.dupGatewayDetection = config.ndConfig.dupGatewayDetection = true;
-    config.arpConfig.allowGratuitousRequests = true;
-    config.arpConfig.allowUnsolicitedReplies = config.ndConfig.allowUnsolicitedReplies = true;
-    config.arpConfig.retryTimeoutMsec = config.ndConfig.nsRetryTimeoutMsec = 100;
+    config.arp.dupGatewayDetection = config.nd.dupGatewayDetection = true;
+    config.arp.allowGratuitousRequests = true;
+    config.arp.allowUnsolicitedReplies = config.nd.allowUnsolicitedReplies = true;
+    config.arp.retryTimeoutMsec = config.nd.nsRetryTimeoutMsec = 100;
     return config;
 }
 

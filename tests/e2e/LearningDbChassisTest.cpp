@@ -84,13 +84,13 @@ TEST_F(LearningDbSetup, OnlyOnlinePortsOfTheLearningPhyAreSetUpOnTheChassis) {
         EXPECT_EQ(ChassisIlHandles(port).size(), expected);
         if (!cases[i].recorded) continue;
         const chassis::LearningConfig& params = Engine(port).LearningParams();
-        EXPECT_EQ(params.arpConfig.retryCount, 4);
-        EXPECT_EQ(params.arpConfig.retryTimeoutMsec, 750u);
-        EXPECT_EQ(params.arpConfig.ratePps, 250u);
-        EXPECT_EQ(params.arpConfig.maxBurst, 8u);
-        EXPECT_EQ(params.ndConfig.nsRetryCount, 4);
-        EXPECT_EQ(params.ndConfig.nsRetryTimeoutMsec, 750u);
-        EXPECT_EQ(params.ndConfig.ratePps, 250u);
+        EXPECT_EQ(params.arp.retryCount, 4);
+        EXPECT_EQ(params.arp.retryTimeoutMsec, 750u);
+        EXPECT_EQ(params.arp.ratePps, 250u);
+        EXPECT_EQ(params.arp.maxBurst, 8u);
+        EXPECT_EQ(params.nd.nsRetryCount, 4);
+        EXPECT_EQ(params.nd.nsRetryTimeoutMsec, 750u);
+        EXPECT_EQ(params.nd.ratePps, 250u);
     }
 }
 
@@ -105,17 +105,17 @@ TEST_F(LearningDbSetup, LearningParametersAreSentAgainOnlyWhenTheConfigurationCh
     };
     const Change changes[] = {
         {"retry count", [](arp::CArpNdConfig& c) { c.SetRetryCount(7); },
-         [](const Params& p) { return p.arpConfig.retryCount == 7 && p.ndConfig.rsRetryCount == 7; }},
+         [](const Params& p) { return p.arp.retryCount == 7 && p.nd.rsRetryCount == 7; }},
         {"time-out", [](arp::CArpNdConfig& c) { c.SetTimeOut(300); },
-         [](const Params& p) { return p.arpConfig.retryTimeoutMsec == 300 && p.ndConfig.nsRetryTimeoutMsec == 300; }},
+         [](const Params& p) { return p.arp.retryTimeoutMsec == 300 && p.nd.nsRetryTimeoutMsec == 300; }},
         {"gratuitous requests off", [](arp::CArpNdConfig& c) { c.SetProcessGratuitousArpRequests(false); },
-         [](const Params& p) { return !p.arpConfig.allowGratuitousRequests; }},
+         [](const Params& p) { return !p.arp.allowGratuitousRequests; }},
         {"unsolicited replies off", [](arp::CArpNdConfig& c) { c.SetProcessUnsolicitedArpReplies(false); },
-         [](const Params& p) { return !p.arpConfig.allowUnsolicitedReplies && !p.ndConfig.allowUnsolicitedReplies; }},
+         [](const Params& p) { return !p.arp.allowUnsolicitedReplies && !p.nd.allowUnsolicitedReplies; }},
         {"cyclic addresses off", [](arp::CArpNdConfig& c) { c.SetEnableCyclicArp(false); },
-         [](const Params& p) { return !p.arpConfig.cyclicAddressExpansion && !p.ndConfig.cyclicAddressExpansion; }},
+         [](const Params& p) { return !p.arp.cyclicAddressExpansion && !p.nd.cyclicAddressExpansion; }},
         {"unique MAC pattern", [](arp::CArpNdConfig& c) { c.SetEnableUniqueMacPattern(0x2a2a); },
-         [](const Params& p) { return p.arpConfig.uniqueMacPattern == 0x2a2a && p.ndConfig.uniqueMacPattern == 0x2a2a; }},
+         [](const Params& p) { return p.arp.uniqueMacPattern == 0x2a2a && p.nd.uniqueMacPattern == 0x2a2a; }},
     };
     core::CPort& port = AddPort();
     Apply();

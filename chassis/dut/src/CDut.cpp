@@ -47,16 +47,16 @@ std::vector<std::uint8_t> Encoded(const CNdMessage& message) {
 
 void CDut::SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address,
                         const CNeighbourScript& script) {
-    m_neighbours[Key{vlans, address}] = Entry{script, {}};
+    m_neighbours[VlanAddress{vlans, address}] = Entry{script, {}};
 }
 
 const CNeighbourTraffic* CDut::Traffic(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {
-    const auto found = m_neighbours.find(Key{vlans, address});
+    const auto found = m_neighbours.find(VlanAddress{vlans, address});
     return found == m_neighbours.end() ? nullptr : &found->second.traffic;
 }
 
 CNeighbourScript& CDut::Neighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) {
-    const auto found = m_neighbours.find(Key{vlans, address});
+    const auto found = m_neighbours.find(VlanAddress{vlans, address});
     if (found == m_neighbours.end()) {
         throw std::out_of_range("no neighbour " + ToString(address) + " on that VLAN stack");
     }
@@ -81,7 +81,7 @@ void CDut::Receive(std::span<const std::uint8_t> bytes, std::uint64_t nowMs) {
 }
 
 CDut::Entry* CDut::Answering(const CFrame& frame, const AnyIpAddress& address) {
-    const auto found = m_neighbours.find(Key{frame.ethernet.VlanIds(), address});
+    const auto found = m_neighbours.find(VlanAddress{frame.ethernet.VlanIds(), address});
     if (found == m_neighbours.end()) {
         return nullptr;
     }

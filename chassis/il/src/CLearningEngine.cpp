@@ -63,7 +63,7 @@ std::vector<std::uint8_t> Encoded(const CNdMessage& message) {
 }  // namespace
 
 CLearningEngine::CLearningEngine(IFrameWire& wire, ILearningObserver& observer) : m_wire(wire), m_observer(observer) {
-    SetLearningParams(m_config, 0);
+    SetLearningParams(DefaultLearningConfig(), 0);
 }
 
 std::vector<std::uint32_t> CLearningEngine::ConfigInterfaces(const std::vector<InterfaceStack>& stacks) {
@@ -78,14 +78,19 @@ void CLearningEngine::UpdateInterfaces(const std::vector<std::uint32_t>& handles
 void CLearningEngine::DeleteInterfaces(const std::vector<std::uint32_t>& handles) {
     m_interfaces.Remove(handles);
     for (std::uint32_t handle : handles) {
-        m_items.erase(ItemKey{false, handle});
+        const ItemKey key{false, handle};
+        if (const Item* item = Find(key)) {
+            Unindex(key, *item);
+            m_items.erase(key);
+            TellChanged(key);
+        }
     }
 }
 
 void CLearningEngine::SetLearningParams(const LearningConfig& config, std::uint64_t nowMs) {
     m_config = config;
-    m_arp.limiter.Configure(config.arpConfig.ratePps, config.arpConfig.maxBurst, nowMs);
-    m_nd.limiter.Configure(config.ndConfig.ratePps, config.ndConfig.maxBurst, nowMs);
+    m_arp.limiter.Configure(config.arp.ratePps, config.arp.maxBurst, nowMs);
+    m_nd.limiter.Configure(config.nd.ratePps, config.nd.maxBurst, nowMs);
 }
 
 void CLearningEngine::DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition) {
@@ -129,8 +134,8 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
 }
 
 std::uint32_t CLearningEngine::ExpansionCount(const InterfaceStack& stack, const AnyIpAddress& target) const {
-    const bool cyclic = IsNd(target) ? m_config.ndConfig.cyclicAddressExpansion
-                                     : m_config.arpConfig.cyclicAddressExpansion;
+    const bool cyclic = IsNd(target) ? m_config.nd.cyclicAddressExpansion
+                                     : m_config.arp.cyclicAddressExpansion;
     return cyclic ? std::max<std::uint32_t>(stack.count, 1) : 1;
 }
 
@@ -162,17 +167,16 @@ std::vector<CLearningEngine::Probe> CLearningEngine::ProbesFor(const InterfaceSt
 
 void CLearningEngine::StartItem(const ItemKey& key, std::vector<Probe> probes, std::uint64_t nowMs) {
     Item& item = m_items[key];
+    Unindex(key, item);
     item.isStreamBlock = key.isStreamBlock;
     item.generation += 1;
     item.duplicateSeen = false;
     item.probes = std::move(probes);
-    for (std::size_t i = 0; i < item.probes.size(); ++i) {
-        const Probe& probe = item.probes[i];
-        const ProbeRef ref{key, item.generation, i, 0};
-        m_waiting[ResolveKey{VlanIds(probe.vlans), probe.target}].push_back(ref);
-        FamilyOf(probe.target).queue.push_back(ref);
+    Index(key, item);
+    for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
+        FamilyOf(item.probes[i].target).queue.push_back(ProbeRef{key, item.generation, i, 0});
     }
-    Refresh(item);
+    Refresh(key, item);
     for (auto& [id, notifier] : m_stateNotifiers) notifier.Restarted(key.isStreamBlock, key.id);
     SendDue(m_arp, nowMs);
     SendDue(m_nd, nowMs);
@@ -183,9 +187,11 @@ void CLearningEngine::StopLearning(const std::vector<std::uint32_t>& streamBlock
     const auto stop = [this](const ItemKey& key) {
         Item* item = Find(key);
         if (item && !IsFinished(item->state)) {
+            Unindex(key, *item);
             item->generation += 1;
             item->probes.clear();
             item->state = LearningState::Idle;
+            TellChanged(key);
         }
     };
     for (std::uint32_t index : streamBlocks) {
@@ -274,7 +280,39 @@ CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
     return &item->probes[ref.index];
 }
 
-void CLearningEngine::Refresh(Item& item) const {
+void CLearningEngine::Index(const ItemKey& key, const Item& item) {
+    for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
+        const Probe& probe = item.probes[i];
+        m_waiting[VlanAddress{VlanIds(probe.vlans), probe.target}].unresolved.emplace(
+            probe.source, ProbeRef{key, item.generation, i, 0});
+    }
+}
+
+void CLearningEngine::Unindex(const ItemKey& key, const Item& item) {
+    for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
+        const Probe& probe = item.probes[i];
+        const auto waiting = m_waiting.find(VlanAddress{VlanIds(probe.vlans), probe.target});
+        if (waiting == m_waiting.end()) {
+            continue;
+        }
+        const ProbeRef ref{key, item.generation, i, 0};
+        if (probe.state == ProbeState::Resolved) {
+            waiting->second.resolved.erase({probe.learnedMac, ref});
+        } else {
+            waiting->second.unresolved.erase({probe.source, ref});
+        }
+        if (waiting->second.Empty()) {
+            m_waiting.erase(waiting);
+        }
+    }
+}
+
+void CLearningEngine::TellChanged(const ItemKey& key) {
+    for (auto& [id, notifier] : m_stateNotifiers) notifier.Changed(key.isStreamBlock, key.id);
+}
+
+void CLearningEngine::Refresh(const ItemKey& key, Item& item) {
+    const LearningState before = item.state;
     const auto has = [&item](ProbeState state) {
         return std::any_of(item.probes.begin(), item.probes.end(), [state](const Probe& p) { return p.state == state; });
     };
@@ -292,6 +330,9 @@ void CLearningEngine::Refresh(Item& item) const {
         item.state = retrying ? LearningState::RetryingMac : LearningState::LearningMac;
     } else {
         item.state = retrying ? LearningState::RetryingGateway : LearningState::LearningGateway;
+    }
+    if (item.state != before) {
+        TellChanged(key);
     }
 }
 
@@ -353,7 +394,7 @@ void CLearningEngine::SendProbe(const ProbeRef& ref, Probe& probe, std::uint64_t
     probe.state = ProbeState::Waiting;
     probe.sends += 1;
     m_deadlines.emplace(nowMs + RetryTimeoutMs(probe.target), ProbeRef{ref.item, ref.generation, ref.index, probe.sends});
-    Refresh(m_items[ref.item]);
+    Refresh(ref.item, *Find(ref.item));
     if (const auto* target = std::get_if<CIpAddress>(&probe.target)) {
         m_counters.txArpRequests += 1;
         const CIpAddress source = IsIpv6(probe.source) ? CIpAddress() : std::get<CIpAddress>(probe.source);
@@ -383,7 +424,7 @@ void CLearningEngine::ExpireDeadlines(std::uint64_t nowMs) {
         if (retriesLeft) {
             FamilyOf(probe->target).queue.push_back(ProbeRef{ref.item, ref.generation, ref.index, 0});
         }
-        Refresh(m_items[ref.item]);
+        Refresh(ref.item, *Find(ref.item));
     }
 }
 
@@ -456,7 +497,7 @@ void CLearningEngine::OnArp(const CFrame& frame, const CArpPacket& arp, std::uin
         return;
     }
     m_counters.rxArpRequests += 1;
-    if (const auto mac = m_config.arpConfig.replyReqs ? AnswerMac(vlans, arp.targetIp) : std::nullopt) {
+    if (const auto mac = m_config.arp.replyReqs ? AnswerMac(vlans, arp.targetIp) : std::nullopt) {
         m_counters.txArpReplies += 1;
         Transmit(CFrame::Of(arp.senderMac, *mac, frame.ethernet.tags,
                             CArpPacket::Reply(*mac, arp.targetIp, arp.senderMac, arp.senderIp)),
@@ -488,7 +529,7 @@ void CLearningEngine::OnIpv6(const CFrame& frame, const CIpv6Packet& packet, std
         return;
     }
     m_counters.rxNeighborSolicitations += 1;
-    const auto mac = m_config.ndConfig.replyReqs ? AnswerMac(vlans, message.target) : std::nullopt;
+    const auto mac = m_config.nd.replyReqs ? AnswerMac(vlans, message.target) : std::nullopt;
     if (!mac || packet.source.IsZero()) {
         return;
     }
@@ -516,35 +557,72 @@ void CLearningEngine::CountFailedChecks(const std::vector<NdCheck>& failed) {
 
 void CLearningEngine::Learn(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, const CMacAddress& mac,
                             Heard heard, const std::optional<AnyIpAddress>& answeredSource) {
-    const auto found = m_waiting.find(ResolveKey{vlans, address});
+    const auto found = m_waiting.find(VlanAddress{vlans, address});
     if (found == m_waiting.end()) {
         return;
     }
-    const bool allowed = heard == Heard::Gratuitous ? m_config.arpConfig.allowGratuitousRequests
+    const bool allowed = heard == Heard::Gratuitous ? m_config.arp.allowGratuitousRequests
                                                     : AcceptsUnsolicited(address);
-    std::vector<ProbeRef>& refs = found->second;
-    std::erase_if(refs, [this](const ProbeRef& ref) { return Resolve(ref) == nullptr; });
-    for (const ProbeRef& ref : refs) {
-        Probe& probe = *Resolve(ref);
-        Item& item = m_items[ref.item];
-        if (probe.state == ProbeState::Resolved) {
-            item.duplicateSeen |= probe.learnedMac != mac && DuplicateDetection(address);
-        } else if ((probe.state == ProbeState::Waiting && answeredSource == probe.source) || allowed) {
-            probe.state = ProbeState::Resolved;
-            probe.learnedMac = mac;
-        }
-        Refresh(item);
+    Waiting& waiting = found->second;
+    if (DuplicateDetection(address)) {
+        MarkDuplicates(waiting, mac);
     }
-    if (refs.empty()) {
+    if (allowed) {
+        ResolveAll(waiting, mac);
+    } else if (answeredSource) {
+        ResolveAnswered(waiting, *answeredSource, mac);
+    }
+    if (waiting.Empty()) {
         m_waiting.erase(found);
     }
 }
 
+void CLearningEngine::MarkDuplicates(Waiting& waiting, const CMacAddress& mac) {
+    // A marked item stays marked until it starts again: its probes need no second look.
+    const auto mark = [this, &waiting](auto from, auto to) {
+        for (auto at = from; at != to; ++at) {
+            Item& item = *Find(at->second.item);
+            item.duplicateSeen = true;
+            Refresh(at->second.item, item);
+        }
+        waiting.resolved.erase(from, to);
+    };
+    mark(waiting.resolved.upper_bound(mac), waiting.resolved.end());
+    mark(waiting.resolved.begin(), waiting.resolved.lower_bound(mac));
+}
+
+void CLearningEngine::ResolveAll(Waiting& waiting, const CMacAddress& mac) {
+    for (const auto& [source, ref] : waiting.unresolved) {
+        Resolved(ref, *Resolve(ref), mac, waiting);
+    }
+    waiting.unresolved.clear();
+}
+
+void CLearningEngine::ResolveAnswered(Waiting& waiting, const AnyIpAddress& source, const CMacAddress& mac) {
+    auto [at, end] = waiting.unresolved.equal_range(source);
+    while (at != end) {
+        Probe& probe = *Resolve(at->second);
+        if (probe.state != ProbeState::Waiting) {
+            ++at;
+            continue;
+        }
+        Resolved(at->second, probe, mac, waiting);
+        at = waiting.unresolved.erase(at);
+    }
+}
+
+void CLearningEngine::Resolved(const ProbeRef& ref, Probe& probe, const CMacAddress& mac, Waiting& waiting) {
+    probe.state = ProbeState::Resolved;
+    probe.learnedMac = mac;
+    waiting.resolved.emplace(mac, ref);
+    Refresh(ref.item, *Find(ref.item));
+}
+
 std::optional<CMacAddress> CLearningEngine::AnswerMac(const std::vector<std::uint16_t>& vlans,
                                                       const AnyIpAddress& address) const {
-    const bool unique = IsNd(address) ? m_config.ndConfig.replyAllReqsUniqueMac : m_config.arpConfig.replyAllReqsUniqueMac;
+    const bool unique = IsNd(address) ? m_config.nd.replyAllReqsUniqueMac : m_config.arp.replyAllReqsUniqueMac;
     if (unique) {
-        return UniqueMac(IsNd(address) ? m_config.ndConfig.uniqueMacPattern : m_config.arpConfig.uniqueMacPattern, address);
+        return UniqueMac(IsNd(address) ? m_config.nd.uniqueMacPattern : m_config.arp.uniqueMacPattern, address);
     }
     for (const auto& [handle, stack] : m_interfaces.All()) {
         if (VlanIds(stack.vlans) != vlans) {
@@ -562,19 +640,19 @@ std::optional<CMacAddress> CLearningEngine::AnswerMac(const std::vector<std::uin
 void CLearningEngine::Transmit(const CFrame& frame, std::uint64_t nowMs) { m_wire.Transmit(nowMs, frame.Serialize()); }
 
 bool CLearningEngine::DuplicateDetection(const AnyIpAddress& target) const noexcept {
-    return IsNd(target) ? m_config.ndConfig.dupGatewayDetection : m_config.arpConfig.dupGatewayDetection;
+    return IsNd(target) ? m_config.nd.dupGatewayDetection : m_config.arp.dupGatewayDetection;
 }
 
 bool CLearningEngine::AcceptsUnsolicited(const AnyIpAddress& target) const noexcept {
-    return IsNd(target) ? m_config.ndConfig.allowUnsolicitedReplies : m_config.arpConfig.allowUnsolicitedReplies;
+    return IsNd(target) ? m_config.nd.allowUnsolicitedReplies : m_config.arp.allowUnsolicitedReplies;
 }
 
 std::uint32_t CLearningEngine::RetryCount(const AnyIpAddress& target) const noexcept {
-    return IsNd(target) ? m_config.ndConfig.nsRetryCount : m_config.arpConfig.retryCount;
+    return IsNd(target) ? m_config.nd.nsRetryCount : m_config.arp.retryCount;
 }
 
 std::uint32_t CLearningEngine::RetryTimeoutMs(const AnyIpAddress& target) const noexcept {
-    return IsNd(target) ? m_config.ndConfig.nsRetryTimeoutMsec : m_config.arpConfig.retryTimeoutMsec;
+    return IsNd(target) ? m_config.nd.nsRetryTimeoutMsec : m_config.arp.retryTimeoutMsec;
 }
 
 }  // namespace zel::chassis

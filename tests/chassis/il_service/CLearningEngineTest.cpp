@@ -34,9 +34,9 @@ protected:
         test::RecordingObserver observer;
         CSimulatedPort port(dut, observer);
         dut.SetNeighbour(VLANS, gateway, faulty);
-        LearningConfig config;
-        config.arpConfig.retryCount = config.ndConfig.nsRetryCount = 1;
-        config.arpConfig.retryTimeoutMsec = config.ndConfig.nsRetryTimeoutMsec = 100;
+        LearningConfig config = DefaultLearningConfig();
+        config.arp.retryCount = config.nd.nsRetryCount = 1;
+        config.arp.retryTimeoutMsec = config.nd.nsRetryTimeoutMsec = 100;
         port.Engine().SetLearningParams(config, 0);
         const std::uint32_t handle = port.Engine().ConfigInterfaces({Stack(host)}).front();
         port.Engine().StartLearning({}, {{handle, gateway}}, false, 0, 1000, 0);
@@ -88,8 +88,8 @@ TEST_F(LearningEngineTest, FailsAfterTheRetriesAndRetriesOnTheTimeOut) {
     silent.answers = false;
     m_dut.SetNeighbour(VLANS, GATEWAY_IP, silent);
     Params([](LearningConfig& config) {
-        config.arpConfig.retryCount = 2;
-        config.arpConfig.retryTimeoutMsec = 100;
+        config.arp.retryCount = 2;
+        config.arp.retryTimeoutMsec = 100;
     });
     const std::uint32_t handle = LearnOne();
     const std::pair<std::uint64_t, LearningState> timeline[] = {
@@ -109,7 +109,7 @@ TEST_F(LearningEngineTest, LossOfEverySecondRequestIsCoveredByARetryOfThatInterf
     CNeighbourScript lossy = Gateway();
     lossy.loseEveryNth = 2;
     m_dut.SetNeighbour(VLANS, GATEWAY_IP, lossy);
-    Params([](LearningConfig& config) { config.arpConfig.retryTimeoutMsec = 100; });
+    Params([](LearningConfig& config) { config.arp.retryTimeoutMsec = 100; });
     const std::vector<std::uint32_t> handles = Learn({{HOST_IP, GATEWAY_IP}, {CIpAddress("10.0.0.3"), GATEWAY_IP}});
     m_port.RunUntil(50);
     EXPECT_EQ(StateOf(handles[0]), LearningState::Successful);
@@ -138,10 +138,10 @@ TEST_F(LearningEngineTest, LateAnswersCountOnlyWhileARequestIsOutstandingOrWhenU
         CNeighbourScript late = Gateway();
         late.answerDelayMs = 150;
         dut.SetNeighbour(VLANS, GATEWAY_IP, late);
-        LearningConfig config;
-        config.arpConfig.retryCount = c.retries;
-        config.arpConfig.retryTimeoutMsec = 100;
-        config.arpConfig.allowUnsolicitedReplies = c.allowUnsolicited;
+        LearningConfig config = DefaultLearningConfig();
+        config.arp.retryCount = c.retries;
+        config.arp.retryTimeoutMsec = 100;
+        config.arp.allowUnsolicitedReplies = c.allowUnsolicited;
         port.Engine().SetLearningParams(config, 0);
         const std::uint32_t handle = port.Engine().ConfigInterfaces({Stack(HOST_IP)}).front();
         port.Engine().StartLearning({}, {{handle, GATEWAY_IP}}, false, 0, 1000, 0);
@@ -160,8 +160,8 @@ TEST_F(LearningEngineTest, DuplicateGatewayDetectionFailsAnItemAnsweredWithTwoMa
         CNeighbourScript twice = Gateway();
         twice.secondMac = SECOND_MAC;
         dut.SetNeighbour(VLANS, GATEWAY_IP6, twice);
-        LearningConfig config;
-        config.ndConfig.dupGatewayDetection = detect;
+        LearningConfig config = DefaultLearningConfig();
+        config.nd.dupGatewayDetection = detect;
         port.Engine().SetLearningParams(config, 0);
         const std::uint32_t handle = port.Engine().ConfigInterfaces({Stack(HOST_IP6)}).front();
         port.Engine().StartLearning({}, {{handle, GATEWAY_IP6}}, false, 0, 1000, 0);
@@ -175,6 +175,42 @@ TEST_F(LearningEngineTest, DuplicateGatewayDetectionFailsAnItemAnsweredWithTwoMa
     }
 }
 
+// One answer from another MAC tells of a duplicate to every interface behind that gateway, not only to
+// the one it answers.
+TEST_F(LearningEngineTest, AnAnswerFromASecondMacFailsEveryInterfaceSharingTheGateway) {
+    const struct {
+        const char* name;
+        bool detect;
+        CMacAddress second;
+    } cases[] = {
+        {"detected_mac_above", true, SECOND_MAC},
+        {"detected_mac_below", true, CMacAddress("00:00:5e:00:00:01")},
+        {"not_detected", false, SECOND_MAC},
+    };
+    for (const auto& c : cases) {
+        CDut dut;
+        test::RecordingObserver observer;
+        CSimulatedPort port(dut, observer);
+        dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
+        LearningConfig config = DefaultLearningConfig();
+        config.arp.dupGatewayDetection = c.detect;
+        port.Engine().SetLearningParams(config, 0);
+        const std::vector<std::uint32_t> handles =
+            port.Engine().ConfigInterfaces({Stack(HOST_IP, 0), Stack(HOST_IP, 1), Stack(HOST_IP, 2)});
+        port.Engine().StartLearning({}, {{handles[0], GATEWAY_IP}, {handles[1], GATEWAY_IP}, {handles[2], GATEWAY_IP}},
+                                    false, 0, 1000, 0);
+        port.RunUntil(5);
+        dut.Neighbour(VLANS, GATEWAY_IP).mac = c.second;
+        dut.Announce(VLANS, GATEWAY_IP, 6, true);
+        port.RunUntil(10);
+        for (const std::uint32_t handle : handles) {
+            const ItemState expected = c.detect ? ItemState{handle, LearningState::Failure, {}}
+                                                : ItemState{handle, LearningState::Successful, GATEWAY_MAC};
+            EXPECT_EQ(port.Engine().CurrentState(false, handle), expected) << c.name;
+        }
+    }
+}
+
 TEST_F(LearningEngineTest, RateAndBurstSetWhenTheLastGatewayIsResolved) {
     const struct {
         std::uint32_t rate, burst;
@@ -184,9 +220,9 @@ TEST_F(LearningEngineTest, RateAndBurstSetWhenTheLastGatewayIsResolved) {
         CDut dut;
         test::RecordingObserver observer;
         CSimulatedPort port(dut, observer);
-        LearningConfig config;
-        config.arpConfig.ratePps = c.rate;
-        config.arpConfig.maxBurst = c.burst;
+        LearningConfig config = DefaultLearningConfig();
+        config.arp.ratePps = c.rate;
+        config.arp.maxBurst = c.burst;
         port.Engine().SetLearningParams(config, 0);
         std::vector<InterfaceStack> stacks;
         std::vector<LearningTarget> targets;
@@ -213,7 +249,7 @@ TEST_F(LearningEngineTest, StateNotificationsCarryOnlyChangesOncePerInterval) {
     slow.answerDelayMs = 1500;
     const CIpAddress slowGateway("10.0.0.9");
     m_dut.SetNeighbour(VLANS, slowGateway, slow);
-    Params([](LearningConfig& config) { config.arpConfig.retryTimeoutMsec = 5000; });
+    Params([](LearningConfig& config) { config.arp.retryTimeoutMsec = 5000; });
     const std::vector<std::uint32_t> handles = Learn({{HOST_IP, GATEWAY_IP}, {CIpAddress("10.0.0.3"), slowGateway}});
     Engine().RequestStateNotification(7, {}, handles, 1000, 0);
     m_port.RunUntil(999);
@@ -231,6 +267,18 @@ TEST_F(LearningEngineTest, StateNotificationsCarryOnlyChangesOncePerInterval) {
             EXPECT_NE(item.state, LearningState::Idle);
         }
     }
+}
+
+TEST_F(LearningEngineTest, ANotifierRequestedAfterTheOutcomeStillTellsIt) {
+    m_dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
+    const std::vector<std::uint32_t> handles = Learn({{HOST_IP, GATEWAY_IP}, {CIpAddress("10.0.0.3"), GATEWAY_IP}});
+    m_port.RunUntil(10);
+    Engine().RequestStateNotification(7, {}, handles, 1000, m_port.NowMs());
+    m_port.RunUntil(1010);
+    ASSERT_EQ(m_observer.states.size(), 1u);
+    EXPECT_EQ(m_observer.states[0].interfaces,
+              (std::vector<ItemState>{{handles[0], LearningState::Successful, GATEWAY_MAC},
+                                      {handles[1], LearningState::Successful, GATEWAY_MAC}}));
 }
 
 // A learner that starts an item again waits for its outcome: ending where it ended before must still
@@ -298,7 +346,7 @@ TEST_F(LearningEngineTest, CyclicExpansionResolvesEveryGatewayOfABlock) {
         m_dut.SetNeighbour(VLANS, CIpAddress(0x0A000001u + i), Gateway());
     }
     for (const bool cyclic : {true, false}) {
-        Params([cyclic](LearningConfig& config) { config.arpConfig.cyclicAddressExpansion = cyclic; });
+        Params([cyclic](LearningConfig& config) { config.arp.cyclicAddressExpansion = cyclic; });
         InterfaceStack block = Stack(CIpAddress("10.0.1.1"));
         block.count = 4;
         const std::uint32_t handle = Engine().ConfigInterfaces({block}).front();
@@ -321,7 +369,7 @@ TEST_F(LearningEngineTest, RefusesABlockExpandingToMoreGatewaysThanItLearnsAndCh
         InterfaceStack block = Stack(CIpAddress("10.0.1.1"));
         block.count = count;
         const std::uint32_t handle = Engine().ConfigInterfaces({block}).front();
-        Params([](LearningConfig& config) { config.arpConfig.cyclicAddressExpansion = true; });
+        Params([](LearningConfig& config) { config.arp.cyclicAddressExpansion = true; });
         const std::uint32_t sent = Engine().Counters().txArpRequests;
         EXPECT_THROW(Engine().StartLearning({}, {{plain, GATEWAY_IP}, {handle, GATEWAY_IP}}, false, 0, 1000, 0),
                      CIlRequestError)
@@ -329,7 +377,7 @@ TEST_F(LearningEngineTest, RefusesABlockExpandingToMoreGatewaysThanItLearnsAndCh
         EXPECT_EQ(StateOf(plain), LearningState::Idle);
         EXPECT_EQ(Engine().Counters().txArpRequests, sent);
         // Without expansion the same block learns its one gateway.
-        Params([](LearningConfig& config) { config.arpConfig.cyclicAddressExpansion = false; });
+        Params([](LearningConfig& config) { config.arp.cyclicAddressExpansion = false; });
         Engine().StartLearning({}, {{handle, GATEWAY_IP}}, false, 0, 1000, 0);
         EXPECT_NE(StateOf(handle), LearningState::Idle) << count;
     }
@@ -343,10 +391,10 @@ TEST_F(LearningEngineTest, GratuitousRequestsResolveAFailedGatewayOnlyWhenAllowe
         CNeighbourScript silent = Gateway();
         silent.answers = false;
         dut.SetNeighbour(VLANS, GATEWAY_IP, silent);
-        LearningConfig config;
-        config.arpConfig.retryCount = 0;
-        config.arpConfig.retryTimeoutMsec = 10;
-        config.arpConfig.allowGratuitousRequests = allow;
+        LearningConfig config = DefaultLearningConfig();
+        config.arp.retryCount = 0;
+        config.arp.retryTimeoutMsec = 10;
+        config.arp.allowGratuitousRequests = allow;
         port.Engine().SetLearningParams(config, 0);
         const std::uint32_t handle = port.Engine().ConfigInterfaces({Stack(HOST_IP)}).front();
         port.Engine().StartLearning({}, {{handle, GATEWAY_IP}}, false, 0, 1000, 0);
@@ -426,8 +474,8 @@ TEST_F(LearningEngineTest, CountersMatchTheFramesOnTheWire) {
     m_dut.SetNeighbour(VLANS, GATEWAY_IP, lossy);
     m_dut.SetNeighbour(VLANS, GATEWAY_IP6, lossy);
     Params([](LearningConfig& config) {
-        config.arpConfig.retryTimeoutMsec = 50;
-        config.ndConfig.nsRetryTimeoutMsec = 50;
+        config.arp.retryTimeoutMsec = 50;
+        config.nd.nsRetryTimeoutMsec = 50;
     });
     for (std::uint32_t i = 0; i < 6; ++i) {
         Learn({{CIpAddress(0x0A000010u + i), GATEWAY_IP}, {Stepped(HOST_IP6, CIpv6Address("::1"), 16 + i), GATEWAY_IP6}});
@@ -482,9 +530,9 @@ TEST(LearningEngineAnswerTest, AnswersRequestsForItsOwnAddressesOrEveryRequestWi
         RecordingWire wire;
         test::RecordingObserver observer;
         CLearningEngine engine(wire, observer);
-        LearningConfig config;
-        config.arpConfig.replyAllReqsUniqueMac = c.unique;
-        config.arpConfig.uniqueMacPattern = 0xBEEF;
+        LearningConfig config = DefaultLearningConfig();
+        config.arp.replyAllReqsUniqueMac = c.unique;
+        config.arp.uniqueMacPattern = 0xBEEF;
         engine.SetLearningParams(config, 0);
         InterfaceStack stack;
         stack.mac = test::HOST_MAC;

@@ -64,7 +64,7 @@ protected:
         return Learn({{source, gateway}}).front();
     }
     void Params(const std::function<void(LearningConfig&)>& change) {
-        LearningConfig config;
+        LearningConfig config = DefaultLearningConfig();
         change(config);
         Engine().SetLearningParams(config, m_port.NowMs());
     }

@@ -169,8 +169,7 @@ void CLearningEndpoint::OnStateNotification(const StateNotice& notice) {
 
 void CLearningEndpoint::OnStatsNotification(const StatsNotice& notice) {
     wynrpc::Message message;
-    wire::WriteStatsNotification(message, notice.notifierId, CLearningWireMapping::ArpPart(notice.counters),
-                                 CLearningWireMapping::NdPart(notice.counters));
+    wire::WriteStatsNotification(message, notice.notifierId, notice.counters, notice.counters);
     Deliver(message);
 }
 
@@ -229,8 +228,7 @@ void CLearningEndpoint::DeleteInterfaces(const wynrpc::Message& request, wynrpc:
 }
 
 void CLearningEndpoint::SetLearningParams(const wynrpc::Message& request, wynrpc::Message& response) {
-    m_port.Engine().SetLearningParams(CLearningWireMapping::ToConfig(wire::ReadSetLearningParamsRequest(request)),
-                                      m_port.NowMs());
+    m_port.Engine().SetLearningParams(wire::ReadSetLearningParamsRequest(request), m_port.NowMs());
     wire::WriteEmptyResponse(response, request.get_request_name());
 }
 

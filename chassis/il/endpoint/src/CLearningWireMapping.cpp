@@ -31,7 +31,7 @@ void AppendItems(const std::vector<ItemState>& items, wire::U32List& ids, std::v
                  std::vector<wire::MacBytes>& macs) {
     for (const ItemState& item : items) {
         ids.push_back(item.id);
-        states.push_back(static_cast<wire::LearningState>(item.state));
+        states.push_back(item.state);
         macs.push_back(item.learnedMac.GetBytes());
     }
 }
@@ -40,7 +40,7 @@ void AppendResults(const std::vector<ItemResult>& results, wire::U32List& ids,
                    std::vector<wire::LearningState>& states, std::vector<wire::LearnedEntry>& entries) {
     for (const ItemResult& result : results) {
         ids.push_back(result.id);
-        states.push_back(static_cast<wire::LearningState>(result.state));
+        states.push_back(result.state);
         wire::LearnedEntry entry;
         std::transform(result.sourceAddresses.begin(), result.sourceAddresses.end(),
                        std::back_inserter(entry.sourceAddressList), ToWireAddress);
@@ -104,18 +104,6 @@ std::vector<LearningTarget> CLearningWireMapping::ToTargets(const std::vector<wi
     return result;
 }
 
-LearningConfig CLearningWireMapping::ToConfig(const wire::LearningParams& params) {
-    const wire::ArpParams& a = params.arp;
-    const wire::NdParams& n = params.nd;
-    return LearningConfig{
-        ArpConfig{a.ratePps, a.maxBurst, a.cyclicAddressExpansion, a.dupGatewayDetection, a.retryCount,
-                  a.retryTimeoutMsec, a.replyReqs, a.replyAllReqsUniqueMac, a.uniqueMacPattern,
-                  a.allowGratuitousRequests, a.allowUnsolicitedReplies},
-        NdConfig{n.ratePps, n.maxBurst, n.cyclicAddressExpansion, n.dupGatewayDetection, n.rsRetryCount,
-                 n.rsRetryTimeoutMsec, n.nsRetryCount, n.nsRetryTimeoutMsec, n.replyReqs, n.replyAllReqsUniqueMac,
-                 n.uniqueMacPattern, n.allowUnsolicitedReplies}};
-}
-
 wire::StateNotification CLearningWireMapping::ToWire(const StateNotice& notice) {
     wire::StateNotification result;
     result.bllAsyncNotifierId = notice.notifierId;
@@ -131,19 +119,6 @@ wire::LearningResultResponse CLearningWireMapping::ToWire(const LearningResults&
                   result.streamLearningResultList);
     AppendResults(results.interfaces, result.ifHandleList, result.ifLearningStateList, result.ifLearningResultList);
     return result;
-}
-
-wire::ArpCounters CLearningWireMapping::ArpPart(const LearningCounters& c) {
-    return wire::ArpCounters{c.txArpRequests,           c.txArpReplies, c.rxArpRequests,
-                             c.rxArpGratuitousRequests, c.rxArpReplies, c.rxArpHeaderErrors};
-}
-
-wire::NdCounters CLearningWireMapping::NdPart(const LearningCounters& c) {
-    return wire::NdCounters{c.txNeighborSolicitations, c.txNeighborAdvertisements, c.rxNeighborSolicitations,
-                            c.rxNeighborAdvertisements, c.txRouterSolicitations,   c.rxRouterAdvertisements,
-                            c.rxIpV6HopLimitErrors,     c.rxIpV6PayloadLengthErrors, c.rxIcmpV6ChecksumErrors,
-                            c.rxIcmpV6CodeErrors,       c.rxIcmpV6LengthErrors,    c.rxNDSourceAddressErrors,
-                            c.rxNDDestAddressErrors,    c.rxNDTargetAddressErrors, c.rxNDOptionErrors};
 }
 
 }  // namespace zel::chassis

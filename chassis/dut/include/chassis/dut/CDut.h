@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "chassis/dut/CNeighbourTraffic.h"
 #include "chassis/frames/AnyIpAddress.h"
 #include "chassis/frames/CFrame.h"
+#include "chassis/frames/VlanAddress.h"
 
 namespace zel::chassis {
 
@@ -46,11 +48,6 @@ public:
     std::uint32_t FramesRefused() const noexcept { return m_framesRefused; }
 
 private:
-    struct Key {
-        std::vector<std::uint16_t> vlans;
-        AnyIpAddress address;
-        friend auto operator<=>(const Key&, const Key&) = default;
-    };
     struct Entry {
         CNeighbourScript script;
         CNeighbourTraffic traffic;
@@ -70,7 +67,7 @@ private:
     static CIpv6Packet Advertisement(const common::CIpv6Address& from, const common::CIpv6Address& to,
                                      const common::CMacAddress& mac, bool solicited, NdFault fault);
 
-    std::map<Key, Entry> m_neighbours;
+    std::unordered_map<VlanAddress, Entry, VlanAddressHash> m_neighbours;
     std::multimap<std::uint64_t, Bytes> m_outbox;
     std::uint32_t m_requestsSeen = 0;
     std::uint32_t m_framesRefused = 0;

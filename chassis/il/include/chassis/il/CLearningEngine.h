@@ -6,7 +6,9 @@
 // Design: one job per item (a stream block or an interface), made of one probe per address it resolves
 // (several for a block with cyclic address expansion). Probes wait in one send queue per protocol behind
 // a token bucket (rate, burst), then wait for an answer until their time-out, and are sent again while
-// retries are left. Answers are matched to probes by VLAN stack and address. Time is passed in by the
+// retries are left. Answers are matched to probes by VLAN stack and address, then by the source they
+// answer, so an answer costs what it resolves, however many interfaces share a gateway. Every change of
+// an item's state is told to the state notifiers as it happens. Time is passed in by the
 // caller in milliseconds and only moves forward; Advance runs every event due up to then in time order.
 // Not thread-safe; everything runs on the port's one thread.
 //
@@ -18,12 +20,16 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "chassis/frames/CFrame.h"
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdValidator.h"
+#include "chassis/frames/VlanAddress.h"
 #include "chassis/il/CInterfaceTable.h"
 #include "chassis/il/CRateLimiter.h"
 #include "chassis/il/CStateNotifier.h"
@@ -91,6 +97,11 @@ private:
         std::uint32_t id = 0;
         friend auto operator<=>(const ItemKey&, const ItemKey&) = default;
     };
+    struct ItemKeyHash {
+        std::size_t operator()(const ItemKey& key) const noexcept {
+            return (std::size_t{key.isStreamBlock} << 32) | key.id;
+        }
+    };
     struct Item {
         bool isStreamBlock = false;  // stream blocks learn a MAC, interfaces a gateway
         std::uint32_t generation = 0;
@@ -101,13 +112,34 @@ private:
     struct ProbeRef {
         ItemKey item;
         std::uint32_t generation = 0;
-        std::size_t index = 0;
+        std::uint32_t index = 0;
         std::uint32_t sends = 0;  // the send a deadline belongs to
+        friend auto operator<=>(const ProbeRef&, const ProbeRef&) = default;
     };
-    struct ResolveKey {
-        std::vector<std::uint16_t> vlans;
-        AnyIpAddress address;
-        friend auto operator<=>(const ResolveKey&, const ResolveKey&) = default;
+    // Orders (key, probe) pairs, and finds those of one key.
+    struct KeyedLess {
+        using is_transparent = void;
+        template <typename Key>
+        bool operator()(const std::pair<Key, ProbeRef>& a, const std::pair<Key, ProbeRef>& b) const {
+            return a < b;
+        }
+        template <typename Key>
+        bool operator()(const std::pair<Key, ProbeRef>& a, const Key& b) const {
+            return a.first < b;
+        }
+        template <typename Key>
+        bool operator()(const Key& a, const std::pair<Key, ProbeRef>& b) const {
+            return a < b.first;
+        }
+    };
+    template <typename Key>
+    using KeyedProbes = std::set<std::pair<Key, ProbeRef>, KeyedLess>;
+    // The live probes of the items learning one address on one VLAN stack: those not resolved by the
+    // source they ask from, the resolved ones by the MAC they learned.
+    struct Waiting {
+        KeyedProbes<AnyIpAddress> unresolved;
+        KeyedProbes<common::CMacAddress> resolved;
+        bool Empty() const noexcept { return unresolved.empty() && resolved.empty(); }
     };
     enum class Heard { Reply, Gratuitous };
     struct StatsNotifier {
@@ -126,7 +158,16 @@ private:
     std::vector<AnyIpAddress> ExpandedTargets(const InterfaceStack& stack, const AnyIpAddress& target) const;
     Probe* Resolve(const ProbeRef& ref);
     Item* Find(const ItemKey& key);
-    void Refresh(Item& item) const;
+    // Sets the item's state from its probes, telling the notifiers when it changed.
+    void Refresh(const ItemKey& key, Item& item);
+    void TellChanged(const ItemKey& key);
+    void Index(const ItemKey& key, const Item& item);
+    // Takes the item's probes out of the index (before they are replaced, stopped or deleted).
+    void Unindex(const ItemKey& key, const Item& item);
+    void MarkDuplicates(Waiting& waiting, const common::CMacAddress& mac);
+    void ResolveAll(Waiting& waiting, const common::CMacAddress& mac);
+    void ResolveAnswered(Waiting& waiting, const AnyIpAddress& source, const common::CMacAddress& mac);
+    void Resolved(const ProbeRef& ref, Probe& probe, const common::CMacAddress& mac, Waiting& waiting);
 
     void Step(std::uint64_t nowMs);
     void SendDue(Family& family, std::uint64_t nowMs);
@@ -159,8 +200,8 @@ private:
     LearningConfig m_config;
     CInterfaceTable m_interfaces;
     std::map<std::uint32_t, StreamBlockDefinition> m_streamBlocks;
-    std::map<ItemKey, Item> m_items;
-    std::map<ResolveKey, std::vector<ProbeRef>> m_waiting;
+    std::unordered_map<ItemKey, Item, ItemKeyHash> m_items;
+    std::unordered_map<VlanAddress, Waiting, VlanAddressHash> m_waiting;
     std::multimap<std::uint64_t, ProbeRef> m_deadlines;
     Family m_arp;
     Family m_nd;

@@ -1,12 +1,13 @@
 // One state notifier of the learning service: the items it watches, its interval, and what it last
 // reported for each item, so that each notification carries only the changes since the one before; an
 // item started anew counts as changed, so its outcome is told even when it is the one told last time.
+// The engine tells it of every item whose state may have changed; a tick looks at those items only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "chassis/il/LearningTypes.h"
@@ -26,6 +27,8 @@ public:
 
     // The item was started anew: its next state is reported even when it ends where it was before.
     void Restarted(bool isStreamBlock, std::uint32_t id);
+    // The item's state or MAC may differ from what was last reported.
+    void Changed(bool isStreamBlock, std::uint32_t id);
 
     std::uint64_t NextTickMs() const noexcept { return m_nextTickMs; }
     // At a tick: the changes since the last report (none when nothing changed), and the next tick set.
@@ -33,8 +36,13 @@ public:
 
 private:
     struct Watched {
-        std::map<std::uint32_t, ItemState> reported;  // by item id; absent: reported as idle
+        std::unordered_map<std::uint32_t, ItemState> reported;  // by item id; absent: not watched
+        std::vector<std::uint32_t> changed;                     // ids told of since the last tick
     };
+    static Watched& Of(bool isStreamBlock, Watched& streamBlocks, Watched& interfaces) noexcept {
+        return isStreamBlock ? streamBlocks : interfaces;
+    }
+    static void WatchOnly(Watched& watched, const std::vector<std::uint32_t>& ids);
     static void CollectChanges(Watched& watched, bool isStreamBlock, const StateLookup& lookup,
                                std::vector<ItemState>& changes);
 

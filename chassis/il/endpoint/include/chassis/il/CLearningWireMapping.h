@@ -17,12 +17,9 @@ public:
     static std::vector<InterfaceStack> ToStacks(const std::vector<::chassis::il::wire::InterfaceStack>& stacks);
     static AnyIpAddress ToAddress(const ::chassis::il::wire::TargetAddress& address);
     static std::vector<LearningTarget> ToTargets(const std::vector<::chassis::il::wire::InterfaceTarget>& targets);
-    static LearningConfig ToConfig(const ::chassis::il::wire::LearningParams& params);
 
     static ::chassis::il::wire::StateNotification ToWire(const StateNotice& notice);
     static ::chassis::il::wire::LearningResultResponse ToWire(const LearningResults& results);
-    static ::chassis::il::wire::ArpCounters ArpPart(const LearningCounters& counters);
-    static ::chassis::il::wire::NdCounters NdPart(const LearningCounters& counters);
 };
 
 }  // namespace zel::chassis
