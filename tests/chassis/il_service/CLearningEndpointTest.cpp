@@ -3,6 +3,7 @@
 #include <core/CRpcManager.h>
 #include <framework/CTaskManager.h>
 #include <gtest/gtest.h>
+#include <wynrpc/WireCodec.h>
 
 #include <algorithm>
 #include <memory>
@@ -173,6 +174,28 @@ TEST_F(LearningEndpointTest, RefusesRequestsOfAWrongFormWithAFault) {
         EXPECT_EQ(response.get_fault_code(), CLearningEndpoint::FAULT_BAD_REQUEST) << request.get_request_name();
         EXPECT_FALSE(response.get_fault_string().empty());
     }
+}
+
+// The interface configurations are read straight from their bytes: bytes that do not decode are refused
+// as every other request's are, a wrong member is a fault, and neither configures anything.
+TEST_F(LearningEndpointTest, AnInterfaceConfigurationOfBadBytesIsRefusedAndOneOfAWrongFormIsAFault) {
+    wynrpc::Message config = test::Request("ConfigInterfaces");
+    config.add_member_and_own(1, "ifStackList", test::Structs({test::Ipv4Stack(HOST_MAC, 100, HOST_IP, GATEWAY_IP)}));
+    std::vector<std::uint8_t> bytes = wynrpc::Encode(config);
+    const std::vector<std::uint8_t> whole = bytes;
+    bytes.resize(bytes.size() - 3);
+    EXPECT_FALSE(m_endpoint->Send(bytes));
+    EXPECT_EQ(m_endpoint->Served("learning_1.ConfigInterfaces"), 0u);
+
+    wynrpc::Message misnamed = test::Request("ConfigInterfaces");
+    misnamed.add_member_and_own(1, "ifStacks", test::Structs({test::Ipv4Stack(HOST_MAC, 100, HOST_IP, GATEWAY_IP)}));
+    const wynrpc::Message fault = Sync(misnamed);
+    EXPECT_EQ(fault.get_msg_type(), wynrpc::MSG_TYPE_FAULT);
+    EXPECT_EQ(fault.get_fault_code(), CLearningEndpoint::FAULT_BAD_REQUEST);
+    EXPECT_EQ(fault.get_request_name(), "learning_1.ConfigInterfaces");
+
+    EXPECT_TRUE(m_endpoint->Send(whole));
+    EXPECT_EQ(ConfigOne(), (std::vector<std::uint32_t>{2})) << "the first whole configuration took handle 1";
 }
 
 struct Outcome {

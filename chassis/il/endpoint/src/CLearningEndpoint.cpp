@@ -8,9 +8,11 @@
 #include <ilwire/PortInterfaceWire.h>
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/WireCodec.h>
+#include <wynrpc/WireStream.h>
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "chassis/il/CIlRequestError.h"
@@ -20,6 +22,12 @@ namespace zel::chassis {
 namespace {
 
 namespace wire = ::chassis::il::wire;
+
+// The two interface configurations, by far the largest requests, are read straight from their bytes,
+// without a tree of decoded values.
+bool IsReadFromBytes(std::string_view requestName) {
+    return requestName == "learning_1.ConfigInterfaces" || requestName == "PortInterface_1.ConfigInterfaces";
+}
 
 }  // namespace
 
@@ -55,18 +63,36 @@ const std::map<std::string, CLearningEndpoint::Handler>& CLearningEndpoint::Hand
     return handlers;
 }
 
+wynrpc::Message CLearningEndpoint::ReadHeadOrWhole(const std::vector<std::uint8_t>& bytes) {
+    const wynrpc::WireStream head(bytes);
+    if (!IsReadFromBytes(head.request_name())) return wynrpc::Decode(bytes);
+    wynrpc::Message request;
+    request.get_header().set_seq_no(head.seq_no());
+    request.set_msg_type(head.msg_type());
+    request.set_request_name(std::string(head.request_name()));
+    return request;
+}
+
 bool CLearningEndpoint::Send(const std::vector<std::uint8_t>& bytes) {
     wynrpc::Message request;
     try {
-        request = wynrpc::Decode(bytes);
+        request = ReadHeadOrWhole(bytes);
     } catch (const wynrpc::Rv_exception&) {
         return false;
     }
     CatchUp();
+    m_requestBytes = bytes;
     m_answering = true;
-    const wynrpc::Message response = Answer(request);
+    std::optional<wynrpc::Message> response;
+    try {
+        response = Answer(request);
+    } catch (const wynrpc::Rv_wire_error&) {
+        // Refused as a request that does not decode is.
+    }
     m_answering = false;
-    Deliver(response);
+    m_requestBytes = {};
+    if (!response) return false;
+    Deliver(*response);
     for (const wynrpc::Message& notification : m_heldNotifications) Deliver(notification);
     m_heldNotifications.clear();
     ++m_served[request.get_request_name()];
@@ -86,6 +112,8 @@ wynrpc::Message CLearningEndpoint::Answer(const wynrpc::Message& request) {
         response = wynrpc::Message();
         response.set_request_name(request.get_request_name());
         response.set_fault(FAULT_BAD_REQUEST, error.what());
+    } catch (const wynrpc::Rv_wire_error&) {
+        throw;
     } catch (const wynrpc::Rv_exception& error) {
         response = wynrpc::Message();
         response.set_request_name(request.get_request_name());
@@ -186,7 +214,7 @@ void CLearningEndpoint::OnExit(std::uint32_t notifyId, std::int32_t processId, s
 }
 
 void CLearningEndpoint::ConfigPortInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
-    const auto stacks = CLearningWireMapping::ToStacks(wire::ReadPortInterfaceConfigInterfacesRequest(request));
+    const auto stacks = CLearningWireMapping::ToStacks(wire::ReadPortInterfaceConfigInterfacesRequest(m_requestBytes));
     wire::WriteIlHandleListResponse(response, request.get_request_name(), m_port.ToolInterfaces().Add(stacks));
 }
 
@@ -212,7 +240,7 @@ void CLearningEndpoint::Quit(const wynrpc::Message& request, wynrpc::Message& re
 }
 
 void CLearningEndpoint::ConfigInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
-    const auto stacks = CLearningWireMapping::ToStacks(wire::ReadConfigInterfacesRequest(request));
+    const auto stacks = CLearningWireMapping::ToStacks(wire::ReadConfigInterfacesRequest(m_requestBytes));
     wire::WriteIlHandleListResponse(response, request.get_request_name(), m_port.Engine().ConfigInterfaces(stacks));
 }
 

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ private:
     void DeleteStatsNotifier(const wynrpc::Message& request, wynrpc::Message& response);
     void ResetStats(const wynrpc::Message& request, wynrpc::Message& response);
 
+    // The request as the handlers take it: decoded whole, or only its head for a request its handler
+    // reads from m_requestBytes.
+    static wynrpc::Message ReadHeadOrWhole(const std::vector<std::uint8_t>& bytes);
+    // Raises Rv_wire_error when a request read from its bytes proves malformed past its head.
     wynrpc::Message Answer(const wynrpc::Message& request);
     void Deliver(const wynrpc::Message& message);
     // Delivers at once, or after the answer when a request is being answered (a stopped process's last
@@ -94,6 +99,8 @@ private:
     bool m_armed = false;
     bool m_answering = false;
     std::vector<wynrpc::Message> m_heldNotifications;
+    // The bytes of the request being answered.
+    std::span<const std::uint8_t> m_requestBytes;
 };
 
 }  // namespace zel::chassis
