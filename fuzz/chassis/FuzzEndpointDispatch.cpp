@@ -45,8 +45,8 @@ FuzzedPort& Port() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedPort& port = Port();
-    chassis::CDut dut = fuzz::ScriptedDut();
-    auto endpoint = std::make_shared<chassis::CLearningEndpoint>(port, dut);
+    zel::chassis::CDut dut = fuzz::ScriptedDut();
+    auto endpoint = std::make_shared<zel::chassis::CLearningEndpoint>(port, dut);
     port.SetTransport(endpoint);
     framework::CTaskManager& tasks = framework::CTaskManager::Instance();
     for (const std::span<const std::uint8_t> request : fuzz::Pieces(data, size, fuzz::MAX_REQUESTS_INPUT)) {
