@@ -100,6 +100,8 @@ PluginWorld::PluginWorld(IAnswers& answers)
 PluginWorld::~PluginWorld()
 {
     for (std::uint32_t subscription : m_subscriptions) core::CResultModule::Instance().Unsubscribe(subscription);
+    // Offline first, as a released port goes: the plug-in then drops its counter registration of the port.
+    m_port->SetOnline(false);
     m_port->MarkDelete(true, true);
     core::CApplyToILCommand::ApplyConfiguration();
     core::CRpcManager::Instance().Wait();
