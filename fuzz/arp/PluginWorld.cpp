@@ -22,6 +22,10 @@
 namespace zel::fuzz {
 namespace {
 
+// Unanswered requests and pings that never exit are waited out for this plus their own time, polled
+// every 100 ms: the host's 30 s default would make most of a run polling that finds nothing new.
+constexpr std::uint64_t kReplyTimeoutMs = 1000;
+
 const common::CMacAddress kHostMac(std::string_view("02:10:92:00:00:01"));
 const common::CMacAddress kHost6Mac(std::string_view("02:10:92:00:00:02"));
 
@@ -77,6 +81,7 @@ PluginWorld::PluginLoad::PluginLoad()
 {
     static const std::int32_t status = framework::CPluginLoader::Instance().Load(FUZZ_PLUGIN_PATH);
     if (status != 0) std::abort();
+    core::CRpcManager::Instance().SetReplyTimeout(kReplyTimeoutMs);
     // Millions of runs: the plug-in's log lines would only slow them down.
     framework::BLLLoggerFactory::GetInstance()->SetSinks({});
 }
@@ -100,6 +105,8 @@ PluginWorld::PluginWorld(IAnswers& answers)
 PluginWorld::~PluginWorld()
 {
     for (std::uint32_t subscription : m_subscriptions) core::CResultModule::Instance().Unsubscribe(subscription);
+    // Offline first, as a released port goes: the plug-in then drops its counter registration of the port.
+    m_port->SetOnline(false);
     m_port->MarkDelete(true, true);
     core::CApplyToILCommand::ApplyConfiguration();
     core::CRpcManager::Instance().Wait();
