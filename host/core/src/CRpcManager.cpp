@@ -181,8 +181,9 @@ void CRpcManager::Wait(std::vector<ErrorMsg>& errors) {
         ~Collect() { current = outer; }
     } collect{m_faults, std::exchange(m_faults, &errors)};
     framework::CTaskManager& tasks = framework::CTaskManager::Instance();
-    // Every unanswered request has its time-out task, so this ends.
-    while (GetOutstandingCount() > 0 && tasks.RunNextTask(std::numeric_limits<std::uint64_t>::max())) {
+    // Every unanswered request has its time-out task, so this ends. Asking only whether one is left keeps a
+    // wait on many requests linear: the first entry is nearly always one.
+    while (HasOutstanding() && tasks.RunNextTask(std::numeric_limits<std::uint64_t>::max())) {
     }
 }
 
@@ -319,6 +320,10 @@ void CRpcManager::ForgetMessenger(const Messenger& messenger) {
 void CRpcManager::SetReplyTimeout(std::uint64_t milliseconds) {
     if (milliseconds == 0) throw framework::CZelRunTimeError("The RPC reply time-out must be above 0 ms");
     m_replyTimeoutMs = milliseconds;
+}
+
+bool CRpcManager::HasOutstanding() const {
+    return std::any_of(m_pending.begin(), m_pending.end(), [](const auto& entry) { return !entry.second.sync; });
 }
 
 std::size_t CRpcManager::GetOutstandingCount() const {

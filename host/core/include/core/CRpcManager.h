@@ -100,6 +100,9 @@ public:
     std::size_t GetRegistrationCount() const { return m_registrations.size(); }
 
 private:
+    // Whether an asynchronous request is unanswered.
+    bool HasOutstanding() const;
+
     struct Pending {
         const Messenger* messenger;
         std::string messengerName;
