@@ -45,7 +45,7 @@ FuzzedPort& Port() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedPort& port = Port();
-    zel::chassis::CDut dut = fuzz::ScriptedDut();
+    zel::chassis::CDut& dut = fuzz::FreshDut();
     auto endpoint = std::make_shared<zel::chassis::CLearningEndpoint>(port, dut);
     port.SetTransport(endpoint);
     framework::CTaskManager& tasks = framework::CTaskManager::Instance();
