@@ -1,6 +1,7 @@
 // The scenario reader on arbitrary text: every input is either read or refused with a CScenarioError
 // that has a place, and what it reads keeps within the limits and holds only stations that can be run:
-// unicast MACs and no device that is its own gateway.
+// unicast MACs and no device that is its own gateway. The limits are lower than a job's, so that no run
+// spends its time building a scenario of a quarter million interfaces; the reader checks them the same.
 #include "arpnd/CScenarioError.h"
 #include "arpnd/CScenarioReader.h"
 
@@ -12,6 +13,8 @@
 namespace {
 
 using zel::arpnd::CScenarioReader;
+
+constexpr zel::arpnd::ScenarioLimits LIMITS{256, 256};
 
 void Expect(bool holds) {
     if (!holds) std::abort();
@@ -26,7 +29,7 @@ void CheckScenario(const zel::arpnd::Scenario& scenario) {
         neighbours += port.neighbours.size();
         for (const zel::arpnd::Neighbour& neighbour : port.neighbours) Expect(Unicast(neighbour.script.mac));
     }
-    Expect(neighbours <= CScenarioReader::MAX_NEIGHBOURS);
+    Expect(neighbours <= LIMITS.neighbours);
     std::size_t interfaces = 0;
     for (const zel::arpnd::Device& device : scenario.devices) {
         Expect(Unicast(device.mac));
@@ -34,7 +37,7 @@ void CheckScenario(const zel::arpnd::Scenario& scenario) {
         Expect(!device.ipv4 || device.ipv4->address != device.ipv4->gateway);
         Expect(!device.ipv6 || device.ipv6->address != device.ipv6->gateway);
     }
-    Expect(interfaces <= CScenarioReader::MAX_INTERFACES);
+    Expect(interfaces <= LIMITS.interfaces);
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ void CheckScenario(const zel::arpnd::Scenario& scenario) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
-        CheckScenario(CScenarioReader::Read(text, "fuzz.json"));
+        CheckScenario(CScenarioReader::Read(text, "fuzz.json", LIMITS));
     } catch (const zel::arpnd::CScenarioError& error) {
         Expect(error.File() == "fuzz.json" && !error.Message().empty());
     }

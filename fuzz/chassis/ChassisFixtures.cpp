@@ -97,6 +97,12 @@ const chassis::CDut& ScriptedDut() {
     return dut;
 }
 
+chassis::CDut& FreshDut() {
+    static chassis::CDut dut;
+    dut = ScriptedDut();
+    return dut;
+}
+
 std::vector<chassis::InterfaceStack> FixtureStacks() {
     return {Stack(Ipv4(0x80), CIpAddress(CIpAddress::Bytes_t{0, 0, 0, 1}), 0x80),
             Stack(Ipv6(0x80), CIpv6Address(CIpv6Address::Bytes_t{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}), 0x90)};

@@ -14,6 +14,9 @@ inline constexpr std::uint16_t FIXTURE_VLAN = 100;
 
 // Built once; a target copies it per run so that every run starts from the same device.
 const chassis::CDut& ScriptedDut();
+// One device for the whole process, set back to ScriptedDut() by every call: assigning over it reuses its
+// storage, where a fresh copy per run would allocate every neighbour again.
+chassis::CDut& FreshDut();
 
 // An IPv4 and an IPv6 interface block of two, behind FIXTURE_VLAN, gateways on the DUT's neighbours.
 std::vector<chassis::InterfaceStack> FixtureStacks();

@@ -1,7 +1,8 @@
 // The chassis endpoint fed arbitrary bytes as the requests of a conversation: each piece of the input
 // goes to the transport as one request, which it decodes and dispatches to learning_1, PortInterface_1
 // or command_2, answering with a response or a fault, while the host's clock runs the port's learning,
-// processes and notifications between requests. Each run is a new endpoint on a new device under test.
+// processes and notifications between requests. Each run is a new endpoint on the device under test set
+// back to its script.
 #include <core/CRpcManager.h>
 #include <core/Messenger.h>
 #include <framework/BLLLoggerFactory.h>
@@ -45,7 +46,7 @@ FuzzedPort& Port() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedPort& port = Port();
-    zel::chassis::CDut dut = fuzz::ScriptedDut();
+    zel::chassis::CDut& dut = fuzz::FreshDut();
     auto endpoint = std::make_shared<zel::chassis::CLearningEndpoint>(port, dut);
     port.SetTransport(endpoint);
     framework::CTaskManager& tasks = framework::CTaskManager::Instance();

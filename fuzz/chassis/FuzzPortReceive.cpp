@@ -66,7 +66,7 @@ void FromDut(CSimulatedPort& port, std::span<const std::uint8_t> bytes, std::uin
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CDut dut = zel::fuzz::ScriptedDut();
+    CDut& dut = zel::fuzz::FreshDut();
     NullObserver observer;
     CSimulatedPort port(dut, observer);
     auto fabric = std::make_shared<CSwitchFabric>();

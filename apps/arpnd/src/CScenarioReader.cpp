@@ -234,13 +234,13 @@ Scenario CScenarioReader::ReadFile(const std::string& path) {
     return Read(text.str(), path);
 }
 
-Scenario CScenarioReader::Read(const std::string& text, const std::string& file) {
+Scenario CScenarioReader::Read(const std::string& text, const std::string& file, const ScenarioLimits& limits) {
     json document;
     PlacedParser parser(document, text, file);
     json::sax_parse(text, &parser);
     Scenario scenario;
     scenario.file = file;
-    CScenarioReader reader(scenario);
+    CScenarioReader reader(scenario, limits);
     reader.ReadTop(CJsonNode(document, scenario.file, ""));
     return scenario;
 }
@@ -271,16 +271,16 @@ void CScenarioReader::ReadTop(const CJsonNode& top) {
     if (const auto events = top.Find("events")) m_scenario.events = CEventReader::Read(*events, m_scenario.ports);
 }
 
-void CScenarioReader::CheckTotals(const CJsonNode& top) {
+void CScenarioReader::CheckTotals(const CJsonNode& top) const {
     std::uint64_t neighbours = 0;
     for (const CJsonNode& port : top.Member("ports").Elements())
         if (const auto list = port.Find("neighbours"))
             for (const CJsonNode& entry : list->Elements())
-                AddToTotal(entry, 1, neighbours, MAX_NEIGHBOURS, "neighbours");
+                AddToTotal(entry, 1, neighbours, m_limits.neighbours, "neighbours");
     std::uint64_t interfaces = 0;
     if (const auto devices = top.Find("devices"))
         for (const CJsonNode& device : devices->Elements())
-            AddToTotal(device, LayerCount(device), interfaces, MAX_INTERFACES, "interfaces");
+            AddToTotal(device, LayerCount(device), interfaces, m_limits.interfaces, "interfaces");
 }
 
 void CScenarioReader::ReadPort(const CJsonNode& node, std::size_t index) {
@@ -304,7 +304,7 @@ void CScenarioReader::ReadPort(const CJsonNode& node, std::size_t index) {
     m_scenario.ports.push_back(std::move(port));
 }
 
-void CScenarioReader::ReadNeighbours(const CJsonNode& node, Port& port) {
+void CScenarioReader::ReadNeighbours(const CJsonNode& node, Port& port) const {
     for (const CJsonNode& entry : node.Elements()) {
         entry.ExpectObject({"address", "addressStep", "mac", "macStep", "count", "vlan", "answers", "answerDelayMs",
                             "loseEveryNth", "secondMac", "ndFault", "arpFault"});
@@ -315,7 +315,7 @@ void CScenarioReader::ReadNeighbours(const CJsonNode& node, Port& port) {
         const MacBlock mac = ReadMacBlock(entry);
         chassis::CNeighbourScript script = ReadNeighbourScript(entry);
         const std::uint16_t vlanId = VlanId(entry);
-        const std::uint32_t count = Count(entry, MAX_NEIGHBOURS);
+        const std::uint32_t count = Count(entry, m_limits.neighbours);
         for (std::uint32_t n = 0; n < count; ++n) {
             const chassis::AnyIpAddress address = Nth(addressNode, first, step, n);
             script.mac = mac.At(n, "neighbour " + chassis::ToString(address));
@@ -334,7 +334,7 @@ void CScenarioReader::ReadDeviceBlock(const CJsonNode& node) {
     const auto ipv4 = ReadIpBlock(node, "ipv4", &CJsonNode::Ipv4, common::CIpAddress(1u));
     const auto ipv6 = ReadIpBlock(node, "ipv6", &CJsonNode::Ipv6, common::CIpv6Address(std::string_view("::1")));
     if (!ipv4 && !ipv6) node.Fail("a device needs an \"ipv4\" or an \"ipv6\" layer");
-    const std::uint32_t count = Count(node, MAX_INTERFACES);
+    const std::uint32_t count = Count(node, m_limits.interfaces);
     std::vector<std::string>& members = m_scenario.deviceBlocks[block];
     if (count > 1) AddName(block, node.Member("name"));
     for (std::uint32_t n = 0; n < count; ++n) {

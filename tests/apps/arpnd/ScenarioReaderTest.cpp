@@ -332,6 +332,45 @@ TEST(ScenarioReader, LargeExampleIsWithinTheLimits) {
     EXPECT_EQ(scenario.devices.size(), 64u * 2048u);
 }
 
+// Lower limits refuse at the block that takes a total over them, as the default ones do, and read up to
+// them: the fuzzer relies on that to keep its inputs small.
+TEST(ScenarioReader, LimitsSetByTheCallerHoldForEachTotal) {
+    const ScenarioLimits limits{3, 2};
+    const std::string neighbours = R"({"ports": [{"name": "p1", "neighbours": [
+        {"address": "10.0.0.9", "mac": "02:10:92:00:00:09"},
+        {"address": "10.0.1.1", "count": COUNT, "mac": "02:10:92:00:01:01"}]}])";
+    const std::string devices = R"(, "devices": [{"name": "h", "port": "p1", "count": COUNT,
+        "mac": "02:10:92:00:00:01", "ipv4": {"address": "10.0.0.2", "gateway": "10.0.0.1"},
+        "ipv6": {"address": "2001:db8::2", "gateway": "2001:db8::1"}}])";
+    const auto withCount = [](std::string text, const char* count) {
+        return text.replace(text.find("COUNT"), 5, count);
+    };
+    const struct {
+        std::string text;
+        std::string place;  // empty: read
+        std::string message;
+    } cases[] = {
+        {withCount(neighbours, "1") + "}", "", ""},
+        {withCount(neighbours, "2") + "}", "/ports/0/neighbours/1/count",
+         "the scenario expands to more than 2 neighbours in all"},
+        {withCount(neighbours, "3") + "}", "/ports/0/neighbours/1/count", "3 is more than 2"},
+        {R"({"ports": [{"name": "p1"}])" + withCount(devices, "1") + "}", "", ""},
+        {R"({"ports": [{"name": "p1"}])" + withCount(devices, "2") + "}", "/devices/0/count",
+         "the scenario expands to more than 3 interfaces in all"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            CScenarioReader::Read(c.text, kFile, limits);
+            EXPECT_EQ(c.place, "") << "read";
+        } catch (const CScenarioError& error) {
+            EXPECT_EQ(error.Place(), c.place);
+            EXPECT_EQ(error.Message(), c.message);
+        }
+    }
+    EXPECT_EQ(CScenarioReader::Read(withCount(neighbours, "2") + "}", kFile).ports.at(0).neighbours.size(), 3u);
+}
+
 // The last member of a block may be the top address itself: only going past it is refused.
 TEST(ScenarioReader, BlocksReachTheTopOfTheirRange) {
     const Scenario scenario = CScenarioReader::Read(R"({"ports": [{"name": "p1", "neighbours": [

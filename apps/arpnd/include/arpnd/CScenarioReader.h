@@ -14,23 +14,29 @@
 
 namespace zel::arpnd {
 
+// The most interfaces (a device's IPv4 or IPv6 layer) and the most neighbours a scenario may expand to
+// in all: by default room for 64 ports of 4,096 single-stack devices. A caller that only checks reading
+// (a fuzzer) sets them lower, so that no input costs the building of a huge scenario.
+struct ScenarioLimits {
+    std::uint32_t interfaces = 1u << 18;
+    std::uint32_t neighbours = 1u << 18;
+};
+
 class CScenarioReader {
 public:
-    // The most interfaces (a device's IPv4 or IPv6 layer) and the most neighbours a scenario may expand
-    // to in all: room for 64 ports of 4,096 single-stack devices.
-    static constexpr std::uint32_t MAX_INTERFACES = 1u << 18;
-    static constexpr std::uint32_t MAX_NEIGHBOURS = 1u << 18;
+    static constexpr std::uint32_t MAX_INTERFACES = ScenarioLimits{}.interfaces;
+    static constexpr std::uint32_t MAX_NEIGHBOURS = ScenarioLimits{}.neighbours;
 
     static Scenario ReadFile(const std::string& path);
-    static Scenario Read(const std::string& text, const std::string& file);
+    static Scenario Read(const std::string& text, const std::string& file, const ScenarioLimits& limits = {});
 
 private:
-    explicit CScenarioReader(Scenario& scenario) : m_scenario(scenario) {}
+    CScenarioReader(Scenario& scenario, const ScenarioLimits& limits) : m_scenario(scenario), m_limits(limits) {}
 
     void ReadTop(const CJsonNode& top);
-    static void CheckTotals(const CJsonNode& top);
+    void CheckTotals(const CJsonNode& top) const;
     void ReadPort(const CJsonNode& node, std::size_t index);
-    static void ReadNeighbours(const CJsonNode& node, Port& port);
+    void ReadNeighbours(const CJsonNode& node, Port& port) const;
     void ReadDeviceBlock(const CJsonNode& node);
     void ReadStreamBlock(const CJsonNode& node);
     void ReadCommand(const CJsonNode& node);
@@ -48,6 +54,7 @@ private:
     void CheckHandleName(const CJsonNode& node) const;
 
     Scenario& m_scenario;
+    const ScenarioLimits m_limits;
     std::set<std::string> m_portNames;
     std::set<std::string> m_names;
     std::map<std::string, std::size_t> m_deviceIndex;
