@@ -56,6 +56,7 @@ void Rv_prenamed_struct::clear(std::shared_ptr<const Owned_names> names) {
     m_owned = std::move(names);
     m_names = m_owned->table.data();
     m_nameCount = static_cast<int>(m_owned->names.size());
+    reserve_members(m_nameCount);
 }
 
 void Rv_prenamed_struct::install(const char* const* names) {
@@ -63,6 +64,7 @@ void Rv_prenamed_struct::install(const char* const* names) {
     m_nameCount = 0;
     while (m_names[m_nameCount] != nullptr) ++m_nameCount;
     m_owned.reset();
+    reserve_members(m_nameCount);
 }
 
 const char* Rv_prenamed_struct::get_name(int index) const {

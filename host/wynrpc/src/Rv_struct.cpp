@@ -75,6 +75,10 @@ void Rv_struct::insert_member(std::string_view name, Rv_slot value) {
     append_member(name, std::move(value));
 }
 
+void Rv_struct::reserve_members(int count) {
+    if (count > 0) m_members.reserve(static_cast<std::size_t>(count));
+}
+
 void Rv_struct::append_member(std::string_view name, Rv_slot value) {
     m_members.push_back({std::string(name), std::move(value)});
 }

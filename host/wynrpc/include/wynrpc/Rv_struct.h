@@ -97,6 +97,8 @@ protected:
     // Every addition by name comes here; the base refuses a duplicate name, a prenamed struct also checks
     // the name against its table.
     virtual void insert_member(std::string_view name, Rv_slot value);
+    // Room for count members without growing.
+    void reserve_members(int count);
     // Appends without any check.
     void append_member(std::string_view name, Rv_slot value);
 
