@@ -119,14 +119,14 @@ void Rv_array::append(Rv_slot value) { container("add_member").push_back(std::mo
 
 void Rv_array::add_member(const Rv_value* value) { append(Required(value, "add_member")); }
 void Rv_array::add_member(const char* text, std::size_t length) {
-    append(Rv_slot(Rv_string(std::string_view(text, length))));
+    append(Rv_slot(std::make_unique<Rv_string>(std::string_view(text, length))));
 }
 void Rv_array::add_member(const std::uint8_t* bytes, std::size_t length) {
     append(Rv_slot(std::make_unique<Rv_binary>(bytes, length)));
 }
 void Rv_array::add_member(const Rv_binary* binary) { append(Required(binary, "add_member")); }
-void Rv_array::add_member(std::string_view text) { append(Rv_slot(Rv_string(text))); }
-void Rv_array::add_member(const char* text) { append(Rv_slot(Rv_string(text))); }
+void Rv_array::add_member(std::string_view text) { append(Rv_slot(std::make_unique<Rv_string>(text))); }
+void Rv_array::add_member(const char* text) { append(Rv_slot(std::make_unique<Rv_string>(text))); }
 void Rv_array::add_member(bool value) { append(Rv_slot(Rv_bool(value))); }
 void Rv_array::add_member(double value) { append(Rv_slot(Rv_double(value))); }
 void Rv_array::add_member(std::uint64_t value) { append(Rv_slot(Rv_uint64(value))); }

@@ -99,10 +99,10 @@ void Rv_prenamed_struct::add_member(int index, const Rv_value* value) {
     insert_at(index, Rv_slot(value->clone()));
 }
 void Rv_prenamed_struct::add_member(int index, std::string_view text) {
-    insert_at(index, Rv_slot(Rv_string(text)));
+    insert_at(index, Rv_slot(std::make_unique<Rv_string>(text)));
 }
 void Rv_prenamed_struct::add_member(int index, const char* text) {
-    insert_at(index, Rv_slot(Rv_string(text)));
+    insert_at(index, Rv_slot(std::make_unique<Rv_string>(text)));
 }
 void Rv_prenamed_struct::add_member(int index, bool value) { insert_at(index, Rv_slot(Rv_bool(value))); }
 void Rv_prenamed_struct::add_member(int index, double value) { insert_at(index, Rv_slot(Rv_double(value))); }

@@ -95,10 +95,10 @@ void Rv_struct::add_member(std::string_view name, const std::uint8_t* bytes, std
     add_owned(name, Rv_slot(std::make_unique<Rv_binary>(bytes, length)));
 }
 void Rv_struct::add_member(std::string_view name, std::string_view text) {
-    add_owned(name, Rv_slot(Rv_string(text)));
+    add_owned(name, Rv_slot(std::make_unique<Rv_string>(text)));
 }
 void Rv_struct::add_member(std::string_view name, const char* text) {
-    add_owned(name, Rv_slot(Rv_string(text)));
+    add_owned(name, Rv_slot(std::make_unique<Rv_string>(text)));
 }
 void Rv_struct::add_member(std::string_view name, bool value) { add_owned(name, Rv_slot(Rv_bool(value))); }
 void Rv_struct::add_member(std::string_view name, double value) { add_owned(name, Rv_slot(Rv_double(value))); }

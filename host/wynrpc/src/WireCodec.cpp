@@ -392,7 +392,7 @@ private:
             case RVV_DOUBLE:
                 return Rv_slot(Rv_double(std::bit_cast<double>(m_in.ReadFixed<std::uint64_t>("double value"))));
             case RVV_BOOL: return Rv_slot(Rv_bool(m_in.ReadBool("bool value")));
-            case RVV_STRING: return Rv_slot(Rv_string(m_in.ReadText("string")));
+            case RVV_STRING: return Rv_slot(std::make_unique<Rv_string>(m_in.ReadText("string")));
             case RVV_BINARY: {
                 const std::span<const std::uint8_t> bytes = m_in.ReadBytes("binary");
                 return std::make_unique<Rv_binary>(bytes.data(), bytes.size());

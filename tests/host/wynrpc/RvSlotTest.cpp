@@ -1,4 +1,4 @@
-// Numbers and short texts live inside their struct member or array element: building or decoding many of
+// Numbers and bools live inside their struct member or array element: building or decoding many of
 // them costs a handful of container growths, not a heap node each.
 #include <wynrpc/wynrpc.h>
 
@@ -61,10 +61,10 @@ TEST(RvSlotTest, ScalarsNeedNoHeapNodeOfTheirOwn) {
              Rv_array list;
              for (int i = 0; i < COUNT; ++i) list.add_member(static_cast<std::uint32_t>(i));
          }},
-        {"array of short texts", GROWTH_BUDGET,
+        {"array of doubles", GROWTH_BUDGET,
          [] {
              Rv_array list;
-             for (int i = 0; i < COUNT; ++i) list.add_member("eth");
+             for (int i = 0; i < COUNT; ++i) list.add_member(i * 0.5);
          }},
         {"struct of numbers", GROWTH_BUDGET,
          [] {

@@ -1,5 +1,6 @@
-// Rv_slot: where a struct or an array keeps one value. A scalar or a text lives in the slot itself, so a
-// tree of many numbers costs no heap node per number; any other value is held through an owning pointer.
+// Rv_slot: where a struct or an array keeps one value. A number or a bool lives in the slot itself, so a
+// tree of many numbers costs no heap node per number; any other value is held through an owning pointer
+// (a text too: held in place it would make every slot as large as a string).
 // A reference from get() stays valid until the container holding the slot grows or is cleared.
 #pragma once
 
@@ -42,7 +43,7 @@ private:
     }
 
     std::variant<Owned, Rv_int8, Rv_uint8, Rv_int16, Rv_uint16, Rv_int32, Rv_uint32, Rv_int64, Rv_uint64, Rv_double,
-                 Rv_bool, Rv_string>
+                 Rv_bool>
         m_value;
 };
 
