@@ -18,9 +18,9 @@ class Rv_slot {
 public:
     template <std::derived_from<Rv_value> Inline>
     explicit Rv_slot(Inline value) : m_value(std::in_place_type<Inline>, std::move(value)) {}
-    // Null is refused by the containers before it gets here.
+    // Implicit, so that a maker of owned values returns them as slots. The containers refuse null first.
     template <std::derived_from<Rv_value> Value>
-    Rv_slot(std::unique_ptr<Value> value) : m_value(Owned(std::move(value))) {}  // NOLINT: a value is a slot
+    Rv_slot(std::unique_ptr<Value> value) : m_value(Owned(std::move(value))) {}
 
     const Rv_value& get() const noexcept {
         return std::visit([](const auto& held) -> const Rv_value& { return Deref(held); }, m_value);
