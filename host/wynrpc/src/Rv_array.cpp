@@ -46,9 +46,9 @@ bool ElementsEqual(const Rv_array& a, const Rv_array& b, int i) {
     }
 }
 
-std::unique_ptr<Rv_value> Required(const Rv_value* value, const char* operation) {
+Rv_slot Required(const Rv_value* value, const char* operation) {
     if (value == nullptr) throw Rv_exception(std::string(operation) + "(): null value");
-    return value->clone();
+    return Rv_slot(value->clone());
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ Rv_array::Rv_array(const Rv_array& other) : Rv_value(other) {
     if (other.m_values == nullptr) return;
     m_values = std::make_unique<Container>();
     m_values->reserve(other.m_values->size());
-    for (const auto& value : *other.m_values) m_values->push_back(value->clone());
+    for (const auto& value : *other.m_values) m_values->push_back(value.clone());
 }
 
 Rv_array::~Rv_array() = default;
@@ -76,7 +76,7 @@ bool Rv_array::equals(const Rv_value& other) const {
     for (int i = 0; i < count; ++i) {
         const bool equal =
             m_values != nullptr && array.m_values != nullptr
-                ? (*m_values)[static_cast<std::size_t>(i)]->equals(*(*array.m_values)[static_cast<std::size_t>(i)])
+                ? (*m_values)[static_cast<std::size_t>(i)].get().equals((*array.m_values)[static_cast<std::size_t>(i)].get())
                 : ElementsEqual(*this, array, i);
         if (!equal) return false;
     }
@@ -95,7 +95,7 @@ bool Rv_array::accept(Rv_visitor& visitor) const {
     const int start = resume > 1 ? std::min(resume - 1, count) : 0;
     int position = start + 1;
     for (int i = start; i < count; ++i) {
-        if (!values[static_cast<std::size_t>(i)]->accept(visitor)) {
+        if (!values[static_cast<std::size_t>(i)].get().accept(visitor)) {
             visitor.set_stop_position(*this, position);
             return false;
         }
@@ -115,33 +115,33 @@ void Rv_array::reserve(int count) {
     if (m_values != nullptr && count > 0) m_values->reserve(static_cast<std::size_t>(count));
 }
 
-void Rv_array::append(std::unique_ptr<Rv_value> value) { container("add_member").push_back(std::move(value)); }
+void Rv_array::append(Rv_slot value) { container("add_member").push_back(std::move(value)); }
 
 void Rv_array::add_member(const Rv_value* value) { append(Required(value, "add_member")); }
 void Rv_array::add_member(const char* text, std::size_t length) {
-    append(std::make_unique<Rv_string>(std::string_view(text, length)));
+    append(Rv_slot(std::make_unique<Rv_string>(std::string_view(text, length))));
 }
 void Rv_array::add_member(const std::uint8_t* bytes, std::size_t length) {
-    append(std::make_unique<Rv_binary>(bytes, length));
+    append(Rv_slot(std::make_unique<Rv_binary>(bytes, length)));
 }
 void Rv_array::add_member(const Rv_binary* binary) { append(Required(binary, "add_member")); }
-void Rv_array::add_member(std::string_view text) { append(std::make_unique<Rv_string>(text)); }
-void Rv_array::add_member(const char* text) { append(std::make_unique<Rv_string>(text)); }
-void Rv_array::add_member(bool value) { append(std::make_unique<Rv_bool>(value)); }
-void Rv_array::add_member(double value) { append(std::make_unique<Rv_double>(value)); }
-void Rv_array::add_member(std::uint64_t value) { append(std::make_unique<Rv_uint64>(value)); }
-void Rv_array::add_member(std::int64_t value) { append(std::make_unique<Rv_int64>(value)); }
-void Rv_array::add_member(std::uint32_t value) { append(std::make_unique<Rv_uint32>(value)); }
-void Rv_array::add_member(std::int32_t value) { append(std::make_unique<Rv_int32>(value)); }
-void Rv_array::add_member(std::uint16_t value) { append(std::make_unique<Rv_uint16>(value)); }
-void Rv_array::add_member(std::int16_t value) { append(std::make_unique<Rv_int16>(value)); }
-void Rv_array::add_member(std::uint8_t value) { append(std::make_unique<Rv_uint8>(value)); }
-void Rv_array::add_member(std::int8_t value) { append(std::make_unique<Rv_int8>(value)); }
+void Rv_array::add_member(std::string_view text) { append(Rv_slot(std::make_unique<Rv_string>(text))); }
+void Rv_array::add_member(const char* text) { append(Rv_slot(std::make_unique<Rv_string>(text))); }
+void Rv_array::add_member(bool value) { append(Rv_slot(Rv_bool(value))); }
+void Rv_array::add_member(double value) { append(Rv_slot(Rv_double(value))); }
+void Rv_array::add_member(std::uint64_t value) { append(Rv_slot(Rv_uint64(value))); }
+void Rv_array::add_member(std::int64_t value) { append(Rv_slot(Rv_int64(value))); }
+void Rv_array::add_member(std::uint32_t value) { append(Rv_slot(Rv_uint32(value))); }
+void Rv_array::add_member(std::int32_t value) { append(Rv_slot(Rv_int32(value))); }
+void Rv_array::add_member(std::uint16_t value) { append(Rv_slot(Rv_uint16(value))); }
+void Rv_array::add_member(std::int16_t value) { append(Rv_slot(Rv_int16(value))); }
+void Rv_array::add_member(std::uint8_t value) { append(Rv_slot(Rv_uint8(value))); }
+void Rv_array::add_member(std::int8_t value) { append(Rv_slot(Rv_int8(value))); }
 
 void Rv_array::add_member_and_own(Rv_value* value) {
     std::unique_ptr<Rv_value> owned(value);
     if (owned == nullptr) throw Rv_exception("add_member_and_own(): null value");
-    append(std::move(owned));
+    append(Rv_slot(std::move(owned)));
 }
 
 int Rv_array::get_member_count() const { return m_values == nullptr ? 0 : static_cast<int>(m_values->size()); }
@@ -152,7 +152,7 @@ const Rv_value& Rv_array::get_member_value(int index) const {
     const Container& values = container("get_member_value");
     const int count = static_cast<int>(values.size());
     if (index < 0 || index >= count) throw Rv_out_of_range_exception(index, 0, count - 1);
-    return *values[static_cast<std::size_t>(index)];
+    return values[static_cast<std::size_t>(index)].get();
 }
 
 const Rv_value& Rv_array::element(int index, RVV kind) const {

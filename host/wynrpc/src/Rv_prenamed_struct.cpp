@@ -56,6 +56,7 @@ void Rv_prenamed_struct::clear(std::shared_ptr<const Owned_names> names) {
     m_owned = std::move(names);
     m_names = m_owned->table.data();
     m_nameCount = static_cast<int>(m_owned->names.size());
+    reserve_members(m_nameCount);
 }
 
 void Rv_prenamed_struct::install(const char* const* names) {
@@ -63,6 +64,7 @@ void Rv_prenamed_struct::install(const char* const* names) {
     m_nameCount = 0;
     while (m_names[m_nameCount] != nullptr) ++m_nameCount;
     m_owned.reset();
+    reserve_members(m_nameCount);
 }
 
 const char* Rv_prenamed_struct::get_name(int index) const {
@@ -70,7 +72,7 @@ const char* Rv_prenamed_struct::get_name(int index) const {
     return m_names[index];
 }
 
-void Rv_prenamed_struct::insert_at(int index, std::unique_ptr<Rv_value> value) {
+void Rv_prenamed_struct::insert_at(int index, Rv_slot value) {
     if (index < 0 || index >= m_nameCount) throw Rv_out_of_range_exception(index, 0, m_nameCount - 1);
     const int next = get_member_count();
     if (index < next) throw Rv_duplicate_member_exception(m_names[index]);
@@ -81,7 +83,7 @@ void Rv_prenamed_struct::insert_at(int index, std::unique_ptr<Rv_value> value) {
     append_member(m_names[index], std::move(value));
 }
 
-void Rv_prenamed_struct::insert_member(std::string_view name, std::unique_ptr<Rv_value> value) {
+void Rv_prenamed_struct::insert_member(std::string_view name, Rv_slot value) {
     const int next = get_member_count();
     if (next < m_nameCount && name == m_names[next]) {
         append_member(name, std::move(value));
@@ -94,45 +96,45 @@ void Rv_prenamed_struct::insert_member(std::string_view name, std::unique_ptr<Rv
 
 void Rv_prenamed_struct::add_member(int index, const Rv_value* value) {
     if (value == nullptr) throw Rv_exception("add_member(): null value");
-    insert_at(index, value->clone());
+    insert_at(index, Rv_slot(value->clone()));
 }
 void Rv_prenamed_struct::add_member(int index, std::string_view text) {
-    insert_at(index, std::make_unique<Rv_string>(text));
+    insert_at(index, Rv_slot(std::make_unique<Rv_string>(text)));
 }
 void Rv_prenamed_struct::add_member(int index, const char* text) {
-    insert_at(index, std::make_unique<Rv_string>(text));
+    insert_at(index, Rv_slot(std::make_unique<Rv_string>(text)));
 }
-void Rv_prenamed_struct::add_member(int index, bool value) { insert_at(index, std::make_unique<Rv_bool>(value)); }
-void Rv_prenamed_struct::add_member(int index, double value) { insert_at(index, std::make_unique<Rv_double>(value)); }
+void Rv_prenamed_struct::add_member(int index, bool value) { insert_at(index, Rv_slot(Rv_bool(value))); }
+void Rv_prenamed_struct::add_member(int index, double value) { insert_at(index, Rv_slot(Rv_double(value))); }
 void Rv_prenamed_struct::add_member(int index, std::uint64_t value) {
-    insert_at(index, std::make_unique<Rv_uint64>(value));
+    insert_at(index, Rv_slot(Rv_uint64(value)));
 }
 void Rv_prenamed_struct::add_member(int index, std::int64_t value) {
-    insert_at(index, std::make_unique<Rv_int64>(value));
+    insert_at(index, Rv_slot(Rv_int64(value)));
 }
 void Rv_prenamed_struct::add_member(int index, std::uint32_t value) {
-    insert_at(index, std::make_unique<Rv_uint32>(value));
+    insert_at(index, Rv_slot(Rv_uint32(value)));
 }
 void Rv_prenamed_struct::add_member(int index, std::int32_t value) {
-    insert_at(index, std::make_unique<Rv_int32>(value));
+    insert_at(index, Rv_slot(Rv_int32(value)));
 }
 void Rv_prenamed_struct::add_member(int index, std::uint16_t value) {
-    insert_at(index, std::make_unique<Rv_uint16>(value));
+    insert_at(index, Rv_slot(Rv_uint16(value)));
 }
 void Rv_prenamed_struct::add_member(int index, std::int16_t value) {
-    insert_at(index, std::make_unique<Rv_int16>(value));
+    insert_at(index, Rv_slot(Rv_int16(value)));
 }
 void Rv_prenamed_struct::add_member(int index, std::uint8_t value) {
-    insert_at(index, std::make_unique<Rv_uint8>(value));
+    insert_at(index, Rv_slot(Rv_uint8(value)));
 }
 void Rv_prenamed_struct::add_member(int index, std::int8_t value) {
-    insert_at(index, std::make_unique<Rv_int8>(value));
+    insert_at(index, Rv_slot(Rv_int8(value)));
 }
 
 void Rv_prenamed_struct::add_member_and_own(int index, Rv_value* value) {
     std::unique_ptr<Rv_value> owned(value);
     if (owned == nullptr) throw Rv_exception("add_member_and_own(): null value");
-    insert_at(index, std::move(owned));
+    insert_at(index, Rv_slot(std::move(owned)));
 }
 
 }  // namespace wynrpc

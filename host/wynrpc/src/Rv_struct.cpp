@@ -15,7 +15,7 @@ Rv_struct::Rv_struct() = default;
 
 Rv_struct::Rv_struct(const Rv_struct& other) : Rv_value(other) {
     m_members.reserve(other.m_members.size());
-    for (const Member& member : other.m_members) m_members.push_back({member.name, member.value->clone()});
+    for (const Member& member : other.m_members) m_members.push_back({member.name, member.value.clone()});
 }
 
 Rv_struct::~Rv_struct() = default;
@@ -27,7 +27,7 @@ bool Rv_struct::equals(const Rv_value& other) const {
     const auto& s = static_cast<const Rv_struct&>(other);
     if (s.m_members.size() != m_members.size()) return false;
     for (std::size_t i = 0; i < m_members.size(); ++i) {
-        if (m_members[i].name != s.m_members[i].name || !m_members[i].value->equals(*s.m_members[i].value)) {
+        if (m_members[i].name != s.m_members[i].name || !m_members[i].value.get().equals(s.m_members[i].value.get())) {
             return false;
         }
     }
@@ -38,7 +38,7 @@ bool Rv_struct::accept(Rv_visitor& visitor) const {
     if (!visitor.begin_struct(*this)) return false;
     for (std::size_t i = 0; i < m_members.size(); ++i) {
         if (!visitor.visit_member_name(*this, static_cast<int>(i), m_members[i].name)) return false;
-        if (!m_members[i].value->accept(visitor)) return false;
+        if (!m_members[i].value.get().accept(visitor)) return false;
     }
     return visitor.end_struct(*this);
 }
@@ -59,74 +59,78 @@ const std::string& Rv_struct::get_member_name(int index) const {
 
 const Rv_value& Rv_struct::get_member_value(int index) const {
     if (index < 0 || index >= get_member_count()) throw Rv_out_of_range_exception(index, 0, get_member_count() - 1);
-    return *m_members[static_cast<std::size_t>(index)].value;
+    return m_members[static_cast<std::size_t>(index)].value.get();
 }
 
 const Rv_value& Rv_struct::get_member_value(std::string_view name) const {
     const int index = get_member_index(name);
     if (index < 0) throw Rv_member_not_found_exception(name);
-    return *m_members[static_cast<std::size_t>(index)].value;
+    return m_members[static_cast<std::size_t>(index)].value.get();
 }
 
 RVV Rv_struct::get_member_value_type(std::string_view name) const { return get_member_value(name).get_value_type(); }
 
-void Rv_struct::insert_member(std::string_view name, std::unique_ptr<Rv_value> value) {
+void Rv_struct::insert_member(std::string_view name, Rv_slot value) {
     if (get_member_index(name) >= 0) throw Rv_duplicate_member_exception(name);
     append_member(name, std::move(value));
 }
 
-void Rv_struct::append_member(std::string_view name, std::unique_ptr<Rv_value> value) {
+void Rv_struct::reserve_members(int count) {
+    if (count > 0) m_members.reserve(static_cast<std::size_t>(count));
+}
+
+void Rv_struct::append_member(std::string_view name, Rv_slot value) {
     m_members.push_back({std::string(name), std::move(value)});
 }
 
-void Rv_struct::add_owned(std::string_view name, std::unique_ptr<Rv_value> value) {
+void Rv_struct::add_owned(std::string_view name, Rv_slot value) {
     insert_member(name, std::move(value));
 }
 
 void Rv_struct::add_member(std::string_view name, const Rv_value* value) {
     if (value == nullptr) throw Rv_exception("add_member(): null value");
-    add_owned(name, value->clone());
+    add_owned(name, Rv_slot(value->clone()));
 }
 void Rv_struct::add_member(std::string_view name, const std::uint8_t* bytes, std::size_t length) {
-    add_owned(name, std::make_unique<Rv_binary>(bytes, length));
+    add_owned(name, Rv_slot(std::make_unique<Rv_binary>(bytes, length)));
 }
 void Rv_struct::add_member(std::string_view name, std::string_view text) {
-    add_owned(name, std::make_unique<Rv_string>(text));
+    add_owned(name, Rv_slot(std::make_unique<Rv_string>(text)));
 }
 void Rv_struct::add_member(std::string_view name, const char* text) {
-    add_owned(name, std::make_unique<Rv_string>(text));
+    add_owned(name, Rv_slot(std::make_unique<Rv_string>(text)));
 }
-void Rv_struct::add_member(std::string_view name, bool value) { add_owned(name, std::make_unique<Rv_bool>(value)); }
-void Rv_struct::add_member(std::string_view name, double value) { add_owned(name, std::make_unique<Rv_double>(value)); }
+void Rv_struct::add_member(std::string_view name, bool value) { add_owned(name, Rv_slot(Rv_bool(value))); }
+void Rv_struct::add_member(std::string_view name, double value) { add_owned(name, Rv_slot(Rv_double(value))); }
 void Rv_struct::add_member(std::string_view name, std::uint64_t value) {
-    add_owned(name, std::make_unique<Rv_uint64>(value));
+    add_owned(name, Rv_slot(Rv_uint64(value)));
 }
 void Rv_struct::add_member(std::string_view name, std::int64_t value) {
-    add_owned(name, std::make_unique<Rv_int64>(value));
+    add_owned(name, Rv_slot(Rv_int64(value)));
 }
 void Rv_struct::add_member(std::string_view name, std::uint32_t value) {
-    add_owned(name, std::make_unique<Rv_uint32>(value));
+    add_owned(name, Rv_slot(Rv_uint32(value)));
 }
 void Rv_struct::add_member(std::string_view name, std::int32_t value) {
-    add_owned(name, std::make_unique<Rv_int32>(value));
+    add_owned(name, Rv_slot(Rv_int32(value)));
 }
 void Rv_struct::add_member(std::string_view name, std::uint16_t value) {
-    add_owned(name, std::make_unique<Rv_uint16>(value));
+    add_owned(name, Rv_slot(Rv_uint16(value)));
 }
 void Rv_struct::add_member(std::string_view name, std::int16_t value) {
-    add_owned(name, std::make_unique<Rv_int16>(value));
+    add_owned(name, Rv_slot(Rv_int16(value)));
 }
 void Rv_struct::add_member(std::string_view name, std::uint8_t value) {
-    add_owned(name, std::make_unique<Rv_uint8>(value));
+    add_owned(name, Rv_slot(Rv_uint8(value)));
 }
 void Rv_struct::add_member(std::string_view name, std::int8_t value) {
-    add_owned(name, std::make_unique<Rv_int8>(value));
+    add_owned(name, Rv_slot(Rv_int8(value)));
 }
 
 void Rv_struct::add_member_and_own(std::string_view name, Rv_value* value) {
     std::unique_ptr<Rv_value> owned(value);
     if (owned == nullptr) throw Rv_exception("add_member_and_own(): null value");
-    add_owned(name, std::move(owned));
+    add_owned(name, Rv_slot(std::move(owned)));
 }
 
 const Rv_value& Rv_struct::member(std::string_view name, RVV kind) const {

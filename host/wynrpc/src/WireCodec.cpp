@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <unordered_map>
 
-#include "Rv_struct_access.h"
+#include "Rv_tree_access.h"
 #include "WireInput.h"
 
 namespace wynrpc {
@@ -364,7 +364,7 @@ private:
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
             names.push_back(name);
-            Rv_struct_access::append(s, m_in.Name(name), Value(depth + 1));
+            Rv_tree_access::append(s, m_in.Name(name), Value(depth + 1));
         }
         std::sort(names.begin(), names.end());
         const auto twice = std::adjacent_find(names.begin(), names.end());
@@ -373,27 +373,26 @@ private:
         }
     }
 
-    std::unique_ptr<Rv_value> Value(int depth) {
+    Rv_slot Value(int depth) {
         const std::size_t at = m_in.Offset();
         return Payload(m_in.ReadFixed<std::uint8_t>("value kind"), depth, at);
     }
 
     // The value of kind kind that follows; containers among them at level depth.
-    std::unique_ptr<Rv_value> Payload(std::uint8_t kind, int depth, std::size_t at) {
+    Rv_slot Payload(std::uint8_t kind, int depth, std::size_t at) {
         switch (kind) {
-            case RVV_INT8: return std::make_unique<Rv_int8>(m_in.Read<std::int8_t>("int8 value"));
-            case RVV_UINT8: return std::make_unique<Rv_uint8>(m_in.Read<std::uint8_t>("uint8 value"));
-            case RVV_INT16: return std::make_unique<Rv_int16>(m_in.Read<std::int16_t>("int16 value"));
-            case RVV_UINT16: return std::make_unique<Rv_uint16>(m_in.Read<std::uint16_t>("uint16 value"));
-            case RVV_INT32: return std::make_unique<Rv_int32>(m_in.Read<std::int32_t>("int32 value"));
-            case RVV_UINT32: return std::make_unique<Rv_uint32>(m_in.Read<std::uint32_t>("uint32 value"));
-            case RVV_INT64: return std::make_unique<Rv_int64>(m_in.Read<std::int64_t>("int64 value"));
-            case RVV_UINT64: return std::make_unique<Rv_uint64>(m_in.Read<std::uint64_t>("uint64 value"));
+            case RVV_INT8: return Rv_slot(Rv_int8(m_in.Read<std::int8_t>("int8 value")));
+            case RVV_UINT8: return Rv_slot(Rv_uint8(m_in.Read<std::uint8_t>("uint8 value")));
+            case RVV_INT16: return Rv_slot(Rv_int16(m_in.Read<std::int16_t>("int16 value")));
+            case RVV_UINT16: return Rv_slot(Rv_uint16(m_in.Read<std::uint16_t>("uint16 value")));
+            case RVV_INT32: return Rv_slot(Rv_int32(m_in.Read<std::int32_t>("int32 value")));
+            case RVV_UINT32: return Rv_slot(Rv_uint32(m_in.Read<std::uint32_t>("uint32 value")));
+            case RVV_INT64: return Rv_slot(Rv_int64(m_in.Read<std::int64_t>("int64 value")));
+            case RVV_UINT64: return Rv_slot(Rv_uint64(m_in.Read<std::uint64_t>("uint64 value")));
             case RVV_DOUBLE:
-                return std::make_unique<Rv_double>(
-                    std::bit_cast<double>(m_in.ReadFixed<std::uint64_t>("double value")));
-            case RVV_BOOL: return std::make_unique<Rv_bool>(m_in.ReadBool("bool value"));
-            case RVV_STRING: return std::make_unique<Rv_string>(m_in.ReadText("string"));
+                return Rv_slot(Rv_double(std::bit_cast<double>(m_in.ReadFixed<std::uint64_t>("double value"))));
+            case RVV_BOOL: return Rv_slot(Rv_bool(m_in.ReadBool("bool value")));
+            case RVV_STRING: return Rv_slot(std::make_unique<Rv_string>(m_in.ReadText("string")));
             case RVV_BINARY: {
                 const std::span<const std::uint8_t> bytes = m_in.ReadBytes("binary");
                 return std::make_unique<Rv_binary>(bytes.data(), bytes.size());
@@ -434,11 +433,11 @@ private:
         const std::size_t kindAt = m_in.Offset();
         const std::uint8_t kind = m_in.ReadFixed<std::uint8_t>("array element kind");
         if (kind == WIRE_MIXED_ARRAY) {
-            for (std::uint32_t i = 0; i < count; ++i) array->add_member_and_own(Value(depth + 1).release());
+            for (std::uint32_t i = 0; i < count; ++i) Rv_tree_access::append(*array, Value(depth + 1));
             CheckMixed(*array, kindAt);
         } else {
             for (std::uint32_t i = 0; i < count; ++i) {
-                array->add_member_and_own(Payload(kind, depth + 1, m_in.Offset()).release());
+                Rv_tree_access::append(*array, Payload(kind, depth + 1, m_in.Offset()));
             }
         }
         return array;
@@ -465,8 +464,9 @@ private:
         }
         auto s = std::make_unique<Rv_prenamed_struct>();
         s->clear(SharedNames(table));
-        for (std::uint32_t i = 0; i < count; ++i)
-            s->add_member_and_own(static_cast<int>(i), Value(depth + 1).release());
+        for (std::uint32_t i = 0; i < count; ++i) {
+            Rv_tree_access::append(*s, s->get_name(static_cast<int>(i)), Value(depth + 1));
+        }
         return s;
     }
 

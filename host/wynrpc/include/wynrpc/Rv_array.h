@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include <wynrpc/Rv_slot.h>
 #include <wynrpc/Rv_value.h>
 
 namespace wynrpc {
@@ -28,6 +29,10 @@ class Rv_date;
 class Rv_file;
 class Rv_message;
 class Rv_struct;
+
+namespace detail {
+struct Rv_tree_access;
+}
 
 class Rv_array : public Rv_value {
 public:
@@ -101,9 +106,11 @@ protected:
     bool has_container() const noexcept { return m_values != nullptr; }
 
 private:
-    using Container = std::vector<std::unique_ptr<Rv_value>>;
+    friend struct detail::Rv_tree_access;
 
-    void append(std::unique_ptr<Rv_value> value);
+    using Container = std::vector<Rv_slot>;
+
+    void append(Rv_slot value);
     // The element at index, of kind kind (struct also takes a prenamed struct).
     const Rv_value& element(int index, RVV kind) const;
     Container& container(const char* operation);

@@ -72,10 +72,10 @@ public:
 protected:
     Rv_prenamed_struct(const Rv_prenamed_struct& other);
     // By name: only the next name of the table.
-    void insert_member(std::string_view name, std::unique_ptr<Rv_value> value) override;
+    void insert_member(std::string_view name, Rv_slot value) override;
 
 private:
-    void insert_at(int index, std::unique_ptr<Rv_value> value);
+    void insert_at(int index, Rv_slot value);
     void install(const char* const* names);
 
     const char* const* m_names;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include <wynrpc/Rv_slot.h>
 #include <wynrpc/Rv_value.h>
 
 namespace wynrpc {
@@ -27,7 +28,7 @@ class Rv_file;
 class Rv_message;
 
 namespace detail {
-struct Rv_struct_access;
+struct Rv_tree_access;
 }
 
 class Rv_struct : public Rv_value {
@@ -95,20 +96,22 @@ protected:
 
     // Every addition by name comes here; the base refuses a duplicate name, a prenamed struct also checks
     // the name against its table.
-    virtual void insert_member(std::string_view name, std::unique_ptr<Rv_value> value);
+    virtual void insert_member(std::string_view name, Rv_slot value);
+    // Room for count members without growing.
+    void reserve_members(int count);
     // Appends without any check.
-    void append_member(std::string_view name, std::unique_ptr<Rv_value> value);
+    void append_member(std::string_view name, Rv_slot value);
 
 private:
-    friend struct detail::Rv_struct_access;
+    friend struct detail::Rv_tree_access;
 
     struct Member {
         std::string name;
-        std::unique_ptr<Rv_value> value;
+        Rv_slot value;
     };
 
     const Rv_value& member(std::string_view name, RVV kind) const;
-    void add_owned(std::string_view name, std::unique_ptr<Rv_value> value);
+    void add_owned(std::string_view name, Rv_slot value);
 
     std::vector<Member> m_members;
 };

@@ -1,0 +1,104 @@
+// Numbers and bools live inside their struct member or array element: building or decoding many of
+// them costs a handful of container growths, not a heap node each.
+#include <wynrpc/wynrpc.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+
+namespace {
+
+std::size_t g_allocations = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+using namespace wynrpc;
+
+namespace {
+
+constexpr int COUNT = 256;
+// Enough for the containers' geometric growth, far below one node per value.
+constexpr std::size_t GROWTH_BUDGET = 24;
+
+const char* const PAIR_NAMES[] = {"handle", "on", nullptr};
+
+std::size_t AllocationsOf(const std::function<void()>& build) {
+    const std::size_t before = g_allocations;
+    build();
+    return g_allocations - before;
+}
+
+Message ManyNumbers() {
+    Message message;
+    Rv_array list;
+    for (int i = 0; i < COUNT; ++i) list.add_member(static_cast<std::uint32_t>(i));
+    message.add_member(1, "handles", &list);
+    return message;
+}
+
+}  // namespace
+
+TEST(RvSlotTest, ScalarsNeedNoHeapNodeOfTheirOwn) {
+    struct Case {
+        const char* what;
+        std::size_t budget;
+        std::function<void()> build;
+    };
+    const Case cases[] = {
+        {"array of numbers", GROWTH_BUDGET,
+         [] {
+             Rv_array list;
+             for (int i = 0; i < COUNT; ++i) list.add_member(static_cast<std::uint32_t>(i));
+         }},
+        {"array of doubles", GROWTH_BUDGET,
+         [] {
+             Rv_array list;
+             for (int i = 0; i < COUNT; ++i) list.add_member(i * 0.5);
+         }},
+        {"struct of numbers", GROWTH_BUDGET,
+         [] {
+             Rv_struct s;
+             for (int i = 0; i < COUNT; ++i) s.add_member("m" + std::to_string(i), i % 2 == 0);
+         }},
+        {"prenamed structs, one member vector each", COUNT + GROWTH_BUDGET,
+         [] {
+             for (int i = 0; i < COUNT; ++i) {
+                 Rv_prenamed_struct pair(PAIR_NAMES);
+                 pair.add_member(0, std::uint32_t{7});
+                 pair.add_member(1, true);
+             }
+         }},
+    };
+    for (const Case& c : cases) EXPECT_LE(AllocationsOf(c.build), c.budget) << c.what;
+}
+
+TEST(RvSlotTest, DecodedNumbersNeedNoHeapNodeOfTheirOwn) {
+    const std::vector<std::uint8_t> bytes = Encode(ManyNumbers());
+    Message decoded;
+    EXPECT_LE(AllocationsOf([&] { decoded = Decode(bytes); }), GROWTH_BUDGET);
+    EXPECT_EQ(decoded.get_group(1).get_member_array("handles")->get_member_uint32(COUNT - 1), COUNT - 1u);
+}
+
+TEST(RvSlotTest, CopiesOfInlineValuesAreDeepAndEqual) {
+    Rv_array list;
+    list.add_member("first");
+    list.add_member(std::int64_t{-5});
+    const std::unique_ptr<Rv_value> copy = list.clone();
+    list.clear();
+    list.add_member("other");
+    const auto& copied = static_cast<const Rv_array&>(*copy);
+    EXPECT_EQ(copied.get_member_string(0), "first");
+    EXPECT_EQ(copied.get_member_int64(1), -5);
+    EXPECT_FALSE(copied.equals(list));
+}
