@@ -140,7 +140,7 @@ void CScriptable::BindStore() const {
 
 void CScriptable::Set(PropId id, const std::string& value) {
     const Property& current = FindProperty(id);
-    if (dynamic_cast<const PropertyT<std::string>*>(&current)) {
+    if (As<PropertyT<std::string>>(current)) {
         SetValue(id, value);
         return;
     }
@@ -152,7 +152,7 @@ void CScriptable::Set(PropId id, const std::string& value) {
 
 std::string CScriptable::GetString(PropId id) const {
     const Property& property = FindProperty(id);
-    if (const auto* text = dynamic_cast<const PropertyT<std::string>*>(&property)) return text->GetValue();
+    if (const auto* text = As<PropertyT<std::string>>(property)) return text->GetValue();
     return property.ToString();
 }
 

@@ -8,13 +8,19 @@
 
 namespace zel::framework {
 
-Property::Property(const CMetaProperty* meta) : m_meta(meta) {
+namespace {
+
+const CMetaProperty* Required(const CMetaProperty* meta) {
     if (!meta) throw CZelRunTimeError("A property needs its meta property");
+    return meta;
 }
 
-Property::Property(const Property& other) : m_meta(other.m_meta), m_notifyEnabled(other.m_notifyEnabled) {}
+}  // namespace
 
-PropId Property::GetPropertyId() const { return m_meta->GetPropertyId(); }
+Property::Property(const CMetaProperty* meta) : m_meta(Required(meta)), m_id(meta->GetPropertyId()) {}
+
+Property::Property(const Property& other)
+    : m_meta(other.m_meta), m_id(other.m_id), m_notifyEnabled(other.m_notifyEnabled) {}
 
 const MetaPropertyInfo& Property::GetMetaInfo() const { return m_meta->GetMetaInfo(); }
 
@@ -35,8 +41,10 @@ const MetaEnumerationInfo* Property::FindEnumeration() const {
     return declaring ? declaring->FindEnumeration(ref.name) : nullptr;
 }
 
-void Property::CheckNumber(long double value, const std::string& valueText) const {
-    GetMetaInfo().validator.Check(value, valueText, GetName());
+bool Property::AcceptsNumber(long double value) const { return GetMetaInfo().validator.Accepts(value); }
+
+void Property::ThrowOutOfRange(const std::string& valueText) const {
+    GetMetaInfo().validator.Refuse(valueText, GetName());
 }
 
 void Property::ThrowInvalidText(const std::string& text) const {

@@ -63,6 +63,45 @@ TEST_F(ObjectModelTest, TypedSetRunsTheValidatorToo) {
     EXPECT_FALSE(config.GetDataStore().HasOwnCopy(CSampleConfig::PROP_RETRY_COUNT));
 }
 
+// Once a property is in the object's own layer, later writes change it in place: they must still
+// refuse what the first write refuses, keep the value and stay silent when nothing changes.
+TEST_F(ObjectModelTest, WritesToAnOwnCopyValidateAndNotifyAsTheFirstOne) {
+    const struct {
+        const char* what;
+        std::function<void(CSampleConfig&)> write;
+        const char* error;  // a part of the error, or null when accepted
+        std::uint32_t retryCount;
+        std::uint8_t mode;
+        std::size_t notifications;
+    } cases[] = {
+        {"same value", [](CSampleConfig& c) { c.SetRetryCount(5); }, nullptr, 5, 1, 0},
+        {"new value", [](CSampleConfig& c) { c.SetRetryCount(7); }, nullptr, 7, 1, 1},
+        {"out of range", [](CSampleConfig& c) { c.SetRetryCount(101); },
+         "Value 101 of property RetryCount is out of range [0, 100]", 5, 1, 0},
+        {"no enumerator", [](CSampleConfig& c) { c.SetMode(9); }, "Value 9 of property Mode is not a value of EnumSampleMode",
+         5, 1, 0},
+        {"other enumerator", [](CSampleConfig& c) { c.SetMode(2); }, nullptr, 5, 2, 1},
+        {"wrong type", [](CSampleConfig& c) { c.Set(CSampleConfig::PROP_RETRY_COUNT, true); },
+         "Property RetryCount of SampleConfig object", 5, 1, 0},
+    };
+    for (const auto& c : cases) {
+        CSampleConfig& config = Make<CSampleConfig>(nullptr);
+        config.SetRetryCount(5);
+        config.SetMode(1);
+        ChangeListener listener;
+        config.RegisterPropertyChangeDelegate(CSampleConfig::PROP_RETRY_COUNT, listener.Delegate());
+        config.RegisterPropertyChangeDelegate(CSampleConfig::PROP_MODE, listener.Delegate());
+        const std::string error = ErrorOf([&] { c.write(config); });
+        if (c.error)
+            EXPECT_TRUE(Mentions(error, c.error)) << c.what << ": " << error;
+        else
+            EXPECT_EQ(error, "") << c.what;
+        EXPECT_EQ(config.GetRetryCount(), c.retryCount) << c.what;
+        EXPECT_EQ(config.GetMode(), c.mode) << c.what;
+        EXPECT_EQ(listener.Calls().size(), c.notifications) << c.what;
+    }
+}
+
 TEST_F(ObjectModelTest, EnumerationTakesNameOrValue) {
     const struct {
         const char* text;

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace zel::framework {
@@ -113,6 +114,10 @@ public:
     template <typename T>
     void SetValue(PropId id, const T& value) {
         const auto& current = PropertyAs<PropertyT<T>>(id);
+        if (IsOwnCopy(current)) {
+            const_cast<PropertyT<T>&>(current).SetValue(value);
+            return;
+        }
         if (current.GetValue() == value) return;
         current.Validate(value);
         MutablePropertyAs<PropertyT<T>>(id).SetValue(value);
@@ -210,20 +215,26 @@ private:
 
     const Property& FindProperty(PropId id) const;
     Property& FindMutableProperty(PropId id);
+    // Null when property is not accessed through P.
+    template <typename P>
+    static const P* As(const Property& property) {
+        return property.GetAccessType() == typeid(P) ? static_cast<const P*>(&property) : nullptr;
+    }
     template <typename P>
     const P& PropertyAs(PropId id) const {
         const Property& property = FindProperty(id);
-        const P* typed = dynamic_cast<const P*>(&property);
+        const P* typed = As<P>(property);
         if (!typed) ThrowWrongType(property);
         return *typed;
     }
     template <typename P>
     P& MutablePropertyAs(PropId id) {
         Property& property = FindMutableProperty(id);
-        P* typed = dynamic_cast<P*>(&property);
-        if (!typed) ThrowWrongType(property);
-        return *typed;
+        if (!As<P>(property)) ThrowWrongType(property);
+        return static_cast<P&>(property);
     }
+    // Whether property is in this object's own layer, where it may be changed in place.
+    bool IsOwnCopy(const Property& property) const { return property.GetOwner() == this; }
     [[noreturn]] void ThrowWrongType(const Property& property) const;
     std::string Describe() const;
     void BindStore() const;

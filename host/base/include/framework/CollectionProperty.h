@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace zel::framework {
@@ -19,6 +20,8 @@ template <typename T>
 class CollectionProperty : public Property {
 public:
     using Property::Property;
+
+    const std::type_info& GetAccessType() const final { return typeid(CollectionProperty); }
 
     virtual std::size_t Count() const = 0;
     bool IsEmpty() const { return Count() == 0; }
@@ -117,7 +120,7 @@ private:
             ThrowRefused("index " + std::to_string(index), "out of range for " + std::to_string(Count()) + " elements");
     }
     void CheckElement(const T& value) const {
-        if constexpr (std::is_arithmetic_v<T>) CheckNumber(static_cast<long double>(value), valuetext::ToText(value));
+        if constexpr (std::is_arithmetic_v<T>) this->CheckNumber(value);
     }
 };
 

@@ -17,8 +17,9 @@ public:
     void SetImpl(PropValidatorImpl* impl) { m_impl.reset(impl); }
     const PropValidatorImpl* GetImpl() const { return m_impl.get(); }
 
-    // CZelRunTimeError naming the property, the value and the accepted range when value is refused.
-    void Check(long double value, const std::string& valueText, const std::string& propertyName) const;
+    bool Accepts(long double value) const { return !m_impl || m_impl->Accepts(value); }
+    // CZelRunTimeError naming the property, the value and the accepted range, for a value not accepted.
+    [[noreturn]] void Refuse(const std::string& valueText, const std::string& propertyName) const;
 
 private:
     std::shared_ptr<const PropValidatorImpl> m_impl;

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <framework/BaseTypes.h>
+#include <framework/ValueText.h>
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace zel::framework {
 
@@ -25,7 +27,7 @@ public:
     virtual ~Property() = default;
     Property& operator=(const Property&) = delete;
 
-    PropId GetPropertyId() const;
+    PropId GetPropertyId() const { return m_id; }
     const CMetaProperty& GetMetaProperty() const { return *m_meta; }
     const MetaPropertyInfo& GetMetaInfo() const;
     const std::string& GetName() const;
@@ -39,6 +41,9 @@ public:
     // Tells owner (when not null) that this property changed, whether or not notification is enabled.
     void Notify(CScriptable* owner);
 
+    // The class the value is read and written through (PropertyT<T> or CollectionProperty<T>), for a
+    // typed access that a cast through the whole hierarchy would make costly.
+    virtual const std::type_info& GetAccessType() const = 0;
     // A copy with the same value, description and notification switch, and no owner.
     virtual std::unique_ptr<Property> Clone() const = 0;
     virtual std::string ToString() const = 0;
@@ -53,13 +58,20 @@ protected:
     void NotifyChange();
     // The enumeration the description refers to, when there is one and its class is registered.
     const MetaEnumerationInfo* FindEnumeration() const;
-    // The validator's check, for numeric values.
-    void CheckNumber(long double value, const std::string& valueText) const;
+    // The validator's check, for numeric values; the value's text is made only to refuse it.
+    template <typename N>
+    void CheckNumber(N value) const {
+        if (!AcceptsNumber(static_cast<long double>(value))) ThrowOutOfRange(valuetext::ToText(value));
+    }
+    bool AcceptsNumber(long double value) const;
+    [[noreturn]] void ThrowOutOfRange(const std::string& valueText) const;
     [[noreturn]] void ThrowInvalidText(const std::string& text) const;
     [[noreturn]] void ThrowRefused(const std::string& valueText, const std::string& reason) const;
 
 private:
     const CMetaProperty* m_meta;
+    // Kept here: the stores compare ids in every look-up.
+    PropId m_id;
     CScriptable* m_owner = nullptr;
     bool m_notifyEnabled = true;
 };

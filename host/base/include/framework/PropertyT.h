@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace zel::framework {
 
@@ -30,6 +31,7 @@ public:
     // CZelRunTimeError when value would be refused.
     void Validate(const T& value) const { CheckValue(value); }
 
+    const std::type_info& GetAccessType() const final { return typeid(PropertyT); }
     std::unique_ptr<Property> Clone() const override { return std::unique_ptr<Property>(new PropertyT(*this)); }
     std::string ToString() const override { return valuetext::ToText(m_value); }
     void FromString(const std::string& text) override {
@@ -42,7 +44,7 @@ protected:
     PropertyT(const PropertyT&) = default;
 
     virtual void CheckValue(const T& value) const {
-        if constexpr (std::is_arithmetic_v<T>) CheckNumber(static_cast<long double>(value), valuetext::ToText(value));
+        if constexpr (std::is_arithmetic_v<T>) this->CheckNumber(value);
     }
 
 private:
