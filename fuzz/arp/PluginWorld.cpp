@@ -112,6 +112,8 @@ PluginWorld::~PluginWorld()
     core::CRpcManager::Instance().Wait();
     framework::CTaskManager::Instance().CtmYield(static_cast<int>(core::CRpcManager::Instance().GetReplyTimeout()) + 1);
     if (core::CRpcManager::Instance().GetOutstandingCount() != 0) std::abort();
+    // The port is freed within the run, so that the next run starts without it.
+    framework::CSafePoint::Collect();
 }
 
 void PluginWorld::Run(Step step, std::uint8_t argument)
