@@ -12,7 +12,6 @@
 #include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
 #include <framework/CZelException.h>
-#include <wynrpc/WireCodec.h>
 
 #include <cstdlib>
 #include <map>
@@ -35,7 +34,7 @@ public:
 
     bool Send(const std::vector<std::uint8_t>& request) override
     {
-        m_answers.Answer(m_port, wynrpc::Decode(request));
+        m_answers.Answer(m_port, request);
         return true;
     }
 
