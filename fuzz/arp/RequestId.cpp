@@ -1,5 +1,6 @@
 #include "RequestId.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 namespace zel::fuzz {
