@@ -31,7 +31,13 @@ void CPingHelperManager::StopPing(std::uint32_t device) {
     }
 }
 
+void CPingHelperManager::ForgetFreedPorts() {
+    const framework::CHandleRegistry& registry = framework::CHandleRegistry::Instance();
+    std::erase_if(m_portPingCounts, [&](const auto& entry) { return registry.Find(entry.first) == nullptr; });
+}
+
 void CPingHelperManager::UpdatePingStatusForPort(std::uint32_t port, std::uint8_t status) {
+    ForgetFreedPorts();
     std::uint8_t shown = status;
     if (const auto found = m_portPingCounts.find(port); found != m_portPingCounts.end()) {
         if (status == ReportStatus::INPROGRESS) ++found->second;

@@ -3,6 +3,9 @@
 //
 // The map does not own the helpers: whoever deletes one removes its entry first. A port's status is the
 // last report of any of its helpers.
+//
+// A port's in-progress count lives as long as the port does: the first report after the port is freed
+// drops it.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +28,10 @@ public:
     void UpdatePingStatusForPort(std::uint32_t port, std::uint8_t status);
 
 private:
+    // Drops the entries of ports no longer in the handle registry: without it every port ever pinged
+    // would keep one, and a later object given a freed port's handle would inherit it.
+    void ForgetFreedPorts();
+
     std::map<std::uint32_t, CPingHelper*> m_helpers;
     // Ports on which a ping was reported in progress, with the count of those reports not yet ended.
     std::map<std::uint32_t, int> m_portPingCounts;

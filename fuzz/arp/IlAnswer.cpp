@@ -13,12 +13,12 @@ namespace {
 constexpr std::array<const char*, 4> kNotificationNames{"learning_1.StateNotification", "learning_1.StatsNotification",
                                                         "command_2.OutputNotify", "command_2.ExitNotify"};
 
-wynrpc::Message ResponseTo(const wynrpc::Message& request)
+wynrpc::Message ResponseTo(const RequestId& request)
 {
     wynrpc::Message response;
     response.set_msg_type(wynrpc::MSG_TYPE_RESPONSE);
-    response.set_request_name(request.get_request_name());
-    response.get_header().set_seq_no(request.get_header().get_seq_no());
+    response.set_request_name(request.name);
+    response.get_header().set_seq_no(request.seqNo);
     return response;
 }
 
@@ -45,7 +45,7 @@ void Deliver(core::Messenger& port, std::span<const std::uint8_t> bytes, Change 
 
 std::span<const char* const> NotificationNames() { return kNotificationNames; }
 
-void DeliverAnswer(core::Messenger& port, const wynrpc::Message& request, std::span<const std::uint8_t> bytes)
+void DeliverAnswer(core::Messenger& port, const RequestId& request, std::span<const std::uint8_t> bytes)
 {
     Deliver(port, bytes, [&](wynrpc::Message& message) {
         const wynrpc::Message response = ResponseTo(request);
@@ -63,9 +63,9 @@ void DeliverNotification(core::Messenger& port, std::uint8_t nameIndex, std::spa
     });
 }
 
-void DeliverEmpty(core::Messenger& port, const wynrpc::Message& request) { Send(port, ResponseTo(request)); }
+void DeliverEmpty(core::Messenger& port, const RequestId& request) { Send(port, ResponseTo(request)); }
 
-void DeliverFault(core::Messenger& port, const wynrpc::Message& request, std::int32_t code)
+void DeliverFault(core::Messenger& port, const RequestId& request, std::int32_t code)
 {
     wynrpc::Message fault = ResponseTo(request);
     fault.set_fault(code, "refused by the port");

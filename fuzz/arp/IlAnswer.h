@@ -2,8 +2,9 @@
 // of answer, and for a body or a notification the encoded message it comes from.
 #pragma once
 
+#include "RequestId.h"
+
 #include <core/Messenger.h>
-#include <wynrpc/Message.h>
 
 #include <cstdint>
 #include <span>
@@ -24,9 +25,9 @@ std::span<const char* const> NotificationNames();
 
 // Sends bytes to the RPC manager as from the port's peer: decoded, given the name and number they must
 // carry to reach where they are meant, and encoded again; bytes that do not decode go as they are.
-void DeliverAnswer(core::Messenger& port, const wynrpc::Message& request, std::span<const std::uint8_t> bytes);
+void DeliverAnswer(core::Messenger& port, const RequestId& request, std::span<const std::uint8_t> bytes);
 void DeliverNotification(core::Messenger& port, std::uint8_t nameIndex, std::span<const std::uint8_t> bytes);
-void DeliverEmpty(core::Messenger& port, const wynrpc::Message& request);
-void DeliverFault(core::Messenger& port, const wynrpc::Message& request, std::int32_t code);
+void DeliverEmpty(core::Messenger& port, const RequestId& request);
+void DeliverFault(core::Messenger& port, const RequestId& request, std::int32_t code);
 
 }  // namespace zel::fuzz

@@ -9,6 +9,7 @@
 #include <ilwire/LearningRequestReader.h>
 #include <ilwire/PortInterfaceWire.h>
 #include "host/FuzzScriptWriter.h"
+#include <wynrpc/WireCodec.h>
 
 #include <string>
 #include <vector>
@@ -144,9 +145,9 @@ class RecordingAnswers : public PluginWorld::IAnswers {
 public:
     explicit RecordingAnswers(Bytes& script) : m_script(script) {}
 
-    void Answer(zel::core::Messenger& port, const wynrpc::Message& request) override
+    void Answer(zel::core::Messenger& port, std::span<const std::uint8_t> request) override
     {
-        const Bytes answer = m_closed ? Bytes{} : ChassisAnswer(request);
+        const Bytes answer = m_closed ? Bytes{} : ChassisAnswer(wynrpc::Decode(request));
         FuzzInput input(answer.data(), answer.size());
         ScriptedAnswers(input).Answer(port, request);
         m_script.insert(m_script.end(), answer.begin(), answer.end());

@@ -17,8 +17,9 @@ void DeliverNotifications(core::Messenger& port, FuzzInput& input, std::uint8_t 
 
 }  // namespace
 
-void ScriptedAnswers::Answer(core::Messenger& port, const wynrpc::Message& request)
+void ScriptedAnswers::Answer(core::Messenger& port, std::span<const std::uint8_t> requestBytes)
 {
+    const RequestId request = ReadRequestId(requestBytes);
     switch (static_cast<AnswerKind>(m_input.Byte() % static_cast<std::uint8_t>(AnswerKind::Count))) {
     case AnswerKind::Empty:
         return DeliverEmpty(port, request);

@@ -11,7 +11,7 @@ namespace zel::fuzz {
 class ScriptedAnswers : public PluginWorld::IAnswers {
 public:
     explicit ScriptedAnswers(FuzzInput& input) : m_input(input) {}
-    void Answer(core::Messenger& port, const wynrpc::Message& request) override;
+    void Answer(core::Messenger& port, std::span<const std::uint8_t> requestBytes) override;
 
 private:
     FuzzInput& m_input;

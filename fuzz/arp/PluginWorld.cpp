@@ -12,7 +12,6 @@
 #include <framework/CScriptableCreator.h>
 #include <framework/CTaskManager.h>
 #include <framework/CZelException.h>
-#include <wynrpc/WireCodec.h>
 
 #include <cstdlib>
 #include <map>
@@ -35,7 +34,7 @@ public:
 
     bool Send(const std::vector<std::uint8_t>& request) override
     {
-        m_answers.Answer(m_port, wynrpc::Decode(request));
+        m_answers.Answer(m_port, request);
         return true;
     }
 
@@ -112,6 +111,8 @@ PluginWorld::~PluginWorld()
     core::CRpcManager::Instance().Wait();
     framework::CTaskManager::Instance().CtmYield(static_cast<int>(core::CRpcManager::Instance().GetReplyTimeout()) + 1);
     if (core::CRpcManager::Instance().GetOutstandingCount() != 0) std::abort();
+    // The port is freed within the run, so that the next run starts without it.
+    framework::CSafePoint::Collect();
 }
 
 void PluginWorld::Run(Step step, std::uint8_t argument)

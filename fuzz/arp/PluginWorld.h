@@ -8,9 +8,9 @@
 #include "support/ProjectBuilder.h"
 
 #include <core/CPort.h>
-#include <wynrpc/Message.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace zel::fuzz {
@@ -20,7 +20,8 @@ public:
     class IAnswers {
     public:
         virtual ~IAnswers() = default;
-        virtual void Answer(core::Messenger& port, const wynrpc::Message& request) = 0;
+        // request: the bytes the plug-in sent, as the RPC manager encoded them.
+        virtual void Answer(core::Messenger& port, std::span<const std::uint8_t> request) = 0;
     };
 
     enum class Step : std::uint8_t {

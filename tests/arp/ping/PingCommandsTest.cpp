@@ -104,6 +104,21 @@ TEST_F(PingCommandsTest, AReportedStatusShowsInThePortsReportOnlyOnceAPingWasInP
     manager.UpdatePingStatusForPort(0xDEAD, ReportStatus::INPROGRESS);
 }
 
+TEST_F(PingCommandsTest, APortMadeUnderAFreedPortsHandleStartsAsNeverPinged) {
+    CPingHelperManager& manager = CPingHelperManager::Instance();
+    core::CPort& freed = AddPort();
+    const std::uint32_t handle = freed.GetObjectHandle();
+    manager.UpdatePingStatusForPort(handle, ReportStatus::INPROGRESS);
+    freed.MarkDelete(true, true);
+    framework::CSafePoint::Collect();
+    manager.UpdatePingStatusForPort(AddPort().GetObjectHandle(), ReportStatus::INPROGRESS);
+    const auto* successor = dynamic_cast<core::CPort*>(framework::CScriptableCreator::Create(
+        core::CPort::CLASS_ID, &Builder().Project(), true, true, handle));
+    ASSERT_NE(successor, nullptr);
+    manager.UpdatePingStatusForPort(handle, ReportStatus::FAILURE);
+    EXPECT_EQ(Report(*successor).GetPingStatus(), ReportStatus::IDLE);
+}
+
 TEST_F(PingCommandsTest, StoppingEveryHelperGoesOnWhileHelpersWhoseQuitIsRefusedDeleteThemselves) {
     std::vector<std::uint32_t> devices;
     std::vector<const core::CPort*> ports;
