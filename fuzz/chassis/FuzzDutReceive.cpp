@@ -1,6 +1,7 @@
 // The device under test and the switch fabric in front of it fed arbitrary frames: the device answers
 // what it can read and counts what it cannot, the fabric learns, forwards and floods, and the answers,
-// sent back through the fabric, never crash either. Each run starts from the same scripted device.
+// sent back through the fabric, never crash either. Each run starts from the same scripted device, set back
+// to its script.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -26,7 +27,7 @@ constexpr std::uint64_t SETTLE_MS = 10000;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CDut dut = zel::fuzz::ScriptedDut();
+    CDut& dut = zel::fuzz::FreshDut();
     NullSink tester, device;
     CSwitchFabric fabric;
     fabric.Attach(TESTER, tester);

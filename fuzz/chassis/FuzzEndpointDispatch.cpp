@@ -28,10 +28,11 @@ public:
     std::string GetMessengerName() const override { return "//1/1"; }
 };
 
-// Between two requests, and after the last one: past the retries of a learning and the pings of a short
-// conversation, and no longer, since every notifier ticks all that time.
+// Between two requests, and after the last one: past the retries of a learning (two of 100 ms in the
+// seeds) and the pings of a short conversation (a few, 200 ms apart), and no longer, since every notifier
+// ticks all that time.
 constexpr int BETWEEN_MS = 50;
-constexpr int SETTLE_MS = 3000;
+constexpr int SETTLE_MS = 1000;
 
 FuzzedPort& Port() {
     static FuzzedPort* port = [] {
@@ -50,8 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto endpoint = std::make_shared<zel::chassis::CLearningEndpoint>(port, dut);
     port.SetTransport(endpoint);
     framework::CTaskManager& tasks = framework::CTaskManager::Instance();
-    for (const std::span<const std::uint8_t> request : fuzz::Pieces(data, size, fuzz::MAX_REQUESTS_INPUT)) {
-        endpoint->Send(std::vector<std::uint8_t>(request.begin(), request.end()));
+    // One buffer for every request of every run: its bytes are replaced whole each time.
+    static std::vector<std::uint8_t> request;
+    for (const std::span<const std::uint8_t> piece : fuzz::Pieces(data, size, fuzz::MAX_REQUESTS_INPUT)) {
+        request.assign(piece.begin(), piece.end());
+        endpoint->Send(request);
         tasks.CtmYield(BETWEEN_MS);
     }
     tasks.CtmYield(SETTLE_MS);
