@@ -110,6 +110,22 @@ TEST(RvSlotTest, DecodedNumbersNeedNoHeapNodeOfTheirOwn) {
     EXPECT_EQ(decoded.get_group(1).get_member_array("handles")->get_member_uint32(COUNT - 1), COUNT - 1u);
 }
 
+TEST(RvSlotTest, DecodedArraysNeedOneHeapNodeForTheirElements) {
+    Message message;
+    Rv_array list;
+    for (int i = 0; i < COUNT; ++i) {
+        Rv_array bytes;
+        for (std::uint8_t b : {0x02, 0x10, 0x92, 0x00, 0x00, 0x01}) bytes.add_member(b);
+        list.add_member(&bytes);
+    }
+    message.add_member(1, "addresses", &list);
+    const std::vector<std::uint8_t> bytes = Encode(message);
+    Message decoded;
+    // Per array its node and its elements' buffer; a container of its own would be a third.
+    EXPECT_LE(AllocationsOf([&] { decoded = Decode(bytes); }), 2 * COUNT + GROWTH_BUDGET);
+    EXPECT_EQ(decoded.get_group(1).get_member_array("addresses")->get_member_array(COUNT - 1)->get_member_uint8(2), 0x92);
+}
+
 TEST(RvSlotTest, CopiesOfInlineValuesAreDeepAndEqual) {
     Rv_array list;
     list.add_member("first");
