@@ -71,9 +71,8 @@ private:
     void insert_at(int index, Rv_slot value);
     void install(const char* const* names);
 
+    // A static table, or the table of the names the struct keeps (decoded, or cleared with a vector).
     const char* const* m_names;
-    // A struct that owns its names (decoded, or cleared with a vector) keeps them as its kept names, and
-    // m_names points to their table.
     int m_nameCount = 0;
 };
 

@@ -109,7 +109,6 @@ protected:
     void append_member(std::string_view name, Rv_slot value);
     // The names the struct keeps alive for its members (and a prenamed struct for its table).
     void keep_names(std::shared_ptr<const Rv_owned_names> names) { m_keptNames = std::move(names); }
-    const std::shared_ptr<const Rv_owned_names>& kept_names() const noexcept { return m_keptNames; }
 
 private:
     friend struct detail::Rv_tree_access;
