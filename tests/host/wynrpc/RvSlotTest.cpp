@@ -123,7 +123,8 @@ TEST(RvSlotTest, DecodedArraysNeedOneHeapNodeForTheirElements) {
     Message decoded;
     // Per array its node and its elements' buffer; a container of its own would be a third.
     EXPECT_LE(AllocationsOf([&] { decoded = Decode(bytes); }), 2 * COUNT + GROWTH_BUDGET);
-    EXPECT_EQ(decoded.get_group(1).get_member_array("addresses")->get_member_array(COUNT - 1)->get_member_uint8(2), 0x92);
+    const Rv_array& addresses = *decoded.get_group(1).get_member_array("addresses");
+    EXPECT_EQ(addresses.get_member_array(COUNT - 1)->get_member_uint8(2), 0x92);
 }
 
 TEST(RvSlotTest, CopiesOfInlineValuesAreDeepAndEqual) {

@@ -21,8 +21,8 @@ std::string_view StrictStructReader::Next(std::string_view name) {
     }
     const std::string_view actual = m_source.get_member_name(m_next);
     if (actual != name) {
-        throw WireFormatError(m_what + ": member \"" + std::string(actual) + "\" at position " + std::to_string(m_next) +
-                              " where \"" + std::string(name) + "\" belongs");
+        throw WireFormatError(m_what + ": member \"" + std::string(actual) + "\" at position " +
+                              std::to_string(m_next) + " where \"" + std::string(name) + "\" belongs");
     }
     ++m_next;
     return actual;
@@ -51,8 +51,7 @@ template std::vector<std::uint32_t> StrictStructReader::Numbers(std::string_view
 void StrictStructReader::Finish() const {
     if (m_next < m_source.get_member_count()) {
         throw WireFormatError(m_what + ": unexpected member \"" + std::string(m_source.get_member_name(m_next)) +
-                              "\" at position " +
-                              std::to_string(m_next));
+                              "\" at position " + std::to_string(m_next));
     }
 }
 
