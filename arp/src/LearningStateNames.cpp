@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace zel::arp {
 namespace {
@@ -21,7 +22,7 @@ bool IsKnown(const std::string& name) {
     return false;
 }
 
-bool IsStateList(const std::string& member) {
+bool IsStateList(std::string_view member) {
     return std::any_of(std::begin(CLearningStateNames::STATE_LIST_NAMES), std::end(CLearningStateNames::STATE_LIST_NAMES),
                        [&](const char* name) { return member == name; });
 }
@@ -65,7 +66,7 @@ bool CLearningStateNames::ReplaceUnknownStates(const wynrpc::Message& notificati
     out = notification;
     out.clear(IL_GROUP);
     for (int i = 0; i < body.get_member_count(); ++i) {
-        const std::string& member = body.get_member_name(i);
+        const std::string_view member = body.get_member_name(i);
         const wynrpc::Rv_value& value = body.get_member_value(i);
         const Rv_array* list = IsStateList(member) ? TextList(value) : nullptr;
         if (list) {

@@ -53,13 +53,13 @@ Rv_slot Required(const Rv_value* value, const char* operation) {
 
 }  // namespace
 
-Rv_array::Rv_array() : m_values(std::make_unique<Container>()) {}
+Rv_array::Rv_array() : m_values(std::in_place) {}
 
 Rv_array::Rv_array(no_container_t) {}
 
 Rv_array::Rv_array(const Rv_array& other) : Rv_value(other) {
-    if (other.m_values == nullptr) return;
-    m_values = std::make_unique<Container>();
+    if (!other.m_values) return;
+    m_values.emplace();
     m_values->reserve(other.m_values->size());
     for (const auto& value : *other.m_values) m_values->push_back(value.clone());
 }
@@ -75,7 +75,7 @@ bool Rv_array::equals(const Rv_value& other) const {
     if (count != array.get_member_count()) return false;
     for (int i = 0; i < count; ++i) {
         const bool equal =
-            m_values != nullptr && array.m_values != nullptr
+            m_values && array.m_values
                 ? (*m_values)[static_cast<std::size_t>(i)].get().equals((*array.m_values)[static_cast<std::size_t>(i)].get())
                 : ElementsEqual(*this, array, i);
         if (!equal) return false;
@@ -112,7 +112,7 @@ bool Rv_array::accept(Rv_visitor& visitor) const {
 void Rv_array::clear() { container("clear").clear(); }
 
 void Rv_array::reserve(int count) {
-    if (m_values != nullptr && count > 0) m_values->reserve(static_cast<std::size_t>(count));
+    if (m_values && count > 0) m_values->reserve(static_cast<std::size_t>(count));
 }
 
 void Rv_array::append(Rv_slot value) { container("add_member").push_back(std::move(value)); }
@@ -144,7 +144,7 @@ void Rv_array::add_member_and_own(Rv_value* value) {
     append(Rv_slot(std::move(owned)));
 }
 
-int Rv_array::get_member_count() const { return m_values == nullptr ? 0 : static_cast<int>(m_values->size()); }
+int Rv_array::get_member_count() const { return !m_values ? 0 : static_cast<int>(m_values->size()); }
 
 RVV Rv_array::get_member_value_type(int index) const { return get_member_value(index).get_value_type(); }
 
@@ -209,7 +209,7 @@ const Rv_message* Rv_array::get_member_message(int i) const {
 }
 
 Rv_array::Container& Rv_array::container(const char* operation) {
-    if (m_values == nullptr) {
+    if (!m_values) {
         throw Rv_exception(std::string(operation) + "() is not supported by an Rv_array without a value container");
     }
     return *m_values;

@@ -17,16 +17,7 @@ Rv_prenamed_struct::Rv_prenamed_struct() : m_names(EMPTY_TABLE) {}
 Rv_prenamed_struct::Rv_prenamed_struct(const char* const* names) : m_names(EMPTY_TABLE) { install(names); }
 
 Rv_prenamed_struct::Rv_prenamed_struct(const Rv_prenamed_struct& other)
-    : Rv_struct(other), m_names(other.m_names), m_nameCount(other.m_nameCount), m_owned(other.m_owned) {}
-
-std::shared_ptr<const Rv_prenamed_struct::Owned_names> Rv_prenamed_struct::own_names(std::vector<std::string> names) {
-    auto owned = std::make_shared<Owned_names>();
-    owned->names = std::move(names);
-    owned->table.reserve(owned->names.size() + 1);
-    for (const std::string& name : owned->names) owned->table.push_back(name.c_str());
-    owned->table.push_back(nullptr);
-    return owned;
-}
+    : Rv_struct(other), m_names(other.m_names), m_nameCount(other.m_nameCount) {}
 
 std::unique_ptr<Rv_value> Rv_prenamed_struct::clone() const {
     return std::unique_ptr<Rv_value>(new Rv_prenamed_struct(*this));
@@ -51,11 +42,11 @@ void Rv_prenamed_struct::clear(const char* const* names) {
 
 void Rv_prenamed_struct::clear(std::vector<std::string> names) { clear(own_names(std::move(names))); }
 
-void Rv_prenamed_struct::clear(std::shared_ptr<const Owned_names> names) {
+void Rv_prenamed_struct::clear(std::shared_ptr<const Rv_owned_names> names) {
     Rv_struct::clear();
-    m_owned = std::move(names);
-    m_names = m_owned->table.data();
-    m_nameCount = static_cast<int>(m_owned->names.size());
+    m_names = names->table.data();
+    m_nameCount = static_cast<int>(names->names.size());
+    keep_names(std::move(names));
     reserve_members(m_nameCount);
 }
 
@@ -63,7 +54,7 @@ void Rv_prenamed_struct::install(const char* const* names) {
     m_names = names != nullptr ? names : EMPTY_TABLE;
     m_nameCount = 0;
     while (m_names[m_nameCount] != nullptr) ++m_nameCount;
-    m_owned.reset();
+    keep_names(nullptr);
     reserve_members(m_nameCount);
 }
 
@@ -86,7 +77,7 @@ void Rv_prenamed_struct::insert_at(int index, Rv_slot value) {
 void Rv_prenamed_struct::insert_member(std::string_view name, Rv_slot value) {
     const int next = get_member_count();
     if (next < m_nameCount && name == m_names[next]) {
-        append_member(name, std::move(value));
+        append_member(m_names[next], std::move(value));
         return;
     }
     if (has_member(name)) throw Rv_duplicate_member_exception(name);

@@ -105,7 +105,7 @@ public:
         const char* kind = s.get_value_type() == RVV_PRENAMED_STRUCT ? "prenamed struct (" : "struct (";
         return Open(kind + std::to_string(s.get_member_count()) + ")", false);
     }
-    bool visit_member_name(const Rv_struct&, int, const std::string& name) override {
+    bool visit_member_name(const Rv_struct&, int, std::string_view name) override {
         m_name = name;
         return true;
     }

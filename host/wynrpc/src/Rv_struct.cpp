@@ -6,6 +6,7 @@
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/Rv_file.h>
 #include <wynrpc/Rv_message.h>
+#include <wynrpc/Rv_name_pool.h>
 #include <wynrpc/Rv_scalar.h>
 #include <wynrpc/Rv_visitor.h>
 
@@ -13,7 +14,7 @@ namespace wynrpc {
 
 Rv_struct::Rv_struct() = default;
 
-Rv_struct::Rv_struct(const Rv_struct& other) : Rv_value(other) {
+Rv_struct::Rv_struct(const Rv_struct& other) : Rv_value(other), m_keptNames(other.m_keptNames) {
     m_members.reserve(other.m_members.size());
     for (const Member& member : other.m_members) m_members.push_back({member.name, member.value.clone()});
 }
@@ -52,7 +53,7 @@ int Rv_struct::get_member_index(std::string_view name) const noexcept {
     return -1;
 }
 
-const std::string& Rv_struct::get_member_name(int index) const {
+std::string_view Rv_struct::get_member_name(int index) const {
     if (index < 0 || index >= get_member_count()) throw Rv_out_of_range_exception(index, 0, get_member_count() - 1);
     return m_members[static_cast<std::size_t>(index)].name;
 }
@@ -72,7 +73,7 @@ RVV Rv_struct::get_member_value_type(std::string_view name) const { return get_m
 
 void Rv_struct::insert_member(std::string_view name, Rv_slot value) {
     if (get_member_index(name) >= 0) throw Rv_duplicate_member_exception(name);
-    append_member(name, std::move(value));
+    append_member(intern_name(name), std::move(value));
 }
 
 void Rv_struct::reserve_members(int count) {
@@ -80,7 +81,7 @@ void Rv_struct::reserve_members(int count) {
 }
 
 void Rv_struct::append_member(std::string_view name, Rv_slot value) {
-    m_members.push_back({std::string(name), std::move(value)});
+    m_members.push_back({name, std::move(value)});
 }
 
 void Rv_struct::add_owned(std::string_view name, Rv_slot value) {

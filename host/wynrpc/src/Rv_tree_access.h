@@ -1,4 +1,5 @@
-// Unchecked appends for the wire decoder, which checks names and counts itself (private to the library).
+// Unchecked appends for the wire decoder, which checks names and counts itself, and the names it hands
+// a decoded struct to keep (private to the library).
 #pragma once
 
 #include <wynrpc/Rv_array.h>
@@ -11,6 +12,9 @@ struct Rv_tree_access {
         s.append_member(name, std::move(value));
     }
     static void append(Rv_array& array, Rv_slot value) { array.append(std::move(value)); }
+    static void keep_names(Rv_struct& s, std::shared_ptr<const Rv_owned_names> names) {
+        s.keep_names(std::move(names));
+    }
 };
 
 }  // namespace wynrpc::detail

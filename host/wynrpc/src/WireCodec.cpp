@@ -146,7 +146,7 @@ public:
         m_frames.back().names = kind != RVV_PRENAMED_STRUCT;
         return true;
     }
-    bool visit_member_name(const Rv_struct& /*s*/, int /*index*/, const std::string& name) override {
+    bool visit_member_name(const Rv_struct& /*s*/, int /*index*/, std::string_view name) override {
         if (m_frames.back().names) AppendVarint(m_out, Name(name));
         return true;
     }
@@ -303,13 +303,24 @@ public:
 
 private:
     // The table's names, shared by every struct decoded with it.
-    const std::shared_ptr<const Rv_prenamed_struct::Owned_names>& SharedNames(std::uint32_t table) {
+    const std::shared_ptr<const Rv_owned_names>& SharedNames(std::uint32_t table) {
         if (m_shared[table] == nullptr) {
             std::vector<std::string> names;
             for (std::uint32_t name : m_in.TableNames(table)) names.emplace_back(m_in.Name(name));
-            m_shared[table] = Rv_prenamed_struct::own_names(std::move(names));
+            m_shared[table] = own_names(std::move(names));
         }
         return m_shared[table];
+    }
+
+    // The message's names, kept by every plain struct decoded from it.
+    const std::shared_ptr<const Rv_owned_names>& MessageNames() {
+        if (m_messageNames == nullptr) {
+            std::vector<std::string> names;
+            names.reserve(m_in.NameCount());
+            for (std::uint32_t i = 0; i < m_in.NameCount(); ++i) names.emplace_back(m_in.Name(i));
+            m_messageNames = own_names(std::move(names));
+        }
+        return m_messageNames;
     }
 
     // A message whose container is at level depth (0 at the top): its groups are at depth + 1.
@@ -359,18 +370,21 @@ private:
     void StructMembers(Rv_struct& s, int depth) {
         const std::size_t structAt = m_in.Offset();
         const std::uint32_t count = m_in.ReadCount("struct member", MIN_MEMBER_SIZE);
-        std::vector<std::uint32_t> names;
-        names.reserve(count);
+        const std::vector<std::string>& messageNames = MessageNames()->names;
+        Rv_tree_access::keep_names(s, MessageNames());
+        const std::size_t first = m_memberNames.size();
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
-            names.push_back(name);
-            Rv_tree_access::append(s, m_in.Name(name), Value(depth + 1));
+            m_memberNames.push_back(name);
+            Rv_tree_access::append(s, messageNames[name], Value(depth + 1));
         }
-        std::sort(names.begin(), names.end());
-        const auto twice = std::adjacent_find(names.begin(), names.end());
-        if (twice != names.end()) {
+        const auto names = m_memberNames.begin() + static_cast<std::ptrdiff_t>(first);
+        std::sort(names, m_memberNames.end());
+        const auto twice = std::adjacent_find(names, m_memberNames.end());
+        if (twice != m_memberNames.end()) {
             throw Rv_wire_error("duplicate member name \"" + std::string(m_in.Name(*twice)) + "\"", structAt);
         }
+        m_memberNames.resize(first);
     }
 
     Rv_slot Value(int depth) {
@@ -471,7 +485,10 @@ private:
     }
 
     WireInput m_in;
-    std::vector<std::shared_ptr<const Rv_prenamed_struct::Owned_names>> m_shared;
+    std::vector<std::shared_ptr<const Rv_owned_names>> m_shared;
+    std::shared_ptr<const Rv_owned_names> m_messageNames;
+    // The member names of the plain structs being decoded, each struct's after its enclosing ones'.
+    std::vector<std::uint32_t> m_memberNames;
 };
 
 }  // namespace

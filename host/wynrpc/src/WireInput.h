@@ -39,6 +39,26 @@ constexpr std::int64_t Unzigzag(std::uint64_t value) {
     return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
 }
 
+// What a read reads, for its error texts: a name and the part of it ("struct member" "count"), joined
+// into a string only for an error.
+class ReadWhat {
+public:
+    // Implicit, so that a read names what it reads with a plain text.
+    ReadWhat(std::string_view name) : m_name(name) {}
+    ReadWhat(const char* name) : m_name(name) {}
+    ReadWhat(std::string_view name, std::string_view part) : m_name(name), m_part(part) {}
+
+    std::string Text() const {
+        std::string text(m_name);
+        if (!m_part.empty()) text.append(" ").append(m_part);
+        return text;
+    }
+
+private:
+    std::string_view m_name;
+    std::string_view m_part;
+};
+
 // Every read checked against the bytes that remain.
 class Reader {
 public:
@@ -47,21 +67,21 @@ public:
     std::size_t Offset() const noexcept { return m_pos; }
     std::size_t Remaining() const noexcept { return m_bytes.size() - m_pos; }
 
-    void Need(std::size_t size, std::string_view what) const {
+    void Need(std::size_t size, const ReadWhat& what) const {
         if (Remaining() < size) {
-            throw Rv_wire_error("truncated " + std::string(what) + ": needs " + std::to_string(size) + " bytes, " +
+            throw Rv_wire_error("truncated " + what.Text() + ": needs " + std::to_string(size) + " bytes, " +
                                     std::to_string(Remaining()) + " left",
                                 m_pos);
         }
     }
 
-    std::uint8_t Peek(std::string_view what) const {
+    std::uint8_t Peek(const ReadWhat& what) const {
         Need(1, what);
         return m_bytes[m_pos];
     }
 
     template <typename T>
-    T ReadFixed(std::string_view what) {
+    T ReadFixed(const ReadWhat& what) {
         Need(sizeof(T), what);
         const T value = read_be<T>(m_bytes.data() + m_pos);
         m_pos += sizeof(T);
@@ -70,7 +90,7 @@ public:
 
     // A number of type T in its wire form, checked to be the shortest and to fit T.
     template <typename T>
-    T Read(std::string_view what) {
+    T Read(const ReadWhat& what) {
         if constexpr (sizeof(T) == 1) {
             return ReadFixed<T>(what);
         } else {
@@ -88,17 +108,17 @@ public:
         }
     }
 
-    bool ReadBool(std::string_view what) {
+    bool ReadBool(const ReadWhat& what) {
         const std::size_t at = m_pos;
         const std::uint8_t byte = ReadFixed<std::uint8_t>(what);
-        if (byte > 1) throw Rv_wire_error(std::string(what) + " is " + std::to_string(byte) + ", not 0 or 1", at);
+        if (byte > 1) throw Rv_wire_error(what.Text() + " is " + std::to_string(byte) + ", not 0 or 1", at);
         return byte == 1;
     }
 
     // A count of elements that take at least minSize bytes each.
     std::uint32_t ReadCount(std::string_view what, std::size_t minSize) {
         const std::size_t at = m_pos;
-        const auto count = Read<std::uint32_t>(std::string(what) + " count");
+        const auto count = Read<std::uint32_t>(ReadWhat(what, "count"));
         if (count > Remaining() / minSize || count > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
             throw Rv_wire_error(std::string(what) + " count " + std::to_string(count) + " is more than the " +
                                     std::to_string(Remaining()) + " remaining bytes can hold",
@@ -110,7 +130,7 @@ public:
     // An index below size into the table named what.
     std::uint32_t ReadIndex(std::string_view what, std::size_t size) {
         const std::size_t at = m_pos;
-        const auto index = Read<std::uint32_t>(std::string(what) + " index");
+        const auto index = Read<std::uint32_t>(ReadWhat(what, "index"));
         if (index >= size) {
             throw Rv_wire_error(std::string(what) + " index " + std::to_string(index) +
                                     " is past the end of a table of " + std::to_string(size),
@@ -120,7 +140,7 @@ public:
     }
 
     std::span<const std::uint8_t> ReadBytes(std::string_view what) {
-        const auto size = Read<std::uint32_t>(std::string(what) + " length");
+        const auto size = Read<std::uint32_t>(ReadWhat(what, "length"));
         Need(size, what);
         const std::span<const std::uint8_t> bytes = m_bytes.subspan(m_pos, size);
         m_pos += size;
@@ -133,13 +153,13 @@ public:
     }
 
 private:
-    std::uint64_t ReadVarint(std::string_view what) {
+    std::uint64_t ReadVarint(const ReadWhat& what) {
         const std::size_t at = m_pos;
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < MAX_VARINT_SIZE; ++i) {
             const std::uint8_t byte = ReadFixed<std::uint8_t>(what);
             const bool last = (byte & 0x80) == 0;
-            if (last && byte == 0 && i > 0) throw Rv_wire_error(std::string(what) + " is not in its shortest form", at);
+            if (last && byte == 0 && i > 0) throw Rv_wire_error(what.Text() + " is not in its shortest form", at);
             if (i == MAX_VARINT_SIZE - 1 && byte > 1) OutOfRange(what, at);
             value |= static_cast<std::uint64_t>(byte & 0x7F) << (7 * i);
             if (last) return value;
@@ -147,8 +167,8 @@ private:
         OutOfRange(what, at);
     }
 
-    [[noreturn]] static void OutOfRange(std::string_view what, std::size_t at) {
-        throw Rv_wire_error(std::string(what) + " is out of range", at);
+    [[noreturn]] static void OutOfRange(const ReadWhat& what, std::size_t at) {
+        throw Rv_wire_error(what.Text() + " is out of range", at);
     }
 
     std::span<const std::uint8_t> m_bytes;
@@ -187,6 +207,7 @@ public:
         }
     }
 
+    std::size_t NameCount() const noexcept { return m_names.size(); }
     std::string_view Name(std::uint32_t index) const { return m_names[index]; }
     std::size_t TableCount() const noexcept { return m_tables.size(); }
     const std::vector<std::uint32_t>& TableNames(std::uint32_t table) const { return m_tables[table]; }

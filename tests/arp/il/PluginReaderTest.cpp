@@ -33,7 +33,7 @@ wynrpc::Message Edited(const wynrpc::Message& message, const std::string& name, 
     edited.set_request_name(message.get_request_name());
     const wynrpc::Rv_struct& group = message.get_group(1);
     for (int i = 0; i < group.get_member_count(); ++i) {
-        const std::string& member = group.get_member_name(i);
+        const std::string_view member = group.get_member_name(i);
         const wynrpc::Rv_value* value = member == name ? replacement : &group.get_member_value(i);
         if (value) edited.add_member(1, member, value);
     }

@@ -105,6 +105,10 @@ inline std::vector<MalformedCase> MalformedCases() {
          "malformed wire data at offset 27: uint64 value is out of range", false},
         {"varint not in its shortest form", Writer().member("a").u8(RVV_UINT32).u8(0x81).u8(0x00).out,
          "malformed wire data at offset 27: uint32 value is not in its shortest form", true},
+        {"count out of its range", Writer().member("a").u8(RVV_ARRAY).uv(1ULL << 33).out,
+         "malformed wire data at offset 27: array element count is out of range", true},
+        {"text length not in its shortest form", Writer().member("a").u8(RVV_STRING).u8(0x80).u8(0x00).out,
+         "malformed wire data at offset 27: string length is not in its shortest form", true},
         {"trailing bytes", [] { Bytes b = Writer().start().uv(0).out; b.push_back(0); return b; }(),
          "malformed wire data at offset 20: 1 trailing bytes after the message", true},
     };

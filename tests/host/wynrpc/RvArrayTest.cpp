@@ -33,7 +33,9 @@ public:
     bool begin_array(const Rv_array&, int count) override { return Record("begin " + std::to_string(count)); }
     bool end_array(const Rv_array&) override { return Record("end"); }
     bool begin_struct(const Rv_struct&) override { return Record("{"); }
-    bool visit_member_name(const Rv_struct&, int, const std::string& name) override { return Record(name + ":"); }
+    bool visit_member_name(const Rv_struct&, int, std::string_view name) override {
+        return Record(std::string(name) + ":");
+    }
     bool end_struct(const Rv_struct&) override { return Record("}"); }
 
 private:

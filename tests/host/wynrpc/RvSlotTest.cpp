@@ -80,7 +80,27 @@ TEST(RvSlotTest, ScalarsNeedNoHeapNodeOfTheirOwn) {
              }
          }},
     };
-    for (const Case& c : cases) EXPECT_LE(AllocationsOf(c.build), c.budget) << c.what;
+    for (const Case& c : cases) {
+        c.build();  // a member name is interned the first time the process sees it
+        EXPECT_LE(AllocationsOf(c.build), c.budget) << c.what;
+    }
+}
+
+TEST(RvSlotTest, DecodedMemberNamesAreNotCopiedPerMember) {
+    Message message;
+    Rv_array list;
+    for (int i = 0; i < COUNT; ++i) {
+        Rv_struct entry;
+        entry.add_member("bllAsyncNotifierIntervalMsec", std::uint32_t{100});
+        list.add_member(&entry);
+    }
+    message.add_member(1, "structs", &list);
+    const std::vector<std::uint8_t> bytes = Encode(message);
+    Message decoded;
+    // Per struct its node and its member vector; a copy of its long name would be a third.
+    EXPECT_LE(AllocationsOf([&] { decoded = Decode(bytes); }), 2 * COUNT + GROWTH_BUDGET);
+    EXPECT_EQ(decoded.get_group(1).get_member_array("structs")->get_member_struct(COUNT - 1)->get_member_name(0),
+              "bllAsyncNotifierIntervalMsec");
 }
 
 TEST(RvSlotTest, DecodedNumbersNeedNoHeapNodeOfTheirOwn) {
@@ -88,6 +108,23 @@ TEST(RvSlotTest, DecodedNumbersNeedNoHeapNodeOfTheirOwn) {
     Message decoded;
     EXPECT_LE(AllocationsOf([&] { decoded = Decode(bytes); }), GROWTH_BUDGET);
     EXPECT_EQ(decoded.get_group(1).get_member_array("handles")->get_member_uint32(COUNT - 1), COUNT - 1u);
+}
+
+TEST(RvSlotTest, DecodedArraysNeedOneHeapNodeForTheirElements) {
+    Message message;
+    Rv_array list;
+    for (int i = 0; i < COUNT; ++i) {
+        Rv_array bytes;
+        for (std::uint8_t b : {0x02, 0x10, 0x92, 0x00, 0x00, 0x01}) bytes.add_member(b);
+        list.add_member(&bytes);
+    }
+    message.add_member(1, "addresses", &list);
+    const std::vector<std::uint8_t> bytes = Encode(message);
+    Message decoded;
+    // Per array its node and its elements' buffer; a container of its own would be a third.
+    EXPECT_LE(AllocationsOf([&] { decoded = Decode(bytes); }), 2 * COUNT + GROWTH_BUDGET);
+    const Rv_array& addresses = *decoded.get_group(1).get_member_array("addresses");
+    EXPECT_EQ(addresses.get_member_array(COUNT - 1)->get_member_uint8(2), 0x92);
 }
 
 TEST(RvSlotTest, CopiesOfInlineValuesAreDeepAndEqual) {

@@ -19,10 +19,10 @@ std::string_view StrictStructReader::Next(std::string_view name) {
         throw WireFormatError(m_what + ": member \"" + std::string(name) + "\" missing at position " +
                               std::to_string(m_next));
     }
-    const std::string& actual = m_source.get_member_name(m_next);
+    const std::string_view actual = m_source.get_member_name(m_next);
     if (actual != name) {
-        throw WireFormatError(m_what + ": member \"" + actual + "\" at position " + std::to_string(m_next) +
-                              " where \"" + std::string(name) + "\" belongs");
+        throw WireFormatError(m_what + ": member \"" + std::string(actual) + "\" at position " +
+                              std::to_string(m_next) + " where \"" + std::string(name) + "\" belongs");
     }
     ++m_next;
     return actual;
@@ -50,8 +50,8 @@ template std::vector<std::uint32_t> StrictStructReader::Numbers(std::string_view
 
 void StrictStructReader::Finish() const {
     if (m_next < m_source.get_member_count()) {
-        throw WireFormatError(m_what + ": unexpected member \"" + m_source.get_member_name(m_next) + "\" at position " +
-                              std::to_string(m_next));
+        throw WireFormatError(m_what + ": unexpected member \"" + std::string(m_source.get_member_name(m_next)) +
+                              "\" at position " + std::to_string(m_next));
     }
 }
 

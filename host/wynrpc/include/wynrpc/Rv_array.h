@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,7 +104,7 @@ protected:
     // Deep copy (of the container, when there is one).
     Rv_array(const Rv_array& other);
 
-    bool has_container() const noexcept { return m_values != nullptr; }
+    bool has_container() const noexcept { return m_values.has_value(); }
 
 private:
     friend struct detail::Rv_tree_access;
@@ -116,7 +117,8 @@ private:
     Container& container(const char* operation);
     const Container& container(const char* operation) const;
 
-    std::unique_ptr<Container> m_values;
+    // In place, so that an array costs no heap node for its container.
+    std::optional<Container> m_values;
 };
 
 }  // namespace wynrpc

@@ -4,7 +4,7 @@
 // the table. An empty struct is a prenamed struct with an empty table and no member.
 //
 // A decoded prenamed struct has no static table: it shares, with every struct decoded from the same
-// message table, one owned copy of the names that came with it.
+// message table, one owned copy of the names that came with it (Rv_owned_names).
 #pragma once
 
 #include <cstddef>
@@ -20,13 +20,6 @@ namespace wynrpc {
 
 class Rv_prenamed_struct : public Rv_struct {
 public:
-    // Names owned by the structs that share them, with their null-terminated table.
-    struct Owned_names {
-        std::vector<std::string> names;
-        std::vector<const char*> table;
-    };
-    static std::shared_ptr<const Owned_names> own_names(std::vector<std::string> names);
-
     // An empty table.
     Rv_prenamed_struct();
     explicit Rv_prenamed_struct(const char* const* names);
@@ -43,7 +36,7 @@ public:
     // Removes every member and installs a table of the struct's own copies of names.
     void clear(std::vector<std::string> names);
     // Removes every member and shares names.
-    void clear(std::shared_ptr<const Owned_names> names);
+    void clear(std::shared_ptr<const Rv_owned_names> names);
 
     int get_name_count() const noexcept { return m_nameCount; }
     // The installed table: structs with the same table pointer have the same names.
@@ -78,10 +71,9 @@ private:
     void insert_at(int index, Rv_slot value);
     void install(const char* const* names);
 
+    // A static table, or the table of the names the struct keeps (decoded, or cleared with a vector).
     const char* const* m_names;
     int m_nameCount = 0;
-    // The table of a struct that owns its names (decoded, or cleared with a vector): m_names points here.
-    std::shared_ptr<const Owned_names> m_owned;
 };
 
 }  // namespace wynrpc

@@ -7,6 +7,10 @@
 // Getters by name throw Rv_member_not_found_exception for a missing name and Rv_type_mismatch_exception
 // (member kind, asked kind) for a member of another kind; get_member_struct also returns a prenamed
 // struct. Adding a name that is already there throws Rv_duplicate_member_exception.
+//
+// A member holds a view of its name, never a copy: a name added by a caller is interned once for the
+// process (Rv_name_pool.h), a prenamed struct's names are its table's, and a decoded struct's are the
+// message's own, which the struct keeps alive with the other structs decoded from it.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include <wynrpc/Rv_owned_names.h>
 #include <wynrpc/Rv_slot.h>
 #include <wynrpc/Rv_value.h>
 
@@ -50,8 +55,8 @@ public:
     // -1 when there is no member of that name.
     int get_member_index(std::string_view name) const noexcept;
     bool has_member(std::string_view name) const noexcept { return get_member_index(name) >= 0; }
-    // Rv_out_of_range_exception for a bad index.
-    const std::string& get_member_name(int index) const;
+    // Rv_out_of_range_exception for a bad index. The view is valid as long as the struct.
+    std::string_view get_member_name(int index) const;
     const Rv_value& get_member_value(int index) const;
     const Rv_value& get_member_value(std::string_view name) const;
     RVV get_member_value_type(std::string_view name) const;
@@ -99,14 +104,17 @@ protected:
     virtual void insert_member(std::string_view name, Rv_slot value);
     // Room for count members without growing.
     void reserve_members(int count);
-    // Appends without any check.
+    // Appends without any check; name must live as long as the struct (a table's, an interned one or
+    // one of the names the struct keeps).
     void append_member(std::string_view name, Rv_slot value);
+    // The names the struct keeps alive for its members (and a prenamed struct for its table).
+    void keep_names(std::shared_ptr<const Rv_owned_names> names) { m_keptNames = std::move(names); }
 
 private:
     friend struct detail::Rv_tree_access;
 
     struct Member {
-        std::string name;
+        std::string_view name;
         Rv_slot value;
     };
 
@@ -114,6 +122,7 @@ private:
     void add_owned(std::string_view name, Rv_slot value);
 
     std::vector<Member> m_members;
+    std::shared_ptr<const Rv_owned_names> m_keptNames;
 };
 
 }  // namespace wynrpc

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace wynrpc {
 
@@ -54,7 +55,7 @@ public:
 
     // Each member is visit_member_name followed by the member's value.
     virtual bool begin_struct(const Rv_struct& /*s*/) { return true; }
-    virtual bool visit_member_name(const Rv_struct& /*s*/, int /*index*/, const std::string& /*name*/) { return true; }
+    virtual bool visit_member_name(const Rv_struct& /*s*/, int /*index*/, std::string_view /*name*/) { return true; }
     virtual bool end_struct(const Rv_struct& /*s*/) { return true; }
 };
 

@@ -1,0 +1,69 @@
+// Member names are held as views: they must stay readable after whatever they were given from is gone
+// (a caller's temporary text, the decoded bytes, the decoded message a copy was taken from).
+#include <wynrpc/wynrpc.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace wynrpc;
+
+namespace {
+
+const char* const ENTRY_NAMES[] = {"ifHandle", "targetAddress", nullptr};
+
+std::vector<std::string> Names(const Rv_struct& s) {
+    std::vector<std::string> names;
+    for (int i = 0; i < s.get_member_count(); ++i) names.emplace_back(s.get_member_name(i));
+    return names;
+}
+
+// A message whose group holds a plain struct with a long name, a union and a prenamed struct.
+Message Sample() {
+    Message message;
+    Rv_struct address;
+    address.add_member("ipv4", std::uint32_t{0x0A000001});
+    Rv_prenamed_struct entry(ENTRY_NAMES);
+    entry.add_member(0, std::uint32_t{7});
+    entry.add_member(1, &address);
+    message.add_member(1, "streamBlockLearnedMacList", std::uint8_t{1});
+    message.add_member(1, "ifList", &entry);
+    return message;
+}
+
+}  // namespace
+
+TEST(RvMemberNameTest, NameFromATemporaryTextOutlivesIt) {
+    Rv_struct s;
+    Message message;
+    for (const char* name : {"bllAsyncNotifierIntervalMsec", "u8"}) {
+        std::string temporary(name);
+        s.add_member(temporary, true);
+        message.add_member(1, temporary, true);
+        temporary.assign(temporary.size(), '#');
+    }
+    const std::vector<std::string> expected = {"bllAsyncNotifierIntervalMsec", "u8"};
+    EXPECT_EQ(Names(s), expected);
+    EXPECT_EQ(Names(message.get_group(1)), expected);
+    EXPECT_TRUE(s.get_member_bool("bllAsyncNotifierIntervalMsec"));
+}
+
+TEST(RvMemberNameTest, DecodedNamesOutliveTheBytesAndTheMessage) {
+    auto bytes = std::make_unique<std::vector<std::uint8_t>>(Encode(Sample()));
+    auto decoded = std::make_unique<Message>(Decode(*bytes));
+    bytes.reset();
+    const std::unique_ptr<Rv_value> group = decoded->get_group(1).clone();
+    const Message copy = *decoded;
+    decoded.reset();
+
+    for (const Rv_struct* body : {static_cast<const Rv_struct*>(group.get()), &copy.get_group(1)}) {
+        EXPECT_EQ(Names(*body), (std::vector<std::string>{"streamBlockLearnedMacList", "ifList"}));
+        const Rv_struct& entry = *body->get_member_struct("ifList");
+        EXPECT_EQ(Names(entry), (std::vector<std::string>{"ifHandle", "targetAddress"}));
+        EXPECT_EQ(Names(*entry.get_member_struct("targetAddress")), (std::vector<std::string>{"ipv4"}));
+    }
+    EXPECT_TRUE(copy.equals(Sample()));
+    EXPECT_EQ(Encode(copy), Encode(Sample()));
+}
