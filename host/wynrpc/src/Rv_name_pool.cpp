@@ -15,10 +15,11 @@ struct NameHash {
 
 }  // namespace
 
-std::string_view intern_name(std::string_view name) {
+std::optional<std::string_view> pooled_name(std::string_view name) {
     static std::unordered_set<std::string, NameHash, std::equal_to<>> pool;
     const auto known = pool.find(name);
     if (known != pool.end()) return *known;
+    if (pool.size() >= MAX_POOLED_NAMES) return std::nullopt;
     return *pool.emplace(name).first;
 }
 

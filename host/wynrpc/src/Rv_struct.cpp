@@ -73,7 +73,16 @@ RVV Rv_struct::get_member_value_type(std::string_view name) const { return get_m
 
 void Rv_struct::insert_member(std::string_view name, Rv_slot value) {
     if (get_member_index(name) >= 0) throw Rv_duplicate_member_exception(name);
-    append_member(intern_name(name), std::move(value));
+    append_member(kept_name(name), std::move(value));
+}
+
+std::string_view Rv_struct::kept_name(std::string_view name) {
+    if (const std::optional<std::string_view> pooled = pooled_name(name)) return *pooled;
+    auto own = std::make_shared<Rv_owned_names>();
+    own->names.emplace_back(name);
+    own->earlier = std::move(m_keptNames);
+    m_keptNames = own;
+    return own->names.front();
 }
 
 void Rv_struct::reserve_members(int count) {

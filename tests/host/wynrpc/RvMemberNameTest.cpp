@@ -1,8 +1,11 @@
 // Member names are held as views: they must stay readable after whatever they were given from is gone
 // (a caller's temporary text, the decoded bytes, the decoded message a copy was taken from).
+#include <wynrpc/Rv_name_pool.h>
 #include <wynrpc/wynrpc.h>
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -66,4 +69,34 @@ TEST(RvMemberNameTest, DecodedNamesOutliveTheBytesAndTheMessage) {
     }
     EXPECT_TRUE(copy.equals(Sample()));
     EXPECT_EQ(Encode(copy), Encode(Sample()));
+}
+
+namespace {
+
+// Structs of 64 names each, never seen before in the process: a struct's duplicate check is linear, so
+// many small ones fill the pool fast.
+std::vector<std::unique_ptr<Rv_struct>> StructsOfUnseenNames(const std::string& prefix, std::size_t names) {
+    std::vector<std::unique_ptr<Rv_struct>> structs;
+    for (std::size_t i = 0; i < names; ++i) {
+        if (i % 64 == 0) structs.push_back(std::make_unique<Rv_struct>());
+        structs.back()->add_member(prefix + std::to_string(i), std::uint32_t(i));
+    }
+    return structs;
+}
+
+}  // namespace
+
+TEST(RvMemberNameTest, NamesPastThePoolsBoundAreKeptByTheirStructAndLeaveWithIt) {
+    StructsOfUnseenNames("filler", MAX_POOLED_NAMES);
+    const std::size_t before = mallinfo2().uordblks;
+    {
+        std::vector<std::unique_ptr<Rv_struct>> structs = StructsOfUnseenNames("fromPeer", 20000);
+        const std::unique_ptr<Rv_value> copy = structs.back()->clone();
+        structs.pop_back();
+        const auto& last = static_cast<const Rv_struct&>(*copy);
+        EXPECT_EQ(last.get_member_name(0), "fromPeer19968");
+        EXPECT_EQ(last.get_member_uint32("fromPeer19999"), 19999u);
+        EXPECT_EQ(structs.front()->get_member_name(63), "fromPeer63");
+    }
+    EXPECT_LT(mallinfo2().uordblks, before + 4096);
 }

@@ -9,7 +9,7 @@
 // struct. Adding a name that is already there throws Rv_duplicate_member_exception.
 //
 // A member holds a view of its name, never a copy: a name added by a caller is interned once for the
-// process (Rv_name_pool.h), a prenamed struct's names are its table's, and a decoded struct's are the
+// process (Rv_name_pool.h; past the pool's bound the struct keeps its own copy), a prenamed struct's names are its table's, and a decoded struct's are the
 // message's own, which the struct keeps alive with the other structs decoded from it.
 #pragma once
 
@@ -120,6 +120,8 @@ private:
 
     const Rv_value& member(std::string_view name, RVV kind) const;
     void add_owned(std::string_view name, Rv_slot value);
+    // The pool's copy of a caller's name, or past the pool's bound one the struct keeps itself.
+    std::string_view kept_name(std::string_view name);
 
     std::vector<Member> m_members;
     std::shared_ptr<const Rv_owned_names> m_keptNames;
