@@ -79,11 +79,12 @@ std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint
     learning_1_bll::targetAddress_t target;
     std::ostringstream& reasons = FreshReasons();
     const std::uint32_t ipLayer = ILearningDb::Current().GetIpLayer(port, interfaceHandle);
-    if (!CLearningNiUtils::CanStartArpNd(interfaceHandle, target, &reasons, ipLayer)) {
+    const framework::CScriptable* interface = framework::CHandleRegistry::Instance().Find(interfaceHandle);
+    if (!CLearningNiUtils::CanStartArpNd(interface, target, &reasons, ipLayer)) {
         Both(LOG_ERROR, reasons.str());
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
-    if (!GetForceArp() && !CLearningNiUtils::IsArpNdRequired(interfaceHandle, &reasons)) {
+    if (!GetForceArp() && !CLearningNiUtils::IsArpNdRequired(interface, &reasons)) {
         Both(LOG_INFO, reasons.str());
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
