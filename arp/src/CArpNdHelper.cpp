@@ -279,7 +279,7 @@ void CArpNdHelper::OnLearningResult(std::uint32_t requestId, bool ok, const Hand
 void CArpNdHelper::ApplyResult(PendingMap::iterator entry, const LearningResult* result) {
     if (entry == m_pendingIfs.end() || !result || !IsResolved(*result)) return;
     const common::CMacAddress& mac = result->learnedMacs.front();
-    Dev(LOG_INFO, "New MAC for interface is : ", mac.ToString());
+    Dev(LOG_INFO, "New MAC for interface is : ", mac);
     // A port whose record has gone still gets the result on its interface.
     if (!CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVED, mac))
         CLearningNiUtils::UpdateIfState(entry->second, RESOLVED, mac);
@@ -399,7 +399,7 @@ void CArpNdHelper::UpdateInterfaceStates(const HandleList& ilHandles, const Lear
             DeleteInterface(entry, false, true);
         } else if (states[i] == learning_1_bll::SUCCESSFUL) {
             const common::CMacAddress mac = CLearningNiUtils::IlToBllMac(macs[i]);
-            Dev(LOG_INFO, "New MAC for interface is : ", mac.ToString());
+            Dev(LOG_INFO, "New MAC for interface is : ", mac);
             CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVED, mac);
             DeleteInterface(entry, true, true);
         }
