@@ -21,6 +21,7 @@
 #include <numeric>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace zel::arp {
 namespace {
@@ -87,23 +88,22 @@ const LearningResult* Lookup(const ResultIndex& index, std::uint32_t key) {
 
 }  // namespace
 
-CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, const HandleVec& ifHandles,
-                           const HandleVec& ilIfHandles, const TargetVec& targets, const HandleVec& sbHandles,
-                           const HandleVec& streamIndexes)
+CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, HandleVec ifHandles,
+                           HandleVec ilIfHandles, TargetVec targets, HandleVec sbHandles, HandleVec streamIndexes)
     : m_port(port),
       m_statusDelegate(statusDelegate),
-      m_ilIfHandles(ilIfHandles),
-      m_streamIndexes(streamIndexes),
-      m_ifHandles(ifHandles),
-      m_sbHandles(sbHandles),
-      m_targets(targets),
+      m_ilIfHandles(std::move(ilIfHandles)),
+      m_streamIndexes(std::move(streamIndexes)),
+      m_ifHandles(std::move(ifHandles)),
+      m_sbHandles(std::move(sbHandles)),
+      m_targets(std::move(targets)),
       m_startCb(this, &CArpNdHelper::StartStatusCallback),
       m_stateCb(this, &CArpNdHelper::StateNotification),
       m_deleteIfsCb(this, &CArpNdHelper::OnDeleteInterfaces),
       m_deleteSbsCb(this, &CArpNdHelper::OnDeleteStreamBlocks),
       m_abortCb(this, &CArpNdHelper::OnAbort),
       m_resultCb(this, &CArpNdHelper::OnLearningResult),
-      m_attempted(static_cast<std::uint32_t>(ifHandles.size() + sbHandles.size())) {}
+      m_attempted(static_cast<std::uint32_t>(m_ifHandles.size() + m_sbHandles.size())) {}
 
 CArpNdHelper::~CArpNdHelper() { Cleanup(true); }
 

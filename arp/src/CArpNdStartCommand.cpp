@@ -179,7 +179,7 @@ void CArpNdStartCommand::CheckLinks() {
 bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
     CLearningDb::Instance();
     bool started = false;
-    for (const auto& [port, handles] : m_learningHandles) {
+    for (auto& [port, handles] : m_learningHandles) {
         started = true;
         CArpNdHelper::TargetVec targets;
         if (!handles.ilInterfaceHandles.empty()) {
@@ -188,9 +188,11 @@ bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
                 m_portTargets.erase(found);
             }
         }
-        auto job = std::make_unique<CArpNdHelper>(port, &m_statusUpdateDelegate, handles.interfaceHandles,
-                                                  handles.ilInterfaceHandles, targets, handles.streamBlockHandles,
-                                                  handles.ilStreamIndexes);
+        // The grouping is cleared below: its lists move into the job.
+        auto job = std::make_unique<CArpNdHelper>(port, &m_statusUpdateDelegate, std::move(handles.interfaceHandles),
+                                                  std::move(handles.ilInterfaceHandles), std::move(targets),
+                                                  std::move(handles.streamBlockHandles),
+                                                  std::move(handles.ilStreamIndexes));
         ILearningHelper& created = *job;
         helpers[port] = std::move(job);
         created.StartLearning();
