@@ -134,6 +134,12 @@ void WriteGatewayTarget(const CIpv6If& v6, learning_1_bll::targetAddress_t& targ
     (v6.GetEnableGatewayLearning() ? CLearningNiUtils::m_zeroIp6 : v6.GetGateway()).CopyTo(target.address);
 }
 
+void WriteGatewayLearningState(CIpv4If& v4, std::uint8_t state) { v4.SetGatewayLearningState(state); }
+
+void WriteGatewayLearningState(CIpv6If& v6, std::uint8_t state) {
+    if (v6.GetEnableGatewayLearning()) v6.SetGatewayLearningState(state);
+}
+
 }  // namespace
 
 common::CMacAddress CLearningNiUtils::IlToBllMac(const ifSetup_1_bll::MacAddress_t& mac) {
@@ -229,16 +235,7 @@ bool CLearningNiUtils::UpdateIpLayerState(std::uint32_t ipHandle, std::uint8_t r
 }
 
 bool CLearningNiUtils::UpdateIfGatewayState(std::uint32_t handle, std::uint8_t state, const common::CMacAddress&) {
-    framework::CScriptable* interface = FindObject(handle);
-    if (auto* v4 = dynamic_cast<CIpv4If*>(interface)) {
-        v4->SetGatewayLearningState(state);
-        return true;
-    }
-    if (auto* v6 = dynamic_cast<CIpv6If*>(interface)) {
-        if (v6->GetEnableGatewayLearning()) v6->SetGatewayLearningState(state);
-        return true;
-    }
-    return false;
+    return VisitIpLayer(FindObject(handle), [&](auto& ipIf) { WriteGatewayLearningState(ipIf, state); });
 }
 
 bool CLearningNiUtils::GenerateDevicePart(const CNetworkInterface* interface, std::string& line) {
