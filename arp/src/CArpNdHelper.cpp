@@ -21,6 +21,7 @@
 #include <numeric>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace zel::arp {
 namespace {
@@ -87,23 +88,22 @@ const LearningResult* Lookup(const ResultIndex& index, std::uint32_t key) {
 
 }  // namespace
 
-CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, const HandleVec& ifHandles,
-                           const HandleVec& ilIfHandles, const TargetVec& targets, const HandleVec& sbHandles,
-                           const HandleVec& streamIndexes)
+CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, HandleVec ifHandles,
+                           HandleVec ilIfHandles, TargetVec targets, HandleVec sbHandles, HandleVec streamIndexes)
     : m_port(port),
       m_statusDelegate(statusDelegate),
-      m_ilIfHandles(ilIfHandles),
-      m_streamIndexes(streamIndexes),
-      m_ifHandles(ifHandles),
-      m_sbHandles(sbHandles),
-      m_targets(targets),
+      m_ilIfHandles(std::move(ilIfHandles)),
+      m_streamIndexes(std::move(streamIndexes)),
+      m_ifHandles(std::move(ifHandles)),
+      m_sbHandles(std::move(sbHandles)),
+      m_targets(std::move(targets)),
       m_startCb(this, &CArpNdHelper::StartStatusCallback),
       m_stateCb(this, &CArpNdHelper::StateNotification),
       m_deleteIfsCb(this, &CArpNdHelper::OnDeleteInterfaces),
       m_deleteSbsCb(this, &CArpNdHelper::OnDeleteStreamBlocks),
       m_abortCb(this, &CArpNdHelper::OnAbort),
       m_resultCb(this, &CArpNdHelper::OnLearningResult),
-      m_attempted(static_cast<std::uint32_t>(ifHandles.size() + sbHandles.size())) {}
+      m_attempted(static_cast<std::uint32_t>(m_ifHandles.size() + m_sbHandles.size())) {}
 
 CArpNdHelper::~CArpNdHelper() { Cleanup(true); }
 
@@ -279,7 +279,7 @@ void CArpNdHelper::OnLearningResult(std::uint32_t requestId, bool ok, const Hand
 void CArpNdHelper::ApplyResult(PendingMap::iterator entry, const LearningResult* result) {
     if (entry == m_pendingIfs.end() || !result || !IsResolved(*result)) return;
     const common::CMacAddress& mac = result->learnedMacs.front();
-    Dev(LOG_INFO, "New MAC for interface is : ", mac.ToString());
+    Dev(LOG_INFO, "New MAC for interface is : ", mac);
     // A port whose record has gone still gets the result on its interface.
     if (!CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVED, mac))
         CLearningNiUtils::UpdateIfState(entry->second, RESOLVED, mac);
@@ -399,7 +399,7 @@ void CArpNdHelper::UpdateInterfaceStates(const HandleList& ilHandles, const Lear
             DeleteInterface(entry, false, true);
         } else if (states[i] == learning_1_bll::SUCCESSFUL) {
             const common::CMacAddress mac = CLearningNiUtils::IlToBllMac(macs[i]);
-            Dev(LOG_INFO, "New MAC for interface is : ", mac.ToString());
+            Dev(LOG_INFO, "New MAC for interface is : ", mac);
             CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVED, mac);
             DeleteInterface(entry, true, true);
         }

@@ -38,10 +38,10 @@ public:
     // Key: IL interface handle or IL stream index; value: the item's data-model handle.
     using PendingMap = std::map<std::uint32_t, std::uint32_t>;
 
-    // ifHandles, ilIfHandles and targets are index-parallel, and so are sbHandles and streamIndexes.
-    CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, const HandleVec& ifHandles,
-                 const HandleVec& ilIfHandles, const TargetVec& targets, const HandleVec& sbHandles,
-                 const HandleVec& streamIndexes);
+    // ifHandles, ilIfHandles and targets are index-parallel, and so are sbHandles and streamIndexes; the
+    // job keeps the lists, moved in where the caller has no more use for them.
+    CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, HandleVec ifHandles, HandleVec ilIfHandles,
+                 TargetVec targets, HandleVec sbHandles, HandleVec streamIndexes);
     ~CArpNdHelper() override;
 
     bool StartLearning() override;

@@ -79,11 +79,12 @@ std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint
     learning_1_bll::targetAddress_t target;
     std::ostringstream& reasons = FreshReasons();
     const std::uint32_t ipLayer = ILearningDb::Current().GetIpLayer(port, interfaceHandle);
-    if (!CLearningNiUtils::CanStartArpNd(interfaceHandle, target, &reasons, ipLayer)) {
+    const framework::CScriptable* interface = framework::CHandleRegistry::Instance().Find(interfaceHandle);
+    if (!CLearningNiUtils::CanStartArpNd(interface, target, &reasons, ipLayer)) {
         Both(LOG_ERROR, reasons.str());
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
-    if (!GetForceArp() && !CLearningNiUtils::IsArpNdRequired(interfaceHandle, &reasons)) {
+    if (!GetForceArp() && !CLearningNiUtils::IsArpNdRequired(interface, &reasons)) {
         Both(LOG_INFO, reasons.str());
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
@@ -178,7 +179,7 @@ void CArpNdStartCommand::CheckLinks() {
 bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
     CLearningDb::Instance();
     bool started = false;
-    for (const auto& [port, handles] : m_learningHandles) {
+    for (auto& [port, handles] : m_learningHandles) {
         started = true;
         CArpNdHelper::TargetVec targets;
         if (!handles.ilInterfaceHandles.empty()) {
@@ -187,9 +188,11 @@ bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
                 m_portTargets.erase(found);
             }
         }
-        auto job = std::make_unique<CArpNdHelper>(port, &m_statusUpdateDelegate, handles.interfaceHandles,
-                                                  handles.ilInterfaceHandles, targets, handles.streamBlockHandles,
-                                                  handles.ilStreamIndexes);
+        // The grouping is cleared below: its lists move into the job.
+        auto job = std::make_unique<CArpNdHelper>(port, &m_statusUpdateDelegate, std::move(handles.interfaceHandles),
+                                                  std::move(handles.ilInterfaceHandles), std::move(targets),
+                                                  std::move(handles.streamBlockHandles),
+                                                  std::move(handles.ilStreamIndexes));
         ILearningHelper& created = *job;
         helpers[port] = std::move(job);
         created.StartLearning();

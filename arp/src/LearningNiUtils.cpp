@@ -8,6 +8,7 @@
 #include <core/CVlanIf.h>
 #include <core/CWimaxIf.h>
 #include <framework/CHandleRegistry.h>
+#include <framework/ScriptableCast.h>
 #include <l2l3/CStreamBlock.h>
 
 #include <algorithm>
@@ -30,8 +31,23 @@ CNetworkInterface* FindInterface(std::uint32_t handle) {
     return dynamic_cast<CNetworkInterface*>(framework::CHandleRegistry::Instance().Find(handle));
 }
 
-// For a cast straight to the IP layer's class: one cast, not two, on the paths that write results.
+// For a cast straight to the IP layer's class: one cast, not two.
 framework::CScriptable* FindObject(std::uint32_t handle) { return framework::CHandleRegistry::Instance().Find(handle); }
+
+// Calls visit with the object as the IPv4 or the IPv6 layer it is; false, without a call, for any other
+// object. The class test comes before the one cast, so an object of the other class costs none.
+template <typename Object, typename Visit>
+bool VisitIpLayer(Object* object, Visit visit) {
+    if (auto* v4 = framework::ScriptableCast<CIpv4If>(object)) {
+        visit(*v4);
+        return true;
+    }
+    if (auto* v6 = framework::ScriptableCast<CIpv6If>(object)) {
+        visit(*v6);
+        return true;
+    }
+    return false;
+}
 
 Stack StackOf(const CNetworkInterface& interface) {
     Stack stack;
@@ -104,6 +120,26 @@ bool IsResolved(const IpIf& ipIf) {
     return ipIf.GetGatewayMacResolveState() == IpIf::GATEWAY_MAC_RESOLVED;
 }
 
+const common::CIpAddress& InvalidGateway(const CIpv4If&) { return CLearningNiUtils::m_zeroIp; }
+const common::CIpv6Address& InvalidGateway(const CIpv6If&) { return CLearningNiUtils::m_zeroIp6; }
+
+void WriteGatewayTarget(const CIpv4If& v4, learning_1_bll::targetAddress_t& target) {
+    target.kind = learning_1_bll::TARGET_IPV4;
+    v4.GetGateway().CopyTo(target.address);
+}
+
+void WriteGatewayTarget(const CIpv6If& v6, learning_1_bll::targetAddress_t& target) {
+    target.kind = learning_1_bll::TARGET_IPV6;
+    // With gateway learning on, the target is the unspecified address: the gateway is to be learned.
+    (v6.GetEnableGatewayLearning() ? CLearningNiUtils::m_zeroIp6 : v6.GetGateway()).CopyTo(target.address);
+}
+
+void WriteGatewayLearningState(CIpv4If& v4, std::uint8_t state) { v4.SetGatewayLearningState(state); }
+
+void WriteGatewayLearningState(CIpv6If& v6, std::uint8_t state) {
+    if (v6.GetEnableGatewayLearning()) v6.SetGatewayLearningState(state);
+}
+
 }  // namespace
 
 common::CMacAddress CLearningNiUtils::IlToBllMac(const ifSetup_1_bll::MacAddress_t& mac) {
@@ -138,31 +174,28 @@ std::uint32_t CLearningNiUtils::GetFirstIpInterfaceFromStack(const CNetworkInter
 }
 
 void CLearningNiUtils::GetGatewayAddress(std::uint32_t ipLayer, learning_1_bll::targetAddress_t& target) {
-    const CNetworkInterface* layer = FindInterface(ipLayer);
-    if (const auto* v4 = dynamic_cast<const CIpv4If*>(layer)) {
-        target.kind = learning_1_bll::TARGET_IPV4;
-        v4->GetGateway().CopyTo(target.address);
-    } else if (const auto* v6 = dynamic_cast<const CIpv6If*>(layer)) {
-        target.kind = learning_1_bll::TARGET_IPV6;
-        // With gateway learning on, the target is the unspecified address: the gateway is to be learned.
-        (v6->GetEnableGatewayLearning() ? m_zeroIp6 : v6->GetGateway()).CopyTo(target.address);
-    }
+    VisitIpLayer(FindObject(ipLayer), [&](const auto& layer) { WriteGatewayTarget(layer, target); });
 }
 
-bool CLearningNiUtils::CanStartArpNd(const CNetworkInterface* interface, learning_1_bll::targetAddress_t& target,
+bool CLearningNiUtils::CanStartArpNd(const framework::CScriptable* interface, learning_1_bll::targetAddress_t& target,
                                      std::ostringstream* reasons, std::uint32_t ipLayer) {
     bool passed = false;
-    if (const auto* v4 = dynamic_cast<const CIpv4If*>(interface))
-        passed = CheckGatewayForArpNd(*v4, m_zeroIp, reasons);
-    else if (const auto* v6 = dynamic_cast<const CIpv6If*>(interface))
-        passed = CheckGatewayForArpNd(*v6, m_zeroIp6, reasons);
-    if (passed) GetGatewayAddress(ipLayer != 0 ? ipLayer : GetFirstIpInterfaceFromStack(*interface), target);
+    VisitIpLayer(interface, [&](const auto& ipIf) {
+        passed = CheckGatewayForArpNd(ipIf, InvalidGateway(ipIf), reasons);
+        if (!passed) return;
+        const std::uint32_t layer = ipLayer != 0 ? ipLayer : GetFirstIpInterfaceFromStack(ipIf);
+        // The interface is its own first IP layer in the common stacks: no second look-up then.
+        if (layer == ipIf.GetObjectHandle())
+            WriteGatewayTarget(ipIf, target);
+        else
+            GetGatewayAddress(layer, target);
+    });
     return passed;
 }
 
 bool CLearningNiUtils::CanStartArpNd(std::uint32_t handle, learning_1_bll::targetAddress_t& target,
                                      std::ostringstream* reasons, std::uint32_t ipLayer) {
-    return CanStartArpNd(FindInterface(handle), target, reasons, ipLayer);
+    return CanStartArpNd(FindObject(handle), target, reasons, ipLayer);
 }
 
 bool CLearningNiUtils::GetTargetAddress(const CNetworkInterface* interface, learning_1_bll::targetAddress_t& target) {
@@ -175,16 +208,15 @@ bool CLearningNiUtils::GetTargetAddress(std::uint32_t handle, learning_1_bll::ta
     return GetTargetAddress(FindInterface(handle), target);
 }
 
-bool CLearningNiUtils::IsArpNdRequired(const CNetworkInterface* interface, std::ostringstream* reasons) {
-    const auto* v4 = dynamic_cast<const CIpv4If*>(interface);
-    const auto* v6 = dynamic_cast<const CIpv6If*>(interface);
-    const bool resolved = (v4 && IsResolved(*v4)) || (v6 && IsResolved(*v6));
+bool CLearningNiUtils::IsArpNdRequired(const framework::CScriptable* interface, std::ostringstream* reasons) {
+    bool resolved = false;
+    VisitIpLayer(interface, [&](const auto& ipIf) { resolved = IsResolved(ipIf); });
     if (resolved && reasons) *reasons << "ARP/ND is already done on this interface.";
     return !resolved;
 }
 
 bool CLearningNiUtils::IsArpNdRequired(std::uint32_t handle, std::ostringstream* reasons) {
-    return IsArpNdRequired(FindInterface(handle), reasons);
+    return IsArpNdRequired(FindObject(handle), reasons);
 }
 
 std::uint32_t CLearningNiUtils::GetIpLayer(std::uint32_t handle) {
@@ -199,29 +231,11 @@ bool CLearningNiUtils::UpdateIfState(std::uint32_t handle, std::uint8_t resolveS
 bool CLearningNiUtils::UpdateIpLayerState(std::uint32_t ipHandle, std::uint8_t resolveState,
                                           const common::CMacAddress& mac) {
     if (ipHandle == 0) return false;
-    framework::CScriptable* ipLayer = FindObject(ipHandle);
-    if (auto* v4 = dynamic_cast<CIpv4If*>(ipLayer)) {
-        SetGatewayMacKeepState(*v4, resolveState, mac);
-        return true;
-    }
-    if (auto* v6 = dynamic_cast<CIpv6If*>(ipLayer)) {
-        SetGatewayMacKeepState(*v6, resolveState, mac);
-        return true;
-    }
-    return false;
+    return VisitIpLayer(FindObject(ipHandle), [&](auto& ipLayer) { SetGatewayMacKeepState(ipLayer, resolveState, mac); });
 }
 
 bool CLearningNiUtils::UpdateIfGatewayState(std::uint32_t handle, std::uint8_t state, const common::CMacAddress&) {
-    framework::CScriptable* interface = FindObject(handle);
-    if (auto* v4 = dynamic_cast<CIpv4If*>(interface)) {
-        v4->SetGatewayLearningState(state);
-        return true;
-    }
-    if (auto* v6 = dynamic_cast<CIpv6If*>(interface)) {
-        if (v6->GetEnableGatewayLearning()) v6->SetGatewayLearningState(state);
-        return true;
-    }
-    return false;
+    return VisitIpLayer(FindObject(handle), [&](auto& ipIf) { WriteGatewayLearningState(ipIf, state); });
 }
 
 bool CLearningNiUtils::GenerateDevicePart(const CNetworkInterface* interface, std::string& line) {

@@ -20,6 +20,9 @@
 namespace zel::core {
 class CNetworkInterface;
 }
+namespace zel::framework {
+class CScriptable;
+}
 namespace zel::l2l3 {
 class CStreamBlock;
 }
@@ -41,7 +44,7 @@ public:
     // The gateway checks; on success the gateway target is written, otherwise it is left as it was.
     // Reasons are written only to a stream that is given. The target is that of ipLayer, the interface's
     // first IP layer found before (GetIpLayer); 0 finds it.
-    static bool CanStartArpNd(const core::CNetworkInterface* interface, learning_1_bll::targetAddress_t& target,
+    static bool CanStartArpNd(const framework::CScriptable* interface, learning_1_bll::targetAddress_t& target,
                               std::ostringstream* reasons, std::uint32_t ipLayer = 0);
     static bool CanStartArpNd(std::uint32_t handle, learning_1_bll::targetAddress_t& target,
                               std::ostringstream* reasons, std::uint32_t ipLayer = 0);
@@ -49,7 +52,7 @@ public:
     static bool GetTargetAddress(const core::CNetworkInterface* interface, learning_1_bll::targetAddress_t& target);
     static bool GetTargetAddress(std::uint32_t handle, learning_1_bll::targetAddress_t& target);
     // False only when the gateway MAC of an IPv4 or IPv6 interface is resolved already.
-    static bool IsArpNdRequired(const core::CNetworkInterface* interface, std::ostringstream* reasons);
+    static bool IsArpNdRequired(const framework::CScriptable* interface, std::ostringstream* reasons);
     static bool IsArpNdRequired(std::uint32_t handle, std::ostringstream* reasons);
 
     // Writes gateway MAC and resolve state into the interface's first IP layer, keeping that layer

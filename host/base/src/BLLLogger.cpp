@@ -13,7 +13,8 @@ BLLLogger::BLLLogger(BLLLoggerFactory& factory, std::string name, int thresholdS
 bool BLLLogger::IsEnabledFor(int level) const { return LogSeverity(level) >= m_thresholdSeverity; }
 
 void BLLLogger::Log(int level, const std::string& text, const char* file, int line) {
-    if (!IsEnabledFor(level)) return;
+    // With no sink there is no one to hand the line to: its record is not made.
+    if (!IsEnabledFor(level) || m_factory.GetSinks().empty()) return;
     m_factory.Dispatch(LogRecord{m_name, level, text, file ? file : "", line});
 }
 

@@ -15,10 +15,13 @@ const Property* CowDataStore::GetProperty(PropId id) const {
 Property* CowDataStore::GetProperty(PropId id) {
     if (Property* own = FindOwn(id)) return own;
     const Property* shared = m_archetype ? m_archetype->GetProperty(id) : nullptr;
-    if (!shared) return nullptr;
-    Property& copy = Insert(shared->Clone(), false);
+    return shared ? &CopyIn(*shared) : nullptr;
+}
+
+Property& CowDataStore::CopyIn(const Property& shared) {
+    Property& copy = Insert(shared.Clone(), false);
     copy.SetOwner(m_owner);
-    return &copy;
+    return copy;
 }
 
 }  // namespace zel::framework

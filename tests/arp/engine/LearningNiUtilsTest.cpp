@@ -210,6 +210,34 @@ TEST_F(NiUtils, CanStartChecksTheGatewayInOrderAndGivesTheFirstReason) {
     }
 }
 
+// The target is that of the IP layer the caller found before, whether that is the interface itself or
+// another layer; without one, that of the stack's first IP layer.
+TEST_F(NiUtils, CanStartArpNdTargetsTheGivenIpLayer) {
+    CIpv4If& v4 = MakeV4("10.0.0.1");
+    CIpv4If& other = MakeV4("10.9.9.9");
+    CIpv6If& learning = MakeV6("2001:db8::2", "2001:db8::1");
+    learning.SetEnableGatewayLearning(true);
+    struct Case {
+        const char* name;
+        CNetworkInterface& interface;
+        std::uint32_t ipLayer;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"itself", v4, v4.GetObjectHandle(), "10.0.0.1"},
+        {"found from the stack", v4, 0, "10.0.0.1"},
+        {"another layer", v4, other.GetObjectHandle(), "10.9.9.9"},
+        {"ipv6 itself, gateway learned", learning, learning.GetObjectHandle(), "::"},
+        {"ipv6 with an ipv4 layer", learning, other.GetObjectHandle(), "10.9.9.9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        targetAddress_t target = Untouched();
+        ASSERT_TRUE(CLearningNiUtils::CanStartArpNd(&c.interface, target, nullptr, c.ipLayer));
+        EXPECT_EQ(CLearningNiUtils::GetIpAsStringFromTargetAddressType(target), c.target);
+    }
+}
+
 TEST_F(NiUtils, ArpNdIsRequiredUnlessTheGatewayMacIsResolved) {
     struct Case {
         std::uint8_t state;

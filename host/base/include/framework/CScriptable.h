@@ -120,7 +120,8 @@ public:
         }
         if (current.GetValue() == value) return;
         current.Validate(value);
-        MutablePropertyAs<PropertyT<T>>(id).SetValue(value);
+        // Not in the own layer, current is the archetype's: its copy is made from it, with no second look-up.
+        static_cast<PropertyT<T>&>(GetDataStore().CopyIn(current)).SetValue(value);
     }
     // The collection, with this object recorded as its owner.
     template <typename T>

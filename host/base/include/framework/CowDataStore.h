@@ -29,6 +29,8 @@ public:
     const Property* GetProperty(PropId id) const override;
     // Copies the archetype's property into the own layer on first use.
     Property* GetProperty(PropId id) override;
+    // Copies shared, the archetype's property found before, into the own layer: the copy.
+    Property& CopyIn(const Property& shared);
 
     bool HasOwnCopy(PropId id) const { return FindOwn(id) != nullptr; }
 
