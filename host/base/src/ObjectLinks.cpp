@@ -1,10 +1,37 @@
 #include <framework/ObjectLinks.h>
 
+#include <algorithm>
+
 namespace zel::framework {
 
-const ObjectLinks::List* ObjectLinks::Find(Key key) const {
-    const auto found = m_lists.find(key);
-    return found == m_lists.end() ? nullptr : &found->second;
+namespace {
+
+// The first entry whose key is not below key.
+template <typename Entries>
+auto Position(Entries& entries, ObjectLinks::Key key) {
+    return std::lower_bound(entries.begin(), entries.end(), key,
+                            [](const auto& entry, ObjectLinks::Key wanted) { return entry.first < wanted; });
+}
+
+}  // namespace
+
+template <typename Self>
+auto* ObjectLinks::ListIn(Self& self, Key key) {
+    const auto found = Position(self.m_lists, key);
+    return found == self.m_lists.end() || found->first != key ? nullptr : &found->second;
+}
+
+const ObjectLinks::List* ObjectLinks::Find(Key key) const { return ListIn(*this, key); }
+
+ObjectLinks::List& ObjectLinks::ListOf(Key key) {
+    const auto found = Position(m_lists, key);
+    if (found != m_lists.end() && found->first == key) return found->second;
+    return m_lists.insert(found, Entry{key, {}})->second;
+}
+
+void ObjectLinks::EraseIfEmpty(Key key) {
+    const auto found = Position(m_lists, key);
+    if (found != m_lists.end() && found->first == key && found->second.empty()) m_lists.erase(found);
 }
 
 bool ObjectLinks::Contains(const CScriptable& self, Key key, const ObjectLinks& otherLinks,
@@ -28,23 +55,25 @@ std::optional<std::pair<ObjectLinks::Key, CScriptable*>> ObjectLinks::GetFirst()
 }
 
 void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectLinks& b, CScriptable& bObject) {
-    List& la = a.m_lists[key];
-    List& lb = b.m_lists[Reverse(key)];
+    // Both lists made first: making one may move the other when a and b are one object.
+    b.ListOf(Reverse(key));
+    List& la = a.ListOf(key);
+    List& lb = b.ListOf(Reverse(key));
     const auto inA = la.insert(la.end(), Link{&bObject, {}});
     inA->peer = lb.insert(lb.end(), Link{&aObject, inA});
 }
 
 bool ObjectLinks::Disconnect(ObjectLinks& a, const CScriptable& aObject, Key key, ObjectLinks& b,
                              const CScriptable& bObject) {
-    const auto la = a.m_lists.find(key);
-    const auto lb = b.m_lists.find(Reverse(key));
-    if (la == a.m_lists.end() || lb == b.m_lists.end()) return false;
-    const auto inA = Locate(la->second, aObject, lb->second, bObject);
+    List* la = ListIn(a, key);
+    List* lb = ListIn(b, Reverse(key));
+    if (!la || !lb) return false;
+    const auto inA = Locate(*la, aObject, *lb, bObject);
     if (!inA) return false;
-    lb->second.erase((*inA)->peer);
-    la->second.erase(*inA);
-    if (la->second.empty()) a.m_lists.erase(la);
-    if (lb->second.empty()) b.m_lists.erase(lb);
+    lb->erase((*inA)->peer);
+    la->erase(*inA);
+    a.EraseIfEmpty(key);
+    b.EraseIfEmpty(Reverse(key));
     return true;
 }
 
