@@ -26,7 +26,10 @@ const ObjectLinks::List* ObjectLinks::Find(Key key) const { return ListIn(*this,
 ObjectLinks::List& ObjectLinks::ListOf(Key key) {
     const auto found = Position(m_lists, key);
     if (found != m_lists.end() && found->first == key) return found->second;
-    return m_lists.insert(found, Entry{key, {}})->second;
+    // Room for one more only: an object has links of a few kinds, and a doubled vector would waste the rest.
+    const auto at = found - m_lists.begin();
+    m_lists.reserve(m_lists.size() + 1);
+    return m_lists.insert(m_lists.begin() + at, Entry{key, {}})->second;
 }
 
 void ObjectLinks::EraseIfEmpty(Key key) {
