@@ -3,10 +3,11 @@
 // Each link is kept at both ends, under (direction, relation id) as each end sees it, in the order the
 // links were made; each end's entry knows the other end's, so a link is removed in constant time once
 // found, and it is looked for from the end with fewer links of that kind. An object has links of a few
-// kinds only: their lists are kept in one vector sorted by key rather than a tree node each.
+// kinds only: their lists are kept in a flat map rather than a tree node each.
 #pragma once
 
 #include <framework/BaseTypes.h>
+#include <framework/FlatMap.h>
 
 #include <cstdint>
 #include <list>
@@ -50,16 +51,11 @@ private:
     static std::optional<List::iterator> Locate(const List& la, const CScriptable& aObject, const List& lb,
                                                 const CScriptable& bObject);
 
-    using Entry = std::pair<Key, List>;
-
     // The list under key; null when there is none.
-    template <typename Self>
-    static auto* ListIn(Self& self, Key key);
-    // The list under key, made empty when there is none.
-    List& ListOf(Key key);
+    List* FindList(Key key);
     void EraseIfEmpty(Key key);
 
-    std::vector<Entry> m_lists;
+    FlatMap<Key, List> m_lists;
 };
 
 }  // namespace zel::framework
