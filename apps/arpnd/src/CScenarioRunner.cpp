@@ -101,8 +101,7 @@ std::string ResolveStateName(const std::string& state) {
 }  // namespace
 
 CScenarioRunner::CScenarioRunner(const Scenario& scenario, CHostProject& project)
-    : m_scenario(scenario), m_project(project), m_events(scenario.events, project), m_learnedMacs(scenario),
-      m_routines(project) {
+    : m_scenario(scenario), m_project(project), m_events(scenario.events, project), m_routines(project) {
     try {
         for (const Command& spec : scenario.commands) m_commands.push_back(Prepare(scenario, spec));
     } catch (...) {
@@ -146,6 +145,7 @@ RunReport CScenarioRunner::Run() {
     RunCommands(report);
     AwaitBackgroundWaits(report);
     for (const CHostProject::PortEntry& entry : m_project.Ports()) report.ports.push_back(ReadPort(entry));
+    report.interfaces.reserve(m_project.Interfaces().size());
     for (const CHostProject::InterfaceEntry& entry : m_project.Interfaces())
         report.interfaces.push_back(ReadInterface(entry));
     for (const CHostProject::StreamBlockEntry& entry : m_project.StreamBlocks())
@@ -180,7 +180,8 @@ void CScenarioRunner::RunRoutines(std::size_t afterCommands, RunReport& report) 
 
 void CScenarioRunner::ReadL2Learning(RunReport& report) const {
     if (!m_restored) return;
-    report.learnedMacs = m_learnedMacs.Read(m_project);
+    // Made only here: its station names are as many as the scenario's devices.
+    report.learnedMacs = CLearnedMacs(m_scenario).Read(m_project);
     report.restored = m_restored->Compare();
 }
 

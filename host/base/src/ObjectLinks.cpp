@@ -7,6 +7,16 @@ const ObjectLinks::List* ObjectLinks::Find(Key key) const {
     return found == m_lists.end() ? nullptr : &found->second;
 }
 
+ObjectLinks::List* ObjectLinks::FindList(Key key) {
+    const auto found = m_lists.find(key);
+    return found == m_lists.end() ? nullptr : &found->second;
+}
+
+void ObjectLinks::EraseIfEmpty(Key key) {
+    const auto found = m_lists.find(key);
+    if (found != m_lists.end() && found->second.empty()) m_lists.erase(found);
+}
+
 bool ObjectLinks::Contains(const CScriptable& self, Key key, const ObjectLinks& otherLinks,
                            const CScriptable& other) const {
     const List* mine = Find(key);
@@ -28,6 +38,8 @@ std::optional<std::pair<ObjectLinks::Key, CScriptable*>> ObjectLinks::GetFirst()
 }
 
 void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectLinks& b, CScriptable& bObject) {
+    // Both lists made first: making one may move the other when a and b are one object.
+    b.m_lists[Reverse(key)];
     List& la = a.m_lists[key];
     List& lb = b.m_lists[Reverse(key)];
     const auto inA = la.insert(la.end(), Link{&bObject, {}});
@@ -36,15 +48,15 @@ void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectL
 
 bool ObjectLinks::Disconnect(ObjectLinks& a, const CScriptable& aObject, Key key, ObjectLinks& b,
                              const CScriptable& bObject) {
-    const auto la = a.m_lists.find(key);
-    const auto lb = b.m_lists.find(Reverse(key));
-    if (la == a.m_lists.end() || lb == b.m_lists.end()) return false;
-    const auto inA = Locate(la->second, aObject, lb->second, bObject);
+    List* la = a.FindList(key);
+    List* lb = b.FindList(Reverse(key));
+    if (!la || !lb) return false;
+    const auto inA = Locate(*la, aObject, *lb, bObject);
     if (!inA) return false;
-    lb->second.erase((*inA)->peer);
-    la->second.erase(*inA);
-    if (la->second.empty()) a.m_lists.erase(la);
-    if (lb->second.empty()) b.m_lists.erase(lb);
+    lb->erase((*inA)->peer);
+    la->erase(*inA);
+    a.EraseIfEmpty(key);
+    b.EraseIfEmpty(Reverse(key));
     return true;
 }
 

@@ -230,6 +230,35 @@ TEST_F(ObjectModelTest, RelationsAreSeenFromBothEnds) {
     EXPECT_FALSE(source.ContainsObject(destination, kAnyRelation));
 }
 
+// Kinds made in falling id order each go before those the hub has: the lists already there move, and
+// every link must still be found and removed from either end.
+TEST_F(ObjectModelTest, LinksOfManyKindsStayInOrderWhileKindsComeAndGo) {
+    CSampleLeaf& hub = Make<CSampleLeaf>(nullptr);
+    std::vector<CSampleLeaf*> others;
+    for (int i = 0; i < 4; ++i) others.push_back(&Make<CSampleLeaf>(nullptr));
+    const RelationType kinds[] = {{0, 0x7F0000AD}, {0, 0x7F0000AC}, {0, 0x7F0000AB}};
+    for (CSampleLeaf* other : others)
+        for (const RelationType& kind : kinds) hub.AddObject(*other, kind);
+    const auto linked = [&hub](RelationType kind) {
+        ScriptableVec objects;
+        hub.GetObjects(objects, 0, kind);
+        return objects;
+    };
+    const ScriptableVec all{others[0], others[1], others[2], others[3]};
+
+    for (CSampleLeaf* other : others) EXPECT_TRUE(other->RemoveObject(hub, {1, kinds[1].id}));
+    EXPECT_TRUE(linked(kinds[1]).empty());
+    EXPECT_EQ(linked(kinds[0]), all);
+    EXPECT_TRUE(others[2]->RemoveObject(hub, {1, kinds[2].id}));
+    EXPECT_TRUE(hub.RemoveObject(*others[0], kinds[0]));
+    EXPECT_EQ(linked(kinds[2]), (ScriptableVec{others[0], others[1], others[3]}));
+    EXPECT_EQ(linked(kinds[0]), (ScriptableVec{others[1], others[2], others[3]}));
+    hub.AddObject(*others[0], kinds[1]);
+    EXPECT_EQ(linked(kinds[1]), ScriptableVec{others[0]});
+    EXPECT_TRUE(others[3]->ContainsObject(hub, {1, kinds[2].id}));
+    EXPECT_FALSE(others[2]->ContainsObject(hub, {1, kinds[2].id}));
+}
+
 TEST_F(ObjectModelTest, BothEndsHearOfRelationChanges) {
     CSampleLeaf& source = Make<CSampleLeaf>(nullptr);
     CSampleLeaf& destination = Make<CSampleLeaf>(nullptr);

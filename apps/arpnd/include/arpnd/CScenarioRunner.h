@@ -79,7 +79,6 @@ private:
     CEventSchedule m_events;
     std::vector<framework::StcHandle> m_commands;
     std::vector<BackgroundWait> m_background;
-    CLearnedMacs m_learnedMacs;
     // Taken before the first L2 learning command runs.
     std::optional<CRestoredCheck> m_restored;
     CLearningRoutineRunner m_routines;

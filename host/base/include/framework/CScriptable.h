@@ -21,6 +21,7 @@
 #include <framework/CollectionProperty.h>
 #include <framework/CowDataStore.h>
 #include <framework/Delegate.h>
+#include <framework/FlatMap.h>
 #include <framework/ObjectLinks.h>
 #include <framework/PropertyT.h>
 
@@ -268,8 +269,8 @@ private:
     std::size_t m_changedSlot = UNCHANGED;
     bool m_linksChanged = false;
     ObjectLinks m_links;
-    std::map<ObjectLinks::Key, std::vector<StcHandle>> m_removed;
-    std::map<PropId, PropertyChangeDelegate> m_propertyDelegates;
+    FlatMap<ObjectLinks::Key, std::vector<StcHandle>> m_removed;
+    FlatMap<PropId, PropertyChangeDelegate> m_propertyDelegates;
 };
 
 }  // namespace zel::framework

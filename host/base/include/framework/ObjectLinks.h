@@ -2,14 +2,15 @@
 //
 // Each link is kept at both ends, under (direction, relation id) as each end sees it, in the order the
 // links were made; each end's entry knows the other end's, so a link is removed in constant time once
-// found, and it is looked for from the end with fewer links of that kind.
+// found, and it is looked for from the end with fewer links of that kind. An object has links of a few
+// kinds only: their lists are kept in a flat map rather than a tree node each.
 #pragma once
 
 #include <framework/BaseTypes.h>
+#include <framework/FlatMap.h>
 
 #include <cstdint>
 #include <list>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -50,7 +51,11 @@ private:
     static std::optional<List::iterator> Locate(const List& la, const CScriptable& aObject, const List& lb,
                                                 const CScriptable& bObject);
 
-    std::map<Key, List> m_lists;
+    // The list under key; null when there is none.
+    List* FindList(Key key);
+    void EraseIfEmpty(Key key);
+
+    FlatMap<Key, List> m_lists;
 };
 
 }  // namespace zel::framework
