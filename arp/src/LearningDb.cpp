@@ -73,12 +73,13 @@ void CLearningDb::OnApply(core::ApplyContext& context) {
     if (!ports.empty()) database.RemovePorts(ports);
     ports.clear();
     project->GetObjects(ports, core::CPort::CLASS_ID);
-    if (!ports.empty()) database.AddPorts(ports, config);
+    if (!ports.empty()) database.AddPorts(ports, config, CollectPortChanges());
     context.AddProcessedObject(config, false);
     Dev(LOG_INFO, "OnApply Complete");
 }
 
-void CLearningDb::AddPorts(const framework::ScriptableVec& ports, const CArpNdConfig* config) {
+void CLearningDb::AddPorts(const framework::ScriptableVec& ports, const CArpNdConfig* config,
+                           const PortChangeMap& changes) {
     Dev(LOG_DEBUG, "AddPorts");
     framework::ScriptableVec recorded;
     bool added = false;
@@ -97,21 +98,24 @@ void CLearningDb::AddPorts(const framework::ScriptableVec& ports, const CArpNdCo
         added = true;
     }
     if (added) core::CRpcManager::Instance().Wait();
-    if (!recorded.empty()) UpdatePorts(recorded, config);
+    if (!recorded.empty()) UpdatePorts(recorded, config, changes);
     Dev(LOG_DEBUG, "AddPorts: Done");
 }
 
-void CLearningDb::UpdatePorts(const framework::ScriptableVec& ports, const CArpNdConfig* config) {
+void CLearningDb::UpdatePorts(const framework::ScriptableVec& ports, const CArpNdConfig* config,
+                              const PortChangeMap& changes) {
     Dev(LOG_DEBUG, "UpdatePorts");
+    static const PortChanges unchanged;
     framework::ScriptableVec removals;
     bool worked = false;
     for (framework::CScriptable* object : ports) {
         auto* port = framework::ScriptableCast<core::CPort>(object);
         CPortIfCfgMgr* record = port ? Find(port->GetObjectHandle()) : nullptr;
         if (!record) continue;
-        if (IsEligible(*port))
-            worked = record->Update(config) || worked;
-        else
+        if (IsEligible(*port)) {
+            const auto changed = changes.find(port->GetObjectHandle());
+            worked = record->Update(config, changed == changes.end() ? unchanged : changed->second) || worked;
+        } else
             removals.push_back(port);
     }
     if (!removals.empty()) RemovePorts(removals);

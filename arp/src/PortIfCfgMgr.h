@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ArpNdIlEventHandler.h"
+#include "PortChanges.h"
 
 #include <common/CMacAddress.h>
 #include <framework/CScriptable.h>
@@ -59,8 +60,9 @@ public:
 
     // ---- life
     bool Setup(const CArpNdConfig* config);
-    // True when it sent the learning parameters or ran the interface requests.
-    bool Update(const CArpNdConfig* config);
+    // Visits what changed behind the port and the work left from the last apply. True when it sent
+    // the learning parameters or ran the interface requests.
+    bool Update(const CArpNdConfig* config, const PortChanges& changes);
     // Forgets the items and the port's notifiers; nothing is sent.
     bool Teardown();
     void OnPortOnlineChanged(framework::CScriptable* object, framework::PropId id);
@@ -131,7 +133,6 @@ private:
     };
     struct StreamBlockRecord {
         std::uint32_t streamIndex = 0;
-        std::uint32_t streamCount = 0;
         std::uint32_t currentNotifier = 0;
         HandleVec notifiers;
     };
@@ -155,10 +156,16 @@ private:
     bool HasUnsentInterfaceWork() const;
 
     // ---- scans
-    bool AddStreamBlocks();
-    void DeleteStreamBlocks();
+    // Of the port's stream blocks given, records the new ones and updates the known ones.
+    void AddStreamBlocks(const framework::ScriptableVec& streamBlocks);
+    // Forgets the deleted stream blocks and those of changed made inactive.
+    void DeleteStreamBlocks(const framework::ScriptableVec& changed);
     void RemoveStreamBlocks(const framework::ScriptableVec& streamBlocks);
-    bool ScanInterfaces();
+    // Records the new interfaces of the port's devices given and classifies the known ones.
+    bool ScanInterfaces(const framework::ScriptableVec& devices);
+    // Scans the devices left to scan, those of the port's still: the changed ones, with those an
+    // earlier apply that removed interfaces left.
+    bool ScanChangedDevices();
     bool ClassifyInterfaces(const core::CEmulatedDevice& device, HandleVec& known);
     bool AddInterfaces(HandleVec& handles);
     void MarkUpdatedInterfaces(HandleVec& handles);
@@ -205,6 +212,8 @@ private:
     core::CPort* m_pPort;
     std::map<std::uint32_t, std::uint32_t> m_ilToIf;
     std::map<std::uint32_t, std::uint8_t> m_requestActions;
+    // Changed devices an apply that removed interfaces left for the next one.
+    HandleVec m_devicesToScan;
     HandleVec m_addIfHandles;
     HandleVec m_addStackHandles;
     HandleVec m_updIlHandles;

@@ -11,12 +11,14 @@
 #include <core/CIpv4If.h>
 #include <core/CIpv6If.h>
 #include <core/CNetworkInterface.h>
+#include <core/CPort.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/CZelRunTimeError.h>
 #include <framework/LogLevel.h>
 #include <framework/ScriptableCast.h>
 #include <l2l3/CStreamBlock.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace zel::arp {
@@ -67,36 +69,34 @@ CPortIfCfgMgr::HandleVec InterfaceHandlesOf(const core::CEmulatedDevice& device)
 
 }  // namespace
 
-bool CPortIfCfgMgr::AddStreamBlocks() {
+void CPortIfCfgMgr::AddStreamBlocks(const framework::ScriptableVec& streamBlocks) {
     Dev(LOG_DEBUG, "CPortIfCfgMgr::AddStreamBlocks");
-    framework::ScriptableVec streamBlocks;
-    CLearningCommonUtils::FindStreamBlocksByPort(m_pPort, streamBlocks);
     for (framework::CScriptable* object : streamBlocks) {
         const auto* streamBlock = framework::ScriptableCast<l2l3::CStreamBlock>(object);
-        if (!streamBlock) continue;
+        if (!streamBlock || streamBlock->IsDeleted() || streamBlock->GetState() != 0) continue;
         const std::uint32_t handle = streamBlock->GetObjectHandle();
         const auto found = m_sbRecords.find(handle);
         if (found == m_sbRecords.end()) {
-            if (streamBlock->GetActive())
-                m_sbRecords.emplace(handle, StreamBlockRecord{handle, streamBlock->GetStreamCount(), 0, {}});
+            if (streamBlock->GetActive()) m_sbRecords.emplace(handle, StreamBlockRecord{handle, 0, {}});
             continue;
         }
-        StreamBlockRecord& record = found->second;
-        record.streamCount = streamBlock->GetStreamCount();
         // The running job drops the changed stream block; the record keeps its notifier.
+        const StreamBlockRecord& record = found->second;
         if (streamBlock->NeedApply() && record.currentNotifier != 0)
             CArpNdIlEventHandler::Instance().DeleteNotifierStreamBlocks(record.currentNotifier, record.streamIndex);
     }
     m_notificationsDirty = true;
-    return true;
 }
 
-void CPortIfCfgMgr::DeleteStreamBlocks() {
+void CPortIfCfgMgr::DeleteStreamBlocks(const framework::ScriptableVec& changed) {
     Dev(LOG_DEBUG, "CPortIfCfgMgr::DeleteStreamBlocks");
     framework::ScriptableVec streamBlocks;
     CLearningCommonUtils::FindDeletedStreamBlocksByPort(m_pPort, streamBlocks);
-    RemoveStreamBlocks(streamBlocks);
-    CLearningCommonUtils::FindInActiveStreamBlocksByPort(m_pPort, streamBlocks);
+    for (framework::CScriptable* object : changed) {
+        const auto* streamBlock = framework::ScriptableCast<l2l3::CStreamBlock>(object);
+        if (streamBlock && !streamBlock->IsDeleted() && streamBlock->NeedApply() && !streamBlock->GetActive())
+            streamBlocks.push_back(object);
+    }
     RemoveStreamBlocks(streamBlocks);
     m_notificationsDirty = true;
 }
@@ -112,10 +112,23 @@ void CPortIfCfgMgr::RemoveStreamBlocks(const framework::ScriptableVec& streamBlo
     }
 }
 
-bool CPortIfCfgMgr::ScanInterfaces() {
+bool CPortIfCfgMgr::ScanChangedDevices() {
+    HandleVec handles = std::move(m_devicesToScan);
+    m_devicesToScan.clear();
+    // In the order the devices were made, each once.
+    std::sort(handles.begin(), handles.end());
+    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
     framework::ScriptableVec devices;
-    CLearningCommonUtils::FindDevicesByPort(m_pPort, devices);
-    bool changed = devices.empty();
+    for (const std::uint32_t handle : handles) {
+        framework::CScriptable* device = framework::CHandleRegistry::Instance().Find(handle);
+        if (device && IsLearningDevice(*device, *m_pPort)) devices.push_back(device);
+    }
+    // A port with no device to learn on counts as changed, so that its apply waits for the port's answers.
+    return ScanInterfaces(devices) || !HasLearningDevice(*m_pPort);
+}
+
+bool CPortIfCfgMgr::ScanInterfaces(const framework::ScriptableVec& devices) {
+    bool changed = false;
     for (const framework::CScriptable* object : devices) {
         const auto* device = framework::ScriptableCast<core::CEmulatedDevice>(object);
         if (!device) continue;
