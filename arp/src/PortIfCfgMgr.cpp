@@ -99,7 +99,9 @@ bool CPortIfCfgMgr::Update(const CArpNdConfig* config, const PortChanges& change
     // Requests that could not be sent before, or that the IL did not take, go out again even when
     // nothing else changed.
     for (const framework::CScriptable* device : changes.devices) m_devicesToScan.push_back(device->GetObjectHandle());
-    const bool scanned = CollectDeletedInterfaces() || ScanChangedDevices();
+    const bool removed = CollectDeletedInterfaces();
+    if (removed) KeepChangedStacks();
+    const bool scanned = removed || ScanChangedDevices();
     if (scanned || HasUnsentInterfaceWork()) {
         DeleteInterfaces();
         UpdateInterfaces();

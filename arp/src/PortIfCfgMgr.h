@@ -23,6 +23,7 @@
 
 namespace zel::core {
 class CEmulatedDevice;
+class CNetworkInterface;
 class CPort;
 }  // namespace zel::core
 
@@ -166,6 +167,10 @@ private:
     // Scans the devices left to scan, those of the port's still: the changed ones, with those an
     // earlier apply that removed interfaces left.
     bool ScanChangedDevices();
+    // On an apply that removed interfaces: the known interfaces of the devices left to scan whose
+    // stacks changed, taken as changed by the next scan though that apply commits them.
+    void KeepChangedStacks();
+    bool IsChangedStack(std::uint32_t interface, const core::CNetworkInterface& networkInterface) const;
     bool ClassifyInterfaces(const core::CEmulatedDevice& device, HandleVec& known);
     bool AddInterfaces(HandleVec& handles);
     void MarkUpdatedInterfaces(HandleVec& handles);
@@ -212,8 +217,10 @@ private:
     core::CPort* m_pPort;
     std::map<std::uint32_t, std::uint32_t> m_ilToIf;
     std::map<std::uint32_t, std::uint8_t> m_requestActions;
-    // Changed devices an apply that removed interfaces left for the next one.
+    // Changed devices an apply that removed interfaces left for the next one, and the interfaces among
+    // theirs whose stacks had changed (sorted at the scan).
     HandleVec m_devicesToScan;
+    HandleVec m_changedStacks;
     HandleVec m_addIfHandles;
     HandleVec m_addStackHandles;
     HandleVec m_updIlHandles;

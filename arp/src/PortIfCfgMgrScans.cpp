@@ -55,6 +55,11 @@ bool IsStackDirty(const core::CNetworkInterface& interface) {
     return emulated && emulated->IsIfStackDirty();
 }
 
+void SortUnique(CPortIfCfgMgr::HandleVec& handles) {
+    std::sort(handles.begin(), handles.end());
+    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+}
+
 CPortIfCfgMgr::HandleVec HandlesOf(const framework::ScriptableVec& objects) {
     CPortIfCfgMgr::HandleVec handles;
     CLearningCommonUtils::HandleVecFromScriptableVec(objects, handles);
@@ -113,18 +118,34 @@ void CPortIfCfgMgr::RemoveStreamBlocks(const framework::ScriptableVec& streamBlo
 }
 
 bool CPortIfCfgMgr::ScanChangedDevices() {
-    HandleVec handles = std::move(m_devicesToScan);
-    m_devicesToScan.clear();
     // In the order the devices were made, each once.
-    std::sort(handles.begin(), handles.end());
-    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+    SortUnique(m_devicesToScan);
+    SortUnique(m_changedStacks);
     framework::ScriptableVec devices;
-    for (const std::uint32_t handle : handles) {
+    for (const std::uint32_t handle : m_devicesToScan) {
         framework::CScriptable* device = framework::CHandleRegistry::Instance().Find(handle);
         if (device && IsLearningDevice(*device, *m_pPort)) devices.push_back(device);
     }
     // A port with no device to learn on counts as changed, so that its apply waits for the port's answers.
-    return ScanInterfaces(devices) || !HasLearningDevice(*m_pPort);
+    const bool changed = ScanInterfaces(devices) || !HasLearningDevice(*m_pPort);
+    m_devicesToScan.clear();
+    m_changedStacks.clear();
+    return changed;
+}
+
+void CPortIfCfgMgr::KeepChangedStacks() {
+    for (const std::uint32_t device : m_devicesToScan) {
+        const auto known = m_deviceIfs.find(device);
+        if (known == m_deviceIfs.end()) continue;
+        for (const std::uint32_t handle : known->second) {
+            const auto* interface = FindAs<core::CNetworkInterface>(handle);
+            if (interface && IsStackDirty(*interface)) m_changedStacks.push_back(handle);
+        }
+    }
+}
+
+bool CPortIfCfgMgr::IsChangedStack(std::uint32_t handle, const core::CNetworkInterface& interface) const {
+    return IsStackDirty(interface) || std::binary_search(m_changedStacks.begin(), m_changedStacks.end(), handle);
 }
 
 bool CPortIfCfgMgr::ScanInterfaces(const framework::ScriptableVec& devices) {
@@ -183,7 +204,7 @@ bool CPortIfCfgMgr::ClassifyInterfaces(const core::CEmulatedDevice& device, Hand
             removals.push_back(handle);
             return true;
         }
-        if (!IsStackDirty(*interface)) return true;
+        if (!IsChangedStack(handle, *interface)) return true;
         // A resolving interface is deleted on the IL and comes back as new below.
         (AddrResolveStateOf(*interface) != 0 ? removals : updates).push_back(handle);
         return false;
