@@ -71,7 +71,7 @@ private:
     ~CLearningDb() override;
 
     CPortIfCfgMgr* Find(std::uint32_t port) const;
-    void AddPorts(const framework::ScriptableVec& ports, const CArpNdConfig* config, const PortChangeMap& changes);
+    void AddPorts(const framework::ScriptableVec& ports, const CArpNdConfig* config);
     void UpdatePorts(const framework::ScriptableVec& ports, const CArpNdConfig* config, const PortChangeMap& changes);
     void RemovePorts(const framework::ScriptableVec& ports);
     void OnLearningParamsAnswer(std::uint16_t type, wynrpc::Message* message, void* context);

@@ -86,6 +86,9 @@ bool IsLearningDevice(const CScriptable& device, const CScriptable& port) {
 }
 
 bool HasLearningDevice(const CScriptable& port) {
+    // Asked at every apply: the first device answers for most ports.
+    const CScriptable* first = port.GetObject(core::CEmulatedDevice::CLASS_ID, kPortToDevice);
+    if (!first || HasNoDevicesBehind(*first)) return first != nullptr;
     ScriptableVec devices;
     port.GetObjects(devices, core::CEmulatedDevice::CLASS_ID, kPortToDevice);
     return std::any_of(devices.begin(), devices.end(), [](const CScriptable* device) { return HasNoDevicesBehind(*device); });
