@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ArpNdIlEventHandler.h"
+#include "FlatHandleMap.h"
 #include "PortChanges.h"
 
 #include <common/CMacAddress.h>
@@ -211,11 +212,11 @@ private:
     void IgnoreHandles(const HandleVec&) {}
     void IgnoreAbort() {}
 
-    std::map<std::uint32_t, HandleVec> m_deviceIfs;
-    std::map<std::uint32_t, InterfaceRecord> m_ifRecords;
+    FlatHandleMap<HandleVec> m_deviceIfs;
+    FlatHandleMap<InterfaceRecord> m_ifRecords;
     std::map<std::uint32_t, StreamBlockRecord> m_sbRecords;
     core::CPort* m_pPort;
-    std::map<std::uint32_t, std::uint32_t> m_ilToIf;
+    FlatHandleMap<std::uint32_t> m_ilToIf;
     std::map<std::uint32_t, std::uint8_t> m_requestActions;
     // Changed devices an apply that removed interfaces left for the next one, and the interfaces among
     // theirs whose stacks had changed (sorted at the scan).

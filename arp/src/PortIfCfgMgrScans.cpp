@@ -265,6 +265,8 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
 }
 
 void CPortIfCfgMgr::RemoveInterfaces(const HandleVec& handles) {
+    HandleVec removed;
+    HandleVec ilHandles;
     for (std::uint32_t handle : handles) {
         const auto found = m_ifRecords.find(handle);
         if (found == m_ifRecords.end()) {
@@ -273,27 +275,30 @@ void CPortIfCfgMgr::RemoveInterfaces(const HandleVec& handles) {
         }
         if (const std::uint32_t ilHandle = found->second.ilHandle; ilHandle != 0) {
             m_delIlHandles[found->second.currentNotifier].push_back(ilHandle);
-            m_ilToIf.erase(ilHandle);
+            ilHandles.push_back(ilHandle);
         }
-        m_ifRecords.erase(found);
+        removed.push_back(handle);
     }
+    m_ilToIf.EraseAll(std::move(ilHandles));
+    m_ifRecords.EraseAll(std::move(removed));
 }
 
 bool CPortIfCfgMgr::CollectDeletedInterfaces() {
     framework::ScriptableVec devices;
     CLearningCommonUtils::FindDeletedDevicesByPort(m_pPort, devices);
-    bool removed = false;
+    HandleVec interfaces;
+    HandleVec deletedDevices;
     for (const framework::CScriptable* device : devices) {
         const auto found = m_deviceIfs.find(device->GetObjectHandle());
         if (found == m_deviceIfs.end()) continue;
-        if (!found->second.empty()) {
-            removed = true;
-            RemoveInterfaces(found->second);
-        }
-        m_deviceIfs.erase(found);
+        interfaces.insert(interfaces.end(), found->second.begin(), found->second.end());
+        deletedDevices.push_back(device->GetObjectHandle());
     }
-    if (removed) m_notificationsDirty = true;
-    return removed;
+    m_deviceIfs.EraseAll(std::move(deletedDevices));
+    if (interfaces.empty()) return false;
+    RemoveInterfaces(interfaces);
+    m_notificationsDirty = true;
+    return true;
 }
 
 bool CPortIfCfgMgr::BuildStack(std::uint32_t handle, IFSETUP_1_bll::NetworkInterfaceStack_t& stack) {
