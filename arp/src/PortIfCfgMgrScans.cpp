@@ -265,11 +265,12 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
 }
 
 void CPortIfCfgMgr::RemoveInterfaces(const HandleVec& handles) {
-    HandleVec removed;
+    // Erased together at the end: one listed twice is not found the second time.
+    std::unordered_set<std::uint32_t> removed;
     HandleVec ilHandles;
     for (std::uint32_t handle : handles) {
         const auto found = m_ifRecords.find(handle);
-        if (found == m_ifRecords.end()) {
+        if (found == m_ifRecords.end() || !removed.insert(handle).second) {
             Dev(LOG_WARN, "Interface ( ", handle, " ) was asked to be deleted but was not found in map");
             continue;
         }
@@ -277,10 +278,9 @@ void CPortIfCfgMgr::RemoveInterfaces(const HandleVec& handles) {
             m_delIlHandles[found->second.currentNotifier].push_back(ilHandle);
             ilHandles.push_back(ilHandle);
         }
-        removed.push_back(handle);
     }
     m_ilToIf.EraseAll(std::move(ilHandles));
-    m_ifRecords.EraseAll(std::move(removed));
+    m_ifRecords.EraseAll(HandleVec(removed.begin(), removed.end()));
 }
 
 bool CPortIfCfgMgr::CollectDeletedInterfaces() {
