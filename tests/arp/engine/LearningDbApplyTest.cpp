@@ -236,6 +236,8 @@ TEST_F(Updates, ChangesBesideADeletedDeviceGoOutAtTheNextApply) {
                 ElementsAre(changedIlHandle));
     Apply();
     EXPECT_THAT(NewRequests(port), ElementsAre("learning_1.RequestStateNotification"));
+    // Answers the notifier request that apply, with nothing to do, left outstanding.
+    core::CRpcManager::Instance().Wait();
 }
 
 TEST_F(Updates, AChangedInterfaceThatIsResolvingIsDeletedAndConfiguredAgain) {
