@@ -8,6 +8,7 @@
 #include <core/CPhy.h>
 #include <core/CPort.h>
 #include <core/CRpcManager.h>
+#include <framework/CHandleRegistry.h>
 #include <framework/LogLevel.h>
 #include <framework/ScriptableCast.h>
 
@@ -30,6 +31,16 @@ constexpr LogToBoth<kDevLog, kUserLog> Both;
 bool IsEligible(const core::CPort& port) {
     const core::CPhy* phy = port.GetCurrentActivePhy();
     return phy && phy->IsTypeOf(LEARNING_PHY_CLASS) && port.GetOnline();
+}
+
+// The project's ports, in the order they were made, found through the handle registry's index of
+// them rather than among all the project's children.
+framework::ScriptableVec PortsOf(const framework::CScriptable& project) {
+    framework::ScriptableVec ports = framework::CHandleRegistry::Instance().GetObjectsOfClass(core::CPort::CLASS_ID);
+    std::erase_if(ports, [&](const framework::CScriptable* port) {
+        return port->IsDeleted() || port->GetParent() != &project;
+    });
+    return ports;
 }
 
 }  // namespace
@@ -60,19 +71,16 @@ CPortIfCfgMgr* CLearningDb::Find(std::uint32_t port) const {
 void CLearningDb::OnApply(core::ApplyContext& context) {
     Dev(LOG_INFO, "OnApply");
     framework::CScriptable* project = context.GetCurrentObject();
-    framework::ScriptableVec configs;
-    if (project) project->GetObjects(configs, CArpNdConfig::CLASS_ID);
-    if (configs.empty()) {
+    auto* config = project ? framework::ScriptableCast<CArpNdConfig>(project->GetObject(CArpNdConfig::CLASS_ID)) : nullptr;
+    if (!config) {
         Dev(LOG_WARN, "Couldnt locate base ARP/ND config");
         return;
     }
-    auto* config = framework::ScriptableCast<CArpNdConfig>(configs.front());
     CLearningDb& database = Instance();
     framework::ScriptableVec ports;
     project->GetRemovedObjects(ports, core::CPort::CLASS_ID);
     if (!ports.empty()) database.RemovePorts(ports);
-    ports.clear();
-    project->GetObjects(ports, core::CPort::CLASS_ID);
+    ports = PortsOf(*project);
     if (!ports.empty()) database.AddPorts(ports, config);
     context.AddProcessedObject(config, false);
     Dev(LOG_INFO, "OnApply Complete");
@@ -81,37 +89,42 @@ void CLearningDb::OnApply(core::ApplyContext& context) {
 void CLearningDb::AddPorts(const framework::ScriptableVec& ports, const CArpNdConfig* config) {
     Dev(LOG_DEBUG, "AddPorts");
     framework::ScriptableVec recorded;
-    bool added = false;
+    framework::ScriptableVec unrecorded;
     for (framework::CScriptable* object : ports) {
         auto* port = framework::ScriptableCast<core::CPort>(object);
-        if (!port) continue;
-        const std::uint32_t handle = port->GetObjectHandle();
-        if (m_portRecords.count(handle) != 0) {
-            recorded.push_back(port);
-            continue;
-        }
+        if (port) (m_portRecords.count(port->GetObjectHandle()) != 0 ? recorded : unrecorded).push_back(port);
+    }
+    // Only recorded ports are updated from what changed; a new record scans its port whole.
+    const PortChangeMap changes = recorded.empty() ? PortChangeMap{} : CollectPortChanges();
+    bool added = false;
+    for (framework::CScriptable* object : unrecorded) {
+        auto* port = static_cast<core::CPort*>(object);
         if (!IsEligible(*port)) continue;
         // Entered before its set-up, which may end with the record letting itself go.
-        CPortIfCfgMgr& record = *m_portRecords.emplace(handle, std::make_unique<CPortIfCfgMgr>(port)).first->second;
+        CPortIfCfgMgr& record =
+            *m_portRecords.emplace(port->GetObjectHandle(), std::make_unique<CPortIfCfgMgr>(port)).first->second;
         record.Setup(config);
         added = true;
     }
     if (added) core::CRpcManager::Instance().Wait();
-    if (!recorded.empty()) UpdatePorts(recorded, config);
+    if (!recorded.empty()) UpdatePorts(recorded, config, changes);
     Dev(LOG_DEBUG, "AddPorts: Done");
 }
 
-void CLearningDb::UpdatePorts(const framework::ScriptableVec& ports, const CArpNdConfig* config) {
+void CLearningDb::UpdatePorts(const framework::ScriptableVec& ports, const CArpNdConfig* config,
+                              const PortChangeMap& changes) {
     Dev(LOG_DEBUG, "UpdatePorts");
+    static const PortChanges unchanged;
     framework::ScriptableVec removals;
     bool worked = false;
     for (framework::CScriptable* object : ports) {
         auto* port = framework::ScriptableCast<core::CPort>(object);
         CPortIfCfgMgr* record = port ? Find(port->GetObjectHandle()) : nullptr;
         if (!record) continue;
-        if (IsEligible(*port))
-            worked = record->Update(config) || worked;
-        else
+        if (IsEligible(*port)) {
+            const auto changed = changes.find(port->GetObjectHandle());
+            worked = record->Update(config, changed == changes.end() ? unchanged : changed->second) || worked;
+        } else
             removals.push_back(port);
     }
     if (!removals.empty()) RemovePorts(removals);

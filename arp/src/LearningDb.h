@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ILearningDb.h"
+#include "PortChanges.h"
 
 #include <common/CMacAddress.h>
 #include <core/CRpcManager.h>
@@ -71,7 +72,7 @@ private:
 
     CPortIfCfgMgr* Find(std::uint32_t port) const;
     void AddPorts(const framework::ScriptableVec& ports, const CArpNdConfig* config);
-    void UpdatePorts(const framework::ScriptableVec& ports, const CArpNdConfig* config);
+    void UpdatePorts(const framework::ScriptableVec& ports, const CArpNdConfig* config, const PortChangeMap& changes);
     void RemovePorts(const framework::ScriptableVec& ports);
     void OnLearningParamsAnswer(std::uint16_t type, wynrpc::Message* message, void* context);
 

@@ -1,5 +1,6 @@
 #include "PortIfCfgMgr.h"
 
+#include "LearningCommonUtils.h"
 #include "LearningDb.h"
 #include "PortIfCfgMgrLog.h"
 #include "il/Learning1Messages.h"
@@ -72,8 +73,11 @@ std::uint32_t CPortIfCfgMgr::PortHandle() const { return m_pPort ? m_pPort->GetO
 bool CPortIfCfgMgr::Setup(const CArpNdConfig* config) {
     const CallScope scope(*this);
     Dev(LOG_DEBUG, "Setup");
-    AddStreamBlocks();
-    ScanInterfaces();
+    framework::ScriptableVec found;
+    CLearningCommonUtils::FindStreamBlocksByPort(m_pPort, found);
+    AddStreamBlocks(found);
+    CLearningCommonUtils::FindDevicesByPort(m_pPort, found);
+    ScanInterfaces(found);
     SendBasePortConfig(config);
     ConfigInterfaces();
     UpdateLearningNotifications();
@@ -81,20 +85,23 @@ bool CPortIfCfgMgr::Setup(const CArpNdConfig* config) {
     return true;
 }
 
-bool CPortIfCfgMgr::Update(const CArpNdConfig* config) {
+bool CPortIfCfgMgr::Update(const CArpNdConfig* config, const PortChanges& changes) {
     const CallScope scope(*this);
     Dev(LOG_DEBUG, "Update");
     bool worked = false;
-    DeleteStreamBlocks();
-    AddStreamBlocks();
+    DeleteStreamBlocks(changes.streamBlocks);
+    AddStreamBlocks(changes.streamBlocks);
     if (config && (config->GetObjectState() != STATE_UNCHANGED_SINCE_APPLY || m_learningParamsDue)) {
         SendBasePortConfig(config);
         worked = true;
     }
-    // An apply that removes the interfaces of deleted devices picks up new ones at the next apply.
+    // An apply that removes the interfaces of deleted devices picks up the changed ones at the next apply.
     // Requests that could not be sent before, or that the IL did not take, go out again even when
     // nothing else changed.
-    const bool scanned = CollectDeletedInterfaces() || ScanInterfaces();
+    for (const framework::CScriptable* device : changes.devices) m_devicesToScan.push_back(device->GetObjectHandle());
+    const bool removed = CollectDeletedInterfaces();
+    if (removed) KeepChangedStacks();
+    const bool scanned = removed || ScanChangedDevices();
     if (scanned || HasUnsentInterfaceWork()) {
         DeleteInterfaces();
         UpdateInterfaces();

@@ -11,6 +11,8 @@
 #pragma once
 
 #include "ArpNdIlEventHandler.h"
+#include "FlatHandleMap.h"
+#include "PortChanges.h"
 
 #include <common/CMacAddress.h>
 #include <framework/CScriptable.h>
@@ -22,6 +24,7 @@
 
 namespace zel::core {
 class CEmulatedDevice;
+class CNetworkInterface;
 class CPort;
 }  // namespace zel::core
 
@@ -59,8 +62,9 @@ public:
 
     // ---- life
     bool Setup(const CArpNdConfig* config);
-    // True when it sent the learning parameters or ran the interface requests.
-    bool Update(const CArpNdConfig* config);
+    // Visits what changed behind the port and the work left from the last apply. True when it sent
+    // the learning parameters or ran the interface requests.
+    bool Update(const CArpNdConfig* config, const PortChanges& changes);
     // Forgets the items and the port's notifiers; nothing is sent.
     bool Teardown();
     void OnPortOnlineChanged(framework::CScriptable* object, framework::PropId id);
@@ -131,7 +135,6 @@ private:
     };
     struct StreamBlockRecord {
         std::uint32_t streamIndex = 0;
-        std::uint32_t streamCount = 0;
         std::uint32_t currentNotifier = 0;
         HandleVec notifiers;
     };
@@ -155,10 +158,20 @@ private:
     bool HasUnsentInterfaceWork() const;
 
     // ---- scans
-    bool AddStreamBlocks();
-    void DeleteStreamBlocks();
+    // Of the port's stream blocks given, records the new ones and updates the known ones.
+    void AddStreamBlocks(const framework::ScriptableVec& streamBlocks);
+    // Forgets the deleted stream blocks and those of changed made inactive.
+    void DeleteStreamBlocks(const framework::ScriptableVec& changed);
     void RemoveStreamBlocks(const framework::ScriptableVec& streamBlocks);
-    bool ScanInterfaces();
+    // Records the new interfaces of the port's devices given and classifies the known ones.
+    bool ScanInterfaces(const framework::ScriptableVec& devices);
+    // Scans the devices left to scan, those of the port's still: the changed ones, with those an
+    // earlier apply that removed interfaces left.
+    bool ScanChangedDevices();
+    // On an apply that removed interfaces: the known interfaces of the devices left to scan whose
+    // stacks changed, taken as changed by the next scan though that apply commits them.
+    void KeepChangedStacks();
+    bool IsChangedStack(std::uint32_t interface, const core::CNetworkInterface& networkInterface) const;
     bool ClassifyInterfaces(const core::CEmulatedDevice& device, HandleVec& known);
     bool AddInterfaces(HandleVec& handles);
     void MarkUpdatedInterfaces(HandleVec& handles);
@@ -199,12 +212,16 @@ private:
     void IgnoreHandles(const HandleVec&) {}
     void IgnoreAbort() {}
 
-    std::map<std::uint32_t, HandleVec> m_deviceIfs;
-    std::map<std::uint32_t, InterfaceRecord> m_ifRecords;
+    FlatHandleMap<HandleVec> m_deviceIfs;
+    FlatHandleMap<InterfaceRecord> m_ifRecords;
     std::map<std::uint32_t, StreamBlockRecord> m_sbRecords;
     core::CPort* m_pPort;
-    std::map<std::uint32_t, std::uint32_t> m_ilToIf;
+    FlatHandleMap<std::uint32_t> m_ilToIf;
     std::map<std::uint32_t, std::uint8_t> m_requestActions;
+    // Changed devices an apply that removed interfaces left for the next one, and the interfaces among
+    // theirs whose stacks had changed (sorted at the scan).
+    HandleVec m_devicesToScan;
+    HandleVec m_changedStacks;
     HandleVec m_addIfHandles;
     HandleVec m_addStackHandles;
     HandleVec m_updIlHandles;

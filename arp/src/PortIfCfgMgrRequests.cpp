@@ -133,8 +133,9 @@ void CPortIfCfgMgr::CommitAddedInterfaces(const HandleVec& ilHandles) {
         found->second.ilHandle = ilHandles[i];
         m_ilToIf.emplace(ilHandles[i], m_addIfHandles[i]);
     }
-    m_addIfHandles.clear();
-    m_addStackHandles.clear();
+    // Given back: the lists were as long as the request.
+    m_addIfHandles = {};
+    m_addStackHandles = {};
     Dev(LOG_DEBUG, "CommitAddedInterfaces: DONE");
 }
 

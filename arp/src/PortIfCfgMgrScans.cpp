@@ -11,12 +11,14 @@
 #include <core/CIpv4If.h>
 #include <core/CIpv6If.h>
 #include <core/CNetworkInterface.h>
+#include <core/CPort.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/CZelRunTimeError.h>
 #include <framework/LogLevel.h>
 #include <framework/ScriptableCast.h>
 #include <l2l3/CStreamBlock.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace zel::arp {
@@ -53,6 +55,11 @@ bool IsStackDirty(const core::CNetworkInterface& interface) {
     return emulated && emulated->IsIfStackDirty();
 }
 
+void SortUnique(CPortIfCfgMgr::HandleVec& handles) {
+    std::sort(handles.begin(), handles.end());
+    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+}
+
 CPortIfCfgMgr::HandleVec HandlesOf(const framework::ScriptableVec& objects) {
     CPortIfCfgMgr::HandleVec handles;
     CLearningCommonUtils::HandleVecFromScriptableVec(objects, handles);
@@ -67,36 +74,34 @@ CPortIfCfgMgr::HandleVec InterfaceHandlesOf(const core::CEmulatedDevice& device)
 
 }  // namespace
 
-bool CPortIfCfgMgr::AddStreamBlocks() {
+void CPortIfCfgMgr::AddStreamBlocks(const framework::ScriptableVec& streamBlocks) {
     Dev(LOG_DEBUG, "CPortIfCfgMgr::AddStreamBlocks");
-    framework::ScriptableVec streamBlocks;
-    CLearningCommonUtils::FindStreamBlocksByPort(m_pPort, streamBlocks);
     for (framework::CScriptable* object : streamBlocks) {
         const auto* streamBlock = framework::ScriptableCast<l2l3::CStreamBlock>(object);
-        if (!streamBlock) continue;
+        if (!streamBlock || streamBlock->IsDeleted() || streamBlock->GetState() != 0) continue;
         const std::uint32_t handle = streamBlock->GetObjectHandle();
         const auto found = m_sbRecords.find(handle);
         if (found == m_sbRecords.end()) {
-            if (streamBlock->GetActive())
-                m_sbRecords.emplace(handle, StreamBlockRecord{handle, streamBlock->GetStreamCount(), 0, {}});
+            if (streamBlock->GetActive()) m_sbRecords.emplace(handle, StreamBlockRecord{handle, 0, {}});
             continue;
         }
-        StreamBlockRecord& record = found->second;
-        record.streamCount = streamBlock->GetStreamCount();
         // The running job drops the changed stream block; the record keeps its notifier.
+        const StreamBlockRecord& record = found->second;
         if (streamBlock->NeedApply() && record.currentNotifier != 0)
             CArpNdIlEventHandler::Instance().DeleteNotifierStreamBlocks(record.currentNotifier, record.streamIndex);
     }
     m_notificationsDirty = true;
-    return true;
 }
 
-void CPortIfCfgMgr::DeleteStreamBlocks() {
+void CPortIfCfgMgr::DeleteStreamBlocks(const framework::ScriptableVec& changed) {
     Dev(LOG_DEBUG, "CPortIfCfgMgr::DeleteStreamBlocks");
     framework::ScriptableVec streamBlocks;
     CLearningCommonUtils::FindDeletedStreamBlocksByPort(m_pPort, streamBlocks);
-    RemoveStreamBlocks(streamBlocks);
-    CLearningCommonUtils::FindInActiveStreamBlocksByPort(m_pPort, streamBlocks);
+    for (framework::CScriptable* object : changed) {
+        const auto* streamBlock = framework::ScriptableCast<l2l3::CStreamBlock>(object);
+        if (streamBlock && !streamBlock->IsDeleted() && streamBlock->NeedApply() && !streamBlock->GetActive())
+            streamBlocks.push_back(object);
+    }
     RemoveStreamBlocks(streamBlocks);
     m_notificationsDirty = true;
 }
@@ -112,10 +117,39 @@ void CPortIfCfgMgr::RemoveStreamBlocks(const framework::ScriptableVec& streamBlo
     }
 }
 
-bool CPortIfCfgMgr::ScanInterfaces() {
+bool CPortIfCfgMgr::ScanChangedDevices() {
+    // In the order the devices were made, each once.
+    SortUnique(m_devicesToScan);
+    SortUnique(m_changedStacks);
     framework::ScriptableVec devices;
-    CLearningCommonUtils::FindDevicesByPort(m_pPort, devices);
-    bool changed = devices.empty();
+    for (const std::uint32_t handle : m_devicesToScan) {
+        framework::CScriptable* device = framework::CHandleRegistry::Instance().Find(handle);
+        if (device && IsLearningDevice(*device, *m_pPort)) devices.push_back(device);
+    }
+    // A port with no device to learn on counts as changed, so that its apply waits for the port's answers.
+    const bool changed = ScanInterfaces(devices) || !HasLearningDevice(*m_pPort);
+    m_devicesToScan.clear();
+    m_changedStacks.clear();
+    return changed;
+}
+
+void CPortIfCfgMgr::KeepChangedStacks() {
+    for (const std::uint32_t device : m_devicesToScan) {
+        const auto known = m_deviceIfs.find(device);
+        if (known == m_deviceIfs.end()) continue;
+        for (const std::uint32_t handle : known->second) {
+            const auto* interface = FindAs<core::CNetworkInterface>(handle);
+            if (interface && IsStackDirty(*interface)) m_changedStacks.push_back(handle);
+        }
+    }
+}
+
+bool CPortIfCfgMgr::IsChangedStack(std::uint32_t handle, const core::CNetworkInterface& interface) const {
+    return IsStackDirty(interface) || std::binary_search(m_changedStacks.begin(), m_changedStacks.end(), handle);
+}
+
+bool CPortIfCfgMgr::ScanInterfaces(const framework::ScriptableVec& devices) {
+    bool changed = false;
     for (const framework::CScriptable* object : devices) {
         const auto* device = framework::ScriptableCast<core::CEmulatedDevice>(object);
         if (!device) continue;
@@ -170,7 +204,7 @@ bool CPortIfCfgMgr::ClassifyInterfaces(const core::CEmulatedDevice& device, Hand
             removals.push_back(handle);
             return true;
         }
-        if (!IsStackDirty(*interface)) return true;
+        if (!IsChangedStack(handle, *interface)) return true;
         // A resolving interface is deleted on the IL and comes back as new below.
         (AddrResolveStateOf(*interface) != 0 ? removals : updates).push_back(handle);
         return false;
@@ -231,35 +265,40 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
 }
 
 void CPortIfCfgMgr::RemoveInterfaces(const HandleVec& handles) {
+    // Erased together at the end: one listed twice is not found the second time.
+    std::unordered_set<std::uint32_t> removed;
+    HandleVec ilHandles;
     for (std::uint32_t handle : handles) {
         const auto found = m_ifRecords.find(handle);
-        if (found == m_ifRecords.end()) {
+        if (found == m_ifRecords.end() || !removed.insert(handle).second) {
             Dev(LOG_WARN, "Interface ( ", handle, " ) was asked to be deleted but was not found in map");
             continue;
         }
         if (const std::uint32_t ilHandle = found->second.ilHandle; ilHandle != 0) {
             m_delIlHandles[found->second.currentNotifier].push_back(ilHandle);
-            m_ilToIf.erase(ilHandle);
+            ilHandles.push_back(ilHandle);
         }
-        m_ifRecords.erase(found);
     }
+    m_ilToIf.EraseAll(std::move(ilHandles));
+    m_ifRecords.EraseAll(HandleVec(removed.begin(), removed.end()));
 }
 
 bool CPortIfCfgMgr::CollectDeletedInterfaces() {
     framework::ScriptableVec devices;
     CLearningCommonUtils::FindDeletedDevicesByPort(m_pPort, devices);
-    bool removed = false;
+    HandleVec interfaces;
+    HandleVec deletedDevices;
     for (const framework::CScriptable* device : devices) {
         const auto found = m_deviceIfs.find(device->GetObjectHandle());
         if (found == m_deviceIfs.end()) continue;
-        if (!found->second.empty()) {
-            removed = true;
-            RemoveInterfaces(found->second);
-        }
-        m_deviceIfs.erase(found);
+        interfaces.insert(interfaces.end(), found->second.begin(), found->second.end());
+        deletedDevices.push_back(device->GetObjectHandle());
     }
-    if (removed) m_notificationsDirty = true;
-    return removed;
+    m_deviceIfs.EraseAll(std::move(deletedDevices));
+    if (interfaces.empty()) return false;
+    RemoveInterfaces(interfaces);
+    m_notificationsDirty = true;
+    return true;
 }
 
 bool CPortIfCfgMgr::BuildStack(std::uint32_t handle, IFSETUP_1_bll::NetworkInterfaceStack_t& stack) {

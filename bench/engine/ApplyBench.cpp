@@ -1,12 +1,15 @@
 // Applying the configuration to the IL through the learning database: ports of IPv4 devices and
 // port-level stream blocks on null ILs. FirstApply configures everything; ChangedApply applies again
 // after 1% of the devices changed their gateway, UnchangedApply with nothing changed. Each reports the
-// time per interface.
+// time per interface; FirstApply also the heap the learning database holds per interface once applied
+// (what the heap shrinks by when the ports go offline and their records leave).
 #include "support/DeviceConfiguration.h"
 
 #include <framework/CPluginLoader.h>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +24,14 @@ using bench::DeviceConfiguration;
 
 benchmark::Counter PerInterface(double interfaces) {
     return benchmark::Counter(interfaces, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+
+double RecordBytesPerInterface(DeviceConfiguration& configuration) {
+    const double applied = HeapInUse();
+    configuration.TakePortsOffline();
+    return (applied - HeapInUse()) / configuration.InterfaceCount();
 }
 
 std::unique_ptr<DeviceConfiguration> MakeConfiguration(const benchmark::State& state) {
@@ -38,6 +49,7 @@ void FirstApply(benchmark::State& state) {
         state.PauseTiming();
         interfaces = configuration->InterfaceCount();
         state.counters["requests"] = configuration->RequestCount();
+        state.counters["db_bytes_per_interface"] = RecordBytesPerInterface(*configuration);
         configuration.reset();
         state.ResumeTiming();
     }

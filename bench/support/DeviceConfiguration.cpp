@@ -35,6 +35,10 @@ void DeviceConfiguration::ChangeEveryHundredthGateway(std::uint32_t round) {
         m_interfaces[i]->SetGateway(common::CIpAddress(0xC6120000u | round));
 }
 
+void DeviceConfiguration::TakePortsOffline() {
+    for (core::CPort* port : m_ports) port->SetOnline(false);
+}
+
 double DeviceConfiguration::RequestCount() const {
     std::size_t requests = 0;
     for (const auto& il : m_ils) requests += il->RequestCount();

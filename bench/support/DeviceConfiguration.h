@@ -27,6 +27,8 @@ public:
     // After the first apply: each port's IL encodes the notification that answers its start.
     void PrepareStarts();
     void ChangeEveryHundredthGateway(std::uint32_t round);
+    // A port going offline loses its learning record at once.
+    void TakePortsOffline();
     double InterfaceCount() const { return static_cast<double>(m_interfaces.size()); }
     // What the ports received, to show that an apply did its work.
     double RequestCount() const;

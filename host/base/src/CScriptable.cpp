@@ -396,6 +396,11 @@ void CScriptable::SetObjectState(std::uint8_t state) {
         ForgetChange();
 }
 
+void CScriptable::GetChangedSinceApply(ScriptableVec& objects, ClassId classId) {
+    for (CScriptable* object : ChangedSinceApply())
+        if (!object->m_deleted && Matches(*object, classId)) objects.push_back(object);
+}
+
 void CScriptable::MarkAllApplied() {
     std::vector<CScriptable*> changed;
     changed.swap(ChangedSinceApply());

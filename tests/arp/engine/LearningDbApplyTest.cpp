@@ -1,7 +1,9 @@
 #include "LearningApplyFixture.h"
 
+#include <core/CEthIIIf.h>
 #include <core/CEthernetPhy.h>
 #include <core/CSerialPhy.h>
+#include <core/CVlanIf.h>
 #include <framework/CScriptableCreator.h>
 
 #include <gmock/gmock.h>
@@ -163,6 +165,79 @@ TEST_F(Updates, EachApplySendsWhatChangedSinceTheLastOneAndNothingMore) {
     }
     EXPECT_THAT(Interfaces(to).interfaces, ElementsAre(ipv4.GetObjectHandle()));
     EXPECT_THAT(Interfaces(from).interfaces, IsEmpty());
+}
+
+// A change anywhere in a stack reaches the IL as an update of the interface on top of it, and of no
+// other interface.
+TEST_F(Updates, AChangeInAnyLayerOfAStackUpdatesItsInterfaceOnly) {
+    struct Case {
+        const char* name;
+        std::function<void(core::CIpv4If&)> change;
+    };
+    const Case cases[] = {
+        {"IP layer", [](core::CIpv4If& ipv4) { ipv4.SetGateway(common::CIpAddress("10.0.0.254")); }},
+        {"VLAN layer", [](core::CIpv4If& ipv4) {
+             ipv4.GetStackedOnInterface()->Set(core::CVlanIf::PROP_VLAN_ID, std::uint16_t{12});
+         }},
+        {"Ethernet layer", [](core::CIpv4If& ipv4) {
+             ipv4.GetStackedOnInterface()->GetStackedOnInterface()->Set(core::CEthIIIf::PROP_SOURCE_MAC,
+                                                                        common::CMacAddress("02:10:92:00:00:07"));
+         }},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        core::CPort& port = AddPort();
+        core::CIpv4If& changed = Builder().AddIpv4Stack(Builder().AddDevice(port), common::CIpAddress("10.0.0.2"),
+                                                        common::CIpAddress("10.0.0.1"), kMac, 11);
+        Builder().AddIpv4Stack(Builder().AddDevice(port), common::CIpAddress("10.0.0.3"),
+                               common::CIpAddress("10.0.0.1"), kMac, 11);
+        Apply();
+        NewRequests(port);
+        one.change(changed);
+        Apply();
+        EXPECT_THAT(NewRequests(port), ElementsAre("learning_1.UpdateInterfaces", "learning_1.RequestStateNotification"));
+        EXPECT_THAT(wire::ReadUpdateInterfacesRequest(LastRequest(port, "learning_1.UpdateInterfaces")).ifHandleList,
+                    ElementsAre(Interfaces(port).ilHandles.front()));
+    }
+}
+
+TEST_F(Updates, AnInterfaceAddedToAKnownDeviceIsConfigured) {
+    core::CPort& port = AddPort();
+    core::CEmulatedDevice& device = Builder().AddDevice(port);
+    const core::CIpv4If& first = Builder().AddIpv4Stack(device, common::CIpAddress("10.0.0.2"),
+                                                        common::CIpAddress("10.0.0.1"), kMac);
+    Apply();
+    NewRequests(port);
+    const core::CIpv6If& added = Builder().AddIpv6Stack(device, common::CIpv6Address("2001:db8::2"),
+                                                        common::CIpv6Address("2001:db8::1"), kMac);
+    Apply();
+    EXPECT_THAT(NewRequests(port), ElementsAre("learning_1.ConfigInterfaces", "learning_1.RequestStateNotification"));
+    EXPECT_THAT(Interfaces(port).interfaces, ElementsAre(first.GetObjectHandle(), added.GetObjectHandle()));
+}
+
+// The apply that deletes a device's interfaces leaves the other changes of the port to the next one,
+// which sends them though nothing changed in between.
+TEST_F(Updates, ChangesBesideADeletedDeviceGoOutAtTheNextApply) {
+    core::CPort& port = AddPort();
+    core::CEmulatedDevice& deleted = Builder().AddDevice(port);
+    Builder().AddIpv4Stack(deleted, common::CIpAddress("10.0.0.2"), common::CIpAddress("10.0.0.1"), kMac);
+    core::CIpv4If& changed = Builder().AddIpv4Stack(Builder().AddDevice(port), common::CIpAddress("10.0.0.3"),
+                                                    common::CIpAddress("10.0.0.1"), kMac);
+    Apply();
+    const std::uint32_t changedIlHandle = Interfaces(port).ilHandles.back();
+    NewRequests(port);
+    deleted.MarkDelete(true, true);
+    changed.SetGateway(common::CIpAddress("10.0.0.254"));
+    Apply();
+    EXPECT_THAT(NewRequests(port), ElementsAre("learning_1.DeleteInterfaces", "learning_1.RequestStateNotification"));
+    Apply();
+    EXPECT_THAT(NewRequests(port), ElementsAre("learning_1.UpdateInterfaces", "learning_1.RequestStateNotification"));
+    EXPECT_THAT(wire::ReadUpdateInterfacesRequest(LastRequest(port, "learning_1.UpdateInterfaces")).ifHandleList,
+                ElementsAre(changedIlHandle));
+    Apply();
+    EXPECT_THAT(NewRequests(port), ElementsAre("learning_1.RequestStateNotification"));
+    // Answers the notifier request that apply, with nothing to do, left outstanding.
+    core::CRpcManager::Instance().Wait();
 }
 
 TEST_F(Updates, AChangedInterfaceThatIsResolvingIsDeletedAndConfiguredAgain) {

@@ -5,6 +5,7 @@
 #include <framework/CScriptableHolder.h>
 #include <framework/CZelRunTimeError.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace zel::test {
@@ -205,6 +206,41 @@ TEST_F(ObjectModelTest, ModifiedObjectsAreTheNewAndChangedOnes) {
     parent.GetModifiedObjects(modified, CSampleLeaf::CLASS_ID);
     EXPECT_EQ(modified, (ScriptableVec{&changed, &added}));
     EXPECT_EQ(unchanged.GetObjectState(), CScriptable::STATE_CLEAN);
+}
+
+// What an apply has to commit, as the apply handlers read it: the live objects new, changed or
+// relinked since the last apply, of the class asked for; none that was set back or deleted.
+TEST_F(ObjectModelTest, ChangedSinceApplyListsTheLiveObjectsAnApplyHasToCommit) {
+    CScriptable& parent = Make<CScriptable>(nullptr);
+    CSampleLeaf& unchanged = Make<CSampleLeaf>(&parent);
+    CSampleLeaf& changed = Make<CSampleLeaf>(&parent);
+    CSampleLeaf& setBack = Make<CSampleLeaf>(&parent);
+    CSampleLeaf& deleted = Make<CSampleLeaf>(&parent);
+    CSampleLeaf& moved = Make<CSampleLeaf>(&parent);
+    CScriptable& other = Make<CScriptable>(nullptr);
+    CScriptable::MarkAllApplied();
+    ScriptableVec listed;
+    CScriptable::GetChangedSinceApply(listed, 0);
+    EXPECT_TRUE(listed.empty());
+
+    changed.SetActive(false);
+    setBack.SetActive(false);
+    setBack.SetObjectState(CScriptable::STATE_CLEAN);
+    deleted.SetActive(false);
+    deleted.MarkDelete();
+    other.AddObject(moved);
+    CSampleLeaf& added = Make<CSampleLeaf>(&parent);
+    CScriptable::GetChangedSinceApply(listed, CSampleLeaf::CLASS_ID);
+    std::sort(listed.begin(), listed.end());
+    ScriptableVec expected{&changed, &moved, &added};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(unchanged.GetObjectState(), CScriptable::STATE_CLEAN);
+
+    CScriptable::MarkAllApplied();
+    listed.clear();
+    CScriptable::GetChangedSinceApply(listed, 0);
+    EXPECT_TRUE(listed.empty());
 }
 
 // ---- relations

@@ -183,6 +183,9 @@ public:
     // STATE_NEW, STATE_MODIFIED or STATE_CLEAN; CZelRunTimeError for another value. A deleted object
     // keeps its state.
     void SetObjectState(std::uint8_t state);
+    // The live objects of classId (0: every class) that an apply has something to commit for: new,
+    // modified, or with links changed since the last apply. Appended to; costs in proportion to them.
+    static void GetChangedSinceApply(ScriptableVec& objects, ClassId classId);
     // What a successful apply ends with: every live object is unchanged since the last apply, the
     // removed lists are emptied and the deleted objects they kept are freed at the next safe point.
     // Costs in proportion to the objects changed since the last apply.
