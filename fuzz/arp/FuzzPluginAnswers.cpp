@@ -8,11 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    zel::fuzz::FuzzInput input(bytes, size);
-    zel::fuzz::ScriptedAnswers answers(input);
-    zel::fuzz::PluginWorld world(answers);
-    while (!input.Empty()) {
-        zel::fuzz::RunScriptStep(world, input);
-    }
+    zel::fuzz::RunInput({bytes, size});
     return 0;
 }

@@ -55,11 +55,13 @@ void DeliverAnswer(core::Messenger& port, const RequestId& request, std::span<co
     });
 }
 
-void DeliverNotification(core::Messenger& port, std::uint8_t nameIndex, std::span<const std::uint8_t> bytes)
+void DeliverNotification(core::Messenger& port, std::uint8_t nameIndex, std::span<const std::uint8_t> bytes,
+                         const RunIds& ids)
 {
     Deliver(port, bytes, [&](wynrpc::Message& message) {
         message.set_msg_type(wynrpc::MSG_TYPE_NOTIFICATION);
         message.set_request_name(kNotificationNames[nameIndex % kNotificationNames.size()]);
+        ids.Resolve(message);
     });
 }
 

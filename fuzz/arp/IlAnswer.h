@@ -3,6 +3,7 @@
 #pragma once
 
 #include "RequestId.h"
+#include "RunIds.h"
 
 #include <core/Messenger.h>
 
@@ -24,9 +25,11 @@ enum class AnswerKind : std::uint8_t {
 std::span<const char* const> NotificationNames();
 
 // Sends bytes to the RPC manager as from the port's peer: decoded, given the name and number they must
-// carry to reach where they are meant, and encoded again; bytes that do not decode go as they are.
+// carry to reach where they are meant (and a notification the run's id at the position it names), and
+// encoded again; bytes that do not decode go as they are.
 void DeliverAnswer(core::Messenger& port, const RequestId& request, std::span<const std::uint8_t> bytes);
-void DeliverNotification(core::Messenger& port, std::uint8_t nameIndex, std::span<const std::uint8_t> bytes);
+void DeliverNotification(core::Messenger& port, std::uint8_t nameIndex, std::span<const std::uint8_t> bytes,
+                         const RunIds& ids);
 void DeliverEmpty(core::Messenger& port, const RequestId& request);
 void DeliverFault(core::Messenger& port, const RequestId& request, std::int32_t code);
 

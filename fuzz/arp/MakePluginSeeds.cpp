@@ -1,8 +1,11 @@
 // Writes the plug-in target's seeds: runs of the plug-in world whose requests get the answers the
 // chassis's own writers give (IL handles, learning states, counters, the ping program's output and
-// end), recorded as the bytes the fuzz target reads. Run once; its files are kept in the repository.
+// end), recorded as the bytes the fuzz target reads, their notifications naming the plug-in's ids by
+// position in the run. Run once; its files are kept in the repository.
 #include "IlAnswer.h"
 #include "PluginScript.h"
+#include "RequestId.h"
+#include "RunIds.h"
 
 #include <ilwire/CommandWire.h>
 #include <ilwire/LearningReplyWriter.h>
@@ -52,10 +55,10 @@ wire::U32List Counted(std::size_t count, std::uint32_t first)
     return list;
 }
 
-Bytes LearningStates(const wire::StateNotifierRequest& notifier)
+Bytes LearningStates(const wire::StateNotifierRequest& notifier, std::uint32_t notifierPosition)
 {
     wire::StateNotification state;
-    state.bllAsyncNotifierId = notifier.bllAsyncNotifierId;
+    state.bllAsyncNotifierId = notifierPosition;
     state.ifHandleList = notifier.ifHandleList;
     state.ifLearningStateList.assign(notifier.ifHandleList.size(), wire::LearningState::Successful);
     state.ifLearnedMacList.assign(notifier.ifHandleList.size(), kGatewayMac);
@@ -83,7 +86,7 @@ Bytes LearningResult(const wire::StreamAndInterfaceLists& asked)
     return BodyAnswer(response);
 }
 
-Bytes Counters(const wire::StatsNotifierRequest& notifier)
+Bytes Counters(std::uint32_t notifierPosition)
 {
     wire::ArpCounters arp;
     arp.txArpRequests = 3;
@@ -92,25 +95,26 @@ Bytes Counters(const wire::StatsNotifierRequest& notifier)
     wynrpc::Message empty;
     wire::WriteEmptyResponse(empty, "learning_1.RequestStatsNotification");
     wynrpc::Message notification;
-    wire::WriteStatsNotification(notification, notifier.bllAsyncNotifierId, arp, nd);
+    wire::WriteStatsNotification(notification, notifierPosition, arp, nd);
     return BodyAnswer(empty, {notification});
 }
 
-Bytes PingRun(const wire::ExecBgRequest& exec)
+Bytes PingRun(std::uint32_t notifyPosition)
 {
     constexpr std::int32_t kProcessId = 4242;
     wynrpc::Message response;
     wire::WriteExecBgResponse(response, kProcessId);
     wynrpc::Message output;
-    wire::WriteOutputNotify(output, exec.notifyId, kProcessId,
+    wire::WriteOutputNotify(output, notifyPosition, kProcessId,
                             "2 packets transmitted, 2 packets received, 0% packet loss\n");
     wynrpc::Message exit;
-    wire::WriteExitNotify(exit, exec.notifyId, kProcessId, 0);
+    wire::WriteExitNotify(exit, notifyPosition, kProcessId, 0);
     return BodyAnswer(response, {output, exit});
 }
 
-// What the chassis would answer, as script bytes.
-Bytes ChassisAnswer(const wynrpc::Message& request)
+// What the chassis would answer, as script bytes; idPosition is where the run keeps the id the request
+// hands out, if it does.
+Bytes ChassisAnswer(const wynrpc::Message& request, std::uint32_t idPosition)
 {
     const std::string& name = request.get_request_name();
     if (name == "learning_1.ConfigInterfaces") {
@@ -133,10 +137,10 @@ Bytes ChassisAnswer(const wynrpc::Message& request)
         wire::WriteMapIfBlockIndexToIfNameResponse(response, names);
         return BodyAnswer(response);
     }
-    if (name == "learning_1.RequestStateNotification") return LearningStates(wire::ReadRequestStateNotificationRequest(request));
-    if (name == "learning_1.RequestStatsNotification") return Counters(wire::ReadRequestStatsNotificationRequest(request));
+    if (name == "learning_1.RequestStateNotification") return LearningStates(wire::ReadRequestStateNotificationRequest(request), idPosition);
+    if (name == "learning_1.RequestStatsNotification") return Counters(idPosition);
     if (name == "learning_1.GetLearningResult") return LearningResult(wire::ReadGetLearningResultRequest(request));
-    if (name == "command_2.ExecBg") return PingRun(wire::ReadExecBgRequest(request));
+    if (name == "command_2.ExecBg") return PingRun(idPosition);
     return {static_cast<std::uint8_t>(AnswerKind::Empty)};
 }
 
@@ -147,15 +151,21 @@ public:
 
     void Answer(zel::core::Messenger& port, std::span<const std::uint8_t> request) override
     {
-        const Bytes answer = m_closed ? Bytes{} : ChassisAnswer(wynrpc::Decode(request));
+        // The answer names the request's id by its position in a list of the recorder's own, which holds
+        // what the played answers' list holds.
+        const std::uint32_t idPosition = m_written.Record(ReadRequestId(request), request).value_or(0);
+        const Bytes answer = m_closed ? Bytes{} : ChassisAnswer(wynrpc::Decode(request), idPosition);
         FuzzInput input(answer.data(), answer.size());
-        ScriptedAnswers(input).Answer(port, request);
+        ScriptedAnswers(input, m_played).Answer(port, request);
         m_script.insert(m_script.end(), answer.begin(), answer.end());
     }
     void Close() { m_closed = true; }
+    const RunIds& Ids() const { return m_played; }
 
 private:
     Bytes& m_script;
+    RunIds m_written;
+    RunIds m_played;
     bool m_closed = false;
 };
 
@@ -169,7 +179,7 @@ void Record(const std::string& path, const std::vector<Step>& steps)
             const Bytes bytes{static_cast<std::uint8_t>(step), step == Step::Pass ? std::uint8_t{20} : std::uint8_t{0}};
             script.insert(script.end(), bytes.begin(), bytes.end());
             FuzzInput input(bytes.data(), bytes.size());
-            RunScriptStep(world, input);
+            RunScriptStep(world, input, answers.Ids());
         }
         answers.Close();
     }

@@ -2,16 +2,47 @@
 
 #include "IlAnswer.h"
 
+#include <framework/CClock.h>
+
 namespace zel::fuzz {
 namespace {
 
 constexpr std::uint8_t kMaxNotifications = 4;
 
-void DeliverNotifications(core::Messenger& port, FuzzInput& input, std::uint8_t count)
+void DeliverNotifications(core::Messenger& port, FuzzInput& input, std::uint8_t count, const RunIds& ids)
 {
     for (std::uint8_t i = 0; i < count; ++i) {
         const std::uint8_t name = input.Byte();
-        DeliverNotification(port, name, input.Chunk());
+        DeliverNotification(port, name, input.Chunk(), ids);
+    }
+}
+
+// Writes what the plug-in sends to a log before it is answered.
+class LoggedAnswers : public PluginWorld::IAnswers {
+public:
+    LoggedAnswers(PluginWorld::IAnswers& answers, RequestLog& log)
+        : m_answers(answers), m_log(log), m_startMs(framework::CClock::NowMs())
+    {
+    }
+
+    void Answer(core::Messenger& port, std::span<const std::uint8_t> requestBytes) override
+    {
+        m_log.push_back(ReadRequestId(requestBytes).name + " +" +
+                        std::to_string(framework::CClock::NowMs() - m_startMs) + " ms");
+        m_answers.Answer(port, requestBytes);
+    }
+
+private:
+    PluginWorld::IAnswers& m_answers;
+    RequestLog& m_log;
+    std::uint64_t m_startMs;
+};
+
+void RunWorld(PluginWorld::IAnswers& answers, FuzzInput& input, const RunIds& ids)
+{
+    PluginWorld world(answers);
+    while (!input.Empty()) {
+        RunScriptStep(world, input, ids);
     }
 }
 
@@ -20,6 +51,7 @@ void DeliverNotifications(core::Messenger& port, FuzzInput& input, std::uint8_t 
 void ScriptedAnswers::Answer(core::Messenger& port, std::span<const std::uint8_t> requestBytes)
 {
     const RequestId request = ReadRequestId(requestBytes);
+    m_ids.Record(request, requestBytes);
     switch (static_cast<AnswerKind>(m_input.Byte() % static_cast<std::uint8_t>(AnswerKind::Count))) {
     case AnswerKind::Empty:
         return DeliverEmpty(port, request);
@@ -31,17 +63,27 @@ void ScriptedAnswers::Answer(core::Messenger& port, std::span<const std::uint8_t
         return;
     default:  // AnswerKind::BodyThenNotifications
         DeliverAnswer(port, request, m_input.Chunk());
-        return DeliverNotifications(port, m_input, m_input.Byte() % (kMaxNotifications + 1));
+        return DeliverNotifications(port, m_input, m_input.Byte() % (kMaxNotifications + 1), m_ids);
     }
 }
 
-void RunScriptStep(PluginWorld& world, FuzzInput& input)
+void RunScriptStep(PluginWorld& world, FuzzInput& input, const RunIds& ids)
 {
     const std::uint8_t step = input.Byte() % (kNotifyStep + 1);
     if (step == kNotifyStep) {
-        return DeliverNotifications(world.Port(), input, 1);
+        return DeliverNotifications(world.Port(), input, 1, ids);
     }
     world.Run(static_cast<PluginWorld::Step>(step), input.Byte());
+}
+
+void RunInput(std::span<const std::uint8_t> bytes, RequestLog* log)
+{
+    FuzzInput input(bytes.data(), bytes.size());
+    RunIds ids;
+    ScriptedAnswers answers(input, ids);
+    if (log == nullptr) return RunWorld(answers, input, ids);
+    LoggedAnswers logged(answers, *log);
+    RunWorld(logged, input, ids);
 }
 
 }  // namespace zel::fuzz
