@@ -137,7 +137,7 @@ bool CPortIfCfgMgr::ApplyInterfaceStates(const HandleList& ilHandles, const Lear
                 break;
             case learning_1_bll::SUCCESSFUL: {
                 const common::CMacAddress mac = CLearningNiUtils::IlToBllMac(macs[i]);
-                Dev(LOG_DEBUG, "New MAC for interface is : ", mac.ToString());
+                Dev(LOG_DEBUG, "New MAC for interface is : ", mac);
                 if (known) UpdateIfState(interface, RESOLVED, mac);
                 UpdateIfGatewayState(ilHandle, RESOLVED, zero);
                 break;
