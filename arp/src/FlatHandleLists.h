@@ -55,11 +55,6 @@ public:
         m_keys.clear();
         m_entries.clear();
     }
-    // Gives back the room the vectors grew by.
-    void ShrinkToFit() {
-        m_keys.shrink_to_fit();
-        m_entries.shrink_to_fit();
-    }
 
 private:
     static bool KeyLess(const Entry& left, const Entry& right) { return left.first < right.first; }

@@ -54,7 +54,6 @@ TEST(FlatHandleLists, KeysStayKnownUntilErased) {
     EXPECT_TRUE(lists.contains(2));
     // Unsorted, with a key that is not there and one given twice.
     lists.EraseAll({4, 9, 2, 4});
-    lists.ShrinkToFit();
     EXPECT_FALSE(lists.contains(2));
     EXPECT_FALSE(lists.contains(4));
     EXPECT_THAT(EntriesOf(lists.All()), ElementsAreArray({Pair(1u, 10u), Pair(1u, 11u), Pair(3u, 30u), Pair(3u, 31u)}));
