@@ -118,12 +118,10 @@ bool CPortIfCfgMgr::Teardown() {
     Dev(LOG_DEBUG, "Teardown");
     ReleasePendingRequests();
     CArpNdIlEventHandler& handler = CArpNdIlEventHandler::Instance();
-    for (const auto& [device, interfaces] : m_deviceIfs) {
-        for (std::uint32_t interface : interfaces) {
-            const auto found = m_ifRecords.find(interface);
-            if (found != m_ifRecords.end() && found->second.currentNotifier != 0)
-                handler.DeleteNotifierInterfaces(found->second.currentNotifier, found->second.ilHandle);
-        }
+    for (const auto& [device, interface] : m_deviceIfs.All()) {
+        const auto found = m_ifRecords.find(interface);
+        if (found != m_ifRecords.end() && found->second.currentNotifier != 0)
+            handler.DeleteNotifierInterfaces(found->second.currentNotifier, found->second.ilHandle);
     }
     m_deviceIfs.clear();
     m_ifRecords.clear();

@@ -11,8 +11,10 @@
 #pragma once
 
 #include "ArpNdIlEventHandler.h"
+#include "FlatHandleLists.h"
 #include "FlatHandleMap.h"
 #include "PortChanges.h"
+#include "SparseHandleList.h"
 
 #include <common/CMacAddress.h>
 #include <framework/CScriptable.h>
@@ -123,7 +125,7 @@ private:
         std::uint32_t handle = 0;
         std::uint32_t ilHandle = 0;
         std::uint32_t currentNotifier = 0;
-        HandleVec notifiers;
+        SparseHandleList notifiers;
         // The stack's first IP layer, found when the stack was recorded; 0 when none qualifies.
         std::uint32_t ipLayer = 0;
         // The outcome last written into the data model and the distribution it was written in.
@@ -136,7 +138,7 @@ private:
     struct StreamBlockRecord {
         std::uint32_t streamIndex = 0;
         std::uint32_t currentNotifier = 0;
-        HandleVec notifiers;
+        SparseHandleList notifiers;
     };
     using Slices = std::map<std::uint32_t, StateNotificationRecord>;
 
@@ -203,8 +205,8 @@ private:
                                           const ifSetup_1_bll::MacAddress_t& mac);
     bool UpdateIfGatewayState(std::uint32_t ilHandle, std::uint8_t state, const common::CMacAddress& mac);
     // Those of the list that have no IL handle yet.
-    void AppendUnconfigured(const HandleVec& list, HandleVec& interfaces) const;
-    void AppendInterfaces(const HandleVec& list, HandleVec& interfaces, HandleVec& ilHandles,
+    void AppendUnconfigured(FlatHandleLists::Range list, HandleVec& interfaces) const;
+    void AppendInterfaces(FlatHandleLists::Range list, HandleVec& interfaces, HandleVec& ilHandles,
                           HandleVec& notifiers) const;
     void AppendStreamBlocks(bool rawOnly, HandleVec& streamBlocks, HandleVec& streamIndexes,
                             HandleVec& notifiers) const;
@@ -212,7 +214,7 @@ private:
     void IgnoreHandles(const HandleVec&) {}
     void IgnoreAbort() {}
 
-    FlatHandleMap<HandleVec> m_deviceIfs;
+    FlatHandleLists m_deviceIfs;
     FlatHandleMap<InterfaceRecord> m_ifRecords;
     std::map<std::uint32_t, StreamBlockRecord> m_sbRecords;
     core::CPort* m_pPort;

@@ -33,15 +33,6 @@ constexpr std::uint8_t RETRYING = 4;
 
 const void* AsPointer(const core::CPort* port) { return port; }
 
-void AddOnce(CPortIfCfgMgr::HandleVec& notifiers, std::uint32_t notifier) {
-    if (std::find(notifiers.begin(), notifiers.end(), notifier) == notifiers.end()) notifiers.push_back(notifier);
-}
-
-void RemoveFirst(CPortIfCfgMgr::HandleVec& notifiers, std::uint32_t notifier) {
-    const auto found = std::find(notifiers.begin(), notifiers.end(), notifier);
-    if (found != notifiers.end()) notifiers.erase(found);
-}
-
 }  // namespace
 
 // ---- the port-wide notifier
@@ -146,7 +137,7 @@ bool CPortIfCfgMgr::ApplyInterfaceStates(const HandleList& ilHandles, const Lear
                 break;
             case learning_1_bll::SUCCESSFUL: {
                 const common::CMacAddress mac = CLearningNiUtils::IlToBllMac(macs[i]);
-                Dev(LOG_DEBUG, "New MAC for interface is : ", mac.ToString());
+                Dev(LOG_DEBUG, "New MAC for interface is : ", mac);
                 if (known) UpdateIfState(interface, RESOLVED, mac);
                 UpdateIfGatewayState(ilHandle, RESOLVED, zero);
                 break;
@@ -242,24 +233,23 @@ bool CPortIfCfgMgr::HasPortNotifier() const {
 }
 
 void CPortIfCfgMgr::GetUnconfiguredInterfacesOnPort(HandleVec& interfaces) const {
-    for (const auto& [device, list] : m_deviceIfs) AppendUnconfigured(list, interfaces);
+    AppendUnconfigured(m_deviceIfs.All(), interfaces);
 }
 
 void CPortIfCfgMgr::GetUnconfiguredInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces) const {
-    if (const auto found = m_deviceIfs.find(device); found != m_deviceIfs.end())
-        AppendUnconfigured(found->second, interfaces);
+    AppendUnconfigured(m_deviceIfs.ListOf(device), interfaces);
 }
 
-void CPortIfCfgMgr::AppendUnconfigured(const HandleVec& list, HandleVec& interfaces) const {
-    for (std::uint32_t interface : list) {
+void CPortIfCfgMgr::AppendUnconfigured(FlatHandleLists::Range list, HandleVec& interfaces) const {
+    for (const auto& [device, interface] : list) {
         const auto found = m_ifRecords.find(interface);
         if (found != m_ifRecords.end() && found->second.ilHandle == 0) interfaces.push_back(interface);
     }
 }
 
-void CPortIfCfgMgr::AppendInterfaces(const HandleVec& list, HandleVec& interfaces, HandleVec& ilHandles,
+void CPortIfCfgMgr::AppendInterfaces(FlatHandleLists::Range list, HandleVec& interfaces, HandleVec& ilHandles,
                                      HandleVec& notifiers) const {
-    for (std::uint32_t interface : list) {
+    for (const auto& [device, interface] : list) {
         const auto found = m_ifRecords.find(interface);
         if (found == m_ifRecords.end() || found->second.ilHandle == 0) continue;
         interfaces.push_back(interface);
@@ -269,15 +259,14 @@ void CPortIfCfgMgr::AppendInterfaces(const HandleVec& list, HandleVec& interface
 }
 
 bool CPortIfCfgMgr::GetAllInterfacesOnPort(HandleVec& interfaces, HandleVec& ilHandles, HandleVec& notifiers) const {
-    for (const auto& [device, list] : m_deviceIfs) AppendInterfaces(list, interfaces, ilHandles, notifiers);
+    AppendInterfaces(m_deviceIfs.All(), interfaces, ilHandles, notifiers);
     return true;
 }
 
 bool CPortIfCfgMgr::GetAllInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces, HandleVec& ilHandles,
                                              HandleVec& notifiers) const {
-    const auto found = m_deviceIfs.find(device);
-    if (found == m_deviceIfs.end()) return false;
-    AppendInterfaces(found->second, interfaces, ilHandles, notifiers);
+    if (!m_deviceIfs.contains(device)) return false;
+    AppendInterfaces(m_deviceIfs.ListOf(device), interfaces, ilHandles, notifiers);
     return true;
 }
 
@@ -342,17 +331,17 @@ void CPortIfCfgMgr::RegisterStateNotification(std::uint32_t notifier, const Hand
                                               const HandleVec& interfaces) {
     for (std::uint32_t streamBlock : streamBlocks) {
         const auto found = m_sbRecords.find(streamBlock);
-        if (found != m_sbRecords.end()) AddOnce(found->second.notifiers, notifier);
+        if (found != m_sbRecords.end()) found->second.notifiers.AddOnce(notifier);
     }
     for (std::uint32_t interface : interfaces) {
         const auto found = m_ifRecords.find(interface);
-        if (found != m_ifRecords.end()) AddOnce(found->second.notifiers, notifier);
+        if (found != m_ifRecords.end()) found->second.notifiers.AddOnce(notifier);
     }
 }
 
 void CPortIfCfgMgr::UnRegisterStateNotification(std::uint32_t notifier) {
-    for (auto& [streamBlock, record] : m_sbRecords) RemoveFirst(record.notifiers, notifier);
-    for (auto& [interface, record] : m_ifRecords) RemoveFirst(record.notifiers, notifier);
+    for (auto& [streamBlock, record] : m_sbRecords) record.notifiers.RemoveFirst(notifier);
+    for (auto& [interface, record] : m_ifRecords) record.notifiers.RemoveFirst(notifier);
 }
 
 }  // namespace zel::arp

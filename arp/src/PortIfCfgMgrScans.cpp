@@ -135,9 +135,7 @@ bool CPortIfCfgMgr::ScanChangedDevices() {
 
 void CPortIfCfgMgr::KeepChangedStacks() {
     for (const std::uint32_t device : m_devicesToScan) {
-        const auto known = m_deviceIfs.find(device);
-        if (known == m_deviceIfs.end()) continue;
-        for (const std::uint32_t handle : known->second) {
+        for (const auto& [owner, handle] : m_deviceIfs.ListOf(device)) {
             const auto* interface = FindAs<core::CNetworkInterface>(handle);
             if (interface && IsStackDirty(*interface)) m_changedStacks.push_back(handle);
         }
@@ -153,14 +151,16 @@ bool CPortIfCfgMgr::ScanInterfaces(const framework::ScriptableVec& devices) {
     for (const framework::CScriptable* object : devices) {
         const auto* device = framework::ScriptableCast<core::CEmulatedDevice>(object);
         if (!device) continue;
-        const auto known = m_deviceIfs.find(device->GetObjectHandle());
-        if (known != m_deviceIfs.end()) {
-            changed = ClassifyInterfaces(*device, known->second) || changed;
+        const std::uint32_t handle = device->GetObjectHandle();
+        if (m_deviceIfs.contains(handle)) {
+            HandleVec known = m_deviceIfs.CopyOf(handle);
+            changed = ClassifyInterfaces(*device, known) || changed;
+            m_deviceIfs.Assign(handle, known);
             continue;
         }
         HandleVec added = InterfaceHandlesOf(*device);
         if (AddInterfaces(added)) {
-            m_deviceIfs.emplace(device->GetObjectHandle(), std::move(added));
+            m_deviceIfs.Assign(handle, added);
             changed = true;
         }
     }
@@ -289,10 +289,11 @@ bool CPortIfCfgMgr::CollectDeletedInterfaces() {
     HandleVec interfaces;
     HandleVec deletedDevices;
     for (const framework::CScriptable* device : devices) {
-        const auto found = m_deviceIfs.find(device->GetObjectHandle());
-        if (found == m_deviceIfs.end()) continue;
-        interfaces.insert(interfaces.end(), found->second.begin(), found->second.end());
-        deletedDevices.push_back(device->GetObjectHandle());
+        const std::uint32_t handle = device->GetObjectHandle();
+        if (!m_deviceIfs.contains(handle)) continue;
+        const HandleVec known = m_deviceIfs.CopyOf(handle);
+        interfaces.insert(interfaces.end(), known.begin(), known.end());
+        deletedDevices.push_back(handle);
     }
     m_deviceIfs.EraseAll(std::move(deletedDevices));
     if (interfaces.empty()) return false;
