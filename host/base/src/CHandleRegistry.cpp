@@ -89,7 +89,7 @@ std::vector<CScriptable*> CHandleRegistry::GetObjectsOfClass(ClassId classId) co
     std::vector<CScriptable*> objects;
     std::size_t groups = 0;
     for (const auto& group : m_byClass) {
-        // Every member is of the group's class: the first answers for all.
+        // Every member is of the group's class: any one answers for all.
         if (!group.second.AnyMember().IsTypeOf(classId)) continue;
         ++groups;
         for (const Member& member : group.second.members)
