@@ -32,15 +32,48 @@ StcHandle CHandleRegistry::Add(CScriptable& object, StcHandle requested) {
 void CHandleRegistry::Insert(StcHandle handle, CScriptable& object) {
     const ClassId classId = object.GetClassId();
     m_objects.emplace(handle, Entry{&object, classId});
-    m_byClass[classId].emplace(handle, &object);
+    m_byClass[classId].Insert(handle, object);
+}
+
+std::vector<CHandleRegistry::Member>::iterator CHandleRegistry::ClassMembers::Position(StcHandle handle) {
+    return std::lower_bound(members.begin(), members.end(), handle,
+                            [](const Member& member, StcHandle key) { return member.handle < key; });
+}
+
+void CHandleRegistry::ClassMembers::Insert(StcHandle handle, CScriptable& object) {
+    // Handles mostly rise: a new one goes at the end.
+    if (members.empty() || members.back().handle < handle) {
+        members.push_back(Member{handle, &object});
+        return;
+    }
+    const auto at = Position(handle);
+    if (at != members.end() && at->handle == handle) {
+        at->object = &object;
+        --removed;
+        return;
+    }
+    members.insert(at, Member{handle, &object});
+}
+
+void CHandleRegistry::ClassMembers::Remove(StcHandle handle) {
+    Position(handle)->object = nullptr;
+    ++removed;
+    // Compacted once half are gone, so that removing all of a class costs in proportion to it.
+    if (removed * 2 <= members.size()) return;
+    std::erase_if(members, [](const Member& member) { return member.object == nullptr; });
+    removed = 0;
+}
+
+const CScriptable& CHandleRegistry::ClassMembers::AnyMember() const {
+    return *std::find_if(members.begin(), members.end(), [](const Member& member) { return member.object; })->object;
 }
 
 void CHandleRegistry::Remove(StcHandle handle) {
     const auto found = m_objects.find(handle);
     if (found == m_objects.end()) return;
     const auto group = m_byClass.find(found->second.classId);
-    group->second.erase(handle);
-    if (group->second.empty()) m_byClass.erase(group);
+    group->second.Remove(handle);
+    if (group->second.Empty()) m_byClass.erase(group);
     m_objects.erase(found);
 }
 
@@ -56,10 +89,11 @@ std::vector<CScriptable*> CHandleRegistry::GetObjectsOfClass(ClassId classId) co
     std::vector<CScriptable*> objects;
     std::size_t groups = 0;
     for (const auto& group : m_byClass) {
-        // Every member is of the group's class: the first answers for all.
-        if (!group.second.begin()->second->IsTypeOf(classId)) continue;
+        // Every member is of the group's class: any one answers for all.
+        if (!group.second.AnyMember().IsTypeOf(classId)) continue;
         ++groups;
-        for (const auto& member : group.second) objects.push_back(member.second);
+        for (const Member& member : group.second.members)
+            if (member.object) objects.push_back(member.object);
     }
     // Each class is in handle order already; only objects of several classes need merging.
     if (groups > 1)

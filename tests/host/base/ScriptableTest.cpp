@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace zel::test {
 namespace {
@@ -435,6 +436,35 @@ TEST_F(ObjectModelTest, ObjectsOfAClassAndItsSubclassesAreFoundInHandleOrder) {
     EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), ScriptableVec{&leaf});
     EXPECT_EQ(registry.GetObjectsOfClass(CScriptable::CLASS_ID).size(), registry.Count());
     EXPECT_TRUE(registry.GetObjectsOfClass(AbstractClassId()).empty());
+}
+
+TEST_F(ObjectModelTest, ObjectsOfAClassStayInHandleOrderThroughFreesAndReusedHandles) {
+    ScriptableVec leaves;
+    for (int i = 0; i < 8; ++i) leaves.push_back(&Make<CSampleLeaf>(nullptr));
+    const StcHandle reusedHandle = leaves[3]->GetObjectHandle();
+    const auto freeLeaves = [&](std::initializer_list<int> picked) {
+        for (const int i : picked) leaves[i]->MarkDelete();
+        CSafePoint::Collect();
+        for (const int i : picked) leaves[i] = nullptr;
+    };
+    const auto live = [&] {
+        ScriptableVec kept;
+        std::copy_if(leaves.begin(), leaves.end(), std::back_inserter(kept), [](CScriptable* leaf) { return leaf; });
+        return kept;
+    };
+    const CHandleRegistry& registry = CHandleRegistry::Instance();
+
+    freeLeaves({1, 3, 5});
+    EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), live());
+    leaves[3] = CScriptableCreator::Create(CSampleLeaf::CLASS_ID, nullptr, false, true, reusedHandle);
+    EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), live()) << "a freed handle made again";
+    freeLeaves({0, 2, 4, 6});
+    EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), live()) << "most of the class freed";
+    EXPECT_EQ(registry.Find(reusedHandle), leaves[3]);
+    freeLeaves({3, 7});
+    EXPECT_TRUE(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID).empty());
+    CSampleLeaf& after = Make<CSampleLeaf>(nullptr);
+    EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), ScriptableVec{&after});
 }
 
 TEST_F(ObjectModelTest, MarkDeleteHidesAtOnceAndFreesAtTheSafePoint) {

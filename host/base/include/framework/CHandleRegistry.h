@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -42,13 +41,28 @@ private:
         // Kept: an object being destroyed no longer knows its class.
         ClassId classId;
     };
-    using HandleOrder = std::map<StcHandle, CScriptable*>;
+    struct Member {
+        StcHandle handle;
+        // Null once removed, until the class's members are next compacted.
+        CScriptable* object;
+    };
+    // The members of one class in handle order, in one vector: no tree node per object.
+    struct ClassMembers {
+        std::vector<Member> members;
+        std::size_t removed = 0;
+
+        std::vector<Member>::iterator Position(StcHandle handle);
+        void Insert(StcHandle handle, CScriptable& object);
+        void Remove(StcHandle handle);
+        bool Empty() const { return removed == members.size(); }
+        const CScriptable& AnyMember() const;
+    };
 
     CHandleRegistry() = default;
     void Insert(StcHandle handle, CScriptable& object);
 
     std::unordered_map<StcHandle, Entry> m_objects;
-    std::unordered_map<ClassId, HandleOrder> m_byClass;
+    std::unordered_map<ClassId, ClassMembers> m_byClass;
     StcHandle m_next = 1;
 };
 
