@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ranges>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,11 +17,11 @@ class FlatHandleLists {
 public:
     using HandleVec = std::vector<std::uint32_t>;
     using Entry = std::pair<std::uint32_t, std::uint32_t>;
-    using Range = std::ranges::subrange<std::vector<Entry>::const_iterator>;
+    using Range = std::span<const Entry>;
 
     bool contains(std::uint32_t key) const { return std::binary_search(m_keys.begin(), m_keys.end(), key); }
     // Every key's list, key after key.
-    Range All() const { return {m_entries.begin(), m_entries.end()}; }
+    Range All() const { return m_entries; }
     Range ListOf(std::uint32_t key) const {
         const auto [first, last] = std::equal_range(m_entries.begin(), m_entries.end(), Entry{key, 0}, KeyLess);
         return {first, last};
