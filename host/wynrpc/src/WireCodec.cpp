@@ -370,13 +370,13 @@ private:
     void StructMembers(Rv_struct& s, int depth) {
         const std::size_t structAt = m_in.Offset();
         const std::uint32_t count = m_in.ReadCount("struct member", MIN_MEMBER_SIZE);
-        const std::vector<std::string>& messageNames = MessageNames()->names;
-        Rv_tree_access::keep_names(s, MessageNames());
+        const std::shared_ptr<const Rv_owned_names>& messageNames = MessageNames();
+        Rv_tree_access::keep_names(s, messageNames);
         const std::size_t first = m_memberNames.size();
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
             m_memberNames.push_back(name);
-            Rv_tree_access::append(s, messageNames[name], Value(depth + 1));
+            Rv_tree_access::append(s, messageNames->names[name], Value(depth + 1));
         }
         const auto names = m_memberNames.begin() + static_cast<std::ptrdiff_t>(first);
         std::sort(names, m_memberNames.end());

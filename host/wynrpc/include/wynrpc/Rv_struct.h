@@ -9,8 +9,9 @@
 // struct. Adding a name that is already there throws Rv_duplicate_member_exception.
 //
 // A member holds a view of its name, never a copy: a name added by a caller is interned once for the
-// process (Rv_name_pool.h; past the pool's bound the struct keeps its own copy), a prenamed struct's names are its table's, and a decoded struct's are the
-// message's own, which the struct keeps alive with the other structs decoded from it.
+// process (Rv_name_pool.h; past the pool's bound the struct keeps its own copy), a prenamed struct's
+// names are its table's, and a decoded struct's are the message's own, which the struct keeps alive
+// with the other structs decoded from it.
 #pragma once
 
 #include <cstddef>
