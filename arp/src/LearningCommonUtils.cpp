@@ -303,7 +303,7 @@ void CLearningCommonUtils::FindStreamBlocksByPort(const core::CPort* port, Scrip
     if (!port) return;
     port->GetObjects(streamBlocks, l2l3::CStreamBlock::CLASS_ID, kChildren);
     std::erase_if(streamBlocks, [](const CScriptable* streamBlock) {
-        return static_cast<const l2l3::CStreamBlock*>(streamBlock)->GetState() != 0;
+        return !IsIdleStreamBlock(*static_cast<const l2l3::CStreamBlock*>(streamBlock));
     });
 }
 
@@ -321,7 +321,17 @@ void CLearningCommonUtils::FindInActiveStreamBlocksByPort(const core::CPort* por
     streamBlocks.clear();
     if (!port) return;
     port->GetModifiedObjects(streamBlocks, l2l3::CStreamBlock::CLASS_ID, kChildren);
-    std::erase_if(streamBlocks, [](const CScriptable* streamBlock) { return streamBlock->GetActive(); });
+    std::erase_if(streamBlocks, [](const CScriptable* streamBlock) {
+        return !IsDeactivatedStreamBlock(*static_cast<const l2l3::CStreamBlock*>(streamBlock));
+    });
+}
+
+bool CLearningCommonUtils::IsIdleStreamBlock(const l2l3::CStreamBlock& streamBlock) {
+    return streamBlock.GetState() == 0;
+}
+
+bool CLearningCommonUtils::IsDeactivatedStreamBlock(const l2l3::CStreamBlock& streamBlock) {
+    return streamBlock.NeedApply() && !streamBlock.GetActive();
 }
 
 void CLearningCommonUtils::GetPortStreamBlocks(std::uint32_t handle, ScriptableVec& streamBlocks) {

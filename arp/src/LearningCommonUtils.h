@@ -68,6 +68,10 @@ public:
     static void FindDeletedStreamBlocksByPort(const core::CPort* port, framework::ScriptableVec& streamBlocks);
     // The port's modified stream blocks that are inactive.
     static void FindInActiveStreamBlocksByPort(const core::CPort* port, framework::ScriptableVec& streamBlocks);
+    // What the two finders above keep: a stream block in state 0, one changed since the last apply that is
+    // no longer active.
+    static bool IsIdleStreamBlock(const l2l3::CStreamBlock& streamBlock);
+    static bool IsDeactivatedStreamBlock(const l2l3::CStreamBlock& streamBlock);
     // A project-level stream block gives its port-level stream blocks, a port-level one itself.
     static void GetPortStreamBlocks(std::uint32_t handle, framework::ScriptableVec& streamBlocks);
     static void GetPortStreamBlocks(const l2l3::CStreamBlock* streamBlock, framework::ScriptableVec& streamBlocks);

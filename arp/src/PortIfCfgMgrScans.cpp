@@ -78,7 +78,7 @@ void CPortIfCfgMgr::AddStreamBlocks(const framework::ScriptableVec& streamBlocks
     Dev(LOG_DEBUG, "CPortIfCfgMgr::AddStreamBlocks");
     for (framework::CScriptable* object : streamBlocks) {
         const auto* streamBlock = framework::ScriptableCast<l2l3::CStreamBlock>(object);
-        if (!streamBlock || streamBlock->IsDeleted() || streamBlock->GetState() != 0) continue;
+        if (!streamBlock || streamBlock->IsDeleted() || !CLearningCommonUtils::IsIdleStreamBlock(*streamBlock)) continue;
         const std::uint32_t handle = streamBlock->GetObjectHandle();
         const auto found = m_sbRecords.find(handle);
         if (found == m_sbRecords.end()) {
@@ -99,7 +99,7 @@ void CPortIfCfgMgr::DeleteStreamBlocks(const framework::ScriptableVec& changed) 
     CLearningCommonUtils::FindDeletedStreamBlocksByPort(m_pPort, streamBlocks);
     for (framework::CScriptable* object : changed) {
         const auto* streamBlock = framework::ScriptableCast<l2l3::CStreamBlock>(object);
-        if (streamBlock && !streamBlock->IsDeleted() && streamBlock->NeedApply() && !streamBlock->GetActive())
+        if (streamBlock && !streamBlock->IsDeleted() && CLearningCommonUtils::IsDeactivatedStreamBlock(*streamBlock))
             streamBlocks.push_back(object);
     }
     RemoveStreamBlocks(streamBlocks);

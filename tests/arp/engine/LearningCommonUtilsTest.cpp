@@ -413,5 +413,19 @@ TEST_F(ObjectLookups, StreamBlocksOfAPortInStateZero) {
     EXPECT_FALSE(CLearningCommonUtils::IsBoundStreamBlock(usable.GetObjectHandle()));
 }
 
+TEST_F(ObjectLookups, InactiveStreamBlocksOfAPortAreTheChangedOnes) {
+    core::CPort& port = MakePort("P1");
+    auto& deactivated = MakeStreamBlock(port, "S1");
+    deactivated.SetActive(false);
+    MakeStreamBlock(port, "S2");
+    auto& appliedInactive = MakeStreamBlock(port, "S3");
+    appliedInactive.SetActive(false);
+    appliedInactive.SetObjectState(framework::CScriptable::STATE_CLEAN);
+    framework::ScriptableVec streamBlocks;
+    CLearningCommonUtils::FindInActiveStreamBlocksByPort(&port, streamBlocks);
+    EXPECT_THAT(streamBlocks, ElementsAre(&deactivated));
+    EXPECT_FALSE(CLearningCommonUtils::IsDeactivatedStreamBlock(appliedInactive));
+}
+
 }  // namespace
 }  // namespace zel::arp::test
