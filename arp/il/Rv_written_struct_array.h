@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wynrpc {
@@ -23,7 +24,7 @@ namespace wynrpc {
 template <typename T>
 class Rv_written_struct_array final : public Rv_array {
 public:
-    // Fills the struct with element's members; copy as the array's.
+    // Fills the struct with element's members; their lists are copies when copy is true, else views.
     using Writer = Rv_prenamed_struct* (*)(Rv_prenamed_struct*, const T& element, bool copy);
 
     Rv_written_struct_array(const std::vector<T>& elements, Writer write, bool copy)
@@ -57,8 +58,9 @@ public:
         if (m_handedOut.empty()) m_handedOut.resize(m_elements->size());
         std::unique_ptr<Rv_prenamed_struct>& kept = m_handedOut[static_cast<std::size_t>(index)];
         if (!kept) {
-            kept = std::make_unique<Rv_prenamed_struct>();
-            Write(*kept, index, m_copy);
+            auto written = std::make_unique<Rv_prenamed_struct>();
+            Write(*written, index, m_copy);
+            kept = std::move(written);
         }
         return kept.get();
     }

@@ -174,12 +174,16 @@ TEST_P(WrittenStructArray, AStoppedWalkResumesAsTheWholeTreeDoes) {
 TEST(WrittenStructArrayCopy, KeepsItsOwnStacksWhenCopying) {
     const auto tree = WholeTree(kStacks);
     auto stacks = std::make_unique<InterfaceStackList>(kStacks);
-    const StackArray array(*stacks, WriteNetworkInterfaceStack, true);
-    const auto handedOut = array.get_member_struct(0)->clone();
+    auto array = std::make_unique<StackArray>(*stacks, WriteNetworkInterfaceStack, true);
     stacks->assign(4, Stack(9));
     stacks.reset();
-    EXPECT_EQ(Encoded(array), Encoded(*tree));
-    EXPECT_EQ(wynrpc::ToText(*array.clone()), wynrpc::ToText(*tree));
+    EXPECT_EQ(Encoded(*array), Encoded(*tree));
+    // What a copying array hands out outlives it.
+    const auto handedOut = array->get_member_struct(0)->clone();
+    auto cloned = array->clone();
+    array.reset();
+    EXPECT_EQ(wynrpc::ToText(*cloned), wynrpc::ToText(*tree));
+    cloned.reset();
     EXPECT_EQ(wynrpc::ToText(*handedOut), wynrpc::ToText(*tree->get_member_struct(0)));
 }
 
