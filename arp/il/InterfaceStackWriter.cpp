@@ -2,6 +2,7 @@
 
 #include "AddressBytes.h"
 #include "MessageValues.h"
+#include "Rv_written_struct_array.h"
 #include "SharedMessageBodies.h"
 #include "StructWriter.h"
 
@@ -257,8 +258,9 @@ struct Layout<NetworkInterfaceStack_t> {
         Field{"ItagInterfaceList", &T::ItagInterfaceList});
 };
 
+// Each stack's struct is written only while a reader visits it: the message holds the stacks, not the tree.
 wynrpc::Rv_array* NewStackList(const InterfaceStackList& stacks, bool copy) {
-    return NewStructList(stacks, WriteStruct<NetworkInterfaceStack_t>, copy);
+    return new wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t>(stacks, WriteStruct<NetworkInterfaceStack_t>, copy);
 }
 
 }  // namespace

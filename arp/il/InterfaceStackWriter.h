@@ -18,6 +18,8 @@ extern const wynrpc::Rvs_enum_pair g_ifTypeNames[];
 
 using InterfaceStackList = std::vector<IFSETUP_1_bll::NetworkInterfaceStack_t>;
 
+// "ifStackList" holds the stacks (its own copy when copy is true, else the caller's, which must then
+// outlive the message unchanged) and writes each stack's struct only while a reader visits it.
 // The body that learning_1.ConfigInterfaces and PortInterface_1.ConfigInterfaces share: "ifStackList";
 // the caller sets the request name.
 void WriteInterfaceStackList(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy);

@@ -1,9 +1,10 @@
 #include "Rv_read_only_array.h"
 
+#include "ResumableWalk.h"
+
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/Rv_visitor.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace wynrpc {
@@ -29,28 +30,7 @@ bool Rv_read_only_array::visit_element(Rv_visitor& visitor, int index) const {
 
 bool Rv_read_only_array::accept(Rv_visitor& visitor) const {
     if (!rvv_is_simple(m_kind)) throw Rv_exception("invalid use of Rv_backed_array: supports only simple RVV types");
-    int resume = 0;
-    if (!visitor.is_resuming(*this, resume)) resume = 0;
-    if (resume <= 0 && !visitor.begin_array(*this, get_member_count())) {
-        visitor.set_stop_position(*this, 0);
-        return false;
-    }
-    const int count = get_member_count();
-    const int start = resume > 1 ? std::min(resume - 1, count) : 0;
-    int position = start + 1;
-    for (int i = start; i < count; ++i) {
-        if (!visit_element(visitor, i)) {
-            visitor.set_stop_position(*this, position);
-            return false;
-        }
-        ++position;
-    }
-    if (position < resume) return true;
-    if (!visitor.end_array(*this)) {
-        visitor.set_stop_position(*this, position);
-        return false;
-    }
-    return true;
+    return il_values::WalkResumably(*this, visitor, [&](int index) { return visit_element(visitor, index); });
 }
 
 void Rv_read_only_array::refuse(const char* operation) {

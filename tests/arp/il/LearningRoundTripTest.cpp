@@ -25,6 +25,8 @@ using learning_1_bll::targetAddress_t;
 const std::vector<std::uint32_t> kStreams{0x04002001, 0x04002002};
 const std::vector<std::uint32_t> kHandles{11, 12, 13};
 const std::vector<std::uint32_t> kNone;
+// A referenced list must outlive the request it is written into.
+const InterfaceStackList kNoStacks;
 
 targetAddress_t Target(std::uint32_t kind, std::uint8_t first) {
     targetAddress_t target;
@@ -69,7 +71,7 @@ const RequestCase kRequests[] = {
      [](wynrpc::Message& m, bool copy) { BuildLearningDeleteInterfacesRequest(m, kHandles, copy); },
      [](const wynrpc::Message& m) { EXPECT_EQ(wire::ReadDeleteInterfacesRequest(m), kHandles); }},
     {"UpdateInterfaces_ifHandleList",
-     [](wynrpc::Message& m, bool copy) { BuildLearningUpdateInterfacesRequest(m, kHandles, {}, copy); },
+     [](wynrpc::Message& m, bool copy) { BuildLearningUpdateInterfacesRequest(m, kHandles, kNoStacks, copy); },
      [](const wynrpc::Message& m) {
          const wire::UpdateInterfacesRequest update = wire::ReadUpdateInterfacesRequest(m);
          EXPECT_EQ(update.ifHandleList, kHandles);
