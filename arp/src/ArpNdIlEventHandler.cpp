@@ -316,8 +316,7 @@ std::uint32_t CArpNdIlEventHandler::ConfigInterfaces(std::uint32_t port, const S
         return 0;
     }
     wynrpc::Message message;
-    // Encoded as it is sent, while the caller's stacks live: the request refers to them.
-    BuildLearningConfigInterfacesRequest(message, stacks, false);
+    BuildLearningConfigInterfacesRequest(message, stacks, true);
     return SendRequest(*found, message, m_onConfigInterfaces, callback);
 }
 
@@ -343,8 +342,7 @@ std::uint32_t CArpNdIlEventHandler::UpdateInterfaces(std::uint32_t port, const H
         return 0;
     }
     wynrpc::Message message;
-    // Encoded as it is sent, while the caller's lists live: the request refers to them.
-    BuildLearningUpdateInterfacesRequest(message, ilHandles, stacks, false);
+    BuildLearningUpdateInterfacesRequest(message, ilHandles, stacks, true);
     return SendRequest(*found, message, m_onStatus, callback);
 }
 

@@ -100,9 +100,8 @@ bool CLearningCommon::ConfigILInterface(core::CPort* port, std::vector<std::uint
     ValidateIlRoutineArgument(command, kConfigExchange.routine, "command", nullptr);
     ValidateIlRoutineArgument(port, kConfigExchange.routine, "port", command);
     wynrpc::Message request;
-    // A request that cannot be written is the caller's to handle. It is encoded as it is sent, while the
-    // caller's stacks live: it refers to them.
-    BuildLearningConfigInterfacesRequest(request, stacks, false);
+    // A request that cannot be written is the caller's to handle.
+    BuildLearningConfigInterfacesRequest(request, stacks, true);
     const bool answered = ExchangeWithIl(
         kConfigExchange, *port, request, [](wynrpc::Message&) {},
         [&ilHandles](const wynrpc::Message& answer) {
