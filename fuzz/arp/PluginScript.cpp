@@ -46,6 +46,8 @@ void RunWorld(PluginWorld::IAnswers& answers, FuzzInput& input, const RunIds& id
 {
     PluginWorld world(answers);
     for (int step = 0; step < kMaxSteps && !input.Empty(); ++step) RunScriptStep(world, input, ids);
+    // The world's end is answered empty, as when the steps use the input up.
+    input = FuzzInput(nullptr, 0);
 }
 
 }  // namespace
