@@ -6,6 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// A run makes thousands of allocations, and recording each one's stack (30 frames by default) was a
+// tenth of a run's time. Three frames still show where a bad block was allocated and freed; the checks
+// are the same. A found input replays with ASAN_OPTIONS=malloc_context_size=30 for the whole stacks.
+extern "C" const char* __asan_default_options() { return "malloc_context_size=3"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     zel::fuzz::RunInput({bytes, size});

@@ -8,6 +8,10 @@ namespace zel::fuzz {
 namespace {
 
 constexpr std::uint8_t kMaxNotifications = 4;
+// A run's steps past this reach the edges the first ones did, only more often; libFuzzer keeps each
+// higher hit count as a new feature, so unbounded the corpus drifts to the inputs of the most steps,
+// and every step costs the requests it makes the plug-in send.
+constexpr int kMaxSteps = 16;
 
 void DeliverNotifications(core::Messenger& port, FuzzInput& input, std::uint8_t count, const RunIds& ids)
 {
@@ -41,9 +45,9 @@ private:
 void RunWorld(PluginWorld::IAnswers& answers, FuzzInput& input, const RunIds& ids)
 {
     PluginWorld world(answers);
-    while (!input.Empty()) {
-        RunScriptStep(world, input, ids);
-    }
+    for (int step = 0; step < kMaxSteps && !input.Empty(); ++step) RunScriptStep(world, input, ids);
+    // The world's end is answered empty, as when the steps use the input up.
+    input = FuzzInput(nullptr, 0);
 }
 
 }  // namespace

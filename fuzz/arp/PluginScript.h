@@ -1,6 +1,7 @@
 // The fuzzer's bytes as a run of the plug-in world: steps (a step byte and its argument, or a
 // notification out of the blue) and, for every request the plug-in sends meanwhile, its answer (an
-// AnswerKind byte and what that kind needs). An input that is used up answers every request empty.
+// AnswerKind byte and what that kind needs). An input that is used up answers every request empty; the
+// bytes past a run's sixteenth step are left unread.
 // Notifications name the plug-in's ids by their position in the run's RunIds.
 #pragma once
 

@@ -24,6 +24,9 @@ namespace {
 // Unanswered requests and pings that never exit are waited out for this plus their own time, polled
 // every 100 ms: the host's 30 s default would make most of a run polling that finds nothing new.
 constexpr std::uint64_t kReplyTimeoutMs = 1000;
+// A run changes no configuration, only the answers differ from apply to apply: past a few, an apply
+// reaches nothing new and still sends the learning configuration again, most of what many applies cost.
+constexpr int kMaxApplies = 4;
 
 const common::CMacAddress kHostMac(std::string_view("02:10:92:00:00:01"));
 const common::CMacAddress kHost6Mac(std::string_view("02:10:92:00:00:02"));
@@ -119,7 +122,8 @@ void PluginWorld::Run(Step step, std::uint8_t argument)
 {
     switch (step) {
     case Step::Apply:
-        return core::CApplyToILCommand::ApplyConfiguration();
+        if (++m_applies <= kMaxApplies) core::CApplyToILCommand::ApplyConfiguration();
+        return;
     case Step::SubscribeCounters:
         m_subscriptions.push_back(core::CResultModule::Instance().Subscribe(
             {core::CPort::CLASS_ID, arp::CArpNdResults::CLASS_ID}, {m_port->GetObjectHandle()}));

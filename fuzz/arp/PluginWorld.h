@@ -1,8 +1,8 @@
 // The plug-in loaded into the host once per process and, for one run, a project of one port with an
 // IPv4 host, an IPv6 host and a stream block, whose transport hands every request the plug-in sends to
 // an answer source. A run is a list of steps: an apply, one of the plug-in's commands, the port's ARP/ND
-// counters subscribed, time passing. At its end the port goes offline, is removed and applied away, and
-// no request is left waiting.
+// counters subscribed, time passing; an apply past the fourth of a run is skipped. At its end the port
+// goes offline, is removed and applied away, and no request is left waiting.
 #pragma once
 
 #include "support/ProjectBuilder.h"
@@ -61,6 +61,7 @@ private:
     core::CPort* m_port = nullptr;
     std::vector<const framework::CScriptable*> m_devices;
     std::vector<std::uint32_t> m_subscriptions;
+    int m_applies = 0;
 };
 
 }  // namespace zel::fuzz
