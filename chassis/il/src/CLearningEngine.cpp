@@ -283,26 +283,20 @@ CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
 void CLearningEngine::Index(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        m_waiting[VlanAddress{VlanIds(probe.vlans), probe.target}].unresolved.emplace(
-            probe.source, ProbeRef{key, item.generation, i, 0});
+        m_unresolved.insert({VlanAddress{VlanIds(probe.vlans), probe.target}, probe.source,
+                             ProbeRef{key, item.generation, i, 0}});
     }
 }
 
 void CLearningEngine::Unindex(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        const auto waiting = m_waiting.find(VlanAddress{VlanIds(probe.vlans), probe.target});
-        if (waiting == m_waiting.end()) {
-            continue;
-        }
+        VlanAddress at{VlanIds(probe.vlans), probe.target};
         const ProbeRef ref{key, item.generation, i, 0};
         if (probe.state == ProbeState::Resolved) {
-            waiting->second.resolved.erase({probe.learnedMac, ref});
+            m_resolved.erase({std::move(at), probe.learnedMac, ref});
         } else {
-            waiting->second.unresolved.erase({probe.source, ref});
-        }
-        if (waiting->second.Empty()) {
-            m_waiting.erase(waiting);
+            m_unresolved.erase({std::move(at), probe.source, ref});
         }
     }
 }
@@ -557,64 +551,60 @@ void CLearningEngine::CountFailedChecks(const std::vector<NdCheck>& failed) {
 
 void CLearningEngine::Learn(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, const CMacAddress& mac,
                             Heard heard, const std::optional<AnyIpAddress>& answeredSource) {
-    const auto found = m_waiting.find(VlanAddress{vlans, address});
-    if (found == m_waiting.end()) {
-        return;
-    }
+    const VlanAddress at{vlans, address};
     const bool allowed = heard == Heard::Gratuitous ? m_config.arp.allowGratuitousRequests
                                                     : AcceptsUnsolicited(address);
-    Waiting& waiting = found->second;
     if (DuplicateDetection(address)) {
-        MarkDuplicates(waiting, mac);
+        MarkDuplicates(at, mac);
     }
     if (allowed) {
-        ResolveAll(waiting, mac);
+        ResolveAll(at, mac);
     } else if (answeredSource) {
-        ResolveAnswered(waiting, *answeredSource, mac);
-    }
-    if (waiting.Empty()) {
-        m_waiting.erase(found);
+        ResolveAnswered(at, *answeredSource, mac);
     }
 }
 
-void CLearningEngine::MarkDuplicates(Waiting& waiting, const CMacAddress& mac) {
+void CLearningEngine::MarkDuplicates(const VlanAddress& at, const CMacAddress& mac) {
     // A marked item stays marked until it starts again: its probes need no second look.
-    const auto mark = [this, &waiting](auto from, auto to) {
-        for (auto at = from; at != to; ++at) {
-            Item& item = *Find(at->second.item);
+    const auto mark = [this](auto from, auto to) {
+        for (auto probe = from; probe != to; ++probe) {
+            Item& item = *Find(probe->ref.item);
             item.duplicateSeen = true;
-            Refresh(at->second.item, item);
+            Refresh(probe->ref.item, item);
         }
-        waiting.resolved.erase(from, to);
+        m_resolved.erase(from, to);
     };
-    mark(waiting.resolved.upper_bound(mac), waiting.resolved.end());
-    mark(waiting.resolved.begin(), waiting.resolved.lower_bound(mac));
+    const auto [first, last] = m_resolved.equal_range(at);
+    const auto [sameFirst, sameLast] = m_resolved.equal_range(std::tie(at, mac));
+    mark(sameLast, last);
+    mark(first, sameFirst);
 }
 
-void CLearningEngine::ResolveAll(Waiting& waiting, const CMacAddress& mac) {
-    for (const auto& [source, ref] : waiting.unresolved) {
-        Resolved(ref, *Resolve(ref), mac, waiting);
+void CLearningEngine::ResolveAll(const VlanAddress& at, const CMacAddress& mac) {
+    const auto [first, last] = m_unresolved.equal_range(at);
+    for (auto probe = first; probe != last; ++probe) {
+        Resolved(at, probe->ref, *Resolve(probe->ref), mac);
     }
-    waiting.unresolved.clear();
+    m_unresolved.erase(first, last);
 }
 
-void CLearningEngine::ResolveAnswered(Waiting& waiting, const AnyIpAddress& source, const CMacAddress& mac) {
-    auto [at, end] = waiting.unresolved.equal_range(source);
-    while (at != end) {
-        Probe& probe = *Resolve(at->second);
+void CLearningEngine::ResolveAnswered(const VlanAddress& at, const AnyIpAddress& source, const CMacAddress& mac) {
+    auto [answered, end] = m_unresolved.equal_range(std::tie(at, source));
+    while (answered != end) {
+        Probe& probe = *Resolve(answered->ref);
         if (probe.state != ProbeState::Waiting) {
-            ++at;
+            ++answered;
             continue;
         }
-        Resolved(at->second, probe, mac, waiting);
-        at = waiting.unresolved.erase(at);
+        Resolved(at, answered->ref, probe, mac);
+        answered = m_unresolved.erase(answered);
     }
 }
 
-void CLearningEngine::Resolved(const ProbeRef& ref, Probe& probe, const CMacAddress& mac, Waiting& waiting) {
+void CLearningEngine::Resolved(const VlanAddress& at, const ProbeRef& ref, Probe& probe, const CMacAddress& mac) {
     probe.state = ProbeState::Resolved;
     probe.learnedMac = mac;
-    waiting.resolved.emplace(mac, ref);
+    m_resolved.insert({at, mac, ref});
     Refresh(ref.item, *Find(ref.item));
 }
 

@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -116,31 +117,41 @@ private:
         std::uint32_t sends = 0;  // the send a deadline belongs to
         friend auto operator<=>(const ProbeRef&, const ProbeRef&) = default;
     };
-    // Orders (key, probe) pairs, and finds those of one key.
-    struct KeyedLess {
+    // A live probe under the address it resolves on its VLAN stack, then under what finds it among
+    // those: the source it asks from while unresolved, the MAC it learned once resolved.
+    template <typename Key>
+    struct WaitingProbe {
+        VlanAddress at;
+        Key key;
+        ProbeRef ref;
+        friend auto operator<=>(const WaitingProbe&, const WaitingProbe&) = default;
+    };
+    // Orders waiting probes, and finds those of one address or of one address and key.
+    struct WaitingLess {
         using is_transparent = void;
         template <typename Key>
-        bool operator()(const std::pair<Key, ProbeRef>& a, const std::pair<Key, ProbeRef>& b) const {
+        bool operator()(const WaitingProbe<Key>& a, const WaitingProbe<Key>& b) const {
             return a < b;
         }
         template <typename Key>
-        bool operator()(const std::pair<Key, ProbeRef>& a, const Key& b) const {
-            return a.first < b;
+        bool operator()(const WaitingProbe<Key>& a, const VlanAddress& b) const {
+            return a.at < b;
         }
         template <typename Key>
-        bool operator()(const Key& a, const std::pair<Key, ProbeRef>& b) const {
-            return a < b.first;
+        bool operator()(const VlanAddress& a, const WaitingProbe<Key>& b) const {
+            return a < b.at;
+        }
+        template <typename Key>
+        bool operator()(const WaitingProbe<Key>& a, const std::tuple<const VlanAddress&, const Key&>& b) const {
+            return std::tie(a.at, a.key) < b;
+        }
+        template <typename Key>
+        bool operator()(const std::tuple<const VlanAddress&, const Key&>& a, const WaitingProbe<Key>& b) const {
+            return a < std::tie(b.at, b.key);
         }
     };
     template <typename Key>
-    using KeyedProbes = std::set<std::pair<Key, ProbeRef>, KeyedLess>;
-    // The live probes of the items learning one address on one VLAN stack: those not resolved by the
-    // source they ask from, the resolved ones by the MAC they learned.
-    struct Waiting {
-        KeyedProbes<AnyIpAddress> unresolved;
-        KeyedProbes<common::CMacAddress> resolved;
-        bool Empty() const noexcept { return unresolved.empty() && resolved.empty(); }
-    };
+    using WaitingProbes = std::set<WaitingProbe<Key>, WaitingLess>;
     enum class Heard { Reply, Gratuitous };
     struct StatsNotifier {
         std::uint32_t intervalMs = 1000;
@@ -164,10 +175,10 @@ private:
     void Index(const ItemKey& key, const Item& item);
     // Takes the item's probes out of the index (before they are replaced, stopped or deleted).
     void Unindex(const ItemKey& key, const Item& item);
-    void MarkDuplicates(Waiting& waiting, const common::CMacAddress& mac);
-    void ResolveAll(Waiting& waiting, const common::CMacAddress& mac);
-    void ResolveAnswered(Waiting& waiting, const AnyIpAddress& source, const common::CMacAddress& mac);
-    void Resolved(const ProbeRef& ref, Probe& probe, const common::CMacAddress& mac, Waiting& waiting);
+    void MarkDuplicates(const VlanAddress& at, const common::CMacAddress& mac);
+    void ResolveAll(const VlanAddress& at, const common::CMacAddress& mac);
+    void ResolveAnswered(const VlanAddress& at, const AnyIpAddress& source, const common::CMacAddress& mac);
+    void Resolved(const VlanAddress& at, const ProbeRef& ref, Probe& probe, const common::CMacAddress& mac);
 
     void Step(std::uint64_t nowMs);
     void SendDue(Family& family, std::uint64_t nowMs);
@@ -201,7 +212,8 @@ private:
     CInterfaceTable m_interfaces;
     std::map<std::uint32_t, StreamBlockDefinition> m_streamBlocks;
     std::unordered_map<ItemKey, Item, ItemKeyHash> m_items;
-    std::unordered_map<VlanAddress, Waiting, VlanAddressHash> m_waiting;
+    WaitingProbes<AnyIpAddress> m_unresolved;
+    WaitingProbes<common::CMacAddress> m_resolved;
     std::multimap<std::uint64_t, ProbeRef> m_deadlines;
     Family m_arp;
     Family m_nd;
