@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdMessage.h"
@@ -79,9 +80,9 @@ void CLearningEngine::DeleteInterfaces(const std::vector<std::uint32_t>& handles
     m_interfaces.Remove(handles);
     for (std::uint32_t handle : handles) {
         const ItemKey key{false, handle};
-        if (const Item* item = Find(key)) {
+        if (Item* item = Find(key)) {
             Unindex(key, *item);
-            m_items.erase(key);
+            *item = Item{};
             TellChanged(key);
         }
     }
@@ -110,6 +111,12 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
         }
     }
     Advance(nowMs);
+    if (const auto highest = std::max_element(interfaces.begin(), interfaces.end(), [](const auto& a, const auto& b) {
+            return a.ifHandle < b.ifHandle;
+        });
+        highest != interfaces.end()) {
+        Slot(ItemKey{false, highest->ifHandle});  // room for every interface's item at once
+    }
     std::vector<std::uint32_t> sizes;
     sizes.reserve(streamBlocks.size());
     for (std::uint32_t index : streamBlocks) {
@@ -166,7 +173,7 @@ std::vector<CLearningEngine::Probe> CLearningEngine::ProbesFor(const InterfaceSt
 }
 
 void CLearningEngine::StartItem(const ItemKey& key, std::vector<Probe> probes, std::uint64_t nowMs) {
-    Item& item = m_items[key];
+    Item& item = Slot(key);
     Unindex(key, item);
     item.isStreamBlock = key.isStreamBlock;
     item.generation += 1;
@@ -209,12 +216,12 @@ LearningResults CLearningEngine::GetLearningResult(const std::vector<std::uint32
     }
     const auto resultOf = [this](const ItemKey& key) {
         ItemResult result{key.id, LearningState::Idle, {}, {}, {}};
-        const auto found = m_items.find(key);
-        if (found == m_items.end()) {
+        const Item* item = Find(key);
+        if (!item) {
             return result;
         }
-        result.state = found->second.state;
-        for (const Probe& probe : found->second.probes) {
+        result.state = item->state;
+        for (const Probe& probe : item->probes) {
             result.sourceAddresses.push_back(probe.source);
             result.targetAddresses.push_back(probe.target);
             result.learnedMacs.push_back(probe.state == ProbeState::Resolved ? probe.learnedMac : CMacAddress());
@@ -258,18 +265,36 @@ void CLearningEngine::RequestStatsNotification(std::uint32_t notifierId, std::ui
 void CLearningEngine::DeleteStatsNotifier(std::uint32_t notifierId) { m_statsNotifiers.erase(notifierId); }
 
 ItemState CLearningEngine::CurrentState(bool isStreamBlock, std::uint32_t id) const {
-    const auto found = m_items.find(ItemKey{isStreamBlock, id});
-    if (found == m_items.end()) {
+    const Item* found = Find(ItemKey{isStreamBlock, id});
+    if (!found) {
         return ItemState{id, LearningState::Idle, {}};
     }
-    const Item& item = found->second;
+    const Item& item = *found;
     const bool learned = item.state == LearningState::Successful && !item.probes.empty();
     return ItemState{id, item.state, learned ? item.probes.front().learnedMac : CMacAddress()};
 }
 
+const CLearningEngine::Item* CLearningEngine::Find(const ItemKey& key) const {
+    if (key.isStreamBlock) {
+        const auto found = m_streamBlockItems.find(key.id);
+        return found == m_streamBlockItems.end() ? nullptr : &found->second;
+    }
+    const bool started = key.id < m_interfaceItems.size() && m_interfaceItems[key.id].generation > 0;
+    return started ? &m_interfaceItems[key.id] : nullptr;
+}
+
 CLearningEngine::Item* CLearningEngine::Find(const ItemKey& key) {
-    const auto found = m_items.find(key);
-    return found == m_items.end() ? nullptr : &found->second;
+    return const_cast<Item*>(std::as_const(*this).Find(key));
+}
+
+CLearningEngine::Item& CLearningEngine::Slot(const ItemKey& key) {
+    if (key.isStreamBlock) {
+        return m_streamBlockItems[key.id];
+    }
+    if (key.id >= m_interfaceItems.size()) {
+        m_interfaceItems.resize(std::size_t{key.id} + 1);
+    }
+    return m_interfaceItems[key.id];
 }
 
 CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {

@@ -23,7 +23,6 @@
 #include <set>
 #include <span>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -98,14 +97,9 @@ private:
         std::uint32_t id = 0;
         friend auto operator<=>(const ItemKey&, const ItemKey&) = default;
     };
-    struct ItemKeyHash {
-        std::size_t operator()(const ItemKey& key) const noexcept {
-            return (std::size_t{key.isStreamBlock} << 32) | key.id;
-        }
-    };
     struct Item {
         bool isStreamBlock = false;  // stream blocks learn a MAC, interfaces a gateway
-        std::uint32_t generation = 0;
+        std::uint32_t generation = 0;  // 0: never started, or deleted
         LearningState state = LearningState::Idle;
         bool duplicateSeen = false;
         std::vector<Probe> probes;
@@ -168,7 +162,11 @@ private:
     std::uint32_t ExpansionCount(const InterfaceStack& stack, const AnyIpAddress& target) const;
     std::vector<AnyIpAddress> ExpandedTargets(const InterfaceStack& stack, const AnyIpAddress& target) const;
     Probe* Resolve(const ProbeRef& ref);
+    // The item started under key; null for none.
+    const Item* Find(const ItemKey& key) const;
     Item* Find(const ItemKey& key);
+    // The item's place, made when there is none.
+    Item& Slot(const ItemKey& key);
     // Sets the item's state from its probes, telling the notifiers when it changed.
     void Refresh(const ItemKey& key, Item& item);
     void TellChanged(const ItemKey& key);
@@ -211,7 +209,10 @@ private:
     LearningConfig m_config;
     CInterfaceTable m_interfaces;
     std::map<std::uint32_t, StreamBlockDefinition> m_streamBlocks;
-    std::unordered_map<ItemKey, Item, ItemKeyHash> m_items;
+    // An interface's item at its IL handle (dense from 1, never reused, checked before an item is
+    // made); a stream block's by its index, which the request chooses.
+    std::vector<Item> m_interfaceItems;
+    std::map<std::uint32_t, Item> m_streamBlockItems;
     WaitingProbes<AnyIpAddress> m_unresolved;
     WaitingProbes<common::CMacAddress> m_resolved;
     std::multimap<std::uint64_t, ProbeRef> m_deadlines;
