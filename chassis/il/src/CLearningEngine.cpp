@@ -600,6 +600,9 @@ void CLearningEngine::MarkDuplicates(const VlanAddress& at, const CMacAddress& m
         m_resolved.erase(from, to);
     };
     const auto [first, last] = m_resolved.equal_range(at);
+    if (first == last) {
+        return;
+    }
     const auto [sameFirst, sameLast] = m_resolved.equal_range(std::tie(at, mac));
     mark(sameLast, last);
     mark(first, sameFirst);
