@@ -111,11 +111,10 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
         }
     }
     Advance(nowMs);
-    if (const auto highest = std::max_element(interfaces.begin(), interfaces.end(), [](const auto& a, const auto& b) {
-            return a.ifHandle < b.ifHandle;
-        });
-        highest != interfaces.end()) {
-        Slot(ItemKey{false, highest->ifHandle});  // room for every interface's item at once
+    if (!interfaces.empty()) {
+        const auto byHandle = [](const LearningTarget& a, const LearningTarget& b) { return a.ifHandle < b.ifHandle; };
+        // Room for every interface's item at once.
+        Slot(ItemKey{false, std::max_element(interfaces.begin(), interfaces.end(), byHandle)->ifHandle});
     }
     std::vector<std::uint32_t> sizes;
     sizes.reserve(streamBlocks.size());
