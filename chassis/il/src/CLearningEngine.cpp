@@ -307,7 +307,7 @@ CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
 void CLearningEngine::Index(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        m_unresolved.insert({VlanAddress{VlanIds(probe.vlans), probe.target}, probe.source,
+        m_unresolved.insert({HashedAddress(VlanAddress{VlanIds(probe.vlans), probe.target}), probe.source,
                              ProbeRef{key, item.generation, i, 0}});
     }
 }
@@ -315,7 +315,7 @@ void CLearningEngine::Index(const ItemKey& key, const Item& item) {
 void CLearningEngine::Unindex(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        VlanAddress at{VlanIds(probe.vlans), probe.target};
+        HashedAddress at(VlanAddress{VlanIds(probe.vlans), probe.target});
         const ProbeRef ref{key, item.generation, i, 0};
         if (probe.state == ProbeState::Resolved) {
             m_resolved.erase({std::move(at), probe.learnedMac, ref});
@@ -575,7 +575,7 @@ void CLearningEngine::CountFailedChecks(const std::vector<NdCheck>& failed) {
 
 void CLearningEngine::Learn(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, const CMacAddress& mac,
                             Heard heard, const std::optional<AnyIpAddress>& answeredSource) {
-    const VlanAddress at{vlans, address};
+    const HashedAddress at(VlanAddress{vlans, address});
     const bool allowed = heard == Heard::Gratuitous ? m_config.arp.allowGratuitousRequests
                                                     : AcceptsUnsolicited(address);
     if (DuplicateDetection(address)) {
@@ -588,7 +588,7 @@ void CLearningEngine::Learn(const std::vector<std::uint16_t>& vlans, const AnyIp
     }
 }
 
-void CLearningEngine::MarkDuplicates(const VlanAddress& at, const CMacAddress& mac) {
+void CLearningEngine::MarkDuplicates(const HashedAddress& at, const CMacAddress& mac) {
     // A marked item stays marked until it starts again: its probes need no second look.
     const auto mark = [this](auto from, auto to) {
         for (auto probe = from; probe != to; ++probe) {
@@ -607,7 +607,7 @@ void CLearningEngine::MarkDuplicates(const VlanAddress& at, const CMacAddress& m
     mark(first, sameFirst);
 }
 
-void CLearningEngine::ResolveAll(const VlanAddress& at, const CMacAddress& mac) {
+void CLearningEngine::ResolveAll(const HashedAddress& at, const CMacAddress& mac) {
     const auto [first, last] = m_unresolved.equal_range(at);
     for (auto probe = first; probe != last; ++probe) {
         Resolved(at, probe->ref, *Resolve(probe->ref), mac);
@@ -615,7 +615,7 @@ void CLearningEngine::ResolveAll(const VlanAddress& at, const CMacAddress& mac) 
     m_unresolved.erase(first, last);
 }
 
-void CLearningEngine::ResolveAnswered(const VlanAddress& at, const AnyIpAddress& source, const CMacAddress& mac) {
+void CLearningEngine::ResolveAnswered(const HashedAddress& at, const AnyIpAddress& source, const CMacAddress& mac) {
     auto [answered, end] = m_unresolved.equal_range(std::tie(at, source));
     while (answered != end) {
         Probe& probe = *Resolve(answered->ref);
@@ -628,7 +628,7 @@ void CLearningEngine::ResolveAnswered(const VlanAddress& at, const AnyIpAddress&
     }
 }
 
-void CLearningEngine::Resolved(const VlanAddress& at, const ProbeRef& ref, Probe& probe, const CMacAddress& mac) {
+void CLearningEngine::Resolved(const HashedAddress& at, const ProbeRef& ref, Probe& probe, const CMacAddress& mac) {
     probe.state = ProbeState::Resolved;
     probe.learnedMac = mac;
     m_resolved.insert({at, mac, ref});

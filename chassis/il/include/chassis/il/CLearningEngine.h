@@ -111,11 +111,19 @@ private:
         std::uint32_t sends = 0;  // the send a deadline belongs to
         friend auto operator<=>(const ProbeRef&, const ProbeRef&) = default;
     };
+    // An address on a VLAN stack with its hash, ordered by the hash first: a search compares integers,
+    // and the addresses themselves only where the hashes are equal.
+    struct HashedAddress {
+        explicit HashedAddress(VlanAddress address) : hash(VlanAddressHash{}(address)), at(std::move(address)) {}
+        std::size_t hash;
+        VlanAddress at;
+        friend auto operator<=>(const HashedAddress&, const HashedAddress&) = default;
+    };
     // A live probe under the address it resolves on its VLAN stack, then under what finds it among
     // those: the source it asks from while unresolved, the MAC it learned once resolved.
     template <typename Key>
     struct WaitingProbe {
-        VlanAddress at;
+        HashedAddress at;
         Key key;
         ProbeRef ref;
         friend auto operator<=>(const WaitingProbe&, const WaitingProbe&) = default;
@@ -128,19 +136,19 @@ private:
             return a < b;
         }
         template <typename Key>
-        bool operator()(const WaitingProbe<Key>& a, const VlanAddress& b) const {
+        bool operator()(const WaitingProbe<Key>& a, const HashedAddress& b) const {
             return a.at < b;
         }
         template <typename Key>
-        bool operator()(const VlanAddress& a, const WaitingProbe<Key>& b) const {
+        bool operator()(const HashedAddress& a, const WaitingProbe<Key>& b) const {
             return a < b.at;
         }
         template <typename Key>
-        bool operator()(const WaitingProbe<Key>& a, const std::tuple<const VlanAddress&, const Key&>& b) const {
+        bool operator()(const WaitingProbe<Key>& a, const std::tuple<const HashedAddress&, const Key&>& b) const {
             return std::tie(a.at, a.key) < b;
         }
         template <typename Key>
-        bool operator()(const std::tuple<const VlanAddress&, const Key&>& a, const WaitingProbe<Key>& b) const {
+        bool operator()(const std::tuple<const HashedAddress&, const Key&>& a, const WaitingProbe<Key>& b) const {
             return a < std::tie(b.at, b.key);
         }
     };
@@ -173,10 +181,10 @@ private:
     void Index(const ItemKey& key, const Item& item);
     // Takes the item's probes out of the index (before they are replaced, stopped or deleted).
     void Unindex(const ItemKey& key, const Item& item);
-    void MarkDuplicates(const VlanAddress& at, const common::CMacAddress& mac);
-    void ResolveAll(const VlanAddress& at, const common::CMacAddress& mac);
-    void ResolveAnswered(const VlanAddress& at, const AnyIpAddress& source, const common::CMacAddress& mac);
-    void Resolved(const VlanAddress& at, const ProbeRef& ref, Probe& probe, const common::CMacAddress& mac);
+    void MarkDuplicates(const HashedAddress& at, const common::CMacAddress& mac);
+    void ResolveAll(const HashedAddress& at, const common::CMacAddress& mac);
+    void ResolveAnswered(const HashedAddress& at, const AnyIpAddress& source, const common::CMacAddress& mac);
+    void Resolved(const HashedAddress& at, const ProbeRef& ref, Probe& probe, const common::CMacAddress& mac);
 
     void Step(std::uint64_t nowMs);
     void SendDue(Family& family, std::uint64_t nowMs);
