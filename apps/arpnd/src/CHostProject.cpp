@@ -74,6 +74,7 @@ CHostProject::CHostProject(const Scenario& scenario) : m_chassis(std::make_uniqu
 CHostProject::~CHostProject() { TearDown(); }
 
 void CHostProject::Build(const Scenario& scenario) {
+    m_named.reserve(scenario.ports.size() + scenario.devices.size() + scenario.streamBlocks.size());
     for (const Port& port : scenario.ports) AddPort(port);
     DeviceSpecs devices;
     for (const Device& device : scenario.devices) {
@@ -84,8 +85,10 @@ void CHostProject::Build(const Scenario& scenario) {
         AddStreamBlock(block, *devices.at(block.source));
         AddModifiers(block, scenario.file);
     }
+    std::sort(m_named.begin(), m_named.end(),
+              [](const NamedHandle& a, const NamedHandle& b) { return a.name < b.name; });
     for (const auto& [block, members] : scenario.deviceBlocks)
-        if (members.size() > 1) m_handles[block] = Handles(members);
+        if (members.size() > 1) m_blockHandles[block] = Handles(members);
     Configure(scenario.file, "ArpNdConfig", scenario.arpNdConfig);
     Configure(scenario.file, "L2LearningConfig", scenario.l2LearningConfig);
     Connect(scenario, devices);
@@ -94,7 +97,7 @@ void CHostProject::Build(const Scenario& scenario) {
 framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, const std::string& name) {
     object.SetName(name);
     m_made.push_back(object.GetObjectHandle());
-    m_handles[name] = {object.GetObjectHandle()};
+    m_named.push_back({name, object.GetObjectHandle()});
     return object;
 }
 
@@ -189,17 +192,26 @@ void CHostProject::Connect(const Scenario& scenario, const DeviceSpecs& devices)
     }
     for (const StreamBlock& block : scenario.streamBlocks)
         m_chassis->Endpoint(*m_portsByName.at(block.port))
-            .DefineStreamBlock(m_handles.at(block.name).front(), Definition(block, *devices.at(block.source)));
+            .DefineStreamBlock(HandleNamed(block.name), Definition(block, *devices.at(block.source)));
 }
 
 std::vector<std::uint32_t> CHostProject::Handles(const std::vector<std::string>& names) const {
     std::vector<std::uint32_t> handles;
     for (const std::string& name : names) {
-        const auto found = m_handles.find(name);
-        if (found == m_handles.end()) throw framework::CZelRunTimeError("No object is named \"" + name + "\"");
-        handles.insert(handles.end(), found->second.begin(), found->second.end());
+        if (const auto block = m_blockHandles.find(name); block != m_blockHandles.end())
+            handles.insert(handles.end(), block->second.begin(), block->second.end());
+        else
+            handles.push_back(HandleNamed(name));
     }
     return handles;
+}
+
+framework::StcHandle CHostProject::HandleNamed(const std::string& name) const {
+    const auto found = std::lower_bound(m_named.begin(), m_named.end(), name,
+                                        [](const NamedHandle& entry, const std::string& key) { return entry.name < key; });
+    if (found == m_named.end() || found->name != name)
+        throw framework::CZelRunTimeError("No object is named \"" + name + "\"");
+    return found->handle;
 }
 
 core::CPort* CHostProject::FindPort(const std::string& name) const {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -27,6 +28,16 @@ void PrintCounters(const RunReport& report, std::ostream& out) {
             counters.AddRow({port.name, counter.name, std::to_string(counter.value)});
     counters.Print(out);
     out << '\n';
+}
+
+// One row per interface, printed from the report's own texts.
+void PrintInterfaces(const RunReport& report, std::ostream& out) {
+    using Row = std::array<std::string_view, 7>;
+    const Row header = {"Device", "Family", "Address", "Gateway", "Gateway MAC", "Resolution", "Reason"};
+    CTextTable::PrintEach(header, report.interfaces, [](const InterfaceOutcome& entry) {
+        return Row{entry.device, entry.family, entry.address, entry.gateway, entry.gatewayMac, entry.state,
+                   entry.reason};
+    }, out);
 }
 
 // Each port's entry gets an object "counters", keyed by the counter property names.
@@ -173,11 +184,7 @@ void CReportPrinter::PrintTables(const RunReport& report, std::ostream& out) {
     ports.Print(out);
     out << '\n';
     PrintCounters(report, out);
-    CTextTable interfaces({"Device", "Family", "Address", "Gateway", "Gateway MAC", "Resolution", "Reason"});
-    for (const InterfaceOutcome& entry : report.interfaces)
-        interfaces.AddRow({entry.device, entry.family, entry.address, entry.gateway, entry.gatewayMac, entry.state,
-                           entry.reason});
-    interfaces.Print(out);
+    PrintInterfaces(report, out);
     out << '\n';
     if (!report.streamBlocks.empty()) {
         CTextTable blocks({"Stream block", "Port", "Resolution", "ARP alarm"});

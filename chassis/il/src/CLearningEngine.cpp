@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdMessage.h"
@@ -79,9 +80,9 @@ void CLearningEngine::DeleteInterfaces(const std::vector<std::uint32_t>& handles
     m_interfaces.Remove(handles);
     for (std::uint32_t handle : handles) {
         const ItemKey key{false, handle};
-        if (const Item* item = Find(key)) {
+        if (Item* item = Find(key)) {
             Unindex(key, *item);
-            m_items.erase(key);
+            *item = Item{};
             TellChanged(key);
         }
     }
@@ -110,6 +111,11 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
         }
     }
     Advance(nowMs);
+    if (!interfaces.empty()) {
+        const auto byHandle = [](const LearningTarget& a, const LearningTarget& b) { return a.ifHandle < b.ifHandle; };
+        // Room for every interface's item at once.
+        Slot(ItemKey{false, std::max_element(interfaces.begin(), interfaces.end(), byHandle)->ifHandle});
+    }
     std::vector<std::uint32_t> sizes;
     sizes.reserve(streamBlocks.size());
     for (std::uint32_t index : streamBlocks) {
@@ -166,7 +172,7 @@ std::vector<CLearningEngine::Probe> CLearningEngine::ProbesFor(const InterfaceSt
 }
 
 void CLearningEngine::StartItem(const ItemKey& key, std::vector<Probe> probes, std::uint64_t nowMs) {
-    Item& item = m_items[key];
+    Item& item = Slot(key);
     Unindex(key, item);
     item.isStreamBlock = key.isStreamBlock;
     item.generation += 1;
@@ -209,12 +215,12 @@ LearningResults CLearningEngine::GetLearningResult(const std::vector<std::uint32
     }
     const auto resultOf = [this](const ItemKey& key) {
         ItemResult result{key.id, LearningState::Idle, {}, {}, {}};
-        const auto found = m_items.find(key);
-        if (found == m_items.end()) {
+        const Item* item = Find(key);
+        if (!item) {
             return result;
         }
-        result.state = found->second.state;
-        for (const Probe& probe : found->second.probes) {
+        result.state = item->state;
+        for (const Probe& probe : item->probes) {
             result.sourceAddresses.push_back(probe.source);
             result.targetAddresses.push_back(probe.target);
             result.learnedMacs.push_back(probe.state == ProbeState::Resolved ? probe.learnedMac : CMacAddress());
@@ -258,18 +264,36 @@ void CLearningEngine::RequestStatsNotification(std::uint32_t notifierId, std::ui
 void CLearningEngine::DeleteStatsNotifier(std::uint32_t notifierId) { m_statsNotifiers.erase(notifierId); }
 
 ItemState CLearningEngine::CurrentState(bool isStreamBlock, std::uint32_t id) const {
-    const auto found = m_items.find(ItemKey{isStreamBlock, id});
-    if (found == m_items.end()) {
+    const Item* found = Find(ItemKey{isStreamBlock, id});
+    if (!found) {
         return ItemState{id, LearningState::Idle, {}};
     }
-    const Item& item = found->second;
+    const Item& item = *found;
     const bool learned = item.state == LearningState::Successful && !item.probes.empty();
     return ItemState{id, item.state, learned ? item.probes.front().learnedMac : CMacAddress()};
 }
 
+const CLearningEngine::Item* CLearningEngine::Find(const ItemKey& key) const {
+    if (key.isStreamBlock) {
+        const auto found = m_streamBlockItems.find(key.id);
+        return found == m_streamBlockItems.end() ? nullptr : &found->second;
+    }
+    const bool started = key.id < m_interfaceItems.size() && m_interfaceItems[key.id].generation > 0;
+    return started ? &m_interfaceItems[key.id] : nullptr;
+}
+
 CLearningEngine::Item* CLearningEngine::Find(const ItemKey& key) {
-    const auto found = m_items.find(key);
-    return found == m_items.end() ? nullptr : &found->second;
+    return const_cast<Item*>(std::as_const(*this).Find(key));
+}
+
+CLearningEngine::Item& CLearningEngine::Slot(const ItemKey& key) {
+    if (key.isStreamBlock) {
+        return m_streamBlockItems[key.id];
+    }
+    if (key.id >= m_interfaceItems.size()) {
+        m_interfaceItems.resize(std::size_t{key.id} + 1);
+    }
+    return m_interfaceItems[key.id];
 }
 
 CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
@@ -283,26 +307,20 @@ CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
 void CLearningEngine::Index(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        m_waiting[VlanAddress{VlanIds(probe.vlans), probe.target}].unresolved.emplace(
-            probe.source, ProbeRef{key, item.generation, i, 0});
+        m_unresolved.insert({HashedAddress(VlanAddress{VlanIds(probe.vlans), probe.target}), probe.source,
+                             ProbeRef{key, item.generation, i, 0}});
     }
 }
 
 void CLearningEngine::Unindex(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        const auto waiting = m_waiting.find(VlanAddress{VlanIds(probe.vlans), probe.target});
-        if (waiting == m_waiting.end()) {
-            continue;
-        }
+        HashedAddress at(VlanAddress{VlanIds(probe.vlans), probe.target});
         const ProbeRef ref{key, item.generation, i, 0};
         if (probe.state == ProbeState::Resolved) {
-            waiting->second.resolved.erase({probe.learnedMac, ref});
+            m_resolved.erase({std::move(at), probe.learnedMac, ref});
         } else {
-            waiting->second.unresolved.erase({probe.source, ref});
-        }
-        if (waiting->second.Empty()) {
-            m_waiting.erase(waiting);
+            m_unresolved.erase({std::move(at), probe.source, ref});
         }
     }
 }
@@ -557,64 +575,63 @@ void CLearningEngine::CountFailedChecks(const std::vector<NdCheck>& failed) {
 
 void CLearningEngine::Learn(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, const CMacAddress& mac,
                             Heard heard, const std::optional<AnyIpAddress>& answeredSource) {
-    const auto found = m_waiting.find(VlanAddress{vlans, address});
-    if (found == m_waiting.end()) {
-        return;
-    }
+    const HashedAddress at(VlanAddress{vlans, address});
     const bool allowed = heard == Heard::Gratuitous ? m_config.arp.allowGratuitousRequests
                                                     : AcceptsUnsolicited(address);
-    Waiting& waiting = found->second;
     if (DuplicateDetection(address)) {
-        MarkDuplicates(waiting, mac);
+        MarkDuplicates(at, mac);
     }
     if (allowed) {
-        ResolveAll(waiting, mac);
+        ResolveAll(at, mac);
     } else if (answeredSource) {
-        ResolveAnswered(waiting, *answeredSource, mac);
-    }
-    if (waiting.Empty()) {
-        m_waiting.erase(found);
+        ResolveAnswered(at, *answeredSource, mac);
     }
 }
 
-void CLearningEngine::MarkDuplicates(Waiting& waiting, const CMacAddress& mac) {
+void CLearningEngine::MarkDuplicates(const HashedAddress& at, const CMacAddress& mac) {
     // A marked item stays marked until it starts again: its probes need no second look.
-    const auto mark = [this, &waiting](auto from, auto to) {
-        for (auto at = from; at != to; ++at) {
-            Item& item = *Find(at->second.item);
+    const auto mark = [this](auto from, auto to) {
+        for (auto probe = from; probe != to; ++probe) {
+            Item& item = *Find(probe->ref.item);
             item.duplicateSeen = true;
-            Refresh(at->second.item, item);
+            Refresh(probe->ref.item, item);
         }
-        waiting.resolved.erase(from, to);
+        m_resolved.erase(from, to);
     };
-    mark(waiting.resolved.upper_bound(mac), waiting.resolved.end());
-    mark(waiting.resolved.begin(), waiting.resolved.lower_bound(mac));
-}
-
-void CLearningEngine::ResolveAll(Waiting& waiting, const CMacAddress& mac) {
-    for (const auto& [source, ref] : waiting.unresolved) {
-        Resolved(ref, *Resolve(ref), mac, waiting);
+    const auto [first, last] = m_resolved.equal_range(at);
+    if (first == last) {
+        return;
     }
-    waiting.unresolved.clear();
+    const auto [sameFirst, sameLast] = m_resolved.equal_range(std::tie(at, mac));
+    mark(sameLast, last);
+    mark(first, sameFirst);
 }
 
-void CLearningEngine::ResolveAnswered(Waiting& waiting, const AnyIpAddress& source, const CMacAddress& mac) {
-    auto [at, end] = waiting.unresolved.equal_range(source);
-    while (at != end) {
-        Probe& probe = *Resolve(at->second);
+void CLearningEngine::ResolveAll(const HashedAddress& at, const CMacAddress& mac) {
+    const auto [first, last] = m_unresolved.equal_range(at);
+    for (auto probe = first; probe != last; ++probe) {
+        Resolved(at, probe->ref, *Resolve(probe->ref), mac);
+    }
+    m_unresolved.erase(first, last);
+}
+
+void CLearningEngine::ResolveAnswered(const HashedAddress& at, const AnyIpAddress& source, const CMacAddress& mac) {
+    auto [answered, end] = m_unresolved.equal_range(std::tie(at, source));
+    while (answered != end) {
+        Probe& probe = *Resolve(answered->ref);
         if (probe.state != ProbeState::Waiting) {
-            ++at;
+            ++answered;
             continue;
         }
-        Resolved(at->second, probe, mac, waiting);
-        at = waiting.unresolved.erase(at);
+        Resolved(at, answered->ref, probe, mac);
+        answered = m_unresolved.erase(answered);
     }
 }
 
-void CLearningEngine::Resolved(const ProbeRef& ref, Probe& probe, const CMacAddress& mac, Waiting& waiting) {
+void CLearningEngine::Resolved(const HashedAddress& at, const ProbeRef& ref, Probe& probe, const CMacAddress& mac) {
     probe.state = ProbeState::Resolved;
     probe.learnedMac = mac;
-    waiting.resolved.emplace(mac, ref);
+    m_resolved.insert({at, mac, ref});
     Refresh(ref.item, *Find(ref.item));
 }
 

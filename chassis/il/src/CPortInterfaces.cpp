@@ -53,12 +53,11 @@ std::optional<NamedInterface> CPortInterfaces::Find(const std::string& name) con
     const std::size_t colon = name.find(':');
     const std::optional<std::uint32_t> index =
         colon == std::string::npos ? std::optional<std::uint32_t>(0) : Number(name, colon + 1, "");
-    const auto found = handle ? m_table.All().find(*handle) : m_table.All().end();
-    if (!index || found == m_table.All().end() || *index >= found->second.count ||
-        Name(*handle, found->second, *index) != name) {
+    const InterfaceStack* found = handle ? m_table.Find(*handle) : nullptr;
+    if (!index || !found || *index >= found->count || Name(*handle, *found, *index) != name) {
         return std::nullopt;
     }
-    return NamedInterface{found->second, Stepped(found->second.address, found->second.addressStep, *index)};
+    return NamedInterface{*found, Stepped(found->address, found->addressStep, *index)};
 }
 
 }  // namespace zel::chassis

@@ -15,12 +15,21 @@ ItemState Unreported(std::uint32_t id) { return ItemState{id, LearningState::Idl
 CStateNotifier::CStateNotifier(std::uint32_t id, std::uint32_t intervalMs, std::uint64_t nowMs)
     : m_id(id), m_intervalMs(AtLeastOne(intervalMs)), m_nextTickMs(nowMs + m_intervalMs) {}
 
+ItemState* CStateNotifier::Watched::Reported(std::uint32_t id) {
+    const auto found = std::lower_bound(reported.begin(), reported.end(), id,
+                                        [](const ItemState& item, std::uint32_t key) { return item.id < key; });
+    return found != reported.end() && found->id == id ? &*found : nullptr;
+}
+
 void CStateNotifier::WatchOnly(Watched& watched, const std::vector<std::uint32_t>& ids) {
-    std::unordered_map<std::uint32_t, ItemState> kept;
-    kept.reserve(ids.size());
-    for (std::uint32_t id : ids) {
-        const auto found = watched.reported.find(id);
-        kept.emplace(id, found != watched.reported.end() ? found->second : Unreported(id));
+    std::vector<std::uint32_t> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<ItemState> kept;
+    kept.reserve(sorted.size());
+    for (std::uint32_t id : sorted) {
+        const ItemState* found = watched.Reported(id);
+        kept.push_back(found ? *found : Unreported(id));
     }
     watched.reported = std::move(kept);
     // A newly watched item may already be past what counts as reported.
@@ -37,15 +46,15 @@ void CStateNotifier::Watch(const std::vector<std::uint32_t>& streamBlocks, const
 
 void CStateNotifier::Restarted(bool isStreamBlock, std::uint32_t id) {
     Watched& watched = Of(isStreamBlock, m_streamBlocks, m_interfaces);
-    if (const auto found = watched.reported.find(id); found != watched.reported.end()) {
-        found->second = Unreported(id);
+    if (ItemState* reported = watched.Reported(id)) {
+        *reported = Unreported(id);
         watched.changed.push_back(id);
     }
 }
 
 void CStateNotifier::Changed(bool isStreamBlock, std::uint32_t id) {
     Watched& watched = Of(isStreamBlock, m_streamBlocks, m_interfaces);
-    if (watched.reported.contains(id)) {
+    if (watched.Reported(id)) {
         watched.changed.push_back(id);
     }
 }
@@ -55,13 +64,13 @@ void CStateNotifier::CollectChanges(Watched& watched, bool isStreamBlock, const 
     std::sort(watched.changed.begin(), watched.changed.end());
     watched.changed.erase(std::unique(watched.changed.begin(), watched.changed.end()), watched.changed.end());
     for (std::uint32_t id : watched.changed) {
-        const auto found = watched.reported.find(id);
-        if (found == watched.reported.end()) {
+        ItemState* reported = watched.Reported(id);
+        if (!reported) {
             continue;
         }
         const ItemState current = lookup(isStreamBlock, id);
-        if (current != found->second) {
-            found->second = current;
+        if (current != *reported) {
+            *reported = current;
             changes.push_back(current);
         }
     }

@@ -211,6 +211,35 @@ TEST_F(LearningEngineTest, AnAnswerFromASecondMacFailsEveryInterfaceSharingTheGa
     }
 }
 
+// The same gateway address behind two VLAN stacks is two gateways: each learns its own MAC, and an
+// answer from another MAC on one stack fails only the interfaces behind that stack.
+TEST_F(LearningEngineTest, AGatewayAddressOnAnotherVlanStackIsAnotherGateway) {
+    const std::vector<std::uint16_t> otherVlans{200};
+    CDut dut;
+    test::RecordingObserver observer;
+    CSimulatedPort port(dut, observer);
+    dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
+    dut.SetNeighbour(otherVlans, GATEWAY_IP, Gateway(SECOND_MAC));
+    LearningConfig config = DefaultLearningConfig();
+    config.arp.dupGatewayDetection = true;
+    port.Engine().SetLearningParams(config, 0);
+    InterfaceStack other = Stack(HOST_IP, 1);
+    other.vlans.front().vlanId = otherVlans.front();
+    const std::vector<std::uint32_t> handles = port.Engine().ConfigInterfaces({Stack(HOST_IP, 0), other});
+    port.Engine().StartLearning({}, {{handles[0], GATEWAY_IP}, {handles[1], GATEWAY_IP}}, false, 0, 1000, 0);
+    port.RunUntil(5);
+    EXPECT_EQ(port.Engine().CurrentState(false, handles[0]),
+              (ItemState{handles[0], LearningState::Successful, GATEWAY_MAC}));
+    EXPECT_EQ(port.Engine().CurrentState(false, handles[1]),
+              (ItemState{handles[1], LearningState::Successful, SECOND_MAC}));
+    dut.Neighbour(otherVlans, GATEWAY_IP).mac = CMacAddress("00:00:5e:00:01:42");
+    dut.Announce(otherVlans, GATEWAY_IP, 6, true);
+    port.RunUntil(10);
+    EXPECT_EQ(port.Engine().CurrentState(false, handles[0]),
+              (ItemState{handles[0], LearningState::Successful, GATEWAY_MAC}));
+    EXPECT_EQ(port.Engine().CurrentState(false, handles[1]), (ItemState{handles[1], LearningState::Failure, {}}));
+}
+
 TEST_F(LearningEngineTest, RateAndBurstSetWhenTheLastGatewayIsResolved) {
     const struct {
         std::uint32_t rate, burst;

@@ -90,6 +90,8 @@ private:
     void Connect(const Scenario& scenario, const DeviceSpecs& devices);
     void TearDown() noexcept;
     framework::CScriptable& Remember(framework::CScriptable& object, const std::string& name);
+    // The handle of the object made under that name (CZelRunTimeError for none), once all are made.
+    framework::StcHandle HandleNamed(const std::string& name) const;
     static framework::CScriptable& Config(const std::string& className);
 
     std::unique_ptr<chassis::CSimulatedChassis> m_chassis;
@@ -98,7 +100,14 @@ private:
     std::vector<PortEntry> m_ports;
     std::vector<InterfaceEntry> m_interfaces;
     std::vector<StreamBlockEntry> m_streamBlocks;
-    std::map<std::string, std::vector<std::uint32_t>> m_handles;
+    // Each object made, under the name it was given: sorted by name once every object is made.
+    struct NamedHandle {
+        std::string name;
+        framework::StcHandle handle;
+    };
+    std::vector<NamedHandle> m_named;
+    // The devices of each device block of more than one, in order.
+    std::map<std::string, std::vector<std::uint32_t>> m_blockHandles;
     std::map<std::string, core::CPort*> m_portsByName;
     std::map<std::string, std::uint32_t> m_blockCounts;
     // A configuration setting as it was before the scenario changed it.

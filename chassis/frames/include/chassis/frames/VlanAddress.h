@@ -1,5 +1,5 @@
 // An IPv4 or IPv6 address behind a VLAN stack (ids outermost first, none untagged): what a neighbour of
-// the device under test owns and what a port resolves, keyed for hashed look-ups.
+// the device under test owns and what a port resolves, keyed for hashed and ordered look-ups.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,7 @@ struct VlanAddress {
     std::vector<std::uint16_t> vlans;
     AnyIpAddress address;
     friend bool operator==(const VlanAddress&, const VlanAddress&) = default;
+    friend auto operator<=>(const VlanAddress&, const VlanAddress&) = default;
 };
 
 struct VlanAddressHash {

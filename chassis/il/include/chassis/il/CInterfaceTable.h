@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "chassis/il/LearningTypes.h"
@@ -11,6 +10,11 @@ namespace zel::chassis {
 
 class CInterfaceTable {
 public:
+    struct Entry {
+        std::uint32_t handle = 0;
+        InterfaceStack stack;
+    };
+
     // One new handle per stack, in order.
     std::vector<std::uint32_t> Add(const std::vector<InterfaceStack>& stacks);
     // CIlRequestError, nothing changed, when the lists differ in length or a handle is unknown.
@@ -19,12 +23,15 @@ public:
     void Remove(const std::vector<std::uint32_t>& handles);
     // CIlRequestError when the handle is unknown.
     const InterfaceStack& Get(std::uint32_t handle) const;
-    const std::map<std::uint32_t, InterfaceStack>& All() const noexcept { return m_stacks; }
+    // Null when the handle is unknown.
+    const InterfaceStack* Find(std::uint32_t handle) const;
+    // Every interface, by ascending handle.
+    const std::vector<Entry>& All() const noexcept { return m_entries; }
 
 private:
     void RequireKnown(const std::vector<std::uint32_t>& handles) const;
 
-    std::map<std::uint32_t, InterfaceStack> m_stacks;
+    std::vector<Entry> m_entries;  // by ascending handle: a new one goes at the end
     std::uint32_t m_lastHandle = 0;
 };
 

@@ -22,7 +22,7 @@
 #include <optional>
 #include <set>
 #include <span>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -97,14 +97,9 @@ private:
         std::uint32_t id = 0;
         friend auto operator<=>(const ItemKey&, const ItemKey&) = default;
     };
-    struct ItemKeyHash {
-        std::size_t operator()(const ItemKey& key) const noexcept {
-            return (std::size_t{key.isStreamBlock} << 32) | key.id;
-        }
-    };
     struct Item {
         bool isStreamBlock = false;  // stream blocks learn a MAC, interfaces a gateway
-        std::uint32_t generation = 0;
+        std::uint32_t generation = 0;  // 0: never started, or deleted
         LearningState state = LearningState::Idle;
         bool duplicateSeen = false;
         std::vector<Probe> probes;
@@ -116,31 +111,49 @@ private:
         std::uint32_t sends = 0;  // the send a deadline belongs to
         friend auto operator<=>(const ProbeRef&, const ProbeRef&) = default;
     };
-    // Orders (key, probe) pairs, and finds those of one key.
-    struct KeyedLess {
+    // An address on a VLAN stack with its hash, ordered by the hash first: a search compares integers,
+    // and the addresses themselves only where the hashes are equal.
+    struct HashedAddress {
+        explicit HashedAddress(VlanAddress address) : hash(VlanAddressHash{}(address)), at(std::move(address)) {}
+        std::size_t hash;
+        VlanAddress at;
+        friend auto operator<=>(const HashedAddress&, const HashedAddress&) = default;
+    };
+    // A live probe under the address it resolves on its VLAN stack, then under what finds it among
+    // those: the source it asks from while unresolved, the MAC it learned once resolved.
+    template <typename Key>
+    struct WaitingProbe {
+        HashedAddress at;
+        Key key;
+        ProbeRef ref;
+        friend auto operator<=>(const WaitingProbe&, const WaitingProbe&) = default;
+    };
+    // Orders waiting probes, and finds those of one address or of one address and key.
+    struct WaitingLess {
         using is_transparent = void;
         template <typename Key>
-        bool operator()(const std::pair<Key, ProbeRef>& a, const std::pair<Key, ProbeRef>& b) const {
+        bool operator()(const WaitingProbe<Key>& a, const WaitingProbe<Key>& b) const {
             return a < b;
         }
         template <typename Key>
-        bool operator()(const std::pair<Key, ProbeRef>& a, const Key& b) const {
-            return a.first < b;
+        bool operator()(const WaitingProbe<Key>& a, const HashedAddress& b) const {
+            return a.at < b;
         }
         template <typename Key>
-        bool operator()(const Key& a, const std::pair<Key, ProbeRef>& b) const {
-            return a < b.first;
+        bool operator()(const HashedAddress& a, const WaitingProbe<Key>& b) const {
+            return a < b.at;
+        }
+        template <typename Key>
+        bool operator()(const WaitingProbe<Key>& a, const std::tuple<const HashedAddress&, const Key&>& b) const {
+            return std::tie(a.at, a.key) < b;
+        }
+        template <typename Key>
+        bool operator()(const std::tuple<const HashedAddress&, const Key&>& a, const WaitingProbe<Key>& b) const {
+            return a < std::tie(b.at, b.key);
         }
     };
     template <typename Key>
-    using KeyedProbes = std::set<std::pair<Key, ProbeRef>, KeyedLess>;
-    // The live probes of the items learning one address on one VLAN stack: those not resolved by the
-    // source they ask from, the resolved ones by the MAC they learned.
-    struct Waiting {
-        KeyedProbes<AnyIpAddress> unresolved;
-        KeyedProbes<common::CMacAddress> resolved;
-        bool Empty() const noexcept { return unresolved.empty() && resolved.empty(); }
-    };
+    using WaitingProbes = std::set<WaitingProbe<Key>, WaitingLess>;
     enum class Heard { Reply, Gratuitous };
     struct StatsNotifier {
         std::uint32_t intervalMs = 1000;
@@ -157,17 +170,21 @@ private:
     std::uint32_t ExpansionCount(const InterfaceStack& stack, const AnyIpAddress& target) const;
     std::vector<AnyIpAddress> ExpandedTargets(const InterfaceStack& stack, const AnyIpAddress& target) const;
     Probe* Resolve(const ProbeRef& ref);
+    // The item started under key; null for none.
+    const Item* Find(const ItemKey& key) const;
     Item* Find(const ItemKey& key);
+    // The item's place, made when there is none.
+    Item& Slot(const ItemKey& key);
     // Sets the item's state from its probes, telling the notifiers when it changed.
     void Refresh(const ItemKey& key, Item& item);
     void TellChanged(const ItemKey& key);
     void Index(const ItemKey& key, const Item& item);
     // Takes the item's probes out of the index (before they are replaced, stopped or deleted).
     void Unindex(const ItemKey& key, const Item& item);
-    void MarkDuplicates(Waiting& waiting, const common::CMacAddress& mac);
-    void ResolveAll(Waiting& waiting, const common::CMacAddress& mac);
-    void ResolveAnswered(Waiting& waiting, const AnyIpAddress& source, const common::CMacAddress& mac);
-    void Resolved(const ProbeRef& ref, Probe& probe, const common::CMacAddress& mac, Waiting& waiting);
+    void MarkDuplicates(const HashedAddress& at, const common::CMacAddress& mac);
+    void ResolveAll(const HashedAddress& at, const common::CMacAddress& mac);
+    void ResolveAnswered(const HashedAddress& at, const AnyIpAddress& source, const common::CMacAddress& mac);
+    void Resolved(const HashedAddress& at, const ProbeRef& ref, Probe& probe, const common::CMacAddress& mac);
 
     void Step(std::uint64_t nowMs);
     void SendDue(Family& family, std::uint64_t nowMs);
@@ -200,8 +217,12 @@ private:
     LearningConfig m_config;
     CInterfaceTable m_interfaces;
     std::map<std::uint32_t, StreamBlockDefinition> m_streamBlocks;
-    std::unordered_map<ItemKey, Item, ItemKeyHash> m_items;
-    std::unordered_map<VlanAddress, Waiting, VlanAddressHash> m_waiting;
+    // An interface's item at its IL handle (dense from 1, never reused, checked before an item is
+    // made); a stream block's by its index, which the request chooses.
+    std::vector<Item> m_interfaceItems;
+    std::map<std::uint32_t, Item> m_streamBlockItems;
+    WaitingProbes<AnyIpAddress> m_unresolved;
+    WaitingProbes<common::CMacAddress> m_resolved;
     std::multimap<std::uint64_t, ProbeRef> m_deadlines;
     Family m_arp;
     Family m_nd;

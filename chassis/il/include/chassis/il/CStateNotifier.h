@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "chassis/il/LearningTypes.h"
@@ -36,8 +35,10 @@ public:
 
 private:
     struct Watched {
-        std::unordered_map<std::uint32_t, ItemState> reported;  // by item id; absent: not watched
-        std::vector<std::uint32_t> changed;                     // ids told of since the last tick
+        std::vector<ItemState> reported;     // sorted by item id; absent: not watched
+        std::vector<std::uint32_t> changed;  // ids told of since the last tick
+        // What was last reported for the item; null when it is not watched.
+        ItemState* Reported(std::uint32_t id);
     };
     static Watched& Of(bool isStreamBlock, Watched& streamBlocks, Watched& interfaces) noexcept {
         return isStreamBlock ? streamBlocks : interfaces;
