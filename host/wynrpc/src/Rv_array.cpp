@@ -55,6 +55,8 @@ Rv_slot Required(const Rv_value* value, const char* operation) {
 
 Rv_array::Rv_array() : m_values(std::in_place) {}
 
+Rv_array::Rv_array(Rv_arena& arena) : m_values(std::in_place, Rv_arena_allocator<Rv_slot>(&arena)) {}
+
 Rv_array::Rv_array(no_container_t) {}
 
 Rv_array::Rv_array(const Rv_array& other) : Rv_value(other) {

@@ -16,6 +16,8 @@ Rv_prenamed_struct::Rv_prenamed_struct() : m_names(EMPTY_TABLE) {}
 
 Rv_prenamed_struct::Rv_prenamed_struct(const char* const* names) : m_names(EMPTY_TABLE) { install(names); }
 
+Rv_prenamed_struct::Rv_prenamed_struct(Rv_arena& arena) : Rv_struct(arena), m_names(EMPTY_TABLE) {}
+
 Rv_prenamed_struct::Rv_prenamed_struct(const Rv_prenamed_struct& other)
     : Rv_struct(other), m_names(other.m_names), m_nameCount(other.m_nameCount) {}
 

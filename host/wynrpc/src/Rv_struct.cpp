@@ -14,6 +14,8 @@ namespace wynrpc {
 
 Rv_struct::Rv_struct() = default;
 
+Rv_struct::Rv_struct(Rv_arena& arena) : m_members(Rv_arena_allocator<Member>(&arena)) {}
+
 Rv_struct::Rv_struct(const Rv_struct& other) : Rv_value(other), m_keptNames(other.m_keptNames) {
     m_members.reserve(other.m_members.size());
     for (const Member& member : other.m_members) m_members.push_back({member.name, member.value.clone()});

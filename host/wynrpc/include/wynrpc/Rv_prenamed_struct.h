@@ -23,6 +23,8 @@ public:
     // An empty table.
     Rv_prenamed_struct();
     explicit Rv_prenamed_struct(const char* const* names);
+    // An empty table; its members' room taken from arena, which must outlive the struct.
+    explicit Rv_prenamed_struct(Rv_arena& arena);
 
     std::unique_ptr<Rv_value> clone() const override;
     // As Rv_struct's, and the same name table.

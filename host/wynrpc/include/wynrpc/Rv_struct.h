@@ -11,7 +11,7 @@
 // A member holds a view of its name, never a copy: a name added by a caller is interned once for the
 // process (Rv_name_pool.h; past the pool's bound the struct keeps its own copy), a prenamed struct's
 // names are its table's, and a decoded struct's are the message's own, which the struct keeps alive
-// with the other structs decoded from it.
+// with the other structs decoded from it. A decoded struct keeps its members in its message's arena.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include <wynrpc/Rv_arena_allocator.h>
 #include <wynrpc/Rv_owned_names.h>
 #include <wynrpc/Rv_slot.h>
 #include <wynrpc/Rv_value.h>
@@ -40,6 +41,8 @@ struct Rv_tree_access;
 class Rv_struct : public Rv_value {
 public:
     Rv_struct();
+    // Its members' room taken from arena, which must outlive the struct.
+    explicit Rv_struct(Rv_arena& arena);
     ~Rv_struct() override;
 
     std::unique_ptr<Rv_value> clone() const override;
@@ -124,7 +127,7 @@ private:
     // The pool's copy of a caller's name, or past the pool's bound one the struct keeps itself.
     std::string_view kept_name(std::string_view name);
 
-    std::vector<Member> m_members;
+    std::vector<Member, Rv_arena_allocator<Member>> m_members;
     std::shared_ptr<const Rv_owned_names> m_keptNames;
 };
 
