@@ -12,10 +12,10 @@
 namespace wynrpc::detail {
 
 struct Rv_tree_access {
-    static void append(Rv_struct& s, std::string_view name, Rv_slot value) {
+    static void append(Rv_struct& s, std::string_view name, Rv_slot&& value) {
         s.append_member(name, std::move(value));
     }
-    static void append(Rv_array& array, Rv_slot value) { array.append(std::move(value)); }
+    static void append(Rv_array& array, Rv_slot&& value) { array.append(std::move(value)); }
     static void reserve(Rv_struct& s, int count) { s.reserve_members(count); }
     // The message's arena, made on first use; its groups made from then on keep their members in it.
     static Rv_arena& arena(Message& message) {

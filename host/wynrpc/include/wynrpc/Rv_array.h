@@ -115,7 +115,7 @@ private:
 
     using Container = std::vector<Rv_slot, Rv_arena_allocator<Rv_slot>>;
 
-    void append(Rv_slot value);
+    void append(Rv_slot&& value);
     // The element at index, of kind kind (struct also takes a prenamed struct).
     const Rv_value& element(int index, RVV kind) const;
     Container& container(const char* operation);

@@ -67,10 +67,10 @@ public:
 protected:
     Rv_prenamed_struct(const Rv_prenamed_struct& other);
     // By name: only the next name of the table.
-    void insert_member(std::string_view name, Rv_slot value) override;
+    void insert_member(std::string_view name, Rv_slot&& value) override;
 
 private:
-    void insert_at(int index, Rv_slot value);
+    void insert_at(int index, Rv_slot&& value);
     void install(const char* const* names);
 
     // A static table, or the table of the names the struct keeps (decoded, or cleared with a vector).

@@ -105,12 +105,12 @@ protected:
 
     // Every addition by name comes here; the base refuses a duplicate name, a prenamed struct also checks
     // the name against its table.
-    virtual void insert_member(std::string_view name, Rv_slot value);
+    virtual void insert_member(std::string_view name, Rv_slot&& value);
     // Room for count members without growing.
     void reserve_members(int count);
     // Appends without any check; name must live as long as the struct (a table's, an interned one or
     // one of the names the struct keeps).
-    void append_member(std::string_view name, Rv_slot value);
+    void append_member(std::string_view name, Rv_slot&& value);
     // The names the struct keeps alive for its members (and a prenamed struct for its table).
     void keep_names(std::shared_ptr<const Rv_owned_names> names) { m_keptNames = std::move(names); }
 
@@ -118,12 +118,14 @@ private:
     friend struct detail::Rv_tree_access;
 
     struct Member {
+        Member(std::string_view name_, Rv_slot&& value_) : name(name_), value(std::move(value_)) {}
+
         std::string_view name;
         Rv_slot value;
     };
 
     const Rv_value& member(std::string_view name, RVV kind) const;
-    void add_owned(std::string_view name, Rv_slot value);
+    void add_owned(std::string_view name, Rv_slot&& value);
     // The pool's copy of a caller's name, or past the pool's bound one the struct keeps itself.
     std::string_view kept_name(std::string_view name);
 
