@@ -18,6 +18,7 @@
 #include <bit>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -427,20 +428,42 @@ private:
         return Payload(m_in.ReadFixed<std::uint8_t>("value kind"), depth, at);
     }
 
+    // Calls read.operator()<Scalar>(what) with the class of a number or bool of kind kind and the name
+    // its errors give it; false for any other kind.
+    template <typename Read>
+    static bool ForScalar(std::uint8_t kind, Read&& read) {
+        switch (kind) {
+            case RVV_INT8: read.template operator()<Rv_int8>("int8 value"); return true;
+            case RVV_UINT8: read.template operator()<Rv_uint8>("uint8 value"); return true;
+            case RVV_INT16: read.template operator()<Rv_int16>("int16 value"); return true;
+            case RVV_UINT16: read.template operator()<Rv_uint16>("uint16 value"); return true;
+            case RVV_INT32: read.template operator()<Rv_int32>("int32 value"); return true;
+            case RVV_UINT32: read.template operator()<Rv_uint32>("uint32 value"); return true;
+            case RVV_INT64: read.template operator()<Rv_int64>("int64 value"); return true;
+            case RVV_UINT64: read.template operator()<Rv_uint64>("uint64 value"); return true;
+            case RVV_DOUBLE: read.template operator()<Rv_double>("double value"); return true;
+            case RVV_BOOL: read.template operator()<Rv_bool>("bool value"); return true;
+            default: return false;
+        }
+    }
+
+    template <typename Scalar>
+    Scalar ReadScalar(const char* what) {
+        if constexpr (Scalar::KIND == RVV_DOUBLE) {
+            return Scalar(std::bit_cast<double>(m_in.ReadFixed<std::uint64_t>(what)));
+        } else if constexpr (Scalar::KIND == RVV_BOOL) {
+            return Scalar(m_in.ReadBool(what));
+        } else {
+            return Scalar(m_in.Read<typename Scalar::value_type>(what));
+        }
+    }
+
     // The value of kind kind that follows; containers among them at level depth.
     Rv_slot Payload(std::uint8_t kind, int depth, std::size_t at) {
+        std::optional<Rv_slot> number;
+        if (ForScalar(kind, [&]<typename Scalar>(const char* what) { number.emplace(ReadScalar<Scalar>(what)); }))
+            return std::move(*number);
         switch (kind) {
-            case RVV_INT8: return Rv_slot(Rv_int8(m_in.Read<std::int8_t>("int8 value")));
-            case RVV_UINT8: return Rv_slot(Rv_uint8(m_in.Read<std::uint8_t>("uint8 value")));
-            case RVV_INT16: return Rv_slot(Rv_int16(m_in.Read<std::int16_t>("int16 value")));
-            case RVV_UINT16: return Rv_slot(Rv_uint16(m_in.Read<std::uint16_t>("uint16 value")));
-            case RVV_INT32: return Rv_slot(Rv_int32(m_in.Read<std::int32_t>("int32 value")));
-            case RVV_UINT32: return Rv_slot(Rv_uint32(m_in.Read<std::uint32_t>("uint32 value")));
-            case RVV_INT64: return Rv_slot(Rv_int64(m_in.Read<std::int64_t>("int64 value")));
-            case RVV_UINT64: return Rv_slot(Rv_uint64(m_in.Read<std::uint64_t>("uint64 value")));
-            case RVV_DOUBLE:
-                return Rv_slot(Rv_double(std::bit_cast<double>(m_in.ReadFixed<std::uint64_t>("double value"))));
-            case RVV_BOOL: return Rv_slot(Rv_bool(m_in.ReadBool("bool value")));
             case RVV_STRING: return Placed<Rv_string>(m_in.ReadText("string"));
             case RVV_BINARY: {
                 const std::span<const std::uint8_t> bytes = m_in.ReadBytes("binary");
@@ -484,12 +507,20 @@ private:
         if (kind == WIRE_MIXED_ARRAY) {
             for (std::uint32_t i = 0; i < count; ++i) Rv_tree_access::append(array.container, Value(depth + 1));
             CheckMixed(array.container, kindAt);
-        } else {
+        } else if (!ForScalar(kind, [&]<typename Scalar>(const char* what) {
+                       Scalars<Scalar>(array.container, count, what);
+                   })) {
             for (std::uint32_t i = 0; i < count; ++i) {
                 Rv_tree_access::append(array.container, Payload(kind, depth + 1, m_in.Offset()));
             }
         }
         return std::move(array.slot);
+    }
+
+    // Count numbers of one kind, each made in its element.
+    template <typename Scalar>
+    void Scalars(Rv_array& array, std::uint32_t count, const char* what) {
+        for (std::uint32_t i = 0; i < count; ++i) Rv_tree_access::append(array, ReadScalar<Scalar>(what));
     }
 
     // An array marked mixed must be: one of a single kind has its own form.

@@ -6,25 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "MacAddressValue.h"
 
 using namespace wynrpc;
 
 namespace {
 
-const char* const ADDRESS_NAMES[] = {"address", nullptr};
-
 std::vector<std::uint8_t> EncodedAddresses(int count) {
     Message message;
     Rv_array list;
     for (int i = 0; i < count; ++i) {
-        auto* bytes = new Rv_array();
-        for (int b : {0x02, 0x10, 0x92, 0x00, 0x00, i % 256}) bytes->add_member(static_cast<std::uint8_t>(b));
-        Rv_prenamed_struct address(ADDRESS_NAMES);
-        address.add_member_and_own(0, bytes);
-        list.add_member(&address);
+        wynrpc_test::AddMacAddress(list, static_cast<std::uint8_t>(i));
     }
     message.add_member(1, "addresses", &list);
     message.add_member(1, "state", "a state text too long to be held in the string itself");
@@ -32,7 +31,8 @@ std::vector<std::uint8_t> EncodedAddresses(int count) {
 }
 
 std::uint8_t LastByteOf(const Rv_struct& group, int index) {
-    return group.get_member_array("addresses")->get_member_struct(index)->get_member_array("address")->get_member_uint8(5);
+    const Rv_struct& address = *group.get_member_array("addresses")->get_member_struct(index);
+    return address.get_member_array("address")->get_member_uint8(5);
 }
 
 }  // namespace

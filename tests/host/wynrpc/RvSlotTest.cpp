@@ -9,6 +9,8 @@
 #include <new>
 #include <string>
 
+#include "MacAddressValue.h"
+
 namespace {
 
 std::size_t g_allocations = 0;
@@ -137,7 +139,6 @@ TEST(RvSlotTest, DecodedArraysNeedOneHeapNodeForTheirElements) {
 
 // The shape of a state notification: per item a number, a text and an address struct holding its bytes.
 Message ManyStates() {
-    static const char* const ADDRESS_NAMES[] = {"address", nullptr};
     Message message;
     Rv_array handles;
     Rv_array states;
@@ -145,11 +146,7 @@ Message ManyStates() {
     for (int i = 0; i < COUNT; ++i) {
         handles.add_member(static_cast<std::uint32_t>(i));
         states.add_member(i % 2 == 0 ? "SUCCESSFUL" : "a state text too long to be held in the string itself");
-        auto* bytes = new Rv_array();
-        for (int b : {0x02, 0x10, 0x92, 0x00, 0x00, i % 256}) bytes->add_member(static_cast<std::uint8_t>(b));
-        Rv_prenamed_struct mac(ADDRESS_NAMES);
-        mac.add_member_and_own(0, bytes);
-        macs.add_member(&mac);
+        wynrpc_test::AddMacAddress(macs, static_cast<std::uint8_t>(i));
     }
     message.add_member(1, "ifHandleList", &handles);
     message.add_member(1, "ifLearningStateList", &states);
