@@ -326,7 +326,8 @@ private:
         return m_messageNames;
     }
 
-    // The arena of the message being decoded, the one around it's again once it is done.
+    // Makes a message's arena the one values go to while it is decoded, and the enclosing message's again
+    // after it.
     class ArenaOf {
     public:
         ArenaOf(Rv_arena*& current, Rv_arena& arena) : m_current(current), m_outer(std::exchange(current, &arena)) {}
@@ -447,6 +448,7 @@ private:
         }
     }
 
+    // The number or bool of class Scalar that follows.
     template <typename Scalar>
     Scalar ReadScalar(const char* what) {
         if constexpr (Scalar::KIND == RVV_DOUBLE) {
