@@ -1,5 +1,6 @@
 #include <wynrpc/Message.h>
 
+#include <wynrpc/Rv_arena.h>
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/Rv_struct.h>
 
@@ -15,7 +16,18 @@ const Rv_struct& EmptyGroup() {
 Message::Message() = default;
 Message::~Message() = default;
 Message::Message(Message&& other) noexcept = default;
-Message& Message::operator=(Message&& other) noexcept = default;
+
+// The groups go before the arena they may live in.
+Message& Message::operator=(Message&& other) noexcept {
+    m_header = other.m_header;
+    m_type = other.m_type;
+    m_requestName = std::move(other.m_requestName);
+    m_faultCode = other.m_faultCode;
+    m_faultString = std::move(other.m_faultString);
+    m_groups = std::move(other.m_groups);
+    m_arena = std::move(other.m_arena);
+    return *this;
+}
 
 Message::Message(const Message& other)
     : m_header(other.m_header),
@@ -68,7 +80,7 @@ const Rv_struct& Message::get_group(std::int32_t group) const {
 
 Rv_struct& Message::get_or_add_group(std::int32_t group) {
     std::unique_ptr<Rv_struct>& members = m_groups[group];
-    if (members == nullptr) members = std::make_unique<Rv_struct>();
+    if (members == nullptr) members = m_arena ? std::make_unique<Rv_struct>(*m_arena) : std::make_unique<Rv_struct>();
     return *members;
 }
 

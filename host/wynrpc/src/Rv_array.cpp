@@ -55,6 +55,8 @@ Rv_slot Required(const Rv_value* value, const char* operation) {
 
 Rv_array::Rv_array() : m_values(std::in_place) {}
 
+Rv_array::Rv_array(Rv_arena& arena) : m_values(std::in_place, Rv_arena_allocator<Rv_slot>(&arena)) {}
+
 Rv_array::Rv_array(no_container_t) {}
 
 Rv_array::Rv_array(const Rv_array& other) : Rv_value(other) {
@@ -115,7 +117,7 @@ void Rv_array::reserve(int count) {
     if (m_values && count > 0) m_values->reserve(static_cast<std::size_t>(count));
 }
 
-void Rv_array::append(Rv_slot value) { container("add_member").push_back(std::move(value)); }
+void Rv_array::append(Rv_slot&& value) { container("add_member").push_back(std::move(value)); }
 
 void Rv_array::add_member(const Rv_value* value) { append(Required(value, "add_member")); }
 void Rv_array::add_member(const char* text, std::size_t length) {

@@ -16,6 +16,8 @@ Rv_prenamed_struct::Rv_prenamed_struct() : m_names(EMPTY_TABLE) {}
 
 Rv_prenamed_struct::Rv_prenamed_struct(const char* const* names) : m_names(EMPTY_TABLE) { install(names); }
 
+Rv_prenamed_struct::Rv_prenamed_struct(Rv_arena& arena) : Rv_struct(arena), m_names(EMPTY_TABLE) {}
+
 Rv_prenamed_struct::Rv_prenamed_struct(const Rv_prenamed_struct& other)
     : Rv_struct(other), m_names(other.m_names), m_nameCount(other.m_nameCount) {}
 
@@ -63,7 +65,7 @@ const char* Rv_prenamed_struct::get_name(int index) const {
     return m_names[index];
 }
 
-void Rv_prenamed_struct::insert_at(int index, Rv_slot value) {
+void Rv_prenamed_struct::insert_at(int index, Rv_slot&& value) {
     if (index < 0 || index >= m_nameCount) throw Rv_out_of_range_exception(index, 0, m_nameCount - 1);
     const int next = get_member_count();
     if (index < next) throw Rv_duplicate_member_exception(m_names[index]);
@@ -74,7 +76,7 @@ void Rv_prenamed_struct::insert_at(int index, Rv_slot value) {
     append_member(m_names[index], std::move(value));
 }
 
-void Rv_prenamed_struct::insert_member(std::string_view name, Rv_slot value) {
+void Rv_prenamed_struct::insert_member(std::string_view name, Rv_slot&& value) {
     const int next = get_member_count();
     if (next < m_nameCount && name == m_names[next]) {
         append_member(m_names[next], std::move(value));

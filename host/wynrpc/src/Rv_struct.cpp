@@ -14,9 +14,11 @@ namespace wynrpc {
 
 Rv_struct::Rv_struct() = default;
 
+Rv_struct::Rv_struct(Rv_arena& arena) : m_members(Rv_arena_allocator<Member>(&arena)) {}
+
 Rv_struct::Rv_struct(const Rv_struct& other) : Rv_value(other), m_keptNames(other.m_keptNames) {
     m_members.reserve(other.m_members.size());
-    for (const Member& member : other.m_members) m_members.push_back({member.name, member.value.clone()});
+    for (const Member& member : other.m_members) m_members.emplace_back(member.name, member.value.clone());
 }
 
 Rv_struct::~Rv_struct() = default;
@@ -71,7 +73,7 @@ const Rv_value& Rv_struct::get_member_value(std::string_view name) const {
 
 RVV Rv_struct::get_member_value_type(std::string_view name) const { return get_member_value(name).get_value_type(); }
 
-void Rv_struct::insert_member(std::string_view name, Rv_slot value) {
+void Rv_struct::insert_member(std::string_view name, Rv_slot&& value) {
     if (get_member_index(name) >= 0) throw Rv_duplicate_member_exception(name);
     append_member(kept_name(name), std::move(value));
 }
@@ -89,11 +91,11 @@ void Rv_struct::reserve_members(int count) {
     if (count > 0) m_members.reserve(static_cast<std::size_t>(count));
 }
 
-void Rv_struct::append_member(std::string_view name, Rv_slot value) {
-    m_members.push_back({name, std::move(value)});
+void Rv_struct::append_member(std::string_view name, Rv_slot&& value) {
+    m_members.emplace_back(name, std::move(value));
 }
 
-void Rv_struct::add_owned(std::string_view name, Rv_slot value) {
+void Rv_struct::add_owned(std::string_view name, Rv_slot&& value) {
     insert_member(name, std::move(value));
 }
 

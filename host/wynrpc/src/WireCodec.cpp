@@ -2,6 +2,7 @@
 
 #include <common/ByteOrder.h>
 
+#include <wynrpc/Rv_arena.h>
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_binary.h>
 #include <wynrpc/Rv_date.h>
@@ -17,10 +18,12 @@
 #include <bit>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "Rv_tree_access.h"
 #include "WireInput.h"
@@ -323,9 +326,42 @@ private:
         return m_messageNames;
     }
 
+    // Makes a message's arena the one values go to while it is decoded, and the enclosing message's again
+    // after it.
+    class ArenaOf {
+    public:
+        ArenaOf(Rv_arena*& current, Rv_arena& arena) : m_current(current), m_outer(std::exchange(current, &arena)) {}
+        ~ArenaOf() { m_current = m_outer; }
+        ArenaOf(const ArenaOf&) = delete;
+        ArenaOf& operator=(const ArenaOf&) = delete;
+
+    private:
+        Rv_arena*& m_current;
+        Rv_arena* m_outer;
+    };
+
+    // A value of class T made in the arena.
+    template <typename T, typename... Args>
+    Rv_slot Placed(Args&&... args) {
+        return Rv_slot::in_arena(m_arena->make<T>(std::forward<Args>(args)...));
+    }
+
+    // A container made in the arena, held by its slot while it is filled, so that a throw destroys it.
+    template <typename T>
+    struct Filling {
+        T& container;
+        Rv_slot slot;
+    };
+    template <typename T>
+    Filling<T> Container() {
+        T* container = m_arena->make<T>(*m_arena);
+        return {*container, Rv_slot::in_arena(container)};
+    }
+
     // A message whose container is at level depth (0 at the top): its groups are at depth + 1.
     Message Body(int depth) {
         Message message;
+        const ArenaOf scope(m_arena, Rv_tree_access::arena(message));
         message.get_header().set_seq_no(m_in.ReadFixed<std::uint32_t>("header sequence number"));
         message.get_header().set_discard_eligible(m_in.ReadBool("header discard-eligible flag"));
         const auto type = m_in.Read<std::int32_t>("message type");
@@ -372,6 +408,7 @@ private:
         const std::uint32_t count = m_in.ReadCount("struct member", MIN_MEMBER_SIZE);
         const std::shared_ptr<const Rv_owned_names>& messageNames = MessageNames();
         Rv_tree_access::keep_names(s, messageNames);
+        Rv_tree_access::reserve(s, static_cast<int>(count));
         const std::size_t first = m_memberNames.size();
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
@@ -392,69 +429,100 @@ private:
         return Payload(m_in.ReadFixed<std::uint8_t>("value kind"), depth, at);
     }
 
+    // Calls read.operator()<Scalar>(what) with the class of a number or bool of kind kind and the name
+    // its errors give it; false for any other kind.
+    template <typename Read>
+    static bool ForScalar(std::uint8_t kind, Read&& read) {
+        switch (kind) {
+            case RVV_INT8: read.template operator()<Rv_int8>("int8 value"); return true;
+            case RVV_UINT8: read.template operator()<Rv_uint8>("uint8 value"); return true;
+            case RVV_INT16: read.template operator()<Rv_int16>("int16 value"); return true;
+            case RVV_UINT16: read.template operator()<Rv_uint16>("uint16 value"); return true;
+            case RVV_INT32: read.template operator()<Rv_int32>("int32 value"); return true;
+            case RVV_UINT32: read.template operator()<Rv_uint32>("uint32 value"); return true;
+            case RVV_INT64: read.template operator()<Rv_int64>("int64 value"); return true;
+            case RVV_UINT64: read.template operator()<Rv_uint64>("uint64 value"); return true;
+            case RVV_DOUBLE: read.template operator()<Rv_double>("double value"); return true;
+            case RVV_BOOL: read.template operator()<Rv_bool>("bool value"); return true;
+            default: return false;
+        }
+    }
+
+    // The number or bool of class Scalar that follows.
+    template <typename Scalar>
+    Scalar ReadScalar(const char* what) {
+        if constexpr (Scalar::KIND == RVV_DOUBLE) {
+            return Scalar(std::bit_cast<double>(m_in.ReadFixed<std::uint64_t>(what)));
+        } else if constexpr (Scalar::KIND == RVV_BOOL) {
+            return Scalar(m_in.ReadBool(what));
+        } else {
+            return Scalar(m_in.Read<typename Scalar::value_type>(what));
+        }
+    }
+
     // The value of kind kind that follows; containers among them at level depth.
     Rv_slot Payload(std::uint8_t kind, int depth, std::size_t at) {
+        std::optional<Rv_slot> number;
+        if (ForScalar(kind, [&]<typename Scalar>(const char* what) { number.emplace(ReadScalar<Scalar>(what)); }))
+            return std::move(*number);
         switch (kind) {
-            case RVV_INT8: return Rv_slot(Rv_int8(m_in.Read<std::int8_t>("int8 value")));
-            case RVV_UINT8: return Rv_slot(Rv_uint8(m_in.Read<std::uint8_t>("uint8 value")));
-            case RVV_INT16: return Rv_slot(Rv_int16(m_in.Read<std::int16_t>("int16 value")));
-            case RVV_UINT16: return Rv_slot(Rv_uint16(m_in.Read<std::uint16_t>("uint16 value")));
-            case RVV_INT32: return Rv_slot(Rv_int32(m_in.Read<std::int32_t>("int32 value")));
-            case RVV_UINT32: return Rv_slot(Rv_uint32(m_in.Read<std::uint32_t>("uint32 value")));
-            case RVV_INT64: return Rv_slot(Rv_int64(m_in.Read<std::int64_t>("int64 value")));
-            case RVV_UINT64: return Rv_slot(Rv_uint64(m_in.Read<std::uint64_t>("uint64 value")));
-            case RVV_DOUBLE:
-                return Rv_slot(Rv_double(std::bit_cast<double>(m_in.ReadFixed<std::uint64_t>("double value"))));
-            case RVV_BOOL: return Rv_slot(Rv_bool(m_in.ReadBool("bool value")));
-            case RVV_STRING: return Rv_slot(std::make_unique<Rv_string>(m_in.ReadText("string")));
+            case RVV_STRING: return Placed<Rv_string>(m_in.ReadText("string"));
             case RVV_BINARY: {
                 const std::span<const std::uint8_t> bytes = m_in.ReadBytes("binary");
-                return std::make_unique<Rv_binary>(bytes.data(), bytes.size());
+                return Placed<Rv_binary>(bytes.data(), bytes.size());
             }
-            case RVV_DATE: return std::make_unique<Rv_date>(m_in.Read<std::int64_t>("date value"));
+            case RVV_DATE: return Placed<Rv_date>(m_in.Read<std::int64_t>("date value"));
             case RVV_FILE: {
                 const std::string_view name = m_in.ReadText("file name");
                 const std::span<const std::uint8_t> contents = m_in.ReadBytes("file contents");
-                return std::make_unique<Rv_file>(name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
+                return Placed<Rv_file>(name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
             }
             case RVV_ARRAY: Enter(depth, at); return Array(depth);
             case RVV_STRUCT: {
                 Enter(depth, at);
-                auto s = std::make_unique<Rv_struct>();
-                StructMembers(*s, depth);
-                return s;
+                Filling<Rv_struct> s = Container<Rv_struct>();
+                StructMembers(s.container, depth);
+                return std::move(s.slot);
             }
             case RVV_PRENAMED_STRUCT: Enter(depth, at); return PrenamedStruct(depth);
             case RVV_HEADER: {
-                auto header = std::make_unique<Rv_header>();
-                header->set_seq_no(m_in.ReadFixed<std::uint32_t>("header sequence number"));
-                header->set_discard_eligible(m_in.ReadBool("header discard-eligible flag"));
-                return header;
+                Rv_header header;
+                header.set_seq_no(m_in.ReadFixed<std::uint32_t>("header sequence number"));
+                header.set_discard_eligible(m_in.ReadBool("header discard-eligible flag"));
+                return Placed<Rv_header>(header);
             }
             case RVV_MESSAGE: {
                 Enter(depth, at);
-                return std::make_unique<Rv_message>(Body(depth));
+                return Placed<Rv_message>(Body(depth));
             }
             default: throw Rv_wire_error("unknown value kind " + std::to_string(kind), at);
         }
     }
 
-    std::unique_ptr<Rv_value> Array(int depth) {
+    Rv_slot Array(int depth) {
         const std::uint32_t count = m_in.ReadCount("array element", MIN_PAYLOAD_SIZE);
-        auto array = std::make_unique<Rv_array>();
-        if (count == 0) return array;
-        array->reserve(static_cast<int>(count));
+        Filling<Rv_array> array = Container<Rv_array>();
+        if (count == 0) return std::move(array.slot);
+        array.container.reserve(static_cast<int>(count));
         const std::size_t kindAt = m_in.Offset();
         const std::uint8_t kind = m_in.ReadFixed<std::uint8_t>("array element kind");
         if (kind == WIRE_MIXED_ARRAY) {
-            for (std::uint32_t i = 0; i < count; ++i) Rv_tree_access::append(*array, Value(depth + 1));
-            CheckMixed(*array, kindAt);
-        } else {
+            for (std::uint32_t i = 0; i < count; ++i) Rv_tree_access::append(array.container, Value(depth + 1));
+            CheckMixed(array.container, kindAt);
+        } else if (!ForScalar(kind, [&]<typename Scalar>(const char* what) {
+                       Scalars<Scalar>(array.container, count, what);
+                   })) {
             for (std::uint32_t i = 0; i < count; ++i) {
-                Rv_tree_access::append(*array, Payload(kind, depth + 1, m_in.Offset()));
+                Rv_tree_access::append(array.container, Payload(kind, depth + 1, m_in.Offset()));
             }
         }
-        return array;
+        return std::move(array.slot);
+    }
+
+    // Count numbers of one kind, each made in its element.
+    template <typename Scalar>
+    void Scalars(Rv_array& array, std::uint32_t count, const char* what) {
+        for (std::uint32_t i = 0; i < count; ++i) Rv_tree_access::append(array, ReadScalar<Scalar>(what));
     }
 
     // An array marked mixed must be: one of a single kind has its own form.
@@ -466,7 +534,7 @@ private:
         throw Rv_wire_error(std::string("array marked mixed holds only ") + rvv_name(first) + " elements", at);
     }
 
-    std::unique_ptr<Rv_value> PrenamedStruct(int depth) {
+    Rv_slot PrenamedStruct(int depth) {
         const std::uint32_t table = m_in.ReadTable();
         const std::size_t names = m_in.TableNames(table).size();
         const std::size_t countAt = m_in.Offset();
@@ -476,12 +544,12 @@ private:
                 "prenamed struct has " + std::to_string(count) + " members but " + std::to_string(names) + " names",
                 countAt);
         }
-        auto s = std::make_unique<Rv_prenamed_struct>();
-        s->clear(SharedNames(table));
+        Filling<Rv_prenamed_struct> s = Container<Rv_prenamed_struct>();
+        s.container.clear(SharedNames(table));
         for (std::uint32_t i = 0; i < count; ++i) {
-            Rv_tree_access::append(*s, s->get_name(static_cast<int>(i)), Value(depth + 1));
+            Rv_tree_access::append(s.container, s.container.get_name(static_cast<int>(i)), Value(depth + 1));
         }
-        return s;
+        return std::move(s.slot);
     }
 
     WireInput m_in;
@@ -489,6 +557,7 @@ private:
     std::shared_ptr<const Rv_owned_names> m_messageNames;
     // The member names of the plain structs being decoded, each struct's after its enclosing ones'.
     std::vector<std::uint32_t> m_memberNames;
+    Rv_arena* m_arena = nullptr;
 };
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include <new>
 #include <string>
 
+#include "MacAddressValue.h"
+
 namespace {
 
 std::size_t g_allocations = 0;
+std::size_t g_frees = 0;
 
 }  // namespace
 
@@ -20,8 +23,15 @@ void* operator new(std::size_t size) {
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
     throw std::bad_alloc();
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+namespace {
+void Free(void* block) noexcept {
+    if (block != nullptr) ++g_frees;
+    std::free(block);
+}
+}  // namespace
+
+void operator delete(void* block) noexcept { Free(block); }
+void operator delete(void* block, std::size_t) noexcept { Free(block); }
 
 using namespace wynrpc;
 
@@ -125,6 +135,40 @@ TEST(RvSlotTest, DecodedArraysNeedOneHeapNodeForTheirElements) {
     EXPECT_LE(AllocationsOf([&] { decoded = Decode(bytes); }), 2 * COUNT + GROWTH_BUDGET);
     const Rv_array& addresses = *decoded.get_group(1).get_member_array("addresses");
     EXPECT_EQ(addresses.get_member_array(COUNT - 1)->get_member_uint8(2), 0x92);
+}
+
+// The shape of a state notification: per item a number, a text and an address struct holding its bytes.
+Message ManyStates() {
+    Message message;
+    Rv_array handles;
+    Rv_array states;
+    Rv_array macs;
+    for (int i = 0; i < COUNT; ++i) {
+        handles.add_member(static_cast<std::uint32_t>(i));
+        states.add_member(i % 2 == 0 ? "SUCCESSFUL" : "a state text too long to be held in the string itself");
+        wynrpc_test::AddMacAddress(macs, static_cast<std::uint8_t>(i));
+    }
+    message.add_member(1, "ifHandleList", &handles);
+    message.add_member(1, "ifLearningStateList", &states);
+    message.add_member(1, "ifLearnedMacList", &macs);
+    return message;
+}
+
+TEST(RvSlotTest, DecodedValuesShareAFewBlocksOfTheirMessage) {
+    const std::vector<std::uint8_t> bytes = Encode(ManyStates());
+    Message decoded;
+    // The long texts are the strings' own; every node and container is in the message's blocks (four
+    // per item, were each its own), beside the decoder's fixed tables.
+    EXPECT_LE(AllocationsOf([&] { decoded = Decode(bytes); }), COUNT / 2 + 2 * GROWTH_BUDGET);
+    const Rv_struct& group = decoded.get_group(1);
+    EXPECT_EQ(group.get_member_array("ifHandleList")->get_member_uint32(COUNT - 1), COUNT - 1u);
+    EXPECT_EQ(group.get_member_array("ifLearningStateList")->get_member_string(COUNT - 2), "SUCCESSFUL");
+    const Rv_struct& mac = *group.get_member_array("ifLearnedMacList")->get_member_struct(COUNT - 1);
+    EXPECT_EQ(mac.get_member_array("address")->get_member_uint8(5), (COUNT - 1) % 256);
+    // Given back at once: no free per value.
+    const std::size_t before = g_frees;
+    decoded = Message();
+    EXPECT_LE(g_frees - before, COUNT / 2 + 2 * GROWTH_BUDGET);
 }
 
 TEST(RvSlotTest, CopiesOfInlineValuesAreDeepAndEqual) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -264,6 +265,43 @@ TEST(WireCodecTest, FaultRoundTrips) {
     odd.set_fault(1, "x");
     odd.set_msg_type(5);
     EXPECT_EQ(Decode(Encode(odd)), odd);
+}
+
+// An array of one kind of number decodes each element as that kind, at both ends of its range.
+TEST(WireCodecTest, ArraysOfEachNumberKindRoundTripAtTheirLimits) {
+    struct Case {
+        const char* name;
+        RVV kind;
+        std::function<void(Rv_array&)> fill;
+    };
+    const auto limits = [](auto type) {
+        using T = decltype(type);
+        return [](Rv_array& a) {
+            for (T v : {std::numeric_limits<T>::min(), T{0}, std::numeric_limits<T>::max()}) a.add_member(v);
+        };
+    };
+    const Case cases[] = {
+        {"int8", RVV_INT8, limits(std::int8_t{})},
+        {"uint8", RVV_UINT8, limits(std::uint8_t{})},
+        {"int16", RVV_INT16, limits(std::int16_t{})},
+        {"uint16", RVV_UINT16, limits(std::uint16_t{})},
+        {"int32", RVV_INT32, limits(std::int32_t{})},
+        {"uint32", RVV_UINT32, limits(std::uint32_t{})},
+        {"int64", RVV_INT64, limits(std::int64_t{})},
+        {"uint64", RVV_UINT64, limits(std::uint64_t{})},
+        {"double", RVV_DOUBLE, limits(double{})},
+        {"bool", RVV_BOOL, limits(bool{})},
+    };
+    for (const Case& c : cases) {
+        Rv_array list;
+        c.fill(list);
+        Message message;
+        message.add_member(1, "list", &list);
+        const Message decoded = Decode(Encode(message));
+        const Rv_array& back = *decoded.get_member_array(1, "list");
+        EXPECT_TRUE(back.equals(list)) << c.name;
+        for (int i = 0; i < back.get_member_count(); ++i) EXPECT_EQ(back.get_member_value_type(i), c.kind) << c.name;
+    }
 }
 
 TEST(WireCodecTest, SubclassArrayGoesOutAsAPlainArray) {

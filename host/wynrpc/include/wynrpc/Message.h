@@ -7,6 +7,9 @@
 // every member in group 1.
 //
 // Copies are deep. Getters throw as Rv_struct's do; a group that is not there has no member.
+//
+// A decoded message owns the arena its values were decoded into (Rv_arena.h): its values go with it,
+// freed at once; a copy of the message or of one of its values is the heap's.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +24,7 @@
 
 namespace wynrpc {
 
+class Rv_arena;
 class Rv_array;
 class Rv_binary;
 class Rv_date;
@@ -28,6 +32,10 @@ class Rv_file;
 class Rv_message;
 class Rv_struct;
 class Rv_value;
+
+namespace detail {
+struct Rv_tree_access;
+}
 
 inline constexpr std::int32_t MSG_TYPE_REQUEST = 0;
 inline constexpr std::int32_t MSG_TYPE_NOTIFICATION = 0;
@@ -119,6 +127,8 @@ public:
     friend bool operator==(const Message& a, const Message& b) { return a.equals(b); }
 
 private:
+    friend struct detail::Rv_tree_access;
+
     // A missing group reads as an empty one: its members are not found.
     const Rv_struct& read_group(std::int32_t group) const;
 
@@ -127,6 +137,8 @@ private:
     std::string m_requestName;
     std::int32_t m_faultCode = 0;
     std::string m_faultString;
+    // Before the groups, so that they go first; null but for a decoded message.
+    std::unique_ptr<Rv_arena> m_arena;
     std::map<std::int32_t, std::unique_ptr<Rv_struct>> m_groups;
 };
 

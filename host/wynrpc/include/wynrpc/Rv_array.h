@@ -9,7 +9,8 @@
 //
 // Typed getters of a plain array check the index (Rv_out_of_range_exception (i, 0, count-1)) and then the
 // element's kind (Rv_type_mismatch_exception (element kind, asked kind)); get_member_struct also returns a
-// prenamed struct. Adding a null value throws Rv_exception.
+// prenamed struct. Adding a null value throws Rv_exception. A decoded array keeps its elements in its
+// message's arena.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include <wynrpc/Rv_arena_allocator.h>
 #include <wynrpc/Rv_slot.h>
 #include <wynrpc/Rv_value.h>
 
@@ -38,6 +40,8 @@ struct Rv_tree_access;
 class Rv_array : public Rv_value {
 public:
     Rv_array();
+    // Its elements' room taken from arena, which must outlive the array.
+    explicit Rv_array(Rv_arena& arena);
 
     std::unique_ptr<Rv_value> clone() const override;
     ~Rv_array() override;
@@ -109,9 +113,9 @@ protected:
 private:
     friend struct detail::Rv_tree_access;
 
-    using Container = std::vector<Rv_slot>;
+    using Container = std::vector<Rv_slot, Rv_arena_allocator<Rv_slot>>;
 
-    void append(Rv_slot value);
+    void append(Rv_slot&& value);
     // The element at index, of kind kind (struct also takes a prenamed struct).
     const Rv_value& element(int index, RVV kind) const;
     Container& container(const char* operation);

@@ -23,6 +23,8 @@ public:
     // An empty table.
     Rv_prenamed_struct();
     explicit Rv_prenamed_struct(const char* const* names);
+    // An empty table; its members' room taken from arena, which must outlive the struct.
+    explicit Rv_prenamed_struct(Rv_arena& arena);
 
     std::unique_ptr<Rv_value> clone() const override;
     // As Rv_struct's, and the same name table.
@@ -65,10 +67,10 @@ public:
 protected:
     Rv_prenamed_struct(const Rv_prenamed_struct& other);
     // By name: only the next name of the table.
-    void insert_member(std::string_view name, Rv_slot value) override;
+    void insert_member(std::string_view name, Rv_slot&& value) override;
 
 private:
-    void insert_at(int index, Rv_slot value);
+    void insert_at(int index, Rv_slot&& value);
     void install(const char* const* names);
 
     // A static table, or the table of the names the struct keeps (decoded, or cleared with a vector).

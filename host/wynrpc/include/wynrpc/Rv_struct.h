@@ -11,7 +11,7 @@
 // A member holds a view of its name, never a copy: a name added by a caller is interned once for the
 // process (Rv_name_pool.h; past the pool's bound the struct keeps its own copy), a prenamed struct's
 // names are its table's, and a decoded struct's are the message's own, which the struct keeps alive
-// with the other structs decoded from it.
+// with the other structs decoded from it. A decoded struct keeps its members in its message's arena.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include <wynrpc/Rv_arena_allocator.h>
 #include <wynrpc/Rv_owned_names.h>
 #include <wynrpc/Rv_slot.h>
 #include <wynrpc/Rv_value.h>
@@ -40,6 +41,8 @@ struct Rv_tree_access;
 class Rv_struct : public Rv_value {
 public:
     Rv_struct();
+    // Its members' room taken from arena, which must outlive the struct.
+    explicit Rv_struct(Rv_arena& arena);
     ~Rv_struct() override;
 
     std::unique_ptr<Rv_value> clone() const override;
@@ -102,12 +105,12 @@ protected:
 
     // Every addition by name comes here; the base refuses a duplicate name, a prenamed struct also checks
     // the name against its table.
-    virtual void insert_member(std::string_view name, Rv_slot value);
+    virtual void insert_member(std::string_view name, Rv_slot&& value);
     // Room for count members without growing.
     void reserve_members(int count);
     // Appends without any check; name must live as long as the struct (a table's, an interned one or
     // one of the names the struct keeps).
-    void append_member(std::string_view name, Rv_slot value);
+    void append_member(std::string_view name, Rv_slot&& value);
     // The names the struct keeps alive for its members (and a prenamed struct for its table).
     void keep_names(std::shared_ptr<const Rv_owned_names> names) { m_keptNames = std::move(names); }
 
@@ -115,16 +118,18 @@ private:
     friend struct detail::Rv_tree_access;
 
     struct Member {
+        Member(std::string_view name_, Rv_slot&& value_) : name(name_), value(std::move(value_)) {}
+
         std::string_view name;
         Rv_slot value;
     };
 
     const Rv_value& member(std::string_view name, RVV kind) const;
-    void add_owned(std::string_view name, Rv_slot value);
+    void add_owned(std::string_view name, Rv_slot&& value);
     // The pool's copy of a caller's name, or past the pool's bound one the struct keeps itself.
     std::string_view kept_name(std::string_view name);
 
-    std::vector<Member> m_members;
+    std::vector<Member, Rv_arena_allocator<Member>> m_members;
     std::shared_ptr<const Rv_owned_names> m_keptNames;
 };
 
