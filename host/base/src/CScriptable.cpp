@@ -293,15 +293,17 @@ template <typename Keep>
 void CScriptable::CollectLinked(ScriptableVec& objects, ClassId classId, RelationType type, Keep keep) const {
     const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
     if (!links) return;
-    for (const ObjectLinks::Link& link : *links)
-        if (!link.other->m_deleted && Matches(*link.other, classId) && keep(*link.other)) objects.push_back(link.other);
+    // A hole a removal left has no other end.
+    for (const ObjectLinks::Link& link : links->links)
+        if (link.other && !link.other->m_deleted && Matches(*link.other, classId) && keep(*link.other))
+            objects.push_back(link.other);
 }
 
 CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const {
     const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
     if (!links) return nullptr;
-    for (const ObjectLinks::Link& link : *links)
-        if (!link.other->m_deleted && Matches(*link.other, classId)) return link.other;
+    for (const ObjectLinks::Link& link : links->links)
+        if (link.other && !link.other->m_deleted && Matches(*link.other, classId)) return link.other;
     return nullptr;
 }
 

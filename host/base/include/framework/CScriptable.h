@@ -211,6 +211,8 @@ private:
     friend class Property;
     friend class CSafePoint;
     friend class CCloneCommand;
+    // Keeps the two ends of a link pointing at each other's places.
+    friend class ObjectLinks;
 
     static CScriptable* Create();
     static const CMetaClass& InitStaticMetaClass();

@@ -1,16 +1,18 @@
 // The relation links of one scriptable, a part of CScriptable.
 //
 // Each link is kept at both ends, under (direction, relation id) as each end sees it, in the order the
-// links were made; each end's entry knows the other end's, so a link is removed in constant time once
-// found, and it is looked for from the end with fewer links of that kind. An object has links of a few
-// kinds only: their lists are kept in a flat map rather than a tree node each.
+// links were made; each end's entry knows its place in the other end's list, so a link is removed in
+// constant time once found, and it is looked for from the end with fewer links of that kind. An object
+// has links of a few kinds only: their lists are kept in a flat map rather than a tree node each, and
+// each list is one vector (16 B a link, no node): a removal leaves a hole, and the list is compacted
+// once half of it is holes, so removing every link of a kind still costs in proportion to them.
 #pragma once
 
 #include <framework/BaseTypes.h>
 #include <framework/FlatMap.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,11 +23,20 @@ class CScriptable;
 
 class ObjectLinks {
 public:
-    struct Link;
-    using List = std::list<Link>;
     struct Link {
+        // Null in a hole that a removal left, until the list is compacted.
         CScriptable* other;
-        List::iterator peer;
+        // The place of this link in the other end's list.
+        std::uint32_t peer;
+    };
+    // The links of one kind, holes among them.
+    struct List {
+        std::vector<Link> links;
+        std::uint32_t holes = 0;
+        // No link before this place: the holes a removal from the front leaves are not walked again.
+        std::uint32_t first = 0;
+
+        std::size_t Size() const { return links.size() - holes; }
     };
     // (direction, relation id) as seen from the object that holds the list.
     using Key = std::pair<std::uint32_t, RelationId>;
@@ -46,14 +57,18 @@ public:
                            const CScriptable& bObject);
 
 private:
-    // The entry in la of the link to bObject, looked for in the shorter of la and lb (the lists of the
+    // The place in la of the link to bObject, looked for in the shorter of la and lb (the lists of the
     // two ends under one relation); nothing when the two are not linked.
-    static std::optional<List::iterator> Locate(const List& la, const CScriptable& aObject, const List& lb,
-                                                const CScriptable& bObject);
+    static std::optional<std::uint32_t> Locate(const List& la, const CScriptable& aObject, const List& lb,
+                                               const CScriptable& bObject);
+    // The other end's entry of link, held in this object's list under key.
+    static Link& PeerOf(const Link& link, Key key);
 
     // The list under key; null when there is none.
     List* FindList(Key key);
-    void EraseIfEmpty(Key key);
+    // Leaves a hole at place in the list under key, and drops or compacts the list when due.
+    void Punch(Key key, std::uint32_t place);
+    static void Compact(List& list, Key key);
 
     FlatMap<Key, List> m_lists;
 };
