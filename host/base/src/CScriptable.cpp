@@ -307,7 +307,7 @@ void CScriptable::CollectLinked(ScriptableVec& objects, ClassId classId, Relatio
     const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
     if (!links) return;
     // A hole a removal left has no other end.
-    for (const ObjectLinks::Link& link : links->links)
+    for (const ObjectLinks::Link& link : links->Places())
         if (link.other && !link.other->m_deleted && Matches(*link.other, classId) && keep(*link.other))
             objects.push_back(link.other);
 }
@@ -315,7 +315,7 @@ void CScriptable::CollectLinked(ScriptableVec& objects, ClassId classId, Relatio
 CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const {
     const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
     if (!links) return nullptr;
-    for (const ObjectLinks::Link& link : links->links)
+    for (const ObjectLinks::Link& link : links->Places())
         if (link.other && !link.other->m_deleted && Matches(*link.other, classId)) return link.other;
     return nullptr;
 }

@@ -31,7 +31,20 @@ std::optional<std::pair<ObjectLinks::Key, CScriptable*>> ObjectLinks::GetFirst()
     if (m_lists.empty()) return std::nullopt;
     // A list is dropped with its last link, and its first place is never a hole.
     const auto& [key, list] = *m_lists.begin();
-    return std::make_pair(key, list.links[list.first].other);
+    return std::make_pair(key, list.Places()[list.FirstPlace()].other);
+}
+
+std::uint32_t ObjectLinks::List::Append(const Link& link) {
+    if (!many && !only.other) {
+        only = link;
+        return 0;
+    }
+    if (!many) {
+        many = std::make_unique<Many>();
+        many->links.push_back(only);
+    }
+    many->links.push_back(link);
+    return static_cast<std::uint32_t>(many->links.size() - 1);
 }
 
 void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectLinks& b, CScriptable& bObject) {
@@ -39,18 +52,18 @@ void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectL
     b.m_lists[Reverse(key)];
     List& la = a.m_lists[key];
     List& lb = b.m_lists[Reverse(key)];
-    la.links.push_back(Link{&bObject, static_cast<std::uint32_t>(lb.links.size())});
-    lb.links.push_back(Link{&aObject, static_cast<std::uint32_t>(la.links.size() - 1)});
+    const std::uint32_t inA = la.Append(Link{&bObject, 0});
+    la.At(inA).peer = lb.Append(Link{&aObject, inA});
 }
 
 bool ObjectLinks::Disconnect(ObjectLinks& a, const CScriptable& aObject, Key key, ObjectLinks& b,
                              const CScriptable& bObject) {
-    const List* la = a.FindList(key);
+    List* la = a.FindList(key);
     const List* lb = b.FindList(Reverse(key));
     if (!la || !lb) return false;
     const auto inA = Locate(*la, aObject, *lb, bObject);
     if (!inA) return false;
-    const std::uint32_t inB = la->links[*inA].peer;
+    const std::uint32_t inB = la->At(*inA).peer;
     a.Punch(key, *inA);
     b.Punch(Reverse(key), inB);
     return true;
@@ -63,37 +76,38 @@ void ObjectLinks::Punch(Key key, std::uint32_t place) {
         m_lists.erase(found);
         return;
     }
-    list.links[place].other = nullptr;
-    ++list.holes;
-    while (!list.links[list.first].other) ++list.first;
-    if (list.holes * 2 > list.links.size()) Compact(list, key);
+    // More than one link: the kind has had several.
+    List::Many& many = *list.many;
+    many.links[place].other = nullptr;
+    ++many.holes;
+    while (!many.links[many.first].other) ++many.first;
+    if (many.holes * 2 > many.links.size()) Compact(many, key);
 }
 
-void ObjectLinks::Compact(List& list, Key key) {
+void ObjectLinks::Compact(List::Many& many, Key key) {
     std::uint32_t kept = 0;
-    for (const Link& link : list.links) {
+    for (const Link& link : many.links) {
         if (!link.other) continue;
         PeerOf(link, key).peer = kept;
-        list.links[kept++] = link;
+        many.links[kept++] = link;
     }
-    list.links.resize(kept);
-    list.holes = 0;
-    list.first = 0;
+    many.links.resize(kept);
+    many.holes = 0;
+    many.first = 0;
 }
 
 ObjectLinks::Link& ObjectLinks::PeerOf(const Link& link, Key key) {
-    return link.other->m_links.FindList(Reverse(key))->links[link.peer];
+    return link.other->m_links.FindList(Reverse(key))->At(link.peer);
 }
 
 std::optional<std::uint32_t> ObjectLinks::Locate(const List& la, const CScriptable& aObject, const List& lb,
                                                   const CScriptable& bObject) {
-    if (la.Size() <= lb.Size()) {
-        for (std::uint32_t place = la.first; place < la.links.size(); ++place)
-            if (la.links[place].other == &bObject) return place;
-    } else {
-        for (std::uint32_t place = lb.first; place < lb.links.size(); ++place)
-            if (lb.links[place].other == &aObject) return lb.links[place].peer;
-    }
+    const bool fromA = la.Size() <= lb.Size();
+    const List& searched = fromA ? la : lb;
+    const CScriptable& wanted = fromA ? bObject : aObject;
+    const std::span<const Link> places = searched.Places();
+    for (std::uint32_t place = searched.FirstPlace(); place < places.size(); ++place)
+        if (places[place].other == &wanted) return fromA ? place : places[place].peer;
     return std::nullopt;
 }
 
