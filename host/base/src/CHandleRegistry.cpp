@@ -14,24 +14,24 @@ CHandleRegistry& CHandleRegistry::Instance() {
 }
 
 CScriptable* CHandleRegistry::Find(StcHandle handle) const {
-    const auto found = m_objects.find(handle);
-    return found == m_objects.end() ? nullptr : found->second.object;
+    const HandleTable::Entry* entry = m_objects.Find(handle);
+    return entry ? entry->object : nullptr;
 }
 
 StcHandle CHandleRegistry::Add(CScriptable& object, StcHandle requested) {
     if (requested != NULL_STCHANDLE) {
-        if (m_objects.count(requested)) throw CZelRunTimeError("Handle " + std::to_string(requested) + " is in use");
+        if (m_objects.Find(requested)) throw CZelRunTimeError("Handle " + std::to_string(requested) + " is in use");
         Insert(requested, object);
         return requested;
     }
-    while (m_next == NULL_STCHANDLE || m_objects.count(m_next)) ++m_next;
+    while (m_next == NULL_STCHANDLE || m_objects.Find(m_next)) ++m_next;
     Insert(m_next, object);
     return m_next++;
 }
 
 void CHandleRegistry::Insert(StcHandle handle, CScriptable& object) {
     const ClassId classId = object.GetClassId();
-    m_objects.emplace(handle, Entry{&object, classId});
+    m_objects.Insert(HandleTable::Entry{handle, classId, &object});
     m_byClass[classId].Insert(handle, object);
 }
 
@@ -69,18 +69,20 @@ const CScriptable& CHandleRegistry::ClassMembers::AnyMember() const {
 }
 
 void CHandleRegistry::Remove(StcHandle handle) {
-    const auto found = m_objects.find(handle);
-    if (found == m_objects.end()) return;
-    const auto group = m_byClass.find(found->second.classId);
+    const HandleTable::Entry* entry = m_objects.Find(handle);
+    if (!entry) return;
+    const auto group = m_byClass.find(entry->classId);
     group->second.Remove(handle);
     if (group->second.Empty()) m_byClass.erase(group);
-    m_objects.erase(found);
+    m_objects.Erase(handle);
 }
 
 void CHandleRegistry::ForEach(const std::function<void(CScriptable&)>& visit) const {
     std::vector<StcHandle> handles;
-    handles.reserve(m_objects.size());
-    for (const auto& entry : m_objects) handles.push_back(entry.first);
+    handles.reserve(m_objects.Size());
+    for (const HandleTable::Entry& entry : m_objects.Slots())
+        if (entry.handle != NULL_STCHANDLE) handles.push_back(entry.handle);
+    std::sort(handles.begin(), handles.end());
     for (const StcHandle handle : handles)
         if (CScriptable* object = Find(handle)) visit(*object);
 }

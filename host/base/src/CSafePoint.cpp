@@ -44,7 +44,7 @@ std::size_t CSafePoint::GetPendingCount() {
 
 void CSafePoint::Defer(CScriptable& object) {
     PendingObjects& pending = Pending();
-    object.m_pendingSlot = pending.slots.size();
+    object.m_pendingSlot = static_cast<std::uint32_t>(pending.slots.size());
     pending.slots.push_back(&object);
 }
 
@@ -68,7 +68,7 @@ void CSafePoint::Collect() {
     std::vector<CScriptable*> kept;
     for (CScriptable* object : pending.slots) {
         if (!object) continue;
-        object->m_pendingSlot = kept.size();
+        object->m_pendingSlot = static_cast<std::uint32_t>(kept.size());
         kept.push_back(object);
     }
     pending.slots = std::move(kept);

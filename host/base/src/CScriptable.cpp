@@ -194,31 +194,44 @@ void CScriptable::PropertyChanged(Property& property) {
     FirePropertyChange(property.GetPropertyId());
 }
 
+CScriptable::Extras& CScriptable::MutableExtras() {
+    if (!m_extras) m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+const CScriptable::PropertyChangeDelegate* CScriptable::FindDelegates(PropId id) const {
+    if (!m_extras) return nullptr;
+    const auto registered = m_extras->propertyDelegates.find(id);
+    return registered == m_extras->propertyDelegates.end() ? nullptr : &registered->second;
+}
+
 void CScriptable::FirePropertyChange(PropId id) {
-    const auto registered = m_propertyDelegates.find(id);
-    if (registered == m_propertyDelegates.end()) return;
-    const auto snapshot = registered->second.Members();
+    const PropertyChangeDelegate* registered = FindDelegates(id);
+    if (!registered) return;
+    const auto snapshot = registered->Members();
     for (const auto& delegate : snapshot) {
-        const auto current = m_propertyDelegates.find(id);
-        if (current == m_propertyDelegates.end() || !current->second.Contains(delegate)) continue;
+        const PropertyChangeDelegate* current = FindDelegates(id);
+        if (!current || !current->Contains(delegate)) continue;
         delegate(this, id);
     }
 }
 
 void CScriptable::RegisterPropertyChangeDelegate(PropId id, const PropertyChangeDelegate& delegate) {
-    m_propertyDelegates[id] += delegate;
+    MutableExtras().propertyDelegates[id] += delegate;
 }
 
 void CScriptable::UnregisterPropertyChangeDelegate(PropId id, const PropertyChangeDelegate& delegate) {
-    const auto registered = m_propertyDelegates.find(id);
-    if (registered == m_propertyDelegates.end()) return;
+    if (!m_extras) return;
+    auto& delegates = m_extras->propertyDelegates;
+    const auto registered = delegates.find(id);
+    if (registered == delegates.end()) return;
     registered->second -= delegate;
-    if (registered->second.empty()) m_propertyDelegates.erase(registered);
+    if (registered->second.empty()) delegates.erase(registered);
 }
 
 std::size_t CScriptable::CountPropertyChangeDelegates(PropId id) const {
-    const auto registered = m_propertyDelegates.find(id);
-    return registered == m_propertyDelegates.end() ? 0 : registered->second.size();
+    const PropertyChangeDelegate* registered = FindDelegates(id);
+    return registered ? registered->size() : 0;
 }
 
 // ---- relations
@@ -293,15 +306,17 @@ template <typename Keep>
 void CScriptable::CollectLinked(ScriptableVec& objects, ClassId classId, RelationType type, Keep keep) const {
     const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
     if (!links) return;
-    for (const ObjectLinks::Link& link : *links)
-        if (!link.other->m_deleted && Matches(*link.other, classId) && keep(*link.other)) objects.push_back(link.other);
+    // A hole a removal left has no other end.
+    for (const ObjectLinks::Link& link : links->Places())
+        if (link.other && !link.other->m_deleted && Matches(*link.other, classId) && keep(*link.other))
+            objects.push_back(link.other);
 }
 
 CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const {
     const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
     if (!links) return nullptr;
-    for (const ObjectLinks::Link& link : *links)
-        if (!link.other->m_deleted && Matches(*link.other, classId)) return link.other;
+    for (const ObjectLinks::Link& link : links->Places())
+        if (link.other && !link.other->m_deleted && Matches(*link.other, classId)) return link.other;
     return nullptr;
 }
 
@@ -324,8 +339,9 @@ void CScriptable::GetModifiedObjects(ScriptableVec& objects, ClassId classId, Re
 }
 
 void CScriptable::GetRemovedObjects(ScriptableVec& objects, ClassId classId, RelationType type) const {
-    const auto removed = m_removed.find({type.direction, type.id});
-    if (removed == m_removed.end()) return;
+    if (!m_extras) return;
+    const auto removed = m_extras->removed.find({type.direction, type.id});
+    if (removed == m_extras->removed.end()) return;
     for (const StcHandle handle : removed->second)
         if (CScriptable* object = CHandleRegistry::Instance().Find(handle); object && Matches(*object, classId))
             objects.push_back(object);
@@ -337,14 +353,16 @@ bool CScriptable::WasApplied() const {
 }
 
 void CScriptable::RecordRemoval(ObjectLinks::Key key, const CScriptable& other) {
-    if (other.WasApplied()) m_removed[key].push_back(other.m_handle);
+    if (other.WasApplied()) MutableExtras().removed[key].push_back(other.m_handle);
 }
 
 void CScriptable::ForgetRemoval(ObjectLinks::Key key, const CScriptable& other) {
-    const auto removed = m_removed.find(key);
-    if (removed == m_removed.end()) return;
+    if (!m_extras) return;
+    auto& removedLinks = m_extras->removed;
+    const auto removed = removedLinks.find(key);
+    if (removed == removedLinks.end()) return;
     std::erase(removed->second, other.m_handle);
-    if (removed->second.empty()) m_removed.erase(removed);
+    if (removed->second.empty()) removedLinks.erase(removed);
 }
 
 void CScriptable::CreateDefaultChildren() {
@@ -392,7 +410,7 @@ void CScriptable::SetObjectState(std::uint8_t state) {
     // Set back to unchanged with nothing else to commit, the object is as the last apply left it.
     if (state != STATE_CLEAN)
         NoteChange();
-    else if (!m_linksChanged && m_removed.empty())
+    else if (!m_linksChanged && !HasRemovals())
         ForgetChange();
 }
 
@@ -407,7 +425,7 @@ void CScriptable::MarkAllApplied() {
     for (CScriptable* object : changed) {
         object->m_changedSlot = UNCHANGED;
         object->m_linksChanged = false;
-        object->m_removed.clear();
+        if (object->m_extras) object->m_extras->removed.clear();
         if (object->m_deleted)
             object->m_keptForApply = false;
         else
@@ -420,7 +438,7 @@ void CScriptable::NoteChange() {
     // Only registered objects are committed by an apply.
     if (m_handle == NULL_STCHANDLE || m_changedSlot != UNCHANGED) return;
     std::vector<CScriptable*>& changed = ChangedSinceApply();
-    m_changedSlot = changed.size();
+    m_changedSlot = static_cast<std::uint32_t>(changed.size());
     changed.push_back(this);
 }
 

@@ -1,5 +1,7 @@
 #include <framework/ObjectLinks.h>
 
+#include <framework/CScriptable.h>
+
 namespace zel::framework {
 
 const ObjectLinks::List* ObjectLinks::Find(Key key) const {
@@ -12,11 +14,6 @@ ObjectLinks::List* ObjectLinks::FindList(Key key) {
     return found == m_lists.end() ? nullptr : &found->second;
 }
 
-void ObjectLinks::EraseIfEmpty(Key key) {
-    const auto found = m_lists.find(key);
-    if (found != m_lists.end() && found->second.empty()) m_lists.erase(found);
-}
-
 bool ObjectLinks::Contains(const CScriptable& self, Key key, const ObjectLinks& otherLinks,
                            const CScriptable& other) const {
     const List* mine = Find(key);
@@ -26,15 +23,28 @@ bool ObjectLinks::Contains(const CScriptable& self, Key key, const ObjectLinks& 
 
 std::vector<ObjectLinks::Key> ObjectLinks::Keys() const {
     std::vector<Key> keys;
-    for (const auto& [key, list] : m_lists)
-        if (!list.empty()) keys.push_back(key);
+    for (const auto& entry : m_lists) keys.push_back(entry.first);
     return keys;
 }
 
 std::optional<std::pair<ObjectLinks::Key, CScriptable*>> ObjectLinks::GetFirst() const {
     if (m_lists.empty()) return std::nullopt;
+    // A list is dropped with its last link, and its first place is never a hole.
     const auto& [key, list] = *m_lists.begin();
-    return std::make_pair(key, list.front().other);
+    return std::make_pair(key, list.Places()[list.FirstPlace()].other);
+}
+
+std::uint32_t ObjectLinks::List::Append(const Link& link) {
+    if (!many && !only.other) {
+        only = link;
+        return 0;
+    }
+    if (!many) {
+        many = std::make_unique<Many>();
+        many->links.push_back(only);
+    }
+    many->links.push_back(link);
+    return static_cast<std::uint32_t>(many->links.size() - 1);
 }
 
 void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectLinks& b, CScriptable& bObject) {
@@ -42,33 +52,62 @@ void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectL
     b.m_lists[Reverse(key)];
     List& la = a.m_lists[key];
     List& lb = b.m_lists[Reverse(key)];
-    const auto inA = la.insert(la.end(), Link{&bObject, {}});
-    inA->peer = lb.insert(lb.end(), Link{&aObject, inA});
+    const std::uint32_t inA = la.Append(Link{&bObject, 0});
+    la.At(inA).peer = lb.Append(Link{&aObject, inA});
 }
 
 bool ObjectLinks::Disconnect(ObjectLinks& a, const CScriptable& aObject, Key key, ObjectLinks& b,
                              const CScriptable& bObject) {
     List* la = a.FindList(key);
-    List* lb = b.FindList(Reverse(key));
+    const List* lb = b.FindList(Reverse(key));
     if (!la || !lb) return false;
     const auto inA = Locate(*la, aObject, *lb, bObject);
     if (!inA) return false;
-    lb->erase((*inA)->peer);
-    la->erase(*inA);
-    a.EraseIfEmpty(key);
-    b.EraseIfEmpty(Reverse(key));
+    const std::uint32_t inB = la->At(*inA).peer;
+    a.Punch(key, *inA);
+    b.Punch(Reverse(key), inB);
     return true;
 }
 
-std::optional<ObjectLinks::List::iterator> ObjectLinks::Locate(const List& la, const CScriptable& aObject,
-                                                               const List& lb, const CScriptable& bObject) {
-    if (la.size() <= lb.size()) {
-        for (const Link& link : la)
-            if (link.other == &bObject) return link.peer->peer;
-    } else {
-        for (const Link& link : lb)
-            if (link.other == &aObject) return link.peer;
+void ObjectLinks::Punch(Key key, std::uint32_t place) {
+    const auto found = m_lists.find(key);
+    List& list = found->second;
+    if (list.Size() == 1) {
+        m_lists.erase(found);
+        return;
     }
+    // More than one link: the kind has had several.
+    List::Many& many = *list.many;
+    many.links[place].other = nullptr;
+    ++many.holes;
+    while (!many.links[many.first].other) ++many.first;
+    if (many.holes * 2 > many.links.size()) Compact(many, key);
+}
+
+void ObjectLinks::Compact(List::Many& many, Key key) {
+    std::uint32_t kept = 0;
+    for (const Link& link : many.links) {
+        if (!link.other) continue;
+        PeerOf(link, key).peer = kept;
+        many.links[kept++] = link;
+    }
+    many.links.resize(kept);
+    many.holes = 0;
+    many.first = 0;
+}
+
+ObjectLinks::Link& ObjectLinks::PeerOf(const Link& link, Key key) {
+    return link.other->m_links.FindList(Reverse(key))->At(link.peer);
+}
+
+std::optional<std::uint32_t> ObjectLinks::Locate(const List& la, const CScriptable& aObject, const List& lb,
+                                                  const CScriptable& bObject) {
+    const bool fromA = la.Size() <= lb.Size();
+    const List& searched = fromA ? la : lb;
+    const CScriptable& wanted = fromA ? bObject : aObject;
+    const std::span<const Link> places = searched.Places();
+    for (std::uint32_t place = searched.FirstPlace(); place < places.size(); ++place)
+        if (places[place].other == &wanted) return fromA ? place : places[place].peer;
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <framework/BaseTypes.h>
+#include <framework/HandleTable.h>
 
 #include <cstddef>
 #include <functional>
@@ -29,18 +30,13 @@ public:
     StcHandle Add(CScriptable& object, StcHandle requested = NULL_STCHANDLE);
     void Remove(StcHandle handle);
 
-    std::size_t Count() const { return m_objects.size(); }
-    // Calls visit on every registered object, over a snapshot taken first.
+    std::size_t Count() const { return m_objects.Size(); }
+    // Calls visit on every registered object, in handle order, over a snapshot taken first.
     void ForEach(const std::function<void(CScriptable&)>& visit) const;
     // The registered objects whose class is classId or derives from it, in handle order.
     std::vector<CScriptable*> GetObjectsOfClass(ClassId classId) const;
 
 private:
-    struct Entry {
-        CScriptable* object;
-        // Kept: an object being destroyed no longer knows its class.
-        ClassId classId;
-    };
     struct Member {
         StcHandle handle;
         // Null once removed, until the class's members are next compacted.
@@ -61,7 +57,8 @@ private:
     CHandleRegistry() = default;
     void Insert(StcHandle handle, CScriptable& object);
 
-    std::unordered_map<StcHandle, Entry> m_objects;
+    // Each entry keeps its object's class: an object being destroyed no longer knows it.
+    HandleTable m_objects;
     std::unordered_map<ClassId, ClassMembers> m_byClass;
     StcHandle m_next = 1;
 };

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -211,6 +212,8 @@ private:
     friend class Property;
     friend class CSafePoint;
     friend class CCloneCommand;
+    // Keeps the two ends of a link pointing at each other's places.
+    friend class ObjectLinks;
 
     static CScriptable* Create();
     static const CMetaClass& InitStaticMetaClass();
@@ -257,23 +260,32 @@ private:
     void NoteLinkChange();
     void ForgetChange();
 
+    // What most objects never have, kept out of line and made on first use.
+    struct Extras {
+        FlatMap<ObjectLinks::Key, std::vector<StcHandle>> removed;
+        FlatMap<PropId, PropertyChangeDelegate> propertyDelegates;
+    };
+    Extras& MutableExtras();
+    bool HasRemovals() const { return m_extras && !m_extras->removed.empty(); }
+    // Null when none is registered for id.
+    const PropertyChangeDelegate* FindDelegates(PropId id) const;
+
     mutable CowDataStore m_store;
-    mutable bool m_storeBound = false;
     StcHandle m_handle = NULL_STCHANDLE;
+    // The object's place in CSafePoint's list while it waits to be freed.
+    static constexpr std::uint32_t NOT_PENDING = static_cast<std::uint32_t>(-1);
+    std::uint32_t m_pendingSlot = NOT_PENDING;
+    // The object's place in the list of objects changed since the last apply.
+    static constexpr std::uint32_t UNCHANGED = static_cast<std::uint32_t>(-1);
+    std::uint32_t m_changedSlot = UNCHANGED;
     std::uint8_t m_state = STATE_NEW;
     bool m_deleted = false;
     // Deleted after an apply saw it: freed only once the next apply has read the removed lists.
     bool m_keptForApply = false;
-    // The object's place in CSafePoint's list while it waits to be freed.
-    static constexpr std::size_t NOT_PENDING = static_cast<std::size_t>(-1);
-    std::size_t m_pendingSlot = NOT_PENDING;
-    // The object's place in the list of objects changed since the last apply.
-    static constexpr std::size_t UNCHANGED = static_cast<std::size_t>(-1);
-    std::size_t m_changedSlot = UNCHANGED;
+    mutable bool m_storeBound = false;
     bool m_linksChanged = false;
     ObjectLinks m_links;
-    FlatMap<ObjectLinks::Key, std::vector<StcHandle>> m_removed;
-    FlatMap<PropId, PropertyChangeDelegate> m_propertyDelegates;
+    std::unique_ptr<Extras> m_extras;
 };
 
 }  // namespace zel::framework

@@ -1,17 +1,22 @@
 // The relation links of one scriptable, a part of CScriptable.
 //
 // Each link is kept at both ends, under (direction, relation id) as each end sees it, in the order the
-// links were made; each end's entry knows the other end's, so a link is removed in constant time once
-// found, and it is looked for from the end with fewer links of that kind. An object has links of a few
-// kinds only: their lists are kept in a flat map rather than a tree node each.
+// links were made; each end's entry knows its place in the other end's list, so a link is removed in
+// constant time once found, and it is looked for from the end with fewer links of that kind. An object
+// has links of a few kinds only: their lists are kept in a flat map rather than a tree node each. Most
+// kinds have one link, held in place; a kind that has had several keeps them in one vector (16 B a
+// link, no node), where a removal leaves a hole and the vector is compacted once half of it is holes,
+// so removing every link of a kind still costs in proportion to them.
 #pragma once
 
 #include <framework/BaseTypes.h>
 #include <framework/FlatMap.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <list>
+#include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -21,11 +26,34 @@ class CScriptable;
 
 class ObjectLinks {
 public:
-    struct Link;
-    using List = std::list<Link>;
     struct Link {
+        // Null in a hole that a removal left, until the list is compacted.
         CScriptable* other;
-        List::iterator peer;
+        // The place of this link in the other end's list.
+        std::uint32_t peer;
+    };
+    // The links of one kind.
+    struct List {
+        // The links of a kind that has had several, in the order made, holes among them.
+        struct Many {
+            std::vector<Link> links;
+            std::uint32_t holes = 0;
+            // No link before this place: the holes a removal from the front leaves are not walked again.
+            std::uint32_t first = 0;
+        };
+        // The link of a kind that has had one only; unused once many is made.
+        Link only{nullptr, 0};
+        std::unique_ptr<Many> many;
+
+        // Every place, holes (a null other) among them.
+        std::span<const Link> Places() const {
+            return many ? std::span<const Link>(many->links) : std::span<const Link>(&only, 1);
+        }
+        Link& At(std::uint32_t place) { return many ? many->links[place] : only; }
+        std::uint32_t FirstPlace() const { return many ? many->first : 0; }
+        std::size_t Size() const { return many ? many->links.size() - many->holes : 1; }
+        // The place link is given.
+        std::uint32_t Append(const Link& link);
     };
     // (direction, relation id) as seen from the object that holds the list.
     using Key = std::pair<std::uint32_t, RelationId>;
@@ -46,14 +74,18 @@ public:
                            const CScriptable& bObject);
 
 private:
-    // The entry in la of the link to bObject, looked for in the shorter of la and lb (the lists of the
+    // The place in la of the link to bObject, looked for in the shorter of la and lb (the lists of the
     // two ends under one relation); nothing when the two are not linked.
-    static std::optional<List::iterator> Locate(const List& la, const CScriptable& aObject, const List& lb,
-                                                const CScriptable& bObject);
+    static std::optional<std::uint32_t> Locate(const List& la, const CScriptable& aObject, const List& lb,
+                                               const CScriptable& bObject);
+    // The other end's entry of link, held in this object's list under key.
+    static Link& PeerOf(const Link& link, Key key);
 
     // The list under key; null when there is none.
     List* FindList(Key key);
-    void EraseIfEmpty(Key key);
+    // Leaves a hole at place in the list under key, and drops or compacts the list when due.
+    void Punch(Key key, std::uint32_t place);
+    static void Compact(List::Many& many, Key key);
 
     FlatMap<Key, List> m_lists;
 };

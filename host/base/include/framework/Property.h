@@ -70,9 +70,9 @@ protected:
 
 private:
     const CMetaProperty* m_meta;
-    // Kept here: the stores compare ids in every look-up.
-    PropId m_id;
     CScriptable* m_owner = nullptr;
+    // Kept here: the stores compare ids in every look-up. Beside the switch, so that the two share a word.
+    PropId m_id;
     bool m_notifyEnabled = true;
 };
 

@@ -1,0 +1,52 @@
+// The handle registry's table of objects by handle: one 16-byte slot per entry in one vector, at most
+// seven eighths full (halved once less than an eighth is), and no node per object.
+//
+// Open addressing with linear probing from a multiplicative hash of the handle, which spreads the dense,
+// rising handles the registry hands out evenly over the slots; a removal moves the entries probed past
+// it back, so no marker of it is left behind.
+#pragma once
+
+#include <framework/BaseTypes.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zel::framework {
+
+class CScriptable;
+
+class HandleTable {
+public:
+    struct Entry {
+        // NULL_STCHANDLE in an empty slot.
+        StcHandle handle = NULL_STCHANDLE;
+        ClassId classId = 0;
+        CScriptable* object = nullptr;
+    };
+
+    // Null when handle is not in the table.
+    const Entry* Find(StcHandle handle) const;
+    // entry.handle is neither NULL_STCHANDLE nor in the table already.
+    void Insert(const Entry& entry);
+    // Nothing when handle is not in the table.
+    void Erase(StcHandle handle);
+
+    std::size_t Size() const { return m_size; }
+    // Every slot, the empty ones with NULL_STCHANDLE, in no particular order.
+    const std::vector<Entry>& Slots() const { return m_slots; }
+
+private:
+    std::size_t Home(StcHandle handle) const;
+    std::size_t Next(std::size_t slot) const { return (slot + 1) & (m_slots.size() - 1); }
+    // The slot of handle, or the empty slot where it would go.
+    std::size_t Probe(StcHandle handle) const;
+    void Resize(std::size_t slots);
+
+    std::vector<Entry> m_slots;
+    std::size_t m_size = 0;
+    // log2 of the slot count.
+    unsigned m_bits = 0;
+};
+
+}  // namespace zel::framework

@@ -1,0 +1,61 @@
+#include <framework/HandleTable.h>
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+namespace zel::framework {
+namespace {
+
+constexpr std::size_t kMinSlots = 16;
+// 2^64 divided by the golden ratio: consecutive handles land far apart.
+constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ULL;
+
+}  // namespace
+
+std::size_t HandleTable::Home(StcHandle handle) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(handle) * kSpread) >> (64 - m_bits));
+}
+
+std::size_t HandleTable::Probe(StcHandle handle) const {
+    std::size_t slot = Home(handle);
+    while (m_slots[slot].handle != NULL_STCHANDLE && m_slots[slot].handle != handle) slot = Next(slot);
+    return slot;
+}
+
+const HandleTable::Entry* HandleTable::Find(StcHandle handle) const {
+    if (m_size == 0 || handle == NULL_STCHANDLE) return nullptr;
+    const Entry& entry = m_slots[Probe(handle)];
+    return entry.handle == handle ? &entry : nullptr;
+}
+
+void HandleTable::Insert(const Entry& entry) {
+    if ((m_size + 1) * 8 > m_slots.size() * 7) Resize(std::max(kMinSlots, m_slots.size() * 2));
+    m_slots[Probe(entry.handle)] = entry;
+    ++m_size;
+}
+
+void HandleTable::Erase(StcHandle handle) {
+    if (!Find(handle)) return;
+    std::size_t hole = Probe(handle);
+    for (std::size_t slot = Next(hole); m_slots[slot].handle != NULL_STCHANDLE; slot = Next(slot)) {
+        // An entry whose probe starts between the hole and itself is still found where it is.
+        const std::size_t home = Home(m_slots[slot].handle);
+        const bool reachable = hole < slot ? hole < home && home <= slot : hole < home || home <= slot;
+        if (reachable) continue;
+        m_slots[hole] = m_slots[slot];
+        hole = slot;
+    }
+    m_slots[hole] = Entry{};
+    --m_size;
+    if (m_slots.size() > kMinSlots && m_size * 8 < m_slots.size()) Resize(m_slots.size() / 2);
+}
+
+void HandleTable::Resize(std::size_t slots) {
+    std::vector<Entry> old = std::exchange(m_slots, std::vector<Entry>(slots));
+    m_bits = static_cast<unsigned>(std::countr_zero(slots));
+    for (const Entry& entry : old)
+        if (entry.handle != NULL_STCHANDLE) m_slots[Probe(entry.handle)] = entry;
+}
+
+}  // namespace zel::framework
