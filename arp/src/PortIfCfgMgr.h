@@ -199,11 +199,10 @@ private:
                               const MacAddressList& macs, Slices& slices);
     bool ApplyStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states,
                                 const MacAddressList& macs, Slices& slices);
-    void GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t ilHandle, std::uint32_t state,
-                                        const ifSetup_1_bll::MacAddress_t& mac);
+    void GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t interface, std::uint32_t ilHandle,
+                                        std::uint32_t state, const ifSetup_1_bll::MacAddress_t& mac);
     void GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::uint32_t state,
                                           const ifSetup_1_bll::MacAddress_t& mac);
-    bool UpdateIfGatewayState(std::uint32_t ilHandle, std::uint8_t state, const common::CMacAddress& mac);
     // Those of the list that have no IL handle yet.
     void AppendUnconfigured(FlatHandleLists::Range list, HandleVec& interfaces) const;
     void AppendInterfaces(FlatHandleLists::Range list, HandleVec& interfaces, HandleVec& ilHandles,
