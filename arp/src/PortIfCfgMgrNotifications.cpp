@@ -199,14 +199,26 @@ void CPortIfCfgMgr::GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32
 bool CPortIfCfgMgr::UpdateIfState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac) {
     const auto found = m_ifRecords.find(interface);
     if (found == m_ifRecords.end()) return false;
-    InterfaceRecord& record = found->second;
+    WriteIfState(found->second, resolveState, mac);
+    return true;
+}
+
+bool CPortIfCfgMgr::UpdateIfStateAndNotifier(std::uint32_t interface, std::uint8_t resolveState,
+                                             const common::CMacAddress& mac, std::uint32_t notifier) {
+    const auto found = m_ifRecords.find(interface);
+    if (found == m_ifRecords.end()) return false;
+    found->second.currentNotifier = notifier;
+    WriteIfState(found->second, resolveState, mac);
+    return true;
+}
+
+void CPortIfCfgMgr::WriteIfState(InterfaceRecord& record, std::uint8_t resolveState, const common::CMacAddress& mac) {
     auto& written = record.written;
     if (m_distribution != 0 && written.distribution == m_distribution && written.state == resolveState &&
         written.mac == mac)
-        return true;
+        return;
     CLearningNiUtils::UpdateIpLayerState(record.ipLayer, resolveState, mac);
     written = {m_distribution, resolveState, mac};
-    return true;
 }
 
 std::uint32_t CPortIfCfgMgr::GetIpLayer(std::uint32_t interface) const {
