@@ -2,6 +2,7 @@
 
 #include "AddressBytes.h"
 #include "MessageValues.h"
+#include "Rv_written_struct_array.h"
 #include "SharedMessageBodies.h"
 #include "StructWriter.h"
 
@@ -121,7 +122,9 @@ void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& strea
                                std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy) {
     BeginRequest(message, "learning_1.StartLearning");
     AddHandleList(message, "streamBlockIndexList", streamBlockIndexes, copy);
-    message.add_member_and_own(IL_GROUP, "ifList", il_values::NewStructList(interfaces, WriteIfListEntry, copy));
+    // Each entry's struct is written only while a reader visits it: the message holds the entries.
+    message.add_member_and_own(IL_GROUP, "ifList",
+                               new wynrpc::Rv_written_struct_array<IfListEntry_t>(interfaces, WriteIfListEntry, copy));
     message.add_member(IL_GROUP, "reqAsyncNotification", reqAsyncNotification);
     message.add_member(IL_GROUP, "bllAsyncNotifierId", notifierId);
     message.add_member(IL_GROUP, "bllAsyncNotifierIntervalMsec", intervalMsec);

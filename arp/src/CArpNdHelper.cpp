@@ -344,8 +344,7 @@ void CArpNdHelper::AbandonStart() {
 void CArpNdHelper::RegisterPendingInterfaces() {
     CLearningDb& db = CLearningDb::Instance();
     for (std::size_t i = 0; i < m_ifHandles.size(); ++i) {
-        db.UpdateInterfaceNotifier(m_port, m_ifHandles[i], m_notifierId);
-        db.UpdateIfState(m_port, m_ifHandles[i], RESOLVE_IN_PROGRESS, CLearningNiUtils::m_zeroMac);
+        db.UpdateIfStateAndNotifier(m_port, m_ifHandles[i], RESOLVE_IN_PROGRESS, CLearningNiUtils::m_zeroMac, m_notifierId);
         m_pendingIfs.emplace(m_ilIfHandles[i], m_ifHandles[i]);
     }
 }
@@ -394,14 +393,16 @@ void CArpNdHelper::UpdateInterfaceStates(const HandleList& ilHandles, const Lear
             Dev(LOG_INFO, "Ignoring un-known handle ( ", ilHandles[i], " ) in Learning State notification");
             continue;
         }
+        // The interface leaves the job: its record's notifier is cleared with the outcome's write.
         if (IsFailedState(states[i])) {
-            CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVE_FAILED, CLearningNiUtils::m_zeroMac);
-            DeleteInterface(entry, false, true);
+            CLearningDb::Instance().UpdateIfStateAndNotifier(m_port, entry->second, RESOLVE_FAILED,
+                                                             CLearningNiUtils::m_zeroMac, 0);
+            DeleteInterface(entry, false, false);
         } else if (states[i] == learning_1_bll::SUCCESSFUL) {
             const common::CMacAddress mac = CLearningNiUtils::IlToBllMac(macs[i]);
             Dev(LOG_INFO, "New MAC for interface is : ", mac);
-            CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVED, mac);
-            DeleteInterface(entry, true, true);
+            CLearningDb::Instance().UpdateIfStateAndNotifier(m_port, entry->second, RESOLVED, mac, 0);
+            DeleteInterface(entry, true, false);
         }
     }
 }

@@ -209,6 +209,12 @@ bool CLearningDb::UpdateIfState(std::uint32_t port, std::uint32_t interface, std
     return record && record->UpdateIfState(interface, resolveState, mac);
 }
 
+bool CLearningDb::UpdateIfStateAndNotifier(std::uint32_t port, std::uint32_t interface, std::uint8_t resolveState,
+                                           const common::CMacAddress& mac, std::uint32_t notifier) {
+    CPortIfCfgMgr* record = Find(port);
+    return record && record->UpdateIfStateAndNotifier(interface, resolveState, mac, notifier);
+}
+
 bool CLearningDb::GetAllStreamBlocksOnPort(std::uint32_t port, HandleVec& streamBlocks, HandleVec& streamIndexes,
                                            HandleVec& notifiers) const {
     const CPortIfCfgMgr* record = Find(port);

@@ -54,6 +54,9 @@ public:
     bool UpdateInterfaceNotifier(std::uint32_t port, std::uint32_t interface, std::uint32_t notifier);
     bool UpdateIfState(std::uint32_t port, std::uint32_t interface, std::uint8_t resolveState,
                        const common::CMacAddress& mac);
+    // Both of the above on the one record, found once.
+    bool UpdateIfStateAndNotifier(std::uint32_t port, std::uint32_t interface, std::uint8_t resolveState,
+                                  const common::CMacAddress& mac, std::uint32_t notifier);
     bool GetAllStreamBlocksOnPort(std::uint32_t port, HandleVec& streamBlocks, HandleVec& streamIndexes,
                                   HandleVec& notifiers) const override;
     bool GetAllRawStreamBlocksOnPort(std::uint32_t port, HandleVec& streamBlocks, HandleVec& streamIndexes,

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace zel::arp {
 namespace {
@@ -16,10 +17,20 @@ namespace {
 using il_values::IL_GROUP;
 using wynrpc::Rv_array;
 
-bool IsKnown(const std::string& name) {
-    for (const wynrpc::Rvs_enum_pair* pair = learning_1_bll::g_learningStateNames; pair->name; ++pair)
-        if (name == pair->name) return true;
-    return false;
+// The state names with their lengths, measured once: a notification checks one per item.
+const std::vector<std::string_view>& KnownNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> measured;
+        for (const wynrpc::Rvs_enum_pair* pair = learning_1_bll::g_learningStateNames; pair->name; ++pair)
+            measured.emplace_back(pair->name);
+        return measured;
+    }();
+    return names;
+}
+
+bool IsKnown(std::string_view name) {
+    const std::vector<std::string_view>& known = KnownNames();
+    return std::find(known.begin(), known.end(), name) != known.end();
 }
 
 bool IsStateList(std::string_view member) {

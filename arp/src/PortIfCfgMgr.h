@@ -113,6 +113,9 @@ public:
     bool UpdateStreamBlockNotifier(std::uint32_t streamBlock, std::uint32_t notifier);
     bool IsArpInProgressOnSb(std::uint32_t streamBlock) const;
     bool UpdateIfState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac);
+    // Both of the above on the interface's entry, found once.
+    bool UpdateIfStateAndNotifier(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac,
+                                  std::uint32_t notifier);
     void RegisterStateNotification(std::uint32_t notifier, const HandleVec& streamBlocks, const HandleVec& interfaces);
     void UnRegisterStateNotification(std::uint32_t notifier);
 
@@ -195,15 +198,16 @@ private:
     // ---- distribution
     // A new distribution's number, never 0.
     std::uint32_t NextDistribution();
+    // Writes the outcome into the data model unless this distribution wrote it already.
+    void WriteIfState(InterfaceRecord& record, std::uint8_t resolveState, const common::CMacAddress& mac);
     bool ApplyInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
                               const MacAddressList& macs, Slices& slices);
     bool ApplyStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states,
                                 const MacAddressList& macs, Slices& slices);
-    void GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t ilHandle, std::uint32_t state,
-                                        const ifSetup_1_bll::MacAddress_t& mac);
+    void GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t interface, std::uint32_t ilHandle,
+                                        std::uint32_t state, const ifSetup_1_bll::MacAddress_t& mac);
     void GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::uint32_t state,
                                           const ifSetup_1_bll::MacAddress_t& mac);
-    bool UpdateIfGatewayState(std::uint32_t ilHandle, std::uint8_t state, const common::CMacAddress& mac);
     // Those of the list that have no IL handle yet.
     void AppendUnconfigured(FlatHandleLists::Range list, HandleVec& interfaces) const;
     void AppendInterfaces(FlatHandleLists::Range list, HandleVec& interfaces, HandleVec& ilHandles,

@@ -115,37 +115,37 @@ bool CPortIfCfgMgr::ApplyInterfaceStates(const HandleList& ilHandles, const Lear
     const std::size_t count = std::min({ilHandles.size(), states.size(), macs.size()});
     const common::CMacAddress& zero = CLearningNiUtils::m_zeroMac;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t ilHandle = ilHandles[i];
-        const auto mapped = m_ilToIf.find(ilHandle);
-        const bool known = mapped != m_ilToIf.end();
-        const std::uint32_t interface = known ? mapped->second : 0;
+        // An IL handle the record does not map is none of its interfaces: nothing to write or forward.
+        const auto mapped = m_ilToIf.find(ilHandles[i]);
+        if (mapped == m_ilToIf.end()) continue;
+        const std::uint32_t interface = mapped->second;
         switch (states[i]) {
             case learning_1_bll::IDLE:
             case learning_1_bll::FAILURE:
-                if (known) UpdateIfState(interface, RESOLVE_FAILED, zero);
-                UpdateIfGatewayState(ilHandle, RESOLVE_FAILED, zero);
+                UpdateIfState(interface, RESOLVE_FAILED, zero);
+                CLearningNiUtils::UpdateIfGatewayState(interface, RESOLVE_FAILED, zero);
                 break;
             case learning_1_bll::LEARNING_MAC:
             case learning_1_bll::RETRYING_MAC:
-                if (known) UpdateIfState(interface, IN_PROGRESS, zero);
+                UpdateIfState(interface, IN_PROGRESS, zero);
                 break;
             case learning_1_bll::LEARNING_GATEWAY:
-                UpdateIfGatewayState(ilHandle, IN_PROGRESS, zero);
+                CLearningNiUtils::UpdateIfGatewayState(interface, IN_PROGRESS, zero);
                 break;
             case learning_1_bll::RETRYING_GATEWAY:
-                UpdateIfGatewayState(ilHandle, RETRYING, zero);
+                CLearningNiUtils::UpdateIfGatewayState(interface, RETRYING, zero);
                 break;
             case learning_1_bll::SUCCESSFUL: {
                 const common::CMacAddress mac = CLearningNiUtils::IlToBllMac(macs[i]);
                 Dev(LOG_DEBUG, "New MAC for interface is : ", mac);
-                if (known) UpdateIfState(interface, RESOLVED, mac);
-                UpdateIfGatewayState(ilHandle, RESOLVED, zero);
+                UpdateIfState(interface, RESOLVED, mac);
+                CLearningNiUtils::UpdateIfGatewayState(interface, RESOLVED, zero);
                 break;
             }
             default:
                 break;
         }
-        GroupInterfaceStatesByNotifier(slices, ilHandle, states[i], macs[i]);
+        GroupInterfaceStatesByNotifier(slices, interface, ilHandles[i], states[i], macs[i]);
     }
     return true;
 }
@@ -171,11 +171,10 @@ bool CPortIfCfgMgr::ApplyStreamBlockStates(const HandleList& streamIndexes, cons
     return true;
 }
 
-void CPortIfCfgMgr::GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t ilHandle, std::uint32_t state,
-                                                   const ifSetup_1_bll::MacAddress_t& mac) {
-    const auto mapped = m_ilToIf.find(ilHandle);
-    if (mapped == m_ilToIf.end()) return;
-    const auto found = m_ifRecords.find(mapped->second);
+void CPortIfCfgMgr::GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t interface, std::uint32_t ilHandle,
+                                                   std::uint32_t state, const ifSetup_1_bll::MacAddress_t& mac) {
+    // Found again: the data-model writes before it may have changed the record.
+    const auto found = m_ifRecords.find(interface);
     if (found == m_ifRecords.end()) return;
     for (std::uint32_t notifier : found->second.notifiers) {
         StateNotificationRecord& slice = slices[notifier];
@@ -200,26 +199,31 @@ void CPortIfCfgMgr::GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32
 bool CPortIfCfgMgr::UpdateIfState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac) {
     const auto found = m_ifRecords.find(interface);
     if (found == m_ifRecords.end()) return false;
-    InterfaceRecord& record = found->second;
+    WriteIfState(found->second, resolveState, mac);
+    return true;
+}
+
+bool CPortIfCfgMgr::UpdateIfStateAndNotifier(std::uint32_t interface, std::uint8_t resolveState,
+                                             const common::CMacAddress& mac, std::uint32_t notifier) {
+    const auto found = m_ifRecords.find(interface);
+    if (found == m_ifRecords.end()) return false;
+    found->second.currentNotifier = notifier;
+    WriteIfState(found->second, resolveState, mac);
+    return true;
+}
+
+void CPortIfCfgMgr::WriteIfState(InterfaceRecord& record, std::uint8_t resolveState, const common::CMacAddress& mac) {
     auto& written = record.written;
     if (m_distribution != 0 && written.distribution == m_distribution && written.state == resolveState &&
         written.mac == mac)
-        return true;
+        return;
     CLearningNiUtils::UpdateIpLayerState(record.ipLayer, resolveState, mac);
     written = {m_distribution, resolveState, mac};
-    return true;
 }
 
 std::uint32_t CPortIfCfgMgr::GetIpLayer(std::uint32_t interface) const {
     const auto found = m_ifRecords.find(interface);
     return found == m_ifRecords.end() ? 0 : found->second.ipLayer;
-}
-
-bool CPortIfCfgMgr::UpdateIfGatewayState(std::uint32_t ilHandle, std::uint8_t state, const common::CMacAddress& mac) {
-    const auto mapped = m_ilToIf.find(ilHandle);
-    if (mapped == m_ilToIf.end()) return false;
-    CLearningNiUtils::UpdateIfGatewayState(mapped->second, state, mac);
-    return true;
 }
 
 // ---- queries

@@ -27,6 +27,7 @@ const std::vector<std::uint32_t> kHandles{11, 12, 13};
 const std::vector<std::uint32_t> kNone;
 // A referenced list must outlive the request it is written into.
 const InterfaceStackList kNoStacks;
+const std::vector<IfListEntry_t> kNoEntries;
 
 targetAddress_t Target(std::uint32_t kind, std::uint8_t first) {
     targetAddress_t target;
@@ -92,7 +93,7 @@ const RequestCase kRequests[] = {
          EXPECT_EQ(start.bllAsyncNotifierIntervalMsec, 1000u);
      }},
     {"StartLearning_without_stream_blocks",
-     [](wynrpc::Message& m, bool copy) { BuildStartLearningRequest(m, kNone, {}, false, 2, 1000, copy); },
+     [](wynrpc::Message& m, bool copy) { BuildStartLearningRequest(m, kNone, kNoEntries, false, 2, 1000, copy); },
      [](const wynrpc::Message& m) {
          const wire::StartLearningRequest start = wire::ReadStartLearningRequest(m);
          EXPECT_TRUE(start.streamBlockIndexList.empty());
