@@ -106,6 +106,30 @@ std::string_view WireStream::read_string() {
     return m_in->ReadText("string");
 }
 
+std::optional<RVV> WireStream::element_kind() const {
+    if (m_frames.empty() || m_frames.back().elementKind < 0 || m_frames.back().elementKind > RVV_LAST) {
+        return std::nullopt;
+    }
+    return static_cast<RVV>(m_frames.back().elementKind);
+}
+
+template <typename T>
+void WireStream::Numbers(RVV kind, std::string_view what, std::span<T> values) {
+    Frame& frame = Top("number array read");
+    if (frame.elementKind != kind || m_kind >= 0 || values.size() != frame.left) {
+        throw Rv_exception(std::string("wire stream: not ") + std::to_string(values.size()) + " " +
+                           rvv_name(kind) + " elements left here");
+    }
+    for (T& value : values) {
+        value = m_in->Read<T>(what);
+        --frame.left;
+    }
+}
+
+void WireStream::read_uint8s(std::span<std::uint8_t> values) { Numbers(RVV_UINT8, "uint8 value", values); }
+void WireStream::read_uint16s(std::span<std::uint16_t> values) { Numbers(RVV_UINT16, "uint16 value", values); }
+void WireStream::read_uint32s(std::span<std::uint32_t> values) { Numbers(RVV_UINT32, "uint32 value", values); }
+
 std::uint32_t WireStream::open() {
     const std::size_t at = m_in->Offset();
     if (m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) {

@@ -50,6 +50,14 @@ public:
     std::uint32_t read_uint32();
     std::int32_t read_int32();
     std::string_view read_string();
+    // The kind every element of the innermost open array shares, which its head gives once; none for an
+    // array marked mixed, an empty one, one of an unknown kind, or a struct.
+    std::optional<RVV> element_kind() const;
+    // Every element left in the innermost open array, whose element_kind must be their kind, each checked
+    // as its single read checks it; values holds one per element left.
+    void read_uint8s(std::span<std::uint8_t> values);
+    void read_uint16s(std::span<std::uint16_t> values);
+    void read_uint32s(std::span<std::uint32_t> values);
     // Opens the struct or array whose kind next_kind gave; its member or element count.
     std::uint32_t open();
     // Closes the innermost open struct or array, read to its end.
@@ -81,6 +89,8 @@ private:
     void Take(RVV kind);
     template <typename T>
     T Number(RVV kind, std::string_view what);
+    template <typename T>
+    void Numbers(RVV kind, std::string_view what, std::span<T> values);
 
     std::unique_ptr<detail::WireInput> m_in;
     std::vector<Frame> m_frames;
