@@ -154,6 +154,8 @@ public:
 
 private:
     std::uint64_t ReadVarint(const ReadWhat& what) {
+        // Most numbers, counts and indexes take one byte, which is always in its shortest form.
+        if (m_pos < m_bytes.size() && m_bytes[m_pos] < 0x80) return m_bytes[m_pos++];
         const std::size_t at = m_pos;
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < MAX_VARINT_SIZE; ++i) {

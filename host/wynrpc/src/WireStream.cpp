@@ -50,12 +50,9 @@ std::optional<std::int32_t> WireStream::next_group() {
     return group;
 }
 
-WireStream::Frame& WireStream::Top(const char* operation) {
-    if (m_frames.empty()) throw Rv_exception(std::string("wire stream: ") + operation + " outside a struct or array");
-    return m_frames.back();
+void WireStream::ThrowOutside(const char* operation) {
+    throw Rv_exception(std::string("wire stream: ") + operation + " outside a struct or array");
 }
-
-std::uint32_t WireStream::left() const { return m_frames.empty() ? 0 : m_frames.back().left; }
 
 std::string_view WireStream::member_name() {
     Frame& frame = Top("member name");

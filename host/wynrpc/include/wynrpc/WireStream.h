@@ -41,7 +41,7 @@ public:
     // The name of the open struct's next member, which must have one left.
     std::string_view member_name();
     // Members or elements left in the innermost open struct or array.
-    std::uint32_t left() const;
+    std::uint32_t left() const { return m_frames.empty() ? 0 : m_frames.back().left; }
 
     bool read_bool();
     std::uint8_t read_uint8();
@@ -84,7 +84,11 @@ private:
         bool isStruct = false;
     };
 
-    Frame& Top(const char* operation);
+    Frame& Top(const char* operation) {
+        if (m_frames.empty()) ThrowOutside(operation);
+        return m_frames.back();
+    }
+    [[noreturn]] static void ThrowOutside(const char* operation);
     // The payload of the value whose kind next_kind gave, which must be kind.
     void Take(RVV kind);
     template <typename T>
