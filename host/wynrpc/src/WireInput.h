@@ -68,11 +68,7 @@ public:
     std::size_t Remaining() const noexcept { return m_bytes.size() - m_pos; }
 
     void Need(std::size_t size, const ReadWhat& what) const {
-        if (Remaining() < size) {
-            throw Rv_wire_error("truncated " + what.Text() + ": needs " + std::to_string(size) + " bytes, " +
-                                    std::to_string(Remaining()) + " left",
-                                m_pos);
-        }
+        if (Remaining() < size) Truncated(size, what);
     }
 
     std::uint8_t Peek(const ReadWhat& what) const {
@@ -167,6 +163,12 @@ private:
             if (last) return value;
         }
         OutOfRange(what, at);
+    }
+
+    [[noreturn]] void Truncated(std::size_t size, const ReadWhat& what) const {
+        throw Rv_wire_error("truncated " + what.Text() + ": needs " + std::to_string(size) + " bytes, " +
+                                std::to_string(Remaining()) + " left",
+                            m_pos);
     }
 
     [[noreturn]] static void OutOfRange(const ReadWhat& what, std::size_t at) {
