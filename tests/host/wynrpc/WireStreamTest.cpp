@@ -161,6 +161,11 @@ TEST(WireStreamTest, AReadOutOfTurnIsTheCallersFault) {
     } cases[] = {
         {"another kind", [](WireStream& in) { in.member_name(), in.next_kind(), in.read_uint32(); }},
         {"a payload before its kind", [](WireStream& in) { in.member_name(), in.read_uint8(); }},
+        {"a number array read in a struct",
+         [](WireStream& in) {
+             std::uint8_t values[2];
+             in.read_uint8s(values);
+         }},
         {"a close with members left", [](WireStream& in) { in.close(); }},
         {"a finish inside the group", [](WireStream& in) { in.finish(); }},
         {"a group inside the group", [](WireStream& in) { in.next_group(); }},
