@@ -222,10 +222,7 @@ private:
             Frame& frame = m_frames.back();
             ++frame.seen;
             if (frame.elementKind >= 0) {
-                if (kind != frame.elementKind) {
-                    throw Rv_exception(std::string("array walk gave a ") + rvv_name(kind) + " among its " +
-                                       rvv_name(frame.elementKind) + " elements");
-                }
+                if (kind != frame.elementKind) ThrowOtherElement(kind, frame.elementKind);
                 return;
             }
         }
@@ -240,27 +237,36 @@ private:
     }
 
     void Open(int expected, const char* what) {
-        if (m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) {
-            throw Rv_wire_error(std::string(what) + " nested deeper than " + std::to_string(WIRE_MAX_DEPTH) + " levels",
-                                m_out.size());
-        }
+        if (m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) ThrowTooDeep(what);
         m_frames.push_back({expected});
     }
 
     void Close(const char* what) {
         const Frame frame = m_frames.back();
         m_frames.pop_back();
-        if (frame.seen != frame.expected) {
-            throw Rv_exception(std::string(what) + " walk gave " + std::to_string(frame.seen) + " of its " +
-                               std::to_string(frame.expected) + " elements");
-        }
+        if (frame.seen != frame.expected) ThrowShortWalk(what, frame);
     }
 
     void Count(std::size_t count, const char* what) {
-        if (count > std::numeric_limits<std::uint32_t>::max()) {
-            throw Rv_wire_error(std::string(what) + " too long for the wire", m_out.size());
-        }
+        if (count > std::numeric_limits<std::uint32_t>::max()) ThrowTooLong(what);
         AppendVarint(m_out, count);
+    }
+
+    // The errors of the writes done per value, out of their way.
+    [[noreturn]] static void ThrowOtherElement(std::int32_t kind, std::int32_t elementKind) {
+        throw Rv_exception(std::string("array walk gave a ") + rvv_name(kind) + " among its " + rvv_name(elementKind) +
+                           " elements");
+    }
+    [[noreturn]] void ThrowTooDeep(const char* what) const {
+        throw Rv_wire_error(std::string(what) + " nested deeper than " + std::to_string(WIRE_MAX_DEPTH) + " levels",
+                            m_out.size());
+    }
+    [[noreturn]] static void ThrowShortWalk(const char* what, const Frame& frame) {
+        throw Rv_exception(std::string(what) + " walk gave " + std::to_string(frame.seen) + " of its " +
+                           std::to_string(frame.expected) + " elements");
+    }
+    [[noreturn]] void ThrowTooLong(const char* what) const {
+        throw Rv_wire_error(std::string(what) + " too long for the wire", m_out.size());
     }
 
     static void AppendText(std::vector<std::uint8_t>& out, std::string_view text) {

@@ -68,11 +68,7 @@ public:
     std::size_t Remaining() const noexcept { return m_bytes.size() - m_pos; }
 
     void Need(std::size_t size, const ReadWhat& what) const {
-        if (Remaining() < size) {
-            throw Rv_wire_error("truncated " + what.Text() + ": needs " + std::to_string(size) + " bytes, " +
-                                    std::to_string(Remaining()) + " left",
-                                m_pos);
-        }
+        if (Remaining() < size) Truncated(size, what);
     }
 
     std::uint8_t Peek(const ReadWhat& what) const {
@@ -154,6 +150,8 @@ public:
 
 private:
     std::uint64_t ReadVarint(const ReadWhat& what) {
+        // Most numbers, counts and indexes take one byte, which is always in its shortest form.
+        if (m_pos < m_bytes.size() && m_bytes[m_pos] < 0x80) return m_bytes[m_pos++];
         const std::size_t at = m_pos;
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < MAX_VARINT_SIZE; ++i) {
@@ -165,6 +163,12 @@ private:
             if (last) return value;
         }
         OutOfRange(what, at);
+    }
+
+    [[noreturn]] void Truncated(std::size_t size, const ReadWhat& what) const {
+        throw Rv_wire_error("truncated " + what.Text() + ": needs " + std::to_string(size) + " bytes, " +
+                                std::to_string(Remaining()) + " left",
+                            m_pos);
     }
 
     [[noreturn]] static void OutOfRange(const ReadWhat& what, std::size_t at) {

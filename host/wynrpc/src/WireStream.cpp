@@ -8,6 +8,22 @@
 
 namespace wynrpc {
 
+namespace {
+
+// The errors of the reads done per value, out of their way.
+[[noreturn]] void ThrowMisuse(const char* what) { throw Rv_exception(std::string("wire stream: ") + what); }
+
+[[noreturn]] void ThrowUnknownKind(std::int32_t kind, std::size_t at) {
+    throw Rv_wire_error("unknown value kind " + std::to_string(kind), at);
+}
+
+[[noreturn]] void ThrowOtherKind(RVV kind, std::int32_t comes) {
+    throw Rv_exception(std::string("wire stream: a ") + rvv_name(kind) + " read where a " +
+                       (comes < 0 ? "kind" : rvv_name(comes)) + " comes");
+}
+
+}  // namespace
+
 using detail::MIN_GROUP_SIZE;
 using detail::MIN_MEMBER_SIZE;
 using detail::MIN_PAYLOAD_SIZE;
@@ -50,17 +66,14 @@ std::optional<std::int32_t> WireStream::next_group() {
     return group;
 }
 
-WireStream::Frame& WireStream::Top(const char* operation) {
-    if (m_frames.empty()) throw Rv_exception(std::string("wire stream: ") + operation + " outside a struct or array");
-    return m_frames.back();
+void WireStream::ThrowOutside(const char* operation) {
+    throw Rv_exception(std::string("wire stream: ") + operation + " outside a struct or array");
 }
-
-std::uint32_t WireStream::left() const { return m_frames.empty() ? 0 : m_frames.back().left; }
 
 std::string_view WireStream::member_name() {
     Frame& frame = Top("member name");
     if (!frame.isStruct || frame.left == 0 || m_kind >= 0) {
-        throw Rv_exception("wire stream: no member name comes here");
+        ThrowMisuse("no member name comes here");
     }
     if (frame.table < 0) return m_in->Name(m_in->ReadName());
     return m_in->Name(m_in->TableNames(static_cast<std::uint32_t>(frame.table))[frame.member++]);
@@ -68,21 +81,18 @@ std::string_view WireStream::member_name() {
 
 RVV WireStream::next_kind() {
     Frame& frame = Top("next kind");
-    if (frame.left == 0 || m_kind >= 0) throw Rv_exception("wire stream: no value comes here");
+    if (frame.left == 0 || m_kind >= 0) ThrowMisuse("no value comes here");
     --frame.left;
     const std::size_t at = m_in->Offset();
     m_kind = frame.elementKind >= 0 ? frame.elementKind : m_in->ReadFixed<std::uint8_t>("value kind");
-    if (m_kind > RVV_LAST) throw Rv_wire_error("unknown value kind " + std::to_string(m_kind), at);
+    if (m_kind > RVV_LAST) ThrowUnknownKind(m_kind, at);
     if (frame.firstKind < 0) frame.firstKind = m_kind;
     frame.mixed = frame.mixed || frame.firstKind != m_kind;
     return static_cast<RVV>(m_kind);
 }
 
 void WireStream::Take(RVV kind) {
-    if (m_kind != kind) {
-        throw Rv_exception(std::string("wire stream: a ") + rvv_name(kind) + " read where a " +
-                           (m_kind < 0 ? "kind" : rvv_name(m_kind)) + " comes");
-    }
+    if (m_kind != kind) ThrowOtherKind(kind, m_kind);
     m_kind = -1;
 }
 
@@ -105,6 +115,30 @@ std::string_view WireStream::read_string() {
     Take(RVV_STRING);
     return m_in->ReadText("string");
 }
+
+std::optional<RVV> WireStream::element_kind() const {
+    if (m_frames.empty() || m_frames.back().elementKind < 0 || m_frames.back().elementKind > RVV_LAST) {
+        return std::nullopt;
+    }
+    return static_cast<RVV>(m_frames.back().elementKind);
+}
+
+template <typename T>
+void WireStream::Numbers(RVV kind, std::string_view what, std::span<T> values) {
+    Frame& frame = Top("number array read");
+    if (frame.elementKind != kind || m_kind >= 0 || values.size() != frame.left) {
+        throw Rv_exception(std::string("wire stream: not ") + std::to_string(values.size()) + " " +
+                           rvv_name(kind) + " elements left here");
+    }
+    for (T& value : values) {
+        value = m_in->Read<T>(what);
+        --frame.left;
+    }
+}
+
+void WireStream::read_uint8s(std::span<std::uint8_t> values) { Numbers(RVV_UINT8, "uint8 value", values); }
+void WireStream::read_uint16s(std::span<std::uint16_t> values) { Numbers(RVV_UINT16, "uint16 value", values); }
+void WireStream::read_uint32s(std::span<std::uint32_t> values) { Numbers(RVV_UINT32, "uint32 value", values); }
 
 std::uint32_t WireStream::open() {
     const std::size_t at = m_in->Offset();

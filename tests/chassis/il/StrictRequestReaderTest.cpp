@@ -20,9 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "../il_service/LearningRequests.h"
+
 namespace {
 
 namespace wire = chassis::il::wire;
+// The requests written by hand, member by member, of the endpoint's tests.
+namespace hand = zel::chassis::test;
 using wynrpc::Message;
 
 Message Request(const std::string& name) {
@@ -291,7 +295,46 @@ Message NoStacksAndAFlagIn(std::int32_t group) {
     return m;
 }
 
+// A ConfigInterfaces request of one Ethernet stack, its source MAC's bytes the array bytes.
+Message EthIIStackWithSourceMacOf(wynrpc::Rv_array* bytes) {
+    hand::Fields ethII;
+    ethII.Own("NetworkInterface", hand::Head(1))
+        .Own("SourceMac", hand::Fields().Own("address", bytes).Build())
+        .Own("SrcMacStep", hand::Address(zel::common::CMacAddress("00:00:00:00:00:01")))
+        .Own("SrcMacList", hand::Structs({}))
+        .Own("SrcMacStepMask", hand::Address(zel::common::CMacAddress("ff:ff:ff:ff:ff:ff")))
+        .Add("SrcMacRepeatCount", std::uint32_t{0});
+    hand::Fields stack;
+    stack.Own("ifDescriptors", hand::Structs({hand::Descriptor("ETHII")}))
+        .Own("Ipv6InterfaceList", hand::Structs({}))
+        .Own("Ipv4InterfaceList", hand::Structs({}))
+        .Own("EthIIInterfaceList", hand::Structs({ethII.Build()}));
+    for (int i = 4; i < 13; ++i) stack.Own(STACK_NAMES[i], hand::Structs({}));
+    Message m = Request("learning_1.ConfigInterfaces");
+    m.add_member_and_own(1, "ifStackList", hand::Structs({stack.Build()}));
+    return m;
+}
+
+wynrpc::Rv_array* MacBytesThenA(wynrpc::Rv_value* last) {
+    auto* bytes = hand::List(std::vector<std::uint8_t>{0x02, 0x10, 0x92, 0x00, 0x00});
+    bytes->add_member_and_own(last);
+    return bytes;
+}
+
+TEST(StrictStreamReaderAccepts, AMacAsItWasWritten) {
+    const Message request = EthIIStackWithSourceMacOf(MacBytesThenA(new wynrpc::Rv_uint8(7)));
+    const std::vector<wire::InterfaceStack> stacks = wire::ReadConfigInterfacesRequest(wynrpc::Encode(request));
+    ASSERT_EQ(stacks.size(), 1u);
+    ASSERT_EQ(stacks[0].ethII.size(), 1u);
+    EXPECT_EQ(stacks[0].ethII[0].sourceMac, (wire::MacBytes{0x02, 0x10, 0x92, 0x00, 0x00, 0x07}));
+}
+
 const StreamCase kStreamCases[] = {
+    {"mac_of_uint16s",
+     [] { return EthIIStackWithSourceMacOf(hand::List(std::vector<std::uint16_t>{2, 16, 146, 0, 0, 1})); },
+     "EthIIInterface.SourceMac.address: a uint16 where a uint8 belongs"},
+    {"mac_with_a_bool", [] { return EthIIStackWithSourceMacOf(MacBytesThenA(new wynrpc::Rv_bool(true))); },
+     "EthIIInterface.SourceMac.address: a bool where a uint8 belongs"},
     {"layer_beyond_its_list", [] { return ConfigInterfacesWithDescriptor("IPv4"); },
      "layer IPv4 index 0 beyond its list"},
     {"unknown_layer_type", [] { return ConfigInterfacesWithDescriptor("TOKENRING"); }, ""},

@@ -15,22 +15,45 @@ using wynrpc_test::Writer;
 
 namespace {
 
-void WalkValue(WireStream& in, RVV kind, std::string& trace);
+// How a walk reads an array whose head gives its numbers' kind once: element by element, or at once.
+enum class NumberArrays { EachElement, AtOnce };
+
+void WalkValue(WireStream& in, RVV kind, std::string& trace, NumberArrays arrays);
+
+// The elements of an array of one kind of number, read at once; false for any other array.
+template <typename T>
+bool WalkNumbers(WireStream& in, std::uint32_t count, void (WireStream::*read)(std::span<T>), std::string& trace) {
+    std::vector<T> values(count);
+    (in.*read)(values);
+    for (std::size_t i = 0; i < values.size(); ++i) trace += (i > 0 ? " " : "") + std::to_string(values[i]);
+    return true;
+}
+
+bool WalkNumberArray(WireStream& in, std::uint32_t count, std::string& trace) {
+    switch (in.element_kind().value_or(RVV_ARRAY)) {
+        case RVV_UINT8: return WalkNumbers(in, count, &WireStream::read_uint8s, trace);
+        case RVV_UINT16: return WalkNumbers(in, count, &WireStream::read_uint16s, trace);
+        case RVV_UINT32: return WalkNumbers(in, count, &WireStream::read_uint32s, trace);
+        default: return false;
+    }
+}
 
 // Every member or element of the struct or array just begun, then closes it.
-void WalkContainer(WireStream& in, bool isStruct, std::string& trace) {
+void WalkContainer(WireStream& in, bool isStruct, std::string& trace, NumberArrays arrays) {
     const std::uint32_t count = in.open();
     trace += isStruct ? "{" : "[";
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (isStruct) trace += std::string(in.member_name()) + ":";
-        WalkValue(in, in.next_kind(), trace);
-        trace += i + 1 < count ? " " : "";
+    if (isStruct || arrays == NumberArrays::EachElement || !WalkNumberArray(in, count, trace)) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (isStruct) trace += std::string(in.member_name()) + ":";
+            WalkValue(in, in.next_kind(), trace, arrays);
+            trace += i + 1 < count ? " " : "";
+        }
     }
     trace += isStruct ? "}" : "]";
     in.close();
 }
 
-void WalkValue(WireStream& in, RVV kind, std::string& trace) {
+void WalkValue(WireStream& in, RVV kind, std::string& trace, NumberArrays arrays) {
     switch (kind) {
         case RVV_BOOL: trace += in.read_bool() ? "true" : "false"; return;
         case RVV_UINT8: trace += std::to_string(in.read_uint8()); return;
@@ -39,26 +62,28 @@ void WalkValue(WireStream& in, RVV kind, std::string& trace) {
         case RVV_UINT32: trace += std::to_string(in.read_uint32()); return;
         case RVV_INT32: trace += std::to_string(in.read_int32()); return;
         case RVV_STRING: trace += "\"" + std::string(in.read_string()) + "\""; return;
-        case RVV_ARRAY: WalkContainer(in, false, trace); return;
+        case RVV_ARRAY: WalkContainer(in, false, trace, arrays); return;
         case RVV_STRUCT:
-        case RVV_PRENAMED_STRUCT: WalkContainer(in, true, trace); return;
+        case RVV_PRENAMED_STRUCT: WalkContainer(in, true, trace, arrays); return;
         default: trace += rvv_name(kind); return;
     }
 }
 
 // The whole message as text: "name: group{member:value ...} ...".
-std::string Walk(std::span<const std::uint8_t> bytes) {
+std::string Walk(std::span<const std::uint8_t> bytes, NumberArrays arrays = NumberArrays::EachElement) {
     WireStream in(bytes);
     std::string trace = std::string(in.request_name()) + ":";
     while (const std::optional<std::int32_t> group = in.next_group()) {
         trace += " " + std::to_string(*group);
-        WalkContainer(in, true, trace);
+        WalkContainer(in, true, trace, arrays);
     }
     in.finish();
     return trace;
 }
 
 const char* const PAIR_NAMES[] = {"ifType", "indexInList", nullptr};
+
+const NumberArrays BOTH_WAYS[] = {NumberArrays::EachElement, NumberArrays::AtOnce};
 
 }  // namespace
 
@@ -86,23 +111,36 @@ TEST(WireStreamTest, ReadsEveryValueInWireOrderWithItsName) {
     mixed->add_member(false);
     msg.add_member_and_own(1, "mixed", mixed);
     msg.add_member_and_own(1, "empty", new Rv_array());
+    auto* bytes8 = new Rv_array();
+    for (std::uint8_t byte : {0x02, 0x10, 0x92}) bytes8->add_member(byte);
+    msg.add_member_and_own(1, "mac", bytes8);
+    auto* words = new Rv_array();
+    words->add_member(std::uint16_t{65535});
+    msg.add_member_and_own(1, "u16s", words);
+    auto* longs = new Rv_array();
+    for (std::uint32_t value : {0u, 4000000000u}) longs->add_member(value);
+    msg.add_member_and_own(1, "u32s", longs);
     msg.add_member(3, "u8", std::uint8_t{0});
 
     const Bytes bytes = Encode(msg);
     WireStream in(bytes);
     EXPECT_EQ(in.seq_no(), 9u);
     EXPECT_EQ(in.msg_type(), MSG_TYPE_REQUEST);
-    EXPECT_EQ(Walk(bytes),
-              "learning_1.ConfigInterfaces: 1{u8:255 u16:65535 i16:-32768 u32:4000000000 i32:-7 flag:true "
-              "text:\"IPv4\" pairs:[{ifType:\"VLAN\" indexInList:0} {ifType:\"VLAN\" indexInList:1}] "
-              "mixed:[1 false] empty:[]} 3{u8:0}");
+    for (const NumberArrays arrays : BOTH_WAYS) {
+        EXPECT_EQ(Walk(bytes, arrays),
+                  "learning_1.ConfigInterfaces: 1{u8:255 u16:65535 i16:-32768 u32:4000000000 i32:-7 flag:true "
+                  "text:\"IPv4\" pairs:[{ifType:\"VLAN\" indexInList:0} {ifType:\"VLAN\" indexInList:1}] "
+                  "mixed:[1 false] empty:[] mac:[2 16 146] u16s:[65535] u32s:[0 4000000000]} 3{u8:0}");
+    }
 }
 
 TEST(WireStreamTest, RefusesMalformedBytesAsDecodeDoes) {
     for (const wynrpc_test::MalformedCase& c : wynrpc_test::MalformedCases()) {
         if (!c.streamed) continue;
         SCOPED_TRACE(c.what);
-        wynrpc_test::ExpectRefused([](const Bytes& bytes) { Walk(bytes); }, c);
+        for (const NumberArrays arrays : BOTH_WAYS) {
+            wynrpc_test::ExpectRefused([arrays](const Bytes& bytes) { Walk(bytes, arrays); }, c);
+        }
     }
 
     // Arrays nested far deeper than the limit, refused without recursing through them.
@@ -123,6 +161,11 @@ TEST(WireStreamTest, AReadOutOfTurnIsTheCallersFault) {
     } cases[] = {
         {"another kind", [](WireStream& in) { in.member_name(), in.next_kind(), in.read_uint32(); }},
         {"a payload before its kind", [](WireStream& in) { in.member_name(), in.read_uint8(); }},
+        {"a number array read in a struct",
+         [](WireStream& in) {
+             std::uint8_t values[2];
+             in.read_uint8s(values);
+         }},
         {"a close with members left", [](WireStream& in) { in.close(); }},
         {"a finish inside the group", [](WireStream& in) { in.finish(); }},
         {"a group inside the group", [](WireStream& in) { in.next_group(); }},

@@ -67,14 +67,25 @@ std::vector<T> StrictStreamReader::Numbers(std::string_view name) {
                                                                     : wynrpc::RVV_UINT32;
     const std::uint32_t count = OpenList(name);
     std::vector<T> values(count);
-    for (T& value : values) {
-        Expect(kind, name);
+    // An array whose head gives its elements' kind once is read at once; any other element by element,
+    // each kind checked.
+    if (m_in.element_kind() == kind) {
         if constexpr (kind == wynrpc::RVV_UINT8)
-            value = m_in.read_uint8();
+            m_in.read_uint8s(values);
         else if constexpr (kind == wynrpc::RVV_UINT16)
-            value = m_in.read_uint16();
+            m_in.read_uint16s(values);
         else
-            value = m_in.read_uint32();
+            m_in.read_uint32s(values);
+    } else {
+        for (T& value : values) {
+            Expect(kind, name);
+            if constexpr (kind == wynrpc::RVV_UINT8)
+                value = m_in.read_uint8();
+            else if constexpr (kind == wynrpc::RVV_UINT16)
+                value = m_in.read_uint16();
+            else
+                value = m_in.read_uint32();
+        }
     }
     m_in.close();
     return values;

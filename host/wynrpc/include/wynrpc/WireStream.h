@@ -41,7 +41,7 @@ public:
     // The name of the open struct's next member, which must have one left.
     std::string_view member_name();
     // Members or elements left in the innermost open struct or array.
-    std::uint32_t left() const;
+    std::uint32_t left() const { return m_frames.empty() ? 0 : m_frames.back().left; }
 
     bool read_bool();
     std::uint8_t read_uint8();
@@ -50,6 +50,14 @@ public:
     std::uint32_t read_uint32();
     std::int32_t read_int32();
     std::string_view read_string();
+    // The kind every element of the innermost open array shares, which its head gives once; none for an
+    // array marked mixed, an empty one, one of an unknown kind, or a struct.
+    std::optional<RVV> element_kind() const;
+    // Every element left in the innermost open array, whose element_kind must be their kind, each checked
+    // as its single read checks it; values holds one per element left.
+    void read_uint8s(std::span<std::uint8_t> values);
+    void read_uint16s(std::span<std::uint16_t> values);
+    void read_uint32s(std::span<std::uint32_t> values);
     // Opens the struct or array whose kind next_kind gave; its member or element count.
     std::uint32_t open();
     // Closes the innermost open struct or array, read to its end.
@@ -76,11 +84,17 @@ private:
         bool isStruct = false;
     };
 
-    Frame& Top(const char* operation);
+    Frame& Top(const char* operation) {
+        if (m_frames.empty()) ThrowOutside(operation);
+        return m_frames.back();
+    }
+    [[noreturn]] static void ThrowOutside(const char* operation);
     // The payload of the value whose kind next_kind gave, which must be kind.
     void Take(RVV kind);
     template <typename T>
     T Number(RVV kind, std::string_view what);
+    template <typename T>
+    void Numbers(RVV kind, std::string_view what, std::span<T> values);
 
     std::unique_ptr<detail::WireInput> m_in;
     std::vector<Frame> m_frames;
