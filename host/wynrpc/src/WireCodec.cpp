@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "Rv_flat_address_array.h"
 #include "Rv_flat_number_array.h"
 #include "Rv_flat_text_array.h"
 #include "Rv_tree_access.h"
@@ -516,6 +517,10 @@ private:
         if (ForScalar(kind, [&]<typename Scalar>(const char* what) { numbers.emplace(Numbers<Scalar>(count, what)); }))
             return std::move(*numbers);
         if (kind == RVV_STRING) return Texts(count);
+        if (kind == RVV_PRENAMED_STRUCT) {
+            std::optional<Rv_slot> addresses = Addresses(count, depth);
+            if (addresses) return std::move(*addresses);
+        }
         Filling<Rv_array> array = Container<Rv_array>();
         array.container.reserve(static_cast<int>(count));
         if (kind == WIRE_MIXED_ARRAY) {
@@ -549,6 +554,44 @@ private:
             texts.container.append(known->second);
         }
         return std::move(texts.slot);
+    }
+
+    // Count prenamed structs of the shape of an address, flat, when every one has it and their arrays fit
+    // in the nesting bound; else none, with the reader back where they start. A malformed one is left to
+    // the plain decoding, which reports it.
+    std::optional<Rv_slot> Addresses(std::uint32_t count, int depth) {
+        if (depth + 2 > WIRE_MAX_DEPTH) return std::nullopt;
+        const std::size_t start = m_in.Offset();
+        try {
+            const std::uint32_t table = m_in.ReadTable();
+            m_in.Rewind(start);
+            if (m_in.TableNames(table).empty()) return std::nullopt;
+            Filling<Rv_flat_address_array> addresses =
+                Container<Rv_flat_address_array>(static_cast<int>(count), SharedNames(table));
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::optional<std::span<const std::uint8_t>> bytes = AddressBytes(table);
+                if (!bytes) {
+                    m_in.Rewind(start);
+                    return std::nullopt;
+                }
+                addresses.container.append(*bytes);
+            }
+            return std::move(addresses.slot);
+        } catch (const Rv_wire_error&) {
+            m_in.Rewind(start);
+            return std::nullopt;
+        }
+    }
+
+    // The bytes of a prenamed struct of table whose one member is an array of u8; none for another shape.
+    std::optional<std::span<const std::uint8_t>> AddressBytes(std::uint32_t table) {
+        if (m_in.ReadTable() != table || m_in.ReadCount("prenamed struct member", MIN_VALUE_SIZE) != 1 ||
+            m_in.ReadFixed<std::uint8_t>("value kind") != RVV_ARRAY) {
+            return std::nullopt;
+        }
+        const std::uint32_t length = m_in.ReadCount("array element", MIN_PAYLOAD_SIZE);
+        if (length == 0 || m_in.ReadFixed<std::uint8_t>("array element kind") != RVV_UINT8) return std::nullopt;
+        return m_in.ReadRaw(length, "uint8 value");
     }
 
     // An array marked mixed must be: one of a single kind has its own form.

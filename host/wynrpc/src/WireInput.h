@@ -136,12 +136,19 @@ public:
     }
 
     std::span<const std::uint8_t> ReadBytes(std::string_view what) {
-        const auto size = Read<std::uint32_t>(ReadWhat(what, "length"));
+        return ReadRaw(Read<std::uint32_t>(ReadWhat(what, "length")), what);
+    }
+
+    // The size bytes that follow, as they are.
+    std::span<const std::uint8_t> ReadRaw(std::size_t size, const ReadWhat& what) {
         Need(size, what);
         const std::span<const std::uint8_t> bytes = m_bytes.subspan(m_pos, size);
         m_pos += size;
         return bytes;
     }
+
+    // Back to offset, read before, to read its bytes again another way.
+    void Rewind(std::size_t offset) noexcept { m_pos = offset; }
 
     std::string_view ReadText(std::string_view what) {
         const std::span<const std::uint8_t> bytes = ReadBytes(what);

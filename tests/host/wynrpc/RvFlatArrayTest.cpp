@@ -1,6 +1,7 @@
-// A decoded array of numbers or of texts keeps its elements flat: its getters check the index and then
-// the kind as a plain array's do, its walk (also a stopped and resumed one) is a plain array's, and a
-// copy of it is a plain array that can change and outlives the message.
+// A decoded array of numbers, of texts or of address structs keeps its elements flat: its getters check
+// the index and then the kind as a plain array's do, its walk (also a stopped and resumed one) is a plain
+// array's, and a copy of it is a plain array that can change and outlives the message. A list of structs
+// of another shape decodes as before.
 #include <wynrpc/wynrpc.h>
 
 #include <wynrpc/Rv_exception.h>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "MacAddressValue.h"
 
 using namespace wynrpc;
 
@@ -159,4 +162,92 @@ TEST(RvFlatArrayTest, DecodedArrayRefusesChangesAndItsCopyTakesThem) {
     EXPECT_EQ(changed.get_member_count(), 6);
     EXPECT_EQ(changed.get_member_string(2), "SUCCESSFUL");
     EXPECT_EQ(changed.get_member_string(5), "IDLE");
+}
+
+namespace {
+
+std::unique_ptr<Rv_array> Macs() {
+    auto list = std::make_unique<Rv_array>();
+    for (std::uint8_t last : {0x01, 0x02, 0xFE}) wynrpc_test::AddMacAddress(*list, last);
+    return list;
+}
+
+const char* const ADDRESS_NAMES[] = {"address", nullptr};
+const char* const OTHER_NAMES[] = {"bytes", nullptr};
+const char* const TWO_NAMES[] = {"address", "prefix", nullptr};
+
+// A prenamed struct of names whose first member holds bytes of kind Number.
+template <typename Number>
+void AddStruct(Rv_array& list, const char* const* names, std::vector<Number> bytes, bool withPrefix = false) {
+    Rv_prenamed_struct s(names);
+    auto array = std::make_unique<Rv_array>();
+    for (Number b : bytes) array->add_member(b);
+    s.add_member_and_own(0, array.release());
+    if (withPrefix) s.add_member(1, std::uint8_t{24});
+    list.add_member(&s);
+}
+
+}  // namespace
+
+TEST(RvFlatArrayTest, AddressesAreReadStraightFromTheirBytesAndAsStructs) {
+    const std::unique_ptr<Rv_array> sent = Macs();
+    const Message decoded = Decode(Encode(Holding(*sent)));
+    const Rv_array& list = *decoded.get_member_array(1, "list");
+    std::vector<std::uint8_t> bytes(8, 0xEE);
+    EXPECT_EQ(list.get_member_struct_bytes(2, "address", bytes), 6u);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x02, 0x10, 0x92, 0x00, 0x00, 0xFE, 0xEE, 0xEE}));
+    EXPECT_EQ(list.get_member_struct_bytes(1, "address", std::span(bytes).first(2)), 2u);
+    EXPECT_THROW(list.get_member_struct_bytes(1, "bytes", bytes), Rv_member_not_found_exception);
+    EXPECT_THROW(list.get_member_struct_bytes(3, "address", bytes), Rv_out_of_range_exception);
+    EXPECT_EQ(list.get_member_value_type(0), RVV_PRENAMED_STRUCT);
+    EXPECT_THROW(list.get_member_uint8(0), Rv_type_mismatch_exception);
+    const Rv_struct* second = list.get_member_struct(1);
+    EXPECT_EQ(list.get_member_struct(1), second);
+    EXPECT_TRUE(second->equals(*sent->get_member_struct(1)));
+    EXPECT_EQ(second->get_member_array("address")->get_member_uint8(5), 0x02);
+    EXPECT_TRUE(list.equals(*sent));
+    EXPECT_TRUE(sent->equals(list));
+    EXPECT_EQ(ToText(decoded), ToText(Holding(*sent)));
+    EXPECT_EQ(Encode(decoded), Encode(Holding(*sent)));
+}
+
+TEST(RvFlatArrayTest, StructListsOfAnotherShapeDecodeAsBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(Rv_array&)> fill;
+    };
+    const Case cases[] = {
+        {"two members", [](Rv_array& l) { AddStruct<std::uint8_t>(l, TWO_NAMES, {1, 2}, true); }},
+        {"a second table after addresses",
+         [](Rv_array& l) {
+             AddStruct<std::uint8_t>(l, ADDRESS_NAMES, {1, 2});
+             AddStruct<std::uint8_t>(l, OTHER_NAMES, {3, 4});
+         }},
+        {"an empty address after one", [](Rv_array& l) {
+             AddStruct<std::uint8_t>(l, ADDRESS_NAMES, {1});
+             AddStruct<std::uint8_t>(l, ADDRESS_NAMES, {});
+         }},
+        {"wider numbers after an address", [](Rv_array& l) {
+             AddStruct<std::uint8_t>(l, ADDRESS_NAMES, {1});
+             AddStruct<std::uint16_t>(l, ADDRESS_NAMES, {300});
+         }},
+    };
+    for (const Case& c : cases) {
+        Rv_array sent;
+        c.fill(sent);
+        const Message decoded = Decode(Encode(Holding(sent)));
+        const Rv_array& list = *decoded.get_member_array(1, "list");
+        EXPECT_TRUE(list.equals(sent)) << c.name;
+        EXPECT_EQ(ToText(decoded), ToText(Holding(sent))) << c.name;
+        std::vector<std::uint8_t> bytes(2), sentBytes(2);
+        EXPECT_EQ(list.get_member_struct_bytes(0, "address", bytes), sent.get_member_struct_bytes(0, "address", sentBytes))
+            << c.name;
+        EXPECT_EQ(bytes, sentBytes) << c.name;
+    }
+}
+
+TEST(RvFlatArrayTest, EveryPrefixOfAnAddressListIsRefused) {
+    const std::vector<std::uint8_t> bytes = Encode(Holding(*Macs()));
+    for (std::size_t length = 0; length < bytes.size(); ++length)
+        EXPECT_THROW(Decode(std::span(bytes).first(length)), Rv_wire_error) << "length " << length;
 }

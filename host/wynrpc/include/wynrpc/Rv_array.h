@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,10 @@ public:
     virtual const Rv_binary* get_member_binary(int index) const;
     virtual const Rv_file* get_member_file(int index) const;
     virtual const Rv_message* get_member_message(int index) const;
+    // The bytes of the u8 array member name of the struct at index (an address's), as far as bytes reaches:
+    // how many it took. Throws as get_member_struct(index)->get_member_array(name) and its get_member_uint8
+    // would for each byte taken.
+    virtual std::size_t get_member_struct_bytes(int index, std::string_view name, std::span<std::uint8_t> bytes) const;
 
     // Element index itself, of an array with a container (Rv_exception otherwise).
     const Rv_value& get_member_value(int index) const;
