@@ -547,11 +547,18 @@ private:
     Rv_slot Texts(std::uint32_t count) {
         Filling<Rv_flat_text_array> texts = Container<Rv_flat_text_array>(static_cast<int>(count));
         m_textIndexes.clear();
+        std::string_view previous;
+        std::uint32_t previousIndex = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::string_view text = m_in.ReadText("string");
-            const auto [known, added] = m_textIndexes.try_emplace(text, texts.container.get_text_count());
-            if (added) texts.container.add_text(text);
-            texts.container.append(known->second);
+            // A run of one text, the most common, is looked up once.
+            if (i == 0 || text != previous) {
+                const auto [known, added] = m_textIndexes.try_emplace(text, texts.container.get_text_count());
+                if (added) texts.container.add_text(text);
+                previous = text;
+                previousIndex = known->second;
+            }
+            texts.container.append(previousIndex);
         }
         return std::move(texts.slot);
     }

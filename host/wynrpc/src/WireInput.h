@@ -157,8 +157,14 @@ public:
 
 private:
     std::uint64_t ReadVarint(const ReadWhat& what) {
-        // Most numbers, counts and indexes take one byte, which is always in its shortest form.
+        // Most numbers, counts and indexes take one byte, which is always in its shortest form, and most
+        // others (handles, indexes below 16,384) two, whose second is not 0.
         if (m_pos < m_bytes.size() && m_bytes[m_pos] < 0x80) return m_bytes[m_pos++];
+        if (Remaining() >= 2 && m_bytes[m_pos + 1] < 0x80 && m_bytes[m_pos + 1] != 0) {
+            const std::uint64_t value = (m_bytes[m_pos] & 0x7FU) | static_cast<std::uint64_t>(m_bytes[m_pos + 1]) << 7;
+            m_pos += 2;
+            return value;
+        }
         const std::size_t at = m_pos;
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < MAX_VARINT_SIZE; ++i) {

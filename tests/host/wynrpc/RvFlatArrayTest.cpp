@@ -29,13 +29,13 @@ Message Holding(const Rv_array& list) {
 
 std::unique_ptr<Rv_array> Numbers() {
     auto list = std::make_unique<Rv_array>();
-    for (std::uint32_t v : {7u, 70000u, 0u}) list->add_member(v);
+    for (std::uint32_t v : {7u, 128u, 16383u, 16384u, 70000u, 0u}) list->add_member(v);
     return list;
 }
 
 std::unique_ptr<Rv_array> States() {
     auto list = std::make_unique<Rv_array>();
-    for (const char* state : {"SUCCESSFUL", "FAILURE", "SUCCESSFUL", "LEARNING_GATEWAY", "SUCCESSFUL"})
+    for (const char* state : {"SUCCESSFUL", "FAILURE", "FAILURE", "LEARNING_GATEWAY", "SUCCESSFUL", "SUCCESSFUL"})
         list->add_member(state);
     return list;
 }
@@ -128,11 +128,20 @@ TEST(RvFlatArrayTest, GettersCheckTheIndexThenTheKind) {
     }
 }
 
+TEST(RvFlatArrayTest, NumbersReadBackAcrossTheVarintWidths) {
+    const Message decoded = Decode(Encode(Holding(*Numbers())));
+    const Rv_array& list = *decoded.get_member_array(1, "list");
+    const std::uint32_t expected[] = {7, 128, 16383, 16384, 70000, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(list.get_member_uint32(i), expected[i]) << i;
+}
+
 TEST(RvFlatArrayTest, TextsReadBackInOrderWithEachRepeatedOneHandedOutOnce) {
     const Message decoded = Decode(Encode(Holding(*States())));
     const Rv_array& list = *decoded.get_member_array(1, "list");
     EXPECT_EQ(list.get_member_string(3), "LEARNING_GATEWAY");
     EXPECT_EQ(list.get_member_string(1), "FAILURE");
+    EXPECT_EQ(list.get_member_string(2), "FAILURE");
+    EXPECT_EQ(list.get_member_string(5), "SUCCESSFUL");
     EXPECT_EQ(&list.get_member_string(0), &list.get_member_string(4));
     EXPECT_NE(&list.get_member_string(0), &list.get_member_string(1));
     EXPECT_TRUE(list.equals(*States()));
@@ -159,9 +168,9 @@ TEST(RvFlatArrayTest, DecodedArrayRefusesChangesAndItsCopyTakesThem) {
     }
     auto& changed = static_cast<Rv_array&>(*copy);
     changed.add_member("IDLE");
-    EXPECT_EQ(changed.get_member_count(), 6);
-    EXPECT_EQ(changed.get_member_string(2), "SUCCESSFUL");
-    EXPECT_EQ(changed.get_member_string(5), "IDLE");
+    EXPECT_EQ(changed.get_member_count(), 7);
+    EXPECT_EQ(changed.get_member_string(2), "FAILURE");
+    EXPECT_EQ(changed.get_member_string(6), "IDLE");
 }
 
 namespace {
