@@ -10,7 +10,8 @@
 // Typed getters of a plain array check the index (Rv_out_of_range_exception (i, 0, count-1)) and then the
 // element's kind (Rv_type_mismatch_exception (element kind, asked kind)); get_member_struct also returns a
 // prenamed struct. Adding a null value throws Rv_exception. A decoded array keeps its elements in its
-// message's arena.
+// message's arena; one of a number kind, of texts or of address structs is a subclass that keeps them flat
+// there (so get_member_value refuses it, and every change), which a copy turns into a plain array.
 #pragma once
 
 #include <cstddef>
