@@ -12,6 +12,10 @@ namespace {
 
 const char* const ADDRESS_NAMES[] = {"address", nullptr};
 
+void ZeroPast(std::span<unsigned char> destination, std::size_t count) {
+    std::fill(destination.begin() + static_cast<std::ptrdiff_t>(count), destination.end(), 0);
+}
+
 wynrpc::Rv_prenamed_struct* WriteAddress(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, int width,
                                          bool copy) {
     return il_values::StructWriter(address, ADDRESS_NAMES).Own(il_values::NewAddressBytes(bytes, width, copy)).Done();
@@ -40,7 +44,11 @@ void ReadAddressBytes(const wynrpc::Rv_struct& address, std::span<unsigned char>
     const wynrpc::Rv_array& bytes = *address.get_member_array("address");
     const std::size_t count = std::min(destination.size(), static_cast<std::size_t>(bytes.get_member_count()));
     for (std::size_t i = 0; i < count; ++i) destination[i] = bytes.get_member_uint8(static_cast<int>(i));
-    std::fill(destination.begin() + static_cast<std::ptrdiff_t>(count), destination.end(), 0);
+    ZeroPast(destination, count);
+}
+
+void ReadAddressBytes(const wynrpc::Rv_array& list, int index, std::span<unsigned char> destination) {
+    ZeroPast(destination, list.get_member_struct_bytes(index, "address", destination));
 }
 
 namespace il_values {

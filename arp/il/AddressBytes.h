@@ -4,6 +4,7 @@
 
 #include <core/IfSetupTypes.h>
 
+#include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_prenamed_struct.h>
 #include <wynrpc/Rv_struct.h>
 
@@ -19,6 +20,8 @@ wynrpc::Rv_prenamed_struct* WriteIpv6Address(wynrpc::Rv_prenamed_struct* address
 // zeros where a shorter array leaves bytes over. The library's exceptions (a missing "address", an
 // element that is not a u8) pass to the caller.
 void ReadAddressBytes(const wynrpc::Rv_struct& address, std::span<unsigned char> destination);
+// The same of the address struct at index of list, without a struct where the list keeps none.
+void ReadAddressBytes(const wynrpc::Rv_array& list, int index, std::span<unsigned char> destination);
 
 namespace il_values {
 

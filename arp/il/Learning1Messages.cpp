@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 using namespace learning_1_bll;
@@ -61,13 +62,27 @@ const wynrpc::Rv_array& Array(const wynrpc::Message& message, std::string_view n
     return *message.get_member_array(IL_GROUP, name);
 }
 
-std::uint32_t ReadState(const wynrpc::Rv_array& list, int index) {
-    return static_cast<std::uint32_t>(wynrpc::rvs_string_to_enum(list.get_member_string(index), g_learningStateNames));
-}
+// The states of one list, each name looked up once for a run of it: a list's states mostly repeat.
+class StateReader {
+public:
+    std::uint32_t operator()(const wynrpc::Rv_array& list, int index) {
+        const std::string& name = list.get_member_string(index);
+        if (!m_last || name != *m_last) {
+            m_state = static_cast<std::uint32_t>(wynrpc::rvs_string_to_enum(name, g_learningStateNames));
+            m_last = &name;
+        }
+        return m_state;
+    }
+
+private:
+    // The list's, alive while it is read.
+    const std::string* m_last = nullptr;
+    std::uint32_t m_state = 0;
+};
 
 ifSetup_1_bll::MacAddress_t ReadMac(const wynrpc::Rv_array& list, int index) {
     ifSetup_1_bll::MacAddress_t mac;
-    ReadAddressBytes(*list.get_member_struct(index), mac.address);
+    ReadAddressBytes(list, index, mac.address);
     return mac;
 }
 
@@ -89,7 +104,7 @@ template <typename T, typename Read>
 void ReadBlock(const wynrpc::Message& message, const char* const (&names)[3], HandleList& handles,
                LearningStateList& states, std::vector<T>& third, Read readThird) {
     il_values::ReadArray(Array(message, names[0]), handles, il_values::ReadU32Element);
-    il_values::ReadArray(Array(message, names[1]), states, ReadState);
+    il_values::ReadArray(Array(message, names[1]), states, StateReader());
     il_values::ReadArray(Array(message, names[2]), third, readThird);
 }
 

@@ -210,6 +210,13 @@ const Rv_message* Rv_array::get_member_message(int i) const {
     return &static_cast<const Rv_message&>(element(i, RVV_MESSAGE));
 }
 
+std::size_t Rv_array::get_member_struct_bytes(int index, std::string_view name, std::span<std::uint8_t> bytes) const {
+    const Rv_array& member = *get_member_struct(index)->get_member_array(name);
+    const std::size_t count = std::min(bytes.size(), static_cast<std::size_t>(member.get_member_count()));
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = member.get_member_uint8(static_cast<int>(i));
+    return count;
+}
+
 Rv_array::Container& Rv_array::container(const char* operation) {
     if (!m_values) {
         throw Rv_exception(std::string(operation) + "() is not supported by an Rv_array without a value container");

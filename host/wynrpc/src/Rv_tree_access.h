@@ -7,7 +7,6 @@
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_struct.h>
 
-#include <concepts>
 #include <memory>
 
 namespace wynrpc::detail {
@@ -17,11 +16,6 @@ struct Rv_tree_access {
         s.append_member(name, std::move(value));
     }
     static void append(Rv_array& array, Rv_slot&& value) { array.append(std::move(value)); }
-    // A number or a bool made in its element of an array with a container.
-    template <std::derived_from<Rv_value> Inline>
-    static void append(Rv_array& array, Inline value) {
-        array.m_values->emplace_back(value);
-    }
     static void reserve(Rv_struct& s, int count) { s.reserve_members(count); }
     // The message's arena, made on first use; its groups made from then on keep their members in it.
     static Rv_arena& arena(Message& message) {

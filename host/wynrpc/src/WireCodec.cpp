@@ -25,6 +25,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "Rv_flat_address_array.h"
+#include "Rv_flat_number_array.h"
+#include "Rv_flat_text_array.h"
 #include "Rv_tree_access.h"
 #include "WireInput.h"
 
@@ -358,9 +361,9 @@ private:
         T& container;
         Rv_slot slot;
     };
-    template <typename T>
-    Filling<T> Container() {
-        T* container = m_arena->make<T>(*m_arena);
+    template <typename T, typename... Args>
+    Filling<T> Container(Args&&... args) {
+        T* container = m_arena->make<T>(*m_arena, std::forward<Args>(args)...);
         return {*container, Rv_slot::in_arena(container)};
     }
 
@@ -507,17 +510,23 @@ private:
 
     Rv_slot Array(int depth) {
         const std::uint32_t count = m_in.ReadCount("array element", MIN_PAYLOAD_SIZE);
-        Filling<Rv_array> array = Container<Rv_array>();
-        if (count == 0) return std::move(array.slot);
-        array.container.reserve(static_cast<int>(count));
+        if (count == 0) return std::move(Container<Rv_array>().slot);
         const std::size_t kindAt = m_in.Offset();
         const std::uint8_t kind = m_in.ReadFixed<std::uint8_t>("array element kind");
+        std::optional<Rv_slot> numbers;
+        if (ForScalar(kind, [&]<typename Scalar>(const char* what) { numbers.emplace(Numbers<Scalar>(count, what)); }))
+            return std::move(*numbers);
+        if (kind == RVV_STRING) return Texts(count);
+        if (kind == RVV_PRENAMED_STRUCT) {
+            std::optional<Rv_slot> addresses = Addresses(count, depth);
+            if (addresses) return std::move(*addresses);
+        }
+        Filling<Rv_array> array = Container<Rv_array>();
+        array.container.reserve(static_cast<int>(count));
         if (kind == WIRE_MIXED_ARRAY) {
             for (std::uint32_t i = 0; i < count; ++i) Rv_tree_access::append(array.container, Value(depth + 1));
             CheckMixed(array.container, kindAt);
-        } else if (!ForScalar(kind, [&]<typename Scalar>(const char* what) {
-                       Scalars<Scalar>(array.container, count, what);
-                   })) {
+        } else {
             for (std::uint32_t i = 0; i < count; ++i) {
                 Rv_tree_access::append(array.container, Payload(kind, depth + 1, m_in.Offset()));
             }
@@ -525,10 +534,71 @@ private:
         return std::move(array.slot);
     }
 
-    // Count numbers of one kind, each made in its element.
+    // Count numbers of one kind, flat in the arena.
     template <typename Scalar>
-    void Scalars(Rv_array& array, std::uint32_t count, const char* what) {
-        for (std::uint32_t i = 0; i < count; ++i) Rv_tree_access::append(array, ReadScalar<Scalar>(what));
+    Rv_slot Numbers(std::uint32_t count, const char* what) {
+        using Number = typename Scalar::value_type;
+        auto* values = static_cast<Number*>(m_arena->allocate(count * sizeof(Number), alignof(Number)));
+        for (std::uint32_t i = 0; i < count; ++i) values[i] = ReadScalar<Scalar>(what).get_value();
+        return Placed<Rv_flat_number_array<Scalar>>(std::span<const Number>(values, count));
+    }
+
+    // Count texts, each repeated one kept once.
+    Rv_slot Texts(std::uint32_t count) {
+        Filling<Rv_flat_text_array> texts = Container<Rv_flat_text_array>(static_cast<int>(count));
+        m_textIndexes.clear();
+        std::string_view previous;
+        std::uint32_t previousIndex = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::string_view text = m_in.ReadText("string");
+            // A run of one text, the most common, is looked up once.
+            if (i == 0 || text != previous) {
+                const auto [known, added] = m_textIndexes.try_emplace(text, texts.container.get_text_count());
+                if (added) texts.container.add_text(text);
+                previous = text;
+                previousIndex = known->second;
+            }
+            texts.container.append(previousIndex);
+        }
+        return std::move(texts.slot);
+    }
+
+    // Count prenamed structs of the shape of an address, flat, when every one has it and their arrays fit
+    // in the nesting bound; else none, with the reader back where they start. A malformed one is left to
+    // the plain decoding, which reports it.
+    std::optional<Rv_slot> Addresses(std::uint32_t count, int depth) {
+        if (depth + 2 > WIRE_MAX_DEPTH) return std::nullopt;
+        const std::size_t start = m_in.Offset();
+        try {
+            const std::uint32_t table = m_in.ReadTable();
+            m_in.Rewind(start);
+            if (m_in.TableNames(table).empty()) return std::nullopt;
+            Filling<Rv_flat_address_array> addresses =
+                Container<Rv_flat_address_array>(static_cast<int>(count), SharedNames(table));
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::optional<std::span<const std::uint8_t>> bytes = AddressBytes(table);
+                if (!bytes) {
+                    m_in.Rewind(start);
+                    return std::nullopt;
+                }
+                addresses.container.append(*bytes);
+            }
+            return std::move(addresses.slot);
+        } catch (const Rv_wire_error&) {
+            m_in.Rewind(start);
+            return std::nullopt;
+        }
+    }
+
+    // The bytes of a prenamed struct of table whose one member is an array of u8; none for another shape.
+    std::optional<std::span<const std::uint8_t>> AddressBytes(std::uint32_t table) {
+        if (m_in.ReadTable() != table || m_in.ReadCount("prenamed struct member", MIN_VALUE_SIZE) != 1 ||
+            m_in.ReadFixed<std::uint8_t>("value kind") != RVV_ARRAY) {
+            return std::nullopt;
+        }
+        const std::uint32_t length = m_in.ReadCount("array element", MIN_PAYLOAD_SIZE);
+        if (length == 0 || m_in.ReadFixed<std::uint8_t>("array element kind") != RVV_UINT8) return std::nullopt;
+        return m_in.ReadRaw(length, "uint8 value");
     }
 
     // An array marked mixed must be: one of a single kind has its own form.
@@ -561,6 +631,8 @@ private:
     WireInput m_in;
     std::vector<std::shared_ptr<const Rv_owned_names>> m_shared;
     std::shared_ptr<const Rv_owned_names> m_messageNames;
+    // The distinct texts of the text array being decoded, by their bytes, with their indexes.
+    std::unordered_map<std::string_view, std::uint32_t> m_textIndexes;
     // The member names of the plain structs being decoded, each struct's after its enclosing ones'.
     std::vector<std::uint32_t> m_memberNames;
     Rv_arena* m_arena = nullptr;

@@ -136,12 +136,19 @@ public:
     }
 
     std::span<const std::uint8_t> ReadBytes(std::string_view what) {
-        const auto size = Read<std::uint32_t>(ReadWhat(what, "length"));
+        return ReadRaw(Read<std::uint32_t>(ReadWhat(what, "length")), what);
+    }
+
+    // The size bytes that follow, as they are.
+    std::span<const std::uint8_t> ReadRaw(std::size_t size, const ReadWhat& what) {
         Need(size, what);
         const std::span<const std::uint8_t> bytes = m_bytes.subspan(m_pos, size);
         m_pos += size;
         return bytes;
     }
+
+    // Back to offset, read before, to read its bytes again another way.
+    void Rewind(std::size_t offset) noexcept { m_pos = offset; }
 
     std::string_view ReadText(std::string_view what) {
         const std::span<const std::uint8_t> bytes = ReadBytes(what);
@@ -150,8 +157,14 @@ public:
 
 private:
     std::uint64_t ReadVarint(const ReadWhat& what) {
-        // Most numbers, counts and indexes take one byte, which is always in its shortest form.
+        // Most numbers, counts and indexes take one byte, which is always in its shortest form, and most
+        // others (handles, indexes below 16,384) two, whose second is not 0.
         if (m_pos < m_bytes.size() && m_bytes[m_pos] < 0x80) return m_bytes[m_pos++];
+        if (Remaining() >= 2 && m_bytes[m_pos + 1] < 0x80 && m_bytes[m_pos + 1] != 0) {
+            const std::uint64_t value = (m_bytes[m_pos] & 0x7FU) | static_cast<std::uint64_t>(m_bytes[m_pos + 1]) << 7;
+            m_pos += 2;
+            return value;
+        }
         const std::size_t at = m_pos;
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < MAX_VARINT_SIZE; ++i) {

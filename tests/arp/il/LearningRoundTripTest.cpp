@@ -210,6 +210,20 @@ wire::StateNotification StateSample() {
             {11, 12},       {S::RetryingGateway, S::Idle}, {Mac(4), Mac(5)}};
 }
 
+// Every state, some in runs, each interface with a MAC of its own.
+wire::StateNotification EveryState() {
+    using S = wire::LearningState;
+    const std::vector<S> states = {S::Successful,  S::Successful,  S::Successful,      S::Failure,
+                                   S::Successful,  S::Idle,        S::Idle,            S::LearningMac,
+                                   S::RetryingMac, S::LearningGateway, S::RetryingGateway, S::Successful};
+    wire::StateNotification notification{7, {}, {}, {}, {}, states, {}};
+    for (std::uint8_t i = 0; i < states.size(); ++i) {
+        notification.ifHandleList.push_back(1000u + i);
+        notification.ifLearnedMacList.push_back(Mac(static_cast<std::uint8_t>(0xF0 + i)));
+    }
+    return notification;
+}
+
 wire::TargetAddress WireTarget(wire::TargetKind kind, std::uint8_t first) {
     wire::TargetAddress target;
     target.kind = kind;
@@ -254,6 +268,22 @@ const ReplyCase kReplies[] = {
          ExpectMacs(streamMacs, sent.streamBlockLearnedMacList);
          EXPECT_EQ(ifs, sent.ifHandleList);
          EXPECT_EQ(ifStates, (LearningStateList{4, 0}));
+         ExpectMacs(ifMacs, sent.ifLearnedMacList);
+     }},
+    {"StateNotification_every_state_in_runs_and_alone", [](wynrpc::Message& m) { wire::WriteStateNotification(m, EveryState()); },
+     [](const wynrpc::Message& m) {
+         const wire::StateNotification sent = EveryState();
+         std::uint32_t id = 0;
+         HandleList streams{9}, ifs;
+         LearningStateList streamStates{9}, ifStates;
+         MacAddressList streamMacs(4), ifMacs;
+         ReadStateNotification(m, id, streams, streamStates, streamMacs, ifs, ifStates, ifMacs);
+         EXPECT_EQ(id, 7u);
+         EXPECT_TRUE(streams.empty());
+         EXPECT_TRUE(streamStates.empty());
+         EXPECT_TRUE(streamMacs.empty());
+         EXPECT_EQ(ifs, sent.ifHandleList);
+         EXPECT_EQ(ifStates, (LearningStateList{5, 5, 5, 6, 5, 0, 0, 1, 2, 3, 4, 5}));
          ExpectMacs(ifMacs, sent.ifLearnedMacList);
      }},
     {"GetLearningResult_stream_lists", [](wynrpc::Message& m) { wire::WriteLearningResultResponse(m, ResultSample()); },

@@ -179,6 +179,26 @@ TEST_P(AddressBytesWidth, FillsExactlyTheDestination) {
     EXPECT_EQ(buffer[7], 0xEE);
 }
 
+// The same of a list's element, in a list the plug-in built and in one decoded from the wire.
+TEST_P(AddressBytesWidth, ListElementFillsExactlyTheDestination) {
+    wynrpc::Rv_array built;
+    built.add_member_and_own(AddressOf(2).release());
+    built.add_member_and_own(AddressOf(GetParam().count).release());
+    wynrpc::Message message;
+    message.add_member(1, "list", &built);
+    const wynrpc::Message decoded = il_test::OverTheWire(message);
+    const wynrpc::Rv_array* const lists[] = {&built, decoded.get_member_array(1, "list")};
+    for (const wynrpc::Rv_array* list : lists) {
+        std::array<std::uint8_t, 8> buffer;
+        buffer.fill(0xEE);
+        ReadAddressBytes(*list, 1, std::span(buffer).first<6>());
+        EXPECT_TRUE(std::equal(GetParam().expected.begin(), GetParam().expected.end(), buffer.begin()));
+        EXPECT_EQ(buffer[6], 0xEE);
+        EXPECT_EQ(buffer[7], 0xEE);
+        EXPECT_THROW(ReadAddressBytes(*list, 2, std::span(buffer).first<6>()), wynrpc::Rv_out_of_range_exception);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, AddressBytesWidth,
                          ::testing::Values(WidthCase{6, {1, 2, 3, 4, 5, 6}}, WidthCase{3, {1, 2, 3, 0, 0, 0}},
                                            WidthCase{0, {0, 0, 0, 0, 0, 0}}, WidthCase{40, {1, 2, 3, 4, 5, 6}}));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -349,23 +350,48 @@ TEST(WireCodecTest, NestingDepthIsBoundedBothWays) {
     EXPECT_THROW(Decode(w.out), Rv_wire_error);
 }
 
-TEST(WireCodecTest, RandomDamageIsRefusedOrDecodesCanonically) {
-    const Bytes valid = Encode(RichMessage());
-    std::mt19937 random(1);
-    int refused = 0;
-    for (int n = 0; n < 3000; ++n) {
-        Bytes bytes = valid;
-        const int flips = 1 + static_cast<int>(random() % 4);
-        for (int f = 0; f < flips; ++f) {
-            bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
-        }
-        try {
-            const Message msg = Decode(bytes);
-            // What decodes encodes back to the same bytes.
-            ASSERT_EQ(Encode(msg), bytes) << "case " << n;
-        } catch (const Rv_wire_error&) {
-            ++refused;
+// The lists a state notification is made of: handles, state texts in runs, and addresses of two widths.
+Message NotificationLists() {
+    static const char* const ADDRESS[] = {"address", nullptr};
+    Message msg;
+    Rv_array handles, states, macs, ipv4s;
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        handles.add_member(i * 4000);
+        states.add_member(i < 3 ? "SUCCESSFUL" : "FAILURE");
+        for (auto [list, width] : {std::pair{&macs, 6}, std::pair{&ipv4s, 4}}) {
+            Rv_prenamed_struct address(ADDRESS);
+            auto* bytes = new Rv_array();
+            for (int b = 0; b < width; ++b) bytes->add_member(static_cast<std::uint8_t>(i + b));
+            address.add_member_and_own(0, bytes);
+            list->add_member(&address);
         }
     }
-    EXPECT_GT(refused, 0);
+    msg.add_member(1, "ifHandleList", &handles);
+    msg.add_member(1, "ifLearningStateList", &states);
+    msg.add_member(1, "ifLearnedMacList", &macs);
+    msg.add_member(1, "ipv4List", &ipv4s);
+    return msg;
+}
+
+TEST(WireCodecTest, RandomDamageIsRefusedOrDecodesCanonically) {
+    for (const Message& message : {RichMessage(), NotificationLists()}) {
+        const Bytes valid = Encode(message);
+        std::mt19937 random(1);
+        int refused = 0;
+        for (int n = 0; n < 3000; ++n) {
+            Bytes bytes = valid;
+            const int flips = 1 + static_cast<int>(random() % 4);
+            for (int f = 0; f < flips; ++f) {
+                bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+            }
+            try {
+                const Message msg = Decode(bytes);
+                // What decodes encodes back to the same bytes.
+                ASSERT_EQ(Encode(msg), bytes) << message.get_request_name() << " case " << n;
+            } catch (const Rv_wire_error&) {
+                ++refused;
+            }
+        }
+        EXPECT_GT(refused, 0);
+    }
 }

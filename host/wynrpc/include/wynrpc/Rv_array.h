@@ -10,13 +10,15 @@
 // Typed getters of a plain array check the index (Rv_out_of_range_exception (i, 0, count-1)) and then the
 // element's kind (Rv_type_mismatch_exception (element kind, asked kind)); get_member_struct also returns a
 // prenamed struct. Adding a null value throws Rv_exception. A decoded array keeps its elements in its
-// message's arena.
+// message's arena; one of a number kind, of texts or of address structs is a subclass that keeps them flat
+// there (so get_member_value refuses it, and every change), which a copy turns into a plain array.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +97,10 @@ public:
     virtual const Rv_binary* get_member_binary(int index) const;
     virtual const Rv_file* get_member_file(int index) const;
     virtual const Rv_message* get_member_message(int index) const;
+    // The bytes of the u8 array member name of the struct at index (an address's), as far as bytes reaches:
+    // how many it took. Throws as get_member_struct(index)->get_member_array(name) and its get_member_uint8
+    // would for each byte taken.
+    virtual std::size_t get_member_struct_bytes(int index, std::string_view name, std::span<std::uint8_t> bytes) const;
 
     // Element index itself, of an array with a container (Rv_exception otherwise).
     const Rv_value& get_member_value(int index) const;
