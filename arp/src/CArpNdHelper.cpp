@@ -336,9 +336,8 @@ void CArpNdHelper::AbandonStart() {
 }
 
 void CArpNdHelper::RegisterPendingInterfaces() {
-    CLearningDb& db = CLearningDb::Instance();
-    for (std::uint32_t interface : m_ifHandles)
-        db.UpdateIfStateAndNotifier(m_port, interface, RESOLVE_IN_PROGRESS, CLearningNiUtils::m_zeroMac, m_notifierId);
+    CLearningDb::Instance().UpdateIfStatesAndNotifier(m_port, m_ifHandles, RESOLVE_IN_PROGRESS,
+                                                      CLearningNiUtils::m_zeroMac, m_notifierId);
     m_pendingIfs.Assign(m_ilIfHandles, m_ifHandles);
 }
 
