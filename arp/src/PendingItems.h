@@ -27,7 +27,9 @@ public:
         const std::size_t count = std::min(keys.size(), handles.size());
         m_items.reserve(count);
         for (std::size_t i = 0; i < count; ++i) m_items.push_back({keys[i], handles[i], true});
-        std::stable_sort(m_items.begin(), m_items.end(), KeyLess);
+        // The IL gives its handles in ascending order: most lists come sorted.
+        if (!std::is_sorted(m_items.begin(), m_items.end(), KeyLess))
+            std::stable_sort(m_items.begin(), m_items.end(), KeyLess);
         m_items.erase(std::unique(m_items.begin(), m_items.end(),
                                   [](const Item& a, const Item& b) { return a.key == b.key; }),
                       m_items.end());
