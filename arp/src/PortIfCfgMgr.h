@@ -128,7 +128,6 @@ public:
 
 private:
     struct InterfaceRecord {
-        std::uint32_t handle = 0;
         std::uint32_t ilHandle = 0;
         std::uint32_t currentNotifier = 0;
         SparseHandleList notifiers;
