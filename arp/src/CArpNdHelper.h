@@ -62,7 +62,7 @@ public:
                           const CArpNdIlEventHandler::LearningResultVec& streamResults, const HandleVec& ilHandles,
                           const CArpNdIlEventHandler::LearningResultVec& interfaceResults);
 
-    // Each takes the item out of its pending map, counts it and runs the accounting; the result is that
+    // Each takes the item out of its pending items, counts it and runs the accounting; the result is that
     // of the notifier reset in the learning database (true without updateDb).
     bool DeleteInterface(PendingItems::iterator entry, bool success, bool updateDb);
     bool DeleteStreamBlock(PendingItems::iterator entry, bool success, bool updateDb);
