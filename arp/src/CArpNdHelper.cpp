@@ -43,13 +43,6 @@ constexpr LogToBoth<kDevLog, kUserLog> Both;
 
 bool IsFailedState(std::uint32_t state) { return state == learning_1_bll::IDLE || state == learning_1_bll::FAILURE; }
 
-CArpNdHelper::HandleVec Keys(const CArpNdHelper::PendingMap& pending) {
-    CArpNdHelper::HandleVec keys;
-    keys.reserve(pending.size());
-    for (const auto& [key, handle] : pending) keys.push_back(key);
-    return keys;
-}
-
 core::CPort* FindPort(std::uint32_t handle) {
     return framework::ScriptableCast<core::CPort>(framework::CHandleRegistry::Instance().Find(handle));
 }
@@ -171,8 +164,9 @@ void CArpNdHelper::FailUnconfiguredInterfaces() {
 bool CArpNdHelper::AbortLearning() {
     Dev(LOG_DEBUG, "AbortLearning");
     if (GetState() == STARTED || GetState() == IN_PROGRESS) {
-        for (const auto& [ilHandle, interface] : m_pendingIfs)
+        m_pendingIfs.ForEach([](std::uint32_t, std::uint32_t interface) {
             CLearningNiUtils::UpdateIfState(interface, RESOLVE_FAILED, CLearningNiUtils::m_zeroMac);
+        });
         if (m_pendingIfs.empty() && m_pendingSbs.empty()) {
             Dev(LOG_WARN, "Notififer ", m_notifierId, " on port ", m_port,
                 " state is STATED or IN_PROGRESS but no items are pending");
@@ -250,8 +244,8 @@ std::uint64_t CArpNdHelper::ComputeSilenceBoundMs(const HandleVec& sizes) const 
 
 void CArpNdHelper::QueryResults() {
     CArpNdIlEventHandler& handler = CArpNdIlEventHandler::Instance();
-    const HandleVec ilHandles = Keys(m_pendingIfs);
-    const HandleVec streamIndexes = Keys(m_pendingSbs);
+    const HandleVec ilHandles = m_pendingIfs.Keys();
+    const HandleVec streamIndexes = m_pendingSbs.Keys();
     // Stopped first, the items cannot change after the IL answered.
     handler.StopArpNd(m_port, ilHandles, streamIndexes, nullptr);
     m_queryId = handler.UpdateArpCache(m_port, ilHandles, streamIndexes, &m_resultCb);
@@ -267,28 +261,28 @@ void CArpNdHelper::OnLearningResult(std::uint32_t requestId, bool ok, const Hand
     Dev(LOG_DEBUG, "Learning results of port ", m_port, (ok ? " received" : " not received"));
     if (ok) {
         const ResultIndex interfaces = IndexResults(ilHandles, interfaceResults);
-        for (std::uint32_t ilHandle : Keys(m_pendingIfs))
+        for (std::uint32_t ilHandle : m_pendingIfs.Keys())
             ApplyResult(m_pendingIfs.find(ilHandle), Lookup(interfaces, ilHandle));
         const ResultIndex streamBlocks = IndexResults(streamIndexes, streamResults);
-        for (std::uint32_t streamIndex : Keys(m_pendingSbs))
+        for (std::uint32_t streamIndex : m_pendingSbs.Keys())
             ApplyStreamBlockResult(m_pendingSbs.find(streamIndex), Lookup(streamBlocks, streamIndex));
     }
     EndLearning();
 }
 
-void CArpNdHelper::ApplyResult(PendingMap::iterator entry, const LearningResult* result) {
+void CArpNdHelper::ApplyResult(PendingItems::iterator entry, const LearningResult* result) {
     if (entry == m_pendingIfs.end() || !result || !IsResolved(*result)) return;
     const common::CMacAddress& mac = result->learnedMacs.front();
     Dev(LOG_INFO, "New MAC for interface is : ", mac);
     // A port whose record has gone still gets the result on its interface.
-    if (!CLearningDb::Instance().UpdateIfState(m_port, entry->second, RESOLVED, mac))
-        CLearningNiUtils::UpdateIfState(entry->second, RESOLVED, mac);
+    if (!CLearningDb::Instance().UpdateIfState(m_port, entry->handle, RESOLVED, mac))
+        CLearningNiUtils::UpdateIfState(entry->handle, RESOLVED, mac);
     DeleteInterface(entry, true, true);
 }
 
-void CArpNdHelper::ApplyStreamBlockResult(PendingMap::iterator entry, const LearningResult* result) {
+void CArpNdHelper::ApplyStreamBlockResult(PendingItems::iterator entry, const LearningResult* result) {
     if (entry == m_pendingSbs.end() || !result || !IsResolved(*result)) return;
-    CLearningStrmBlkUtils::UpdateSBState(entry->second, true);
+    CLearningStrmBlkUtils::UpdateSBState(entry->handle, true);
     DeleteStreamBlock(entry, true, true);
 }
 
@@ -337,20 +331,20 @@ void CArpNdHelper::AbandonStart() {
     Cleanup(true);
     m_notifierId = 0;
     m_startFailed = true;
-    for (std::size_t i = 0; i < m_ifHandles.size(); ++i) m_pendingIfs.emplace(m_ilIfHandles[i], m_ifHandles[i]);
-    for (std::size_t i = 0; i < m_sbHandles.size(); ++i) m_pendingSbs.emplace(m_streamIndexes[i], m_sbHandles[i]);
+    m_pendingIfs.Assign(m_ilIfHandles, m_ifHandles);
+    m_pendingSbs.Assign(m_streamIndexes, m_sbHandles);
 }
 
 void CArpNdHelper::RegisterPendingInterfaces() {
-    CLearningDb& db = CLearningDb::Instance();
-    for (std::size_t i = 0; i < m_ifHandles.size(); ++i) {
-        db.UpdateIfStateAndNotifier(m_port, m_ifHandles[i], RESOLVE_IN_PROGRESS, CLearningNiUtils::m_zeroMac, m_notifierId);
-        m_pendingIfs.emplace(m_ilIfHandles[i], m_ifHandles[i]);
-    }
+    CLearningDb::Instance().UpdateIfStatesAndNotifier(m_port, m_ifHandles, RESOLVE_IN_PROGRESS,
+                                                      CLearningNiUtils::m_zeroMac, m_notifierId);
+    m_pendingIfs.Assign(m_ilIfHandles, m_ifHandles);
 }
 
 void CArpNdHelper::BuildStreamBlockMap(const HandleVec& sizes) {
     Dev(LOG_DEBUG, "Building StreamBlockMap");
+    HandleVec streamIndexes;
+    HandleVec streamBlocks;
     for (std::size_t i = 0; i < m_streamIndexes.size(); ++i) {
         // An answer without a size for the stream block gives it none.
         const std::uint32_t size = i < sizes.size() ? sizes[i] : 0;
@@ -361,9 +355,11 @@ void CArpNdHelper::BuildStreamBlockMap(const HandleVec& sizes) {
         Dev(LOG_DEBUG, "\t\tStreamBlock Handle: ", m_sbHandles[i]);
         Dev(LOG_DEBUG, "\t\tStreamBlock IL Handle: ", m_streamIndexes[i]);
         Dev(LOG_DEBUG, "\t\tStreamBlock Size: ", size);
-        m_pendingSbs.emplace(m_streamIndexes[i], m_sbHandles[i]);
+        streamIndexes.push_back(m_streamIndexes[i]);
+        streamBlocks.push_back(m_sbHandles[i]);
         CLearningDb::Instance().UpdateStreamBlockNotifier(m_port, m_sbHandles[i], m_notifierId);
     }
+    m_pendingSbs.Assign(streamIndexes, streamBlocks);
     Dev(LOG_DEBUG, "Building StreamBlockMap done");
 }
 
@@ -395,13 +391,13 @@ void CArpNdHelper::UpdateInterfaceStates(const HandleList& ilHandles, const Lear
         }
         // The interface leaves the job: its record's notifier is cleared with the outcome's write.
         if (IsFailedState(states[i])) {
-            CLearningDb::Instance().UpdateIfStateAndNotifier(m_port, entry->second, RESOLVE_FAILED,
+            CLearningDb::Instance().UpdateIfStateAndNotifier(m_port, entry->handle, RESOLVE_FAILED,
                                                              CLearningNiUtils::m_zeroMac, 0);
             DeleteInterface(entry, false, false);
         } else if (states[i] == learning_1_bll::SUCCESSFUL) {
             const common::CMacAddress mac = CLearningNiUtils::IlToBllMac(macs[i]);
             Dev(LOG_INFO, "New MAC for interface is : ", mac);
-            CLearningDb::Instance().UpdateIfStateAndNotifier(m_port, entry->second, RESOLVED, mac, 0);
+            CLearningDb::Instance().UpdateIfStateAndNotifier(m_port, entry->handle, RESOLVED, mac, 0);
             DeleteInterface(entry, true, false);
         }
     }
@@ -417,16 +413,16 @@ void CArpNdHelper::UpdateStreamBlockStates(const HandleList& streamIndexes, cons
         }
         const bool failed = IsFailedState(states[i]);
         if (!failed && states[i] != learning_1_bll::SUCCESSFUL) continue;
-        if (!failed) CLearningStrmBlkUtils::UpdateSBState(entry->second, true);
+        if (!failed) CLearningStrmBlkUtils::UpdateSBState(entry->handle, true);
         DeleteStreamBlock(entry, !failed, true);
     }
 }
 
 // ---- items leaving
 
-bool CArpNdHelper::DeleteInterface(PendingMap::iterator entry, bool success, bool updateDb) {
-    Dev(LOG_DEBUG, "DeleteInterface: Mark interface ", entry->first, " status = ", success ? 1 : 0);
-    const std::uint32_t interface = entry->second;
+bool CArpNdHelper::DeleteInterface(PendingItems::iterator entry, bool success, bool updateDb) {
+    Dev(LOG_DEBUG, "DeleteInterface: Mark interface ", entry->key, " status = ", success ? 1 : 0);
+    const std::uint32_t interface = entry->handle;
     if (!success) CLearningNiUtils::UpdateIfState(interface, RESOLVE_FAILED, CLearningNiUtils::m_zeroMac);
     bool result = true;
     if (updateDb) result = CLearningDb::Instance().UpdateInterfaceNotifier(m_port, interface, 0);
@@ -436,11 +432,11 @@ bool CArpNdHelper::DeleteInterface(PendingMap::iterator entry, bool success, boo
     return result;
 }
 
-bool CArpNdHelper::DeleteStreamBlock(PendingMap::iterator entry, bool success, bool updateDb) {
-    Dev(LOG_DEBUG, "DeleteStreamBlock: Mark stream block ", entry->first, " status = ", success ? 1 : 0);
-    if (!success) CLearningStrmBlkUtils::UpdateSBState(entry->second, false);
+bool CArpNdHelper::DeleteStreamBlock(PendingItems::iterator entry, bool success, bool updateDb) {
+    Dev(LOG_DEBUG, "DeleteStreamBlock: Mark stream block ", entry->key, " status = ", success ? 1 : 0);
+    if (!success) CLearningStrmBlkUtils::UpdateSBState(entry->handle, false);
     bool result = true;
-    if (updateDb) result = CLearningDb::Instance().UpdateStreamBlockNotifier(m_port, entry->second, 0);
+    if (updateDb) result = CLearningDb::Instance().UpdateStreamBlockNotifier(m_port, entry->handle, 0);
     m_pendingSbs.erase(entry);
     ++(success ? m_successful : m_failed);
     DoAccounting();
@@ -465,8 +461,8 @@ void CArpNdHelper::OnDeleteStreamBlocks(const HandleVec& streamIndexes) {
 void CArpNdHelper::OnAbort() { AbortLearning(); }
 
 void CArpNdHelper::FailAllPending() {
-    OnDeleteInterfaces(Keys(m_pendingIfs));
-    OnDeleteStreamBlocks(Keys(m_pendingSbs));
+    OnDeleteInterfaces(m_pendingIfs.Keys());
+    OnDeleteStreamBlocks(m_pendingSbs.Keys());
 }
 
 // ---- the end of the job

@@ -18,12 +18,12 @@
 
 #include "ArpNdIlEventHandler.h"
 #include "ILearningHelper.h"
+#include "PendingItems.h"
 #include "il/Learning1Types.h"
 
 #include <fastdelegate/FastDelegate.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -35,8 +35,6 @@ public:
     using TargetVec = std::vector<learning_1_bll::targetAddress_t>;
     // The starting command's status update; kept, never called.
     using StatusDelegate = fastdelegate::FastDelegate1<std::uint8_t>;
-    // Key: IL interface handle or IL stream index; value: the item's data-model handle.
-    using PendingMap = std::map<std::uint32_t, std::uint32_t>;
 
     // ifHandles, ilIfHandles and targets are index-parallel, and so are sbHandles and streamIndexes; the
     // job keeps the lists, moved in where the caller has no more use for them.
@@ -64,10 +62,10 @@ public:
                           const CArpNdIlEventHandler::LearningResultVec& streamResults, const HandleVec& ilHandles,
                           const CArpNdIlEventHandler::LearningResultVec& interfaceResults);
 
-    // Each takes the item out of its pending map, counts it and runs the accounting; the result is that
+    // Each takes the item out of its pending items, counts it and runs the accounting; the result is that
     // of the notifier reset in the learning database (true without updateDb).
-    bool DeleteInterface(PendingMap::iterator entry, bool success, bool updateDb);
-    bool DeleteStreamBlock(PendingMap::iterator entry, bool success, bool updateDb);
+    bool DeleteInterface(PendingItems::iterator entry, bool success, bool updateDb);
+    bool DeleteStreamBlock(PendingItems::iterator entry, bool success, bool updateDb);
     // False when the index is not pending.
     bool DeleteStreamBlock(std::uint32_t streamIndex, bool success, bool updateDb);
 
@@ -77,8 +75,8 @@ public:
     std::uint32_t GetAttempted() const { return m_attempted; }
     std::uint32_t GetSuccessful() const { return m_successful; }
     std::uint32_t GetFailed() const { return m_failed; }
-    const PendingMap& GetPendingInterfaces() const { return m_pendingIfs; }
-    const PendingMap& GetPendingStreamBlocks() const { return m_pendingSbs; }
+    const PendingItems& GetPendingInterfaces() const { return m_pendingIfs; }
+    const PendingItems& GetPendingStreamBlocks() const { return m_pendingSbs; }
     // How long the job may hear nothing once started, in milliseconds.
     std::uint64_t GetSilenceBoundMs() const { return m_silenceBoundMs; }
 
@@ -98,8 +96,8 @@ private:
     void AbandonStart();
     // Stops the pending items on the IL and asks it for their results.
     void QueryResults();
-    void ApplyResult(PendingMap::iterator entry, const LearningResult* result);
-    void ApplyStreamBlockResult(PendingMap::iterator entry, const LearningResult* result);
+    void ApplyResult(PendingItems::iterator entry, const LearningResult* result);
+    void ApplyStreamBlockResult(PendingItems::iterator entry, const LearningResult* result);
     bool IsPortOnline() const;
     bool IsSilent() const;
     std::uint64_t ComputeSilenceBoundMs(const HandleVec& sizes) const;
@@ -123,8 +121,9 @@ private:
     CArpNdIlEventHandler::HandleListCallback m_deleteSbsCb;
     CArpNdIlEventHandler::AbortCallback m_abortCb;
     CArpNdIlEventHandler::LearningResultCallback m_resultCb;
-    PendingMap m_pendingIfs;
-    PendingMap m_pendingSbs;
+    // Keyed by IL interface handle and by IL stream index.
+    PendingItems m_pendingIfs;
+    PendingItems m_pendingSbs;
     std::string m_report;
     std::uint32_t m_attempted;
     std::uint32_t m_failed = 0;

@@ -77,15 +77,15 @@ std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint
     if (ilHandle == 0 && m_unconfigured[port].seen.count(interfaceHandle) != 0)
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     learning_1_bll::targetAddress_t target;
-    std::ostringstream& reasons = FreshReasons();
     const std::uint32_t ipLayer = ILearningDb::Current().GetIpLayer(port, interfaceHandle);
     const framework::CScriptable* interface = framework::CHandleRegistry::Instance().Find(interfaceHandle);
-    if (!CLearningNiUtils::CanStartArpNd(interface, target, &reasons, ipLayer)) {
-        Both(LOG_ERROR, reasons.str());
+    const auto [outcome, reason] = CLearningNiUtils::CheckArpNdStart(interface, ipLayer, m_forceArp, target);
+    if (outcome == CLearningNiUtils::StartOutcome::CANNOT_START) {
+        Both(LOG_ERROR, reason);
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
-    if (!GetForceArp() && !CLearningNiUtils::IsArpNdRequired(interface, &reasons)) {
-        Both(LOG_INFO, reasons.str());
+    if (outcome == CLearningNiUtils::StartOutcome::NOT_REQUIRED) {
+        Both(LOG_INFO, reason);
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
     if (ilHandle == 0) {
@@ -104,12 +104,6 @@ std::uint32_t CArpNdStartCommand::StreamBlockStartPredicate(std::uint32_t port, 
     Dev(LOG_DEBUG, "StreamBlockStartPredicate: called with port = ", port, " sbHdl = ", streamBlockHandle,
         " sbIlHdl = ", ilStreamIndex, " and ntfr = ", notifier);
     return notifier != 0 ? CLearningHandleMapBuilder::SKIP_STREAM_BLOCK : ilStreamIndex;
-}
-
-std::ostringstream& CArpNdStartCommand::FreshReasons() {
-    m_reasons.str({});
-    m_reasons.clear();
-    return m_reasons;
 }
 
 // ---- the run
@@ -144,6 +138,7 @@ void CArpNdStartCommand::GroupHandles() {
     std::ostringstream reasons;
     m_portTargets.clear();
     m_unconfigured.clear();
+    m_forceArp = GetForceArp();
     if (!CLearningCommonUtils::GroupZelHandleCollectionByPort(GetHandleList(), m_learningHandles, &m_ifStartPredicate,
                                                               &m_sbStartPredicate, reasons))
         FailRun(reasons.str());

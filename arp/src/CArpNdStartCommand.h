@@ -105,8 +105,6 @@ private:
     bool DoSimpleValidationChecks(std::ostringstream& reasons) const;
     std::uint32_t IfStartPredicate(std::uint32_t port, std::uint32_t interfaceHandle, std::uint32_t ilHandle,
                                    std::uint32_t notifier);
-    // The predicate's reasons, emptied: one stream serves every interface of the grouping.
-    std::ostringstream& FreshReasons();
     std::uint32_t StreamBlockStartPredicate(std::uint32_t port, std::uint32_t streamBlockHandle,
                                             std::uint32_t ilStreamIndex, std::uint32_t notifier);
     // Groups HandleList into m_learningHandles; throws as a run failure when that is not possible.
@@ -131,7 +129,8 @@ private:
         std::unordered_set<std::uint32_t> seen;
     };
     std::map<std::uint32_t, UnconfiguredInterfaces> m_unconfigured;
-    std::ostringstream m_reasons;
+    // ForceArp as the grouping began, read once for all its interfaces.
+    bool m_forceArp = false;
     CArpNdHelper::StatusDelegate m_statusUpdateDelegate;
     LearningPredicate m_ifStartPredicate;
     LearningPredicate m_sbStartPredicate;

@@ -215,6 +215,11 @@ bool CLearningDb::UpdateIfStateAndNotifier(std::uint32_t port, std::uint32_t int
     return record && record->UpdateIfStateAndNotifier(interface, resolveState, mac, notifier);
 }
 
+void CLearningDb::UpdateIfStatesAndNotifier(std::uint32_t port, const HandleVec& interfaces, std::uint8_t resolveState,
+                                            const common::CMacAddress& mac, std::uint32_t notifier) {
+    if (CPortIfCfgMgr* record = Find(port)) record->UpdateIfStatesAndNotifier(interfaces, resolveState, mac, notifier);
+}
+
 bool CLearningDb::GetAllStreamBlocksOnPort(std::uint32_t port, HandleVec& streamBlocks, HandleVec& streamIndexes,
                                            HandleVec& notifiers) const {
     const CPortIfCfgMgr* record = Find(port);

@@ -57,6 +57,9 @@ public:
     // Both of the above on the one record, found once.
     bool UpdateIfStateAndNotifier(std::uint32_t port, std::uint32_t interface, std::uint8_t resolveState,
                                   const common::CMacAddress& mac, std::uint32_t notifier);
+    // The same for each of the interfaces, the port's record found once.
+    void UpdateIfStatesAndNotifier(std::uint32_t port, const HandleVec& interfaces, std::uint8_t resolveState,
+                                   const common::CMacAddress& mac, std::uint32_t notifier);
     bool GetAllStreamBlocksOnPort(std::uint32_t port, HandleVec& streamBlocks, HandleVec& streamIndexes,
                                   HandleVec& notifiers) const override;
     bool GetAllRawStreamBlocksOnPort(std::uint32_t port, HandleVec& streamBlocks, HandleVec& streamIndexes,

@@ -91,22 +91,6 @@ bool CheckUpperLayers(const Stack& stack, std::size_t n) {
     return stack.size() > n && QualifyingIpLayer(stack, stack.size() - 1 - n, &IsVlan) != nullptr;
 }
 
-template <typename IpIf, typename Address>
-bool CheckGatewayForArpNd(const IpIf& ipIf, const Address& invalid, std::ostringstream* reasons) {
-    const char* reason = nullptr;
-    std::string detail;
-    if (!ipIf.GetResolveGatewayMac()) {
-        reason = "ARP/ND is disabled on this interface";
-    } else if (ipIf.GetGatewayMacResolveState() == IpIf::GATEWAY_MAC_RESOLVE_IN_PROGRESS) {
-        reason = "ARP/ND is currently in progress on this interface.";
-    } else if (ipIf.GetGateway() == invalid) {
-        reason = "Invalid Gateway address: ";
-        detail = invalid.ToString();
-    }
-    if (reason && reasons) *reasons << reason << detail;
-    return reason == nullptr;
-}
-
 template <typename IpIf>
 void SetGatewayMacKeepState(IpIf& ipIf, std::uint8_t state, const common::CMacAddress& mac) {
     const bool wasClean = ipIf.GetObjectState() == framework::CScriptable::STATE_CLEAN;
@@ -123,15 +107,41 @@ bool IsResolved(const IpIf& ipIf) {
 const common::CIpAddress& InvalidGateway(const CIpv4If&) { return CLearningNiUtils::m_zeroIp; }
 const common::CIpv6Address& InvalidGateway(const CIpv6If&) { return CLearningNiUtils::m_zeroIp6; }
 
-void WriteGatewayTarget(const CIpv4If& v4, learning_1_bll::targetAddress_t& target) {
+void WriteGatewayTarget(const CIpv4If&, const common::CIpAddress& gateway, learning_1_bll::targetAddress_t& target) {
     target.kind = learning_1_bll::TARGET_IPV4;
-    v4.GetGateway().CopyTo(target.address);
+    gateway.CopyTo(target.address);
 }
 
-void WriteGatewayTarget(const CIpv6If& v6, learning_1_bll::targetAddress_t& target) {
+void WriteGatewayTarget(const CIpv6If& v6, const common::CIpv6Address& gateway,
+                        learning_1_bll::targetAddress_t& target) {
     target.kind = learning_1_bll::TARGET_IPV6;
     // With gateway learning on, the target is the unspecified address: the gateway is to be learned.
-    (v6.GetEnableGatewayLearning() ? CLearningNiUtils::m_zeroIp6 : v6.GetGateway()).CopyTo(target.address);
+    (v6.GetEnableGatewayLearning() ? CLearningNiUtils::m_zeroIp6 : gateway).CopyTo(target.address);
+}
+
+template <typename IpIf>
+void WriteGatewayTarget(const IpIf& ipIf, learning_1_bll::targetAddress_t& target) {
+    WriteGatewayTarget(ipIf, ipIf.GetGateway(), target);
+}
+
+using StartCheck = CLearningNiUtils::StartCheck;
+using StartOutcome = CLearningNiUtils::StartOutcome;
+
+// The checks in their order, the resolve state read once for two of them; writeTarget is given the
+// gateway read for them when ARP/ND is to start.
+template <typename IpIf, typename WriteTarget>
+StartCheck CheckStart(const IpIf& ipIf, bool force, WriteTarget writeTarget) {
+    if (!ipIf.GetResolveGatewayMac()) return {StartOutcome::CANNOT_START, "ARP/ND is disabled on this interface"};
+    const std::uint8_t state = ipIf.GetGatewayMacResolveState();
+    if (state == IpIf::GATEWAY_MAC_RESOLVE_IN_PROGRESS)
+        return {StartOutcome::CANNOT_START, "ARP/ND is currently in progress on this interface."};
+    const auto gateway = ipIf.GetGateway();
+    if (const auto& invalid = InvalidGateway(ipIf); gateway == invalid)
+        return {StartOutcome::CANNOT_START, "Invalid Gateway address: " + invalid.ToString()};
+    if (!force && state == IpIf::GATEWAY_MAC_RESOLVED)
+        return {StartOutcome::NOT_REQUIRED, "ARP/ND is already done on this interface."};
+    writeTarget(gateway);
+    return {StartOutcome::START, {}};
 }
 
 void WriteGatewayLearningState(CIpv4If& v4, std::uint8_t state) { v4.SetGatewayLearningState(state); }
@@ -177,20 +187,28 @@ void CLearningNiUtils::GetGatewayAddress(std::uint32_t ipLayer, learning_1_bll::
     VisitIpLayer(FindObject(ipLayer), [&](const auto& layer) { WriteGatewayTarget(layer, target); });
 }
 
+CLearningNiUtils::StartCheck CLearningNiUtils::CheckArpNdStart(const framework::CScriptable* interface,
+                                                               std::uint32_t ipLayer, bool force,
+                                                               learning_1_bll::targetAddress_t& target) {
+    StartCheck check{StartOutcome::CANNOT_START, {}};
+    VisitIpLayer(interface, [&](const auto& ipIf) {
+        check = CheckStart(ipIf, force, [&](const auto& gateway) {
+            const std::uint32_t layer = ipLayer != 0 ? ipLayer : GetFirstIpInterfaceFromStack(ipIf);
+            // The interface is its own first IP layer in the common stacks: no second look-up then.
+            if (layer == ipIf.GetObjectHandle())
+                WriteGatewayTarget(ipIf, gateway, target);
+            else
+                GetGatewayAddress(layer, target);
+        });
+    });
+    return check;
+}
+
 bool CLearningNiUtils::CanStartArpNd(const framework::CScriptable* interface, learning_1_bll::targetAddress_t& target,
                                      std::ostringstream* reasons, std::uint32_t ipLayer) {
-    bool passed = false;
-    VisitIpLayer(interface, [&](const auto& ipIf) {
-        passed = CheckGatewayForArpNd(ipIf, InvalidGateway(ipIf), reasons);
-        if (!passed) return;
-        const std::uint32_t layer = ipLayer != 0 ? ipLayer : GetFirstIpInterfaceFromStack(ipIf);
-        // The interface is its own first IP layer in the common stacks: no second look-up then.
-        if (layer == ipIf.GetObjectHandle())
-            WriteGatewayTarget(ipIf, target);
-        else
-            GetGatewayAddress(layer, target);
-    });
-    return passed;
+    const StartCheck check = CheckArpNdStart(interface, ipLayer, true, target);
+    if (reasons) *reasons << check.reason;
+    return check.outcome == StartOutcome::START;
 }
 
 bool CLearningNiUtils::CanStartArpNd(std::uint32_t handle, learning_1_bll::targetAddress_t& target,

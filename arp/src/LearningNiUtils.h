@@ -48,6 +48,16 @@ public:
                               std::ostringstream* reasons, std::uint32_t ipLayer = 0);
     static bool CanStartArpNd(std::uint32_t handle, learning_1_bll::targetAddress_t& target,
                               std::ostringstream* reasons, std::uint32_t ipLayer = 0);
+    // What an ARP/ND start makes of an interface, each of its properties read once: it starts (the
+    // target written as by CanStartArpNd), it cannot (CanStartArpNd's reason, empty for an object that
+    // is no IP layer), or, unless forced, it is not required (IsArpNdRequired's reason).
+    enum class StartOutcome { START, CANNOT_START, NOT_REQUIRED };
+    struct StartCheck {
+        StartOutcome outcome;
+        std::string reason;
+    };
+    static StartCheck CheckArpNdStart(const framework::CScriptable* interface, std::uint32_t ipLayer, bool force,
+                                      learning_1_bll::targetAddress_t& target);
     // The gateway target without the checks; true for IPv4 and IPv6 interfaces.
     static bool GetTargetAddress(const core::CNetworkInterface* interface, learning_1_bll::targetAddress_t& target);
     static bool GetTargetAddress(std::uint32_t handle, learning_1_bll::targetAddress_t& target);

@@ -116,6 +116,9 @@ public:
     // Both of the above on the interface's entry, found once.
     bool UpdateIfStateAndNotifier(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac,
                                   std::uint32_t notifier);
+    // The same for each of the interfaces; a record let go by one of the writes writes no more.
+    void UpdateIfStatesAndNotifier(const HandleVec& interfaces, std::uint8_t resolveState,
+                                   const common::CMacAddress& mac, std::uint32_t notifier);
     void RegisterStateNotification(std::uint32_t notifier, const HandleVec& streamBlocks, const HandleVec& interfaces);
     void UnRegisterStateNotification(std::uint32_t notifier);
 
@@ -125,7 +128,6 @@ public:
 
 private:
     struct InterfaceRecord {
-        std::uint32_t handle = 0;
         std::uint32_t ilHandle = 0;
         std::uint32_t currentNotifier = 0;
         SparseHandleList notifiers;

@@ -212,6 +212,15 @@ bool CPortIfCfgMgr::UpdateIfStateAndNotifier(std::uint32_t interface, std::uint8
     return true;
 }
 
+void CPortIfCfgMgr::UpdateIfStatesAndNotifier(const HandleVec& interfaces, std::uint8_t resolveState,
+                                              const common::CMacAddress& mac, std::uint32_t notifier) {
+    const CallScope scope(*this);
+    for (std::uint32_t interface : interfaces) {
+        if (m_retired) return;
+        UpdateIfStateAndNotifier(interface, resolveState, mac, notifier);
+    }
+}
+
 void CPortIfCfgMgr::WriteIfState(InterfaceRecord& record, std::uint8_t resolveState, const common::CMacAddress& mac) {
     auto& written = record.written;
     if (m_distribution != 0 && written.distribution == m_distribution && written.state == resolveState &&

@@ -176,7 +176,7 @@ bool CPortIfCfgMgr::AddInterfaces(HandleVec& handles) {
         if (stackHandle == 0) return false;
         m_addIfHandles.push_back(handle);
         m_addStackHandles.push_back(stackHandle);
-        m_ifRecords.emplace(handle, InterfaceRecord{stackHandle, 0, 0, {}, CLearningNiUtils::GetIpLayer(handle), {}});
+        m_ifRecords.emplace(handle, InterfaceRecord{0, 0, {}, CLearningNiUtils::GetIpLayer(handle), {}});
         added = true;
         return true;
     });
@@ -244,7 +244,6 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
         // The job running on the interface stops following it.
         if (record.currentNotifier != 0)
             CArpNdIlEventHandler::Instance().DeleteNotifierInterfaces(record.currentNotifier, record.ilHandle);
-        record.handle = stackHandle;
         record.ipLayer = CLearningNiUtils::GetIpLayer(handle);
         if (record.ilHandle == 0) {
             Dev(LOG_DEBUG, "Found un-configured during update check. Adding to pending config list");

@@ -238,6 +238,40 @@ TEST_F(NiUtils, CanStartArpNdTargetsTheGivenIpLayer) {
     }
 }
 
+// A start's one check: a resolved interface is not required unless forced, and the checks of
+// CanStartArpNd come first, so that a resolved interface with ARP/ND off or no gateway cannot start.
+TEST_F(NiUtils, StartCheckGivesTheOutcomeOfBothChecksInOrder) {
+    using Outcome = CLearningNiUtils::StartOutcome;
+    struct Case {
+        const char* name;
+        bool resolveOn;
+        const char* gateway;
+        bool force;
+        Outcome outcome;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"resolved", true, "10.0.0.1", false, Outcome::NOT_REQUIRED, "ARP/ND is already done on this interface."},
+        {"resolved, forced", true, "10.0.0.1", true, Outcome::START, ""},
+        {"resolved, ARP/ND off", false, "10.0.0.1", false, Outcome::CANNOT_START,
+         "ARP/ND is disabled on this interface"},
+        {"resolved, no gateway", true, "0.0.0.0", false, Outcome::CANNOT_START, "Invalid Gateway address: 0.0.0.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIpv4If& v4 = MakeV4(c.gateway);
+        v4.SetResolveGatewayMac(c.resolveOn);
+        v4.SetGatewayMacResolveState(0);
+        targetAddress_t target = Untouched();
+        const auto [outcome, reason] = CLearningNiUtils::CheckArpNdStart(&v4, v4.GetObjectHandle(), c.force, target);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(target.kind != 9u, c.outcome == Outcome::START) << "the target is written only for a start";
+    }
+    targetAddress_t target = Untouched();
+    EXPECT_EQ(CLearningNiUtils::CheckArpNdStart(&MakeStack({kEth}), 0, true, target).outcome, Outcome::CANNOT_START);
+}
+
 TEST_F(NiUtils, ArpNdIsRequiredUnlessTheGatewayMacIsResolved) {
     struct Case {
         std::uint8_t state;

@@ -1,6 +1,7 @@
 // The learning record's items across applies: which stream blocks it records, what the ARP/ND jobs
 // running on its items are told when those items change or go, and faulted interface answers.
 #include "LearningApplyFixture.h"
+#include "LearningNiUtils.h"
 #include "PortIfCfgMgr.h"
 
 #include <gmock/gmock.h>
@@ -157,6 +158,26 @@ TEST_F(RecordItems, AnswersToRequestsTheRecordDidNotMakeChangeNothing) {
     CLearningDb::HandleVec interfaces, ilHandles, notifiers;
     record.GetAllInterfacesOnPort(interfaces, ilHandles, notifiers);
     EXPECT_THAT(ilHandles, IsEmpty());
+}
+
+// A job's interfaces go in progress under its notifier in one call; a handle the record does not hold
+// is passed over.
+TEST_F(RecordItems, AJobsInterfacesGoInProgressUnderItsNotifierAtOnce) {
+    std::vector<std::uint32_t> handles;
+    std::vector<core::CIpv4If*> interfaces;
+    for (int i = 0; i < 2; ++i) {
+        core::CEmulatedDevice& device = Builder().AddDevice(*m_port);
+        interfaces.push_back(&Builder().AddIpv4Stack(device, common::CIpAddress("10.0.0.2"),
+                                                     common::CIpAddress("10.0.0.1"), kMac));
+        handles.push_back(interfaces.back()->GetObjectHandle());
+    }
+    Apply();
+    Db().UpdateIfStatesAndNotifier(Port(), {handles[1], 999999, handles[0]}, 3, CLearningNiUtils::m_zeroMac, 77);
+    CLearningDb::HandleVec found, ilHandles, notifiers;
+    Db().GetAllInterfacesOnPort(Port(), found, ilHandles, notifiers);
+    EXPECT_THAT(found, ElementsAre(handles[0], handles[1]));
+    EXPECT_THAT(notifiers, ElementsAre(77u, 77u));
+    for (const core::CIpv4If* interface : interfaces) EXPECT_EQ(interface->GetGatewayMacResolveState(), 3u);
 }
 
 TEST_F(RecordItems, AJobNotifierIsRegisteredOnceAndUnregisteredFromEveryItem) {

@@ -24,5 +24,24 @@ TEST(SparseHandleList, HoldsEachHandleOnceAndEmptiesAgain) {
     EXPECT_THAT(list, ElementsAre(4u));
 }
 
+// One handle alone, and the list going back to one after holding two, keep the same rules.
+TEST(SparseHandleList, OneHandleAloneAndAfterTwo) {
+    SparseHandleList list;
+    list.AddOnce(7);
+    list.AddOnce(7);
+    list.RemoveFirst(2);
+    EXPECT_THAT(list, ElementsAre(7u));
+    list.RemoveFirst(7);
+    list.RemoveFirst(7);
+    EXPECT_THAT(list, ElementsAre());
+    list.AddOnce(1);
+    list.AddOnce(6);
+    list.RemoveFirst(1);
+    list.AddOnce(6);
+    EXPECT_THAT(list, ElementsAre(6u));
+    list.AddOnce(1);
+    EXPECT_THAT(list, ElementsAre(6u, 1u));
+}
+
 }  // namespace
 }  // namespace zel::arp::test
