@@ -8,7 +8,7 @@ void CMacTable::Learn(std::uint16_t vlanId, const common::CMacAddress& mac, std:
     if (mac.IsMulticast() || mac == common::CMacAddress()) {
         return;
     }
-    m_entries[Key{vlanId, mac}] = Learned{port, nowMs};
+    m_entries[Key{vlanId, mac}] = Learned{port, ForgetCount(port), nowMs};
 }
 
 std::optional<std::uint32_t> CMacTable::Lookup(std::uint16_t vlanId, const common::CMacAddress& mac,
@@ -17,19 +17,17 @@ std::optional<std::uint32_t> CMacTable::Lookup(std::uint16_t vlanId, const commo
     if (found == m_entries.end()) {
         return std::nullopt;
     }
-    if (Aged(found->second, nowMs)) {
+    if (Gone(found->second, nowMs)) {
         m_entries.erase(found);
         return std::nullopt;
     }
     return found->second.port;
 }
 
-void CMacTable::Forget(std::uint32_t port) {
-    std::erase_if(m_entries, [port](const auto& entry) { return entry.second.port == port; });
-}
+void CMacTable::Forget(std::uint32_t port) { ++m_forgetCounts[port]; }
 
 std::vector<CMacTable::Entry> CMacTable::Entries(std::uint64_t nowMs) {
-    AgeOut(nowMs);
+    DropGone(nowMs);
     std::vector<Entry> entries;
     entries.reserve(m_entries.size());
     for (const auto& [key, learned] : m_entries) {
@@ -38,12 +36,17 @@ std::vector<CMacTable::Entry> CMacTable::Entries(std::uint64_t nowMs) {
     return entries;
 }
 
-bool CMacTable::Aged(const Learned& learned, std::uint64_t nowMs) const noexcept {
-    return nowMs >= learned.lastSeenMs + m_ageingMs;
+std::uint32_t CMacTable::ForgetCount(std::uint32_t port) const noexcept {
+    const auto found = m_forgetCounts.find(port);
+    return found == m_forgetCounts.end() ? 0 : found->second;
 }
 
-void CMacTable::AgeOut(std::uint64_t nowMs) {
-    std::erase_if(m_entries, [this, nowMs](const auto& entry) { return Aged(entry.second, nowMs); });
+bool CMacTable::Gone(const Learned& learned, std::uint64_t nowMs) const noexcept {
+    return nowMs >= learned.lastSeenMs + m_ageingMs || learned.forgotten != ForgetCount(learned.port);
+}
+
+void CMacTable::DropGone(std::uint64_t nowMs) {
+    std::erase_if(m_entries, [this, nowMs](const auto& entry) { return Gone(entry.second, nowMs); });
 }
 
 }  // namespace zel::chassis

@@ -64,7 +64,13 @@ TEST(MacTableTest, ForgetDropsOnlyThatPortsEntries) {
     table.Learn(0, MAC_A, 1, 0);
     table.Learn(0, MAC_B, 2, 0);
     table.Forget(1);
+    EXPECT_EQ(table.Lookup(0, MAC_A, 0), std::nullopt);
     EXPECT_EQ(table.Entries(0), (std::vector<CMacTable::Entry>{{0, MAC_B, 2, 0}}));
+
+    table.Learn(0, MAC_A, 1, 5);
+    EXPECT_EQ(table.Lookup(0, MAC_A, 5), 1u) << "what the port learns after it left counts again";
+    table.Forget(2);
+    EXPECT_EQ(table.Entries(5), (std::vector<CMacTable::Entry>{{0, MAC_A, 1, 5}}));
 }
 
 class SwitchFabricTest : public ::testing::Test {

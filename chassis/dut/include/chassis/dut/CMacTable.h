@@ -30,7 +30,8 @@ public:
     void Learn(std::uint16_t vlanId, const common::CMacAddress& mac, std::uint32_t port, std::uint64_t nowMs);
     // The port that learned mac on that VLAN, unless the entry aged out by nowMs.
     std::optional<std::uint32_t> Lookup(std::uint16_t vlanId, const common::CMacAddress& mac, std::uint64_t nowMs);
-    // Drops every entry of port (the port left the switch).
+    // Drops every entry of port (the port left the switch). The entries go when next seen, as aged ones
+    // do, so that ports leaving one by one do not each walk the whole table.
     void Forget(std::uint32_t port);
     // The entries still alive at nowMs, by VLAN then MAC.
     std::vector<Entry> Entries(std::uint64_t nowMs);
@@ -46,14 +47,18 @@ private:
     };
     struct Learned {
         std::uint32_t port;
+        std::uint32_t forgotten;  // the port's Forget count when it was learned
         std::uint64_t lastSeenMs;
     };
 
-    bool Aged(const Learned& learned, std::uint64_t nowMs) const noexcept;
-    void AgeOut(std::uint64_t nowMs);
+    std::uint32_t ForgetCount(std::uint32_t port) const noexcept;
+    // Aged out by nowMs, or its port forgot it.
+    bool Gone(const Learned& learned, std::uint64_t nowMs) const noexcept;
+    void DropGone(std::uint64_t nowMs);
 
     std::uint32_t m_ageingMs;
     std::map<Key, Learned> m_entries;
+    std::map<std::uint32_t, std::uint32_t> m_forgetCounts;
 };
 
 }  // namespace zel::chassis
