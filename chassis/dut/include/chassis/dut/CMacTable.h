@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "common/CMacAddress.h"
@@ -40,11 +41,6 @@ public:
     std::uint32_t AgeingMs() const noexcept { return m_ageingMs; }
 
 private:
-    struct Key {
-        std::uint16_t vlanId;
-        common::CMacAddress mac;
-        friend auto operator<=>(const Key&, const Key&) = default;
-    };
     struct Learned {
         std::uint32_t port;
         std::uint32_t forgotten;  // the port's Forget count when it was learned
@@ -57,7 +53,9 @@ private:
     void DropGone(std::uint64_t nowMs);
 
     std::uint32_t m_ageingMs;
-    std::map<Key, Learned> m_entries;
+    // By the VLAN and the MAC in one number (PackedKey), hashed: every frame's source is learned, and
+    // only a listing needs them in order.
+    std::unordered_map<std::uint64_t, Learned> m_entries;
     std::map<std::uint32_t, std::uint32_t> m_forgetCounts;
 };
 
