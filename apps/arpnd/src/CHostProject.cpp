@@ -62,6 +62,15 @@ chassis::StreamBlockDefinition Definition(const StreamBlock& block, const Device
 
 }  // namespace
 
+// Only the stream blocks' sources: a scenario may hold many more devices than blocks.
+CHostProject::DeviceSpecs CHostProject::StreamSources(const Scenario& scenario) {
+    DeviceSpecs sources;
+    for (const StreamBlock& block : scenario.streamBlocks) sources.emplace(block.source, nullptr);
+    for (const Device& device : scenario.devices)
+        if (const auto source = sources.find(device.name); source != sources.end()) source->second = &device;
+    return sources;
+}
+
 CHostProject::CHostProject(const Scenario& scenario) : m_chassis(std::make_unique<chassis::CSimulatedChassis>()) {
     try {
         Build(scenario);
@@ -76,11 +85,8 @@ CHostProject::~CHostProject() { TearDown(); }
 void CHostProject::Build(const Scenario& scenario) {
     m_named.reserve(scenario.ports.size() + scenario.devices.size() + scenario.streamBlocks.size());
     for (const Port& port : scenario.ports) AddPort(port);
-    DeviceSpecs devices;
-    for (const Device& device : scenario.devices) {
-        AddDevice(device);
-        devices.emplace(device.name, &device);
-    }
+    for (const Device& device : scenario.devices) AddDevice(device);
+    const DeviceSpecs devices = StreamSources(scenario);
     for (const StreamBlock& block : scenario.streamBlocks) {
         AddStreamBlock(block, *devices.at(block.source));
         AddModifiers(block, scenario.file);

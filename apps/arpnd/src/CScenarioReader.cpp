@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace zel::arpnd {
@@ -154,20 +155,23 @@ Address Nth(const CJsonNode& where, const Address& first, const Address& step, s
     return *nth;
 }
 
-// A station owns a unicast MAC: frames to any other reach more than it.
-void CheckUnicast(const CJsonNode& where, const std::string& owner, const common::CMacAddress& mac) {
+// A station owns a unicast MAC: frames to any other reach more than it. owner() names the station; it
+// is called only for the error, so that a block's members do not each put their name together.
+template <typename Owner>
+void CheckUnicast(const CJsonNode& where, const Owner& owner, const common::CMacAddress& mac) {
     const char* kind = mac.IsBroadcast() ? "the broadcast MAC"
                        : mac.IsZero()    ? "the zero MAC"
                        : mac.IsMulticast() ? "a multicast MAC"
                                            : nullptr;
-    if (kind) where.Fail(owner + " has " + mac.ToString() + ", " + kind + ": it must be unicast");
+    if (kind) where.Fail(owner() + " has " + mac.ToString() + ", " + kind + ": it must be unicast");
 }
 
 struct MacBlock {
     CJsonNode node;
     common::CMacAddress first, step;
 
-    common::CMacAddress At(std::uint32_t n, const std::string& owner) const {
+    template <typename Owner>
+    common::CMacAddress At(std::uint32_t n, const Owner& owner) const {
         const common::CMacAddress mac = Nth(node, first, step, n);
         CheckUnicast(node, owner, mac);
         return mac;
@@ -214,7 +218,7 @@ chassis::CNeighbourScript ReadNeighbourScript(const CJsonNode& entry) {
     if (const auto lose = entry.Find("loseEveryNth")) script.loseEveryNth = lose->Unsigned(UINT32_MAX);
     if (const auto second = entry.Find("secondMac")) {
         script.secondMac = second->Mac();
-        CheckUnicast(*second, "the second answer", *script.secondMac);
+        CheckUnicast(*second, [] { return std::string("the second answer"); }, *script.secondMac);
     }
     script.ndFault = ReadFault(entry, "ndFault", NdFaults());
     script.arpFault = ReadFault(entry, "arpFault", ArpFaults());
@@ -258,12 +262,15 @@ void CScenarioReader::ReadTop(const CJsonNode& top) {
     if (const auto config = top.Find("arpNdConfig")) m_scenario.arpNdConfig = ReadSettings(*config);
     if (const auto config = top.Find("l2LearningConfig")) m_scenario.l2LearningConfig = ReadSettings(*config);
     if (const auto commands = top.Find("commands")) {
-        CRoutineReader routines(m_scenario, m_names);
+        // Made at the first routine call: it indexes every device.
+        std::optional<CRoutineReader> routines;
         for (const CJsonNode& entry : commands->Elements()) {
-            if (entry.Find("routine"))
-                m_scenario.routines.push_back(routines.Read(entry, m_scenario.commands.size()));
-            else
+            if (!entry.Find("routine")) {
                 ReadCommand(entry);
+                continue;
+            }
+            if (!routines) routines.emplace(m_scenario, m_names);
+            m_scenario.routines.push_back(routines->Read(entry, m_scenario.commands.size()));
         }
     } else {
         m_scenario.commands.push_back({"ArpNdStartCommand", std::nullopt, {}, top.Pointer()});
@@ -318,7 +325,7 @@ void CScenarioReader::ReadNeighbours(const CJsonNode& node, Port& port) const {
         const std::uint32_t count = Count(entry, m_limits.neighbours);
         for (std::uint32_t n = 0; n < count; ++n) {
             const chassis::AnyIpAddress address = Nth(addressNode, first, step, n);
-            script.mac = mac.At(n, "neighbour " + chassis::ToString(address));
+            script.mac = mac.At(n, [&address] { return "neighbour " + chassis::ToString(address); });
             port.neighbours.push_back({vlanId, address, script});
         }
     }
@@ -336,14 +343,15 @@ void CScenarioReader::ReadDeviceBlock(const CJsonNode& node) {
     if (!ipv4 && !ipv6) node.Fail("a device needs an \"ipv4\" or an \"ipv6\" layer");
     const std::uint32_t count = Count(node, m_limits.interfaces);
     std::vector<std::string>& members = m_scenario.deviceBlocks[block];
-    if (count > 1) AddName(block, node.Member("name"));
+    const CJsonNode nameNode = node.Member("name");
+    if (count > 1) AddName(block, nameNode);
     for (std::uint32_t n = 0; n < count; ++n) {
         const std::string name = MemberName(block, count, n);
-        Device device{name, port, mac.At(n, "device \"" + name + "\""), vlanId, std::nullopt, std::nullopt,
-                      node.Pointer()};
+        const auto owner = [&name] { return "device \"" + name + "\""; };
+        Device device{name, port, mac.At(n, owner), vlanId, std::nullopt, std::nullopt, node.Pointer()};
         if (ipv4) device.ipv4 = ipv4->At(n, name);
         if (ipv6) device.ipv6 = ipv6->At(n, name);
-        AddName(device.name, node.Member("name"));
+        AddName(device.name, nameNode);
         members.push_back(device.name);
         m_deviceIndex.emplace(device.name, m_scenario.devices.size());
         m_scenario.devices.push_back(std::move(device));

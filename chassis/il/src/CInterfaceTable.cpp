@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "chassis/il/CIlRequestError.h"
 
@@ -18,7 +19,7 @@ auto* StackOf(Entries& entries, std::uint32_t handle) {
 
 }  // namespace
 
-std::vector<std::uint32_t> CInterfaceTable::Add(const std::vector<InterfaceStack>& stacks) {
+std::vector<std::uint32_t> CInterfaceTable::Add(std::vector<InterfaceStack> stacks) {
     // Room for the whole batch at once, at least doubling, so that many small batches stay linear.
     const std::size_t needed = m_entries.size() + stacks.size();
     if (needed > m_entries.capacity()) {
@@ -26,8 +27,8 @@ std::vector<std::uint32_t> CInterfaceTable::Add(const std::vector<InterfaceStack
     }
     std::vector<std::uint32_t> handles;
     handles.reserve(stacks.size());
-    for (const InterfaceStack& stack : stacks) {
-        m_entries.push_back(Entry{++m_lastHandle, stack});
+    for (InterfaceStack& stack : stacks) {
+        m_entries.push_back(Entry{++m_lastHandle, std::move(stack)});
         handles.push_back(m_lastHandle);
     }
     return handles;

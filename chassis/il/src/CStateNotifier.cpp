@@ -21,6 +21,10 @@ ItemState* CStateNotifier::Watched::Reported(std::uint32_t id) {
     return found != reported.end() && found->id == id ? &*found : nullptr;
 }
 
+void CStateNotifier::Watched::NoteChanged(std::uint32_t id) {
+    if (changed.empty() || changed.back() != id) changed.push_back(id);
+}
+
 void CStateNotifier::WatchOnly(Watched& watched, const std::vector<std::uint32_t>& ids) {
     std::vector<std::uint32_t> sorted = ids;
     std::sort(sorted.begin(), sorted.end());
@@ -48,14 +52,14 @@ void CStateNotifier::Restarted(bool isStreamBlock, std::uint32_t id) {
     Watched& watched = Of(isStreamBlock, m_streamBlocks, m_interfaces);
     if (ItemState* reported = watched.Reported(id)) {
         *reported = Unreported(id);
-        watched.changed.push_back(id);
+        watched.NoteChanged(id);
     }
 }
 
 void CStateNotifier::Changed(bool isStreamBlock, std::uint32_t id) {
     Watched& watched = Of(isStreamBlock, m_streamBlocks, m_interfaces);
     if (watched.Reported(id)) {
-        watched.changed.push_back(id);
+        watched.NoteChanged(id);
     }
 }
 

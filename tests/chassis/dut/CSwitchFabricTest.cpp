@@ -59,12 +59,33 @@ TEST(MacTableTest, LearnsPerVlanAgesOutAndFollowsAStationThatMoved) {
     EXPECT_TRUE(table.Entries(1500).empty());
 }
 
+TEST(MacTableTest, ListsItsEntriesByVlanThenMac) {
+    CMacTable table;
+    const CMacAddress high("fe:00:00:00:00:01");
+    table.Learn(7, MAC_B, 1, 0);
+    table.Learn(0, high, 2, 1);
+    table.Learn(7, MAC_A, 3, 2);
+    table.Learn(4095, MAC_A, 4, 3);
+    table.Learn(0, MAC_B, 5, 4);
+    EXPECT_EQ(table.Entries(4), (std::vector<CMacTable::Entry>{{0, MAC_B, 5, 4},
+                                                               {0, high, 2, 1},
+                                                               {7, MAC_A, 3, 2},
+                                                               {7, MAC_B, 1, 0},
+                                                               {4095, MAC_A, 4, 3}}));
+}
+
 TEST(MacTableTest, ForgetDropsOnlyThatPortsEntries) {
     CMacTable table;
     table.Learn(0, MAC_A, 1, 0);
     table.Learn(0, MAC_B, 2, 0);
     table.Forget(1);
+    EXPECT_EQ(table.Lookup(0, MAC_A, 0), std::nullopt);
     EXPECT_EQ(table.Entries(0), (std::vector<CMacTable::Entry>{{0, MAC_B, 2, 0}}));
+
+    table.Learn(0, MAC_A, 1, 5);
+    EXPECT_EQ(table.Lookup(0, MAC_A, 5), 1u) << "what the port learns after it left counts again";
+    table.Forget(2);
+    EXPECT_EQ(table.Entries(5), (std::vector<CMacTable::Entry>{{0, MAC_A, 1, 5}}));
 }
 
 class SwitchFabricTest : public ::testing::Test {

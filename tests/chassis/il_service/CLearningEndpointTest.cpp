@@ -198,6 +198,24 @@ TEST_F(LearningEndpointTest, AnInterfaceConfigurationOfBadBytesIsRefusedAndOneOf
     EXPECT_EQ(ConfigOne(), (std::vector<std::uint32_t>{2})) << "the first whole configuration took handle 1";
 }
 
+// The stacks are taken as they are read; a configuration refused at its second stack configures none.
+TEST_F(LearningEndpointTest, AnInterfaceConfigurationRefusedAtItsSecondStackConfiguresNeither) {
+    wynrpc::Message cut = test::Request("ConfigInterfaces");
+    cut.add_member_and_own(1, "ifStackList",
+                           test::Structs({test::Ipv4Stack(HOST_MAC, 100, HOST_IP, GATEWAY_IP),
+                                          test::Ipv4Stack(HOST_MAC, 200, CIpAddress("10.0.1.2"), GATEWAY_IP)}));
+    std::vector<std::uint8_t> bytes = wynrpc::Encode(cut);
+    bytes.resize(bytes.size() - 3);
+    EXPECT_FALSE(m_endpoint->Send(bytes));
+
+    wynrpc::Message notAStack = test::Request("ConfigInterfaces");
+    notAStack.add_member_and_own(
+        1, "ifStackList", test::Structs({test::Ipv4Stack(HOST_MAC, 100, HOST_IP, GATEWAY_IP), new wynrpc::Rv_bool(true)}));
+    EXPECT_EQ(Sync(notAStack).get_msg_type(), wynrpc::MSG_TYPE_FAULT);
+
+    EXPECT_EQ(ConfigOne(), (std::vector<std::uint32_t>{1}));
+}
+
 struct Outcome {
     const char* name;
     CNeighbourScript script;

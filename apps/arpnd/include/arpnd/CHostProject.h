@@ -79,6 +79,9 @@ public:
 private:
     using DeviceSpecs = std::map<std::string, const Device*>;
 
+    // The devices the stream blocks send from, by name.
+    static DeviceSpecs StreamSources(const Scenario& scenario);
+
     void Build(const Scenario& scenario);
     void AddPort(const Port& spec);
     void AddDevice(const Device& spec);

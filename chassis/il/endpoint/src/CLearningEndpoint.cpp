@@ -214,8 +214,9 @@ void CLearningEndpoint::OnExit(std::uint32_t notifyId, std::int32_t processId, s
 }
 
 void CLearningEndpoint::ConfigPortInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
-    const auto stacks = CLearningWireMapping::ToStacks(wire::ReadPortInterfaceConfigInterfacesRequest(m_requestBytes));
-    wire::WriteIlHandleListResponse(response, request.get_request_name(), m_port.ToolInterfaces().Add(stacks));
+    std::vector<InterfaceStack> stacks;
+    wire::ReadPortInterfaceConfigInterfacesRequest(m_requestBytes, CLearningWireMapping::AppendTo(stacks));
+    wire::WriteIlHandleListResponse(response, request.get_request_name(), m_port.ToolInterfaces().Add(std::move(stacks)));
 }
 
 void CLearningEndpoint::DeletePortInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
@@ -240,8 +241,10 @@ void CLearningEndpoint::Quit(const wynrpc::Message& request, wynrpc::Message& re
 }
 
 void CLearningEndpoint::ConfigInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
-    const auto stacks = CLearningWireMapping::ToStacks(wire::ReadConfigInterfacesRequest(m_requestBytes));
-    wire::WriteIlHandleListResponse(response, request.get_request_name(), m_port.Engine().ConfigInterfaces(stacks));
+    std::vector<InterfaceStack> stacks;
+    wire::ReadConfigInterfacesRequest(m_requestBytes, CLearningWireMapping::AppendTo(stacks));
+    wire::WriteIlHandleListResponse(response, request.get_request_name(),
+                                    m_port.Engine().ConfigInterfaces(std::move(stacks)));
 }
 
 void CLearningEndpoint::UpdateInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {

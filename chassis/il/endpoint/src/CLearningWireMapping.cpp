@@ -87,6 +87,10 @@ std::vector<InterfaceStack> CLearningWireMapping::ToStacks(const std::vector<wir
     return result;
 }
 
+wire::StackVisitor CLearningWireMapping::AppendTo(std::vector<InterfaceStack>& stacks) {
+    return [&stacks](wire::InterfaceStack&& stack) { stacks.push_back(ToStack(stack)); };
+}
+
 AnyIpAddress CLearningWireMapping::ToAddress(const wire::TargetAddress& address) {
     switch (address.kind) {
     case wire::TargetKind::Ipv4: return common::CIpAddress::FromBytes(address.bytes.data());

@@ -352,4 +352,9 @@ std::vector<InterfaceStack> ReadInterfaceStackList(StrictStreamReader& r, std::s
     return r.Structs(name, Table<InterfaceStack>::what, [](StrictStreamReader& e) { return ReadStack(e); });
 }
 
+std::uint32_t ReadInterfaceStackList(StrictStreamReader& r, std::string_view name, const StackVisitor& visit) {
+    return r.ForEachStruct(name, Table<InterfaceStack>::what,
+                           [&visit](StrictStreamReader& e, std::uint32_t /*count*/) { visit(ReadStack(e)); });
+}
+
 }  // namespace chassis::il::wire

@@ -106,6 +106,11 @@ std::vector<InterfaceStack> ReadConfigInterfacesRequest(std::span<const std::uin
                             [](StrictStreamReader& r) { return ReadInterfaceStackList(r, "ifStackList"); });
 }
 
+std::uint32_t ReadConfigInterfacesRequest(std::span<const std::uint8_t> request, const StackVisitor& visit) {
+    return ReadRequestBytes(request, "learning_1.ConfigInterfaces",
+                            [&visit](StrictStreamReader& r) { return ReadInterfaceStackList(r, "ifStackList", visit); });
+}
+
 U32List ReadDeleteInterfacesRequest(const wynrpc::Message& request) {
     StrictStructReader r = RequestBody(request, "learning_1.DeleteInterfaces");
     U32List handles = ReadU32List(r.Array("ilHandleList"));

@@ -19,6 +19,11 @@ std::vector<InterfaceStack> ReadPortInterfaceConfigInterfacesRequest(std::span<c
                             [](StrictStreamReader& r) { return ReadInterfaceStackList(r, "ifStackList"); });
 }
 
+std::uint32_t ReadPortInterfaceConfigInterfacesRequest(std::span<const std::uint8_t> request, const StackVisitor& visit) {
+    return ReadRequestBytes(request, "PortInterface_1.ConfigInterfaces",
+                            [&visit](StrictStreamReader& r) { return ReadInterfaceStackList(r, "ifStackList", visit); });
+}
+
 U32List ReadPortInterfaceDeleteInterfacesRequest(const wynrpc::Message& request) {
     StrictStructReader r = RequestBody(request, "PortInterface_1.DeleteInterfaces");
     U32List handles = ReadU32List(r.Array("ilHandleList"));

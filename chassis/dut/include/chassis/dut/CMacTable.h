@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "common/CMacAddress.h"
@@ -30,7 +31,8 @@ public:
     void Learn(std::uint16_t vlanId, const common::CMacAddress& mac, std::uint32_t port, std::uint64_t nowMs);
     // The port that learned mac on that VLAN, unless the entry aged out by nowMs.
     std::optional<std::uint32_t> Lookup(std::uint16_t vlanId, const common::CMacAddress& mac, std::uint64_t nowMs);
-    // Drops every entry of port (the port left the switch).
+    // Drops every entry of port (the port left the switch). The entries go when next seen, as aged ones
+    // do, so that ports leaving one by one do not each walk the whole table.
     void Forget(std::uint32_t port);
     // The entries still alive at nowMs, by VLAN then MAC.
     std::vector<Entry> Entries(std::uint64_t nowMs);
@@ -39,21 +41,22 @@ public:
     std::uint32_t AgeingMs() const noexcept { return m_ageingMs; }
 
 private:
-    struct Key {
-        std::uint16_t vlanId;
-        common::CMacAddress mac;
-        friend auto operator<=>(const Key&, const Key&) = default;
-    };
     struct Learned {
         std::uint32_t port;
+        std::uint32_t forgotten;  // the port's Forget count when it was learned
         std::uint64_t lastSeenMs;
     };
 
-    bool Aged(const Learned& learned, std::uint64_t nowMs) const noexcept;
-    void AgeOut(std::uint64_t nowMs);
+    std::uint32_t ForgetCount(std::uint32_t port) const noexcept;
+    // Aged out by nowMs, or its port forgot it.
+    bool Gone(const Learned& learned, std::uint64_t nowMs) const noexcept;
+    void DropGone(std::uint64_t nowMs);
 
     std::uint32_t m_ageingMs;
-    std::map<Key, Learned> m_entries;
+    // By the VLAN and the MAC in one number (PackedKey), hashed: every frame's source is learned, and
+    // only a listing needs them in order.
+    std::unordered_map<std::uint64_t, Learned> m_entries;
+    std::map<std::uint32_t, std::uint32_t> m_forgetCounts;
 };
 
 }  // namespace zel::chassis

@@ -15,8 +15,8 @@ public:
         InterfaceStack stack;
     };
 
-    // One new handle per stack, in order.
-    std::vector<std::uint32_t> Add(const std::vector<InterfaceStack>& stacks);
+    // One new handle per stack, in order; the stacks are moved into the table.
+    std::vector<std::uint32_t> Add(std::vector<InterfaceStack> stacks);
     // CIlRequestError, nothing changed, when the lists differ in length or a handle is unknown.
     void Update(const std::vector<std::uint32_t>& handles, const std::vector<InterfaceStack>& stacks);
     // CIlRequestError, nothing changed, when a handle is unknown.

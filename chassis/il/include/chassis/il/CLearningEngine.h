@@ -48,7 +48,7 @@ public:
     CLearningEngine(IFrameWire& wire, ILearningObserver& observer);
 
     // Requests. Each takes effect at nowMs; CIlRequestError leaves everything unchanged.
-    std::vector<std::uint32_t> ConfigInterfaces(const std::vector<InterfaceStack>& stacks);
+    std::vector<std::uint32_t> ConfigInterfaces(std::vector<InterfaceStack> stacks);
     void UpdateInterfaces(const std::vector<std::uint32_t>& handles, const std::vector<InterfaceStack>& stacks);
     void DeleteInterfaces(const std::vector<std::uint32_t>& handles);
     void SetLearningParams(const LearningConfig& config, std::uint64_t nowMs);

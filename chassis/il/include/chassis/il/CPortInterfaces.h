@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chassis/il/CInterfaceTable.h"
@@ -21,7 +22,7 @@ struct NamedInterface {
 
 class CPortInterfaces {
 public:
-    std::vector<std::uint32_t> Add(const std::vector<InterfaceStack>& stacks) { return m_table.Add(stacks); }
+    std::vector<std::uint32_t> Add(std::vector<InterfaceStack> stacks) { return m_table.Add(std::move(stacks)); }
     // CIlRequestError, nothing changed, when a handle is unknown.
     void Remove(const std::vector<std::uint32_t>& handles) { m_table.Remove(handles); }
     // One name per handle and block index; CIlRequestError when the lists differ in length, a handle is

@@ -37,6 +37,9 @@ private:
     struct Watched {
         std::vector<ItemState> reported;     // sorted by item id; absent: not watched
         std::vector<std::uint32_t> changed;  // ids told of since the last tick
+        // Notes id as changed; an item told of again at once is noted once, since an item's start and
+        // its first send each change it.
+        void NoteChanged(std::uint32_t id);
         // What was last reported for the item; null when it is not watched.
         ItemState* Reported(std::uint32_t id);
     };

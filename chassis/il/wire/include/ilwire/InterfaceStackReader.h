@@ -9,6 +9,8 @@
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_struct.h>
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -20,5 +22,9 @@ std::vector<InterfaceStack> ReadInterfaceStackList(const wynrpc::Rv_array& stack
 class StrictStreamReader;
 // The list member name of r, read from the wire bytes.
 std::vector<InterfaceStack> ReadInterfaceStackList(StrictStreamReader& r, std::string_view name);
+// Takes each stack of a list as soon as it is read, so that a long list is never held whole.
+using StackVisitor = std::function<void(InterfaceStack&&)>;
+// The same list, each stack handed to visit; the number of stacks.
+std::uint32_t ReadInterfaceStackList(StrictStreamReader& r, std::string_view name, const StackVisitor& visit);
 
 }  // namespace chassis::il::wire

@@ -3,6 +3,7 @@
 // another form fails with a typed exception (WireFormatError or one of wynrpc's).
 #pragma once
 
+#include <ilwire/InterfaceStackReader.h>
 #include <ilwire/WireTypes.h>
 
 #include <wynrpc/Message.h>
@@ -16,6 +17,8 @@ namespace chassis::il::wire {
 std::vector<InterfaceStack> ReadConfigInterfacesRequest(const wynrpc::Message& request);
 // The same from the request's wire bytes, read as they come without decoding them into values.
 std::vector<InterfaceStack> ReadConfigInterfacesRequest(std::span<const std::uint8_t> request);
+// The same, each stack handed to visit as it is read; the number of stacks.
+std::uint32_t ReadConfigInterfacesRequest(std::span<const std::uint8_t> request, const StackVisitor& visit);
 U32List ReadDeleteInterfacesRequest(const wynrpc::Message& request);
 UpdateInterfacesRequest ReadUpdateInterfacesRequest(const wynrpc::Message& request);
 StartLearningRequest ReadStartLearningRequest(const wynrpc::Message& request);

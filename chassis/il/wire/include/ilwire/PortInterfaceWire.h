@@ -3,6 +3,7 @@
 // DeleteInterfaces with WriteEmptyResponse).
 #pragma once
 
+#include <ilwire/InterfaceStackReader.h>
 #include <ilwire/WireTypes.h>
 
 #include <wynrpc/Message.h>
@@ -17,6 +18,8 @@ namespace chassis::il::wire {
 std::vector<InterfaceStack> ReadPortInterfaceConfigInterfacesRequest(const wynrpc::Message& request);
 // The same from the request's wire bytes, read as they come without decoding them into values.
 std::vector<InterfaceStack> ReadPortInterfaceConfigInterfacesRequest(std::span<const std::uint8_t> request);
+// The same, each stack handed to visit as it is read; the number of stacks.
+std::uint32_t ReadPortInterfaceConfigInterfacesRequest(std::span<const std::uint8_t> request, const StackVisitor& visit);
 U32List ReadPortInterfaceDeleteInterfacesRequest(const wynrpc::Message& request);
 MapIfBlockIndexRequest ReadMapIfBlockIndexToIfNameRequest(const wynrpc::Message& request);
 

@@ -38,14 +38,23 @@ public:
     template <typename Read>
     auto Structs(std::string_view name, std::string_view what, Read read) {
         std::vector<decltype(read(std::declval<StrictStreamReader&>()))> values;
+        ForEachStruct(name, what, [&values, &read](StrictStreamReader& element, std::uint32_t count) {
+            values.reserve(count);
+            values.push_back(read(element));
+        });
+        return values;
+    }
+    // The same list, each struct handed to each(reader, count) as it comes, without a list of the values
+    // read; the number of structs.
+    template <typename Each>
+    std::uint32_t ForEachStruct(std::string_view name, std::string_view what, Each each) {
         const std::uint32_t count = OpenList(name);
-        values.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             StrictStreamReader element(m_in, what);
-            values.push_back(read(element));
+            each(element, count);
         }
         m_in.close();
-        return values;
+        return count;
     }
     std::vector<std::uint8_t> U8s(std::string_view name) { return Numbers<std::uint8_t>(name); }
     std::vector<std::uint16_t> U16s(std::string_view name) { return Numbers<std::uint16_t>(name); }

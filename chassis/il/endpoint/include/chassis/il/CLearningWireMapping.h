@@ -3,6 +3,7 @@
 // Ethernet or IP layer, a target address that is neither IPv4 nor IPv6).
 #pragma once
 
+#include <ilwire/InterfaceStackReader.h>
 #include <ilwire/WireTypes.h>
 
 #include <vector>
@@ -15,6 +16,8 @@ class CLearningWireMapping {
 public:
     static InterfaceStack ToStack(const ::chassis::il::wire::InterfaceStack& stack);
     static std::vector<InterfaceStack> ToStacks(const std::vector<::chassis::il::wire::InterfaceStack>& stacks);
+    // Maps each wire stack it is handed onto the end of stacks, which must outlive it.
+    static ::chassis::il::wire::StackVisitor AppendTo(std::vector<InterfaceStack>& stacks);
     static AnyIpAddress ToAddress(const ::chassis::il::wire::TargetAddress& address);
     static std::vector<LearningTarget> ToTargets(const std::vector<::chassis::il::wire::InterfaceTarget>& targets);
 
