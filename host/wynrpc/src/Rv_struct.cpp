@@ -48,6 +48,16 @@ bool Rv_struct::accept(Rv_visitor& visitor) const {
 
 void Rv_struct::clear() { m_members.clear(); }
 
+Rv_value* Rv_struct::get_member_to_rewrite(int index) noexcept {
+    if (index < 0 || index >= get_member_count()) return nullptr;
+    return &m_members[static_cast<std::size_t>(index)].value.get();
+}
+
+void Rv_struct::remove_members_from(int index) {
+    if (index < 0) throw Rv_out_of_range_exception(index, 0, get_member_count());
+    while (get_member_count() > index) m_members.pop_back();
+}
+
 int Rv_struct::get_member_index(std::string_view name) const noexcept {
     for (std::size_t i = 0; i < m_members.size(); ++i) {
         if (m_members[i].name == name) return static_cast<int>(i);

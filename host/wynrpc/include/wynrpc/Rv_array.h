@@ -55,6 +55,12 @@ public:
     virtual void clear();
     virtual void reserve(int count);
 
+    // For a writer that rewrites an array in place: element index to change, null when the array has
+    // no element index (or no container); and the removal of element index and every one after it
+    // (Rv_exception without a container).
+    Rv_value* get_member_to_rewrite(int index) noexcept;
+    void remove_members_from(int index);
+
     // Append one element.
     virtual void add_member(const Rv_value* value);                          // a clone of *value
     virtual void add_member(const char* text, std::size_t length);           // a text of length bytes

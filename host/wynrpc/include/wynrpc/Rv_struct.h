@@ -55,6 +55,11 @@ public:
     // Removes every member.
     virtual void clear();
 
+    // For a writer that rewrites a struct in place: member index to change (its name stays), null when
+    // the struct has no member index; and the removal of member index and every one after it.
+    Rv_value* get_member_to_rewrite(int index) noexcept;
+    void remove_members_from(int index);
+
     int get_member_count() const noexcept { return static_cast<int>(m_members.size()); }
     // -1 when there is no member of that name.
     int get_member_index(std::string_view name) const noexcept;
