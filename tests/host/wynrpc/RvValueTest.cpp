@@ -185,6 +185,30 @@ TEST(RvPrenamedStructTest, EmptyStructAndClear) {
     EXPECT_EQ(s.get_member_string("address"), "y");
 }
 
+// A writer's rewrite in place: members changed where they are, the tail removed, names and order kept.
+TEST(RvStructTest, MembersAreRewrittenInPlaceAndTheTailRemoved) {
+    Rv_prenamed_struct entry(IF_LIST_ENTRY_NAMES);
+    entry.add_member(0, std::uint32_t{1});
+    entry.add_member_and_own(1, new Rv_struct());
+    const Rv_value* nested = &entry.get_member_value(1);
+    static_cast<Rv_uint32&>(*entry.get_member_to_rewrite(0)).set_value(2);
+    EXPECT_EQ(entry.get_member_to_rewrite(1), nested);
+    EXPECT_EQ(entry.get_member_to_rewrite(2), nullptr);
+    EXPECT_EQ(entry.get_member_to_rewrite(-1), nullptr);
+    EXPECT_EQ(entry.get_member_uint32("ifHandle"), 2u);
+
+    entry.remove_members_from(1);
+    EXPECT_EQ(entry.get_member_count(), 1);
+    EXPECT_EQ(entry.get_member_name(0), "ifHandle");
+    entry.remove_members_from(5);  // past the end: nothing to remove
+    EXPECT_EQ(entry.get_member_count(), 1);
+    EXPECT_THROW(entry.remove_members_from(-1), Rv_out_of_range_exception);
+    // The table's order still holds for what is added next.
+    EXPECT_THROW(entry.add_member(0, std::uint32_t{3}), Rv_duplicate_member_exception);
+    entry.add_member(1, true);
+    EXPECT_TRUE(entry.get_member_bool("targetAddress"));
+}
+
 TEST(RvPrenamedStructTest, OwnedNameTablesSurviveCopies) {
     auto s = std::make_unique<Rv_prenamed_struct>();
     s->clear(std::vector<std::string>{"first", "second"});
