@@ -183,11 +183,12 @@ wynrpc::Rv_struct* WriteTargetAddress(wynrpc::Rv_struct* address, const targetAd
     const bool ipv4 = target.kind == TARGET_IPV4;
     const std::string_view alternative = ipv4 ? "ipv4" : "ipv6";
     const auto write = ipv4 ? WriteIpv4Address : WriteIpv6Address;
-    // The union's one member is rewritten in place when it is the same alternative.
-    auto* kept = address->get_member_count() == 1 && address->get_member_name(0) == alternative
+    // The union's one member, an address struct whichever the alternative, is rewritten in place.
+    auto* kept = address->get_member_count() == 1
                      ? il_values::AsRewritable<wynrpc::Rv_prenamed_struct>(address->get_member_to_rewrite(0))
                      : nullptr;
     if (kept != nullptr) {
+        address->rename_member(0, alternative);
         write(kept, target.address, copy);
         return address;
     }

@@ -53,6 +53,14 @@ Rv_value* Rv_struct::get_member_to_rewrite(int index) noexcept {
     return &m_members[static_cast<std::size_t>(index)].value.get();
 }
 
+void Rv_struct::rename_member(int index, std::string_view name) {
+    if (index < 0 || index >= get_member_count()) throw Rv_out_of_range_exception(index, 0, get_member_count() - 1);
+    const int named = get_member_index(name);
+    if (named == index) return;
+    if (named >= 0) throw Rv_duplicate_member_exception(name);
+    m_members[static_cast<std::size_t>(index)].name = kept_name(name);
+}
+
 void Rv_struct::remove_members_from(int index) {
     if (index < 0) throw Rv_out_of_range_exception(index, 0, get_member_count());
     while (get_member_count() > index) m_members.pop_back();

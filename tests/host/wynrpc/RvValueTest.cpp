@@ -209,6 +209,27 @@ TEST(RvStructTest, MembersAreRewrittenInPlaceAndTheTailRemoved) {
     EXPECT_TRUE(entry.get_member_bool("targetAddress"));
 }
 
+TEST(RvStructTest, UnionRenamedToAnotherAlternativeKeepsItsValue) {
+    Rv_struct address;
+    address.add_member_and_own("ipv4", new Rv_prenamed_struct(ADDRESS_NAMES));
+    const Rv_value* value = &address.get_member_value(0);
+    address.rename_member(0, std::string("ipv6"));  // a name that outlives the call only in the struct
+    EXPECT_EQ(address.get_member_index("ipv4"), -1);
+    EXPECT_EQ(&address.get_member_value("ipv6"), value);
+    address.rename_member(0, "ipv6");
+    EXPECT_EQ(address.get_member_name(0), "ipv6");
+
+    address.add_member("other", true);
+    EXPECT_THROW(address.rename_member(1, "ipv6"), Rv_duplicate_member_exception);
+    EXPECT_THROW(address.rename_member(2, "x"), Rv_out_of_range_exception);
+    EXPECT_EQ(address.get_member_name(1), "other");
+
+    Rv_prenamed_struct entry(IF_LIST_ENTRY_NAMES);
+    entry.add_member(0, std::uint32_t{1});
+    EXPECT_THROW(entry.rename_member(0, "other"), Rv_exception);
+    EXPECT_EQ(entry.get_member_name(0), "ifHandle");
+}
+
 TEST(RvPrenamedStructTest, OwnedNameTablesSurviveCopies) {
     auto s = std::make_unique<Rv_prenamed_struct>();
     s->clear(std::vector<std::string>{"first", "second"});

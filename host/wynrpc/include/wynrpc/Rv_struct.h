@@ -59,6 +59,10 @@ public:
     // the struct has no member index; and the removal of member index and every one after it.
     Rv_value* get_member_to_rewrite(int index) noexcept;
     void remove_members_from(int index);
+    // Gives member index another name, the value kept (a union rewritten as another alternative).
+    // Rv_out_of_range_exception for a bad index, Rv_duplicate_member_exception for another member's
+    // name; a prenamed struct refuses, its names being its table's.
+    virtual void rename_member(int index, std::string_view name);
 
     int get_member_count() const noexcept { return static_cast<int>(m_members.size()); }
     // -1 when there is no member of that name.
