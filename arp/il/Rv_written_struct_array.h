@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
         CheckIndex(index);
         return RVV_PRENAMED_STRUCT;
     }
+    std::optional<RVV> get_shared_member_value_type() const override { return RVV_PRENAMED_STRUCT; }
 
     const Rv_struct* get_member_struct(int index) const override {
         CheckIndex(index);

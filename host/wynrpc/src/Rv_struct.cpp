@@ -48,11 +48,6 @@ bool Rv_struct::accept(Rv_visitor& visitor) const {
 
 void Rv_struct::clear() { m_members.clear(); }
 
-Rv_value* Rv_struct::get_member_to_rewrite(int index) noexcept {
-    if (index < 0 || index >= get_member_count()) return nullptr;
-    return &m_members[static_cast<std::size_t>(index)].value.get();
-}
-
 void Rv_struct::rename_member(int index, std::string_view name) {
     if (index < 0 || index >= get_member_count()) throw Rv_out_of_range_exception(index, 0, get_member_count() - 1);
     const int named = get_member_index(name);
@@ -61,9 +56,8 @@ void Rv_struct::rename_member(int index, std::string_view name) {
     m_members[static_cast<std::size_t>(index)].name = kept_name(name);
 }
 
-void Rv_struct::remove_members_from(int index) {
-    if (index < 0) throw Rv_out_of_range_exception(index, 0, get_member_count());
-    while (get_member_count() > index) m_members.pop_back();
+void Rv_struct::throw_bad_removal(int index) const {
+    throw Rv_out_of_range_exception(index, 0, get_member_count());
 }
 
 int Rv_struct::get_member_index(std::string_view name) const noexcept {

@@ -83,6 +83,9 @@ public:
 
     virtual int get_member_count() const;
     virtual RVV get_member_value_type(int index) const;
+    // The kind of every element, when the array knows it without looking at each (a subclass of one
+    // element kind); none, the default: each element tells its own.
+    virtual std::optional<RVV> get_shared_member_value_type() const { return std::nullopt; }
 
     virtual std::int8_t get_member_int8(int index) const;
     virtual std::uint8_t get_member_uint8(int index) const;
