@@ -251,6 +251,7 @@ TEST(ReadOnlyArray, AssignedElementsReplaceTheOnesBefore) {
     const std::vector<unsigned int> first{1, 2, 3};
     const std::vector<unsigned int> next{7, 8};
     U32Backed view(first.begin(), 3, RVV_UINT32);
+    EXPECT_EQ(view.get_shared_member_value_type(), RVV_UINT32);
     ExpectAssignedTo(view, next);
     U32Copy copy(first.begin(), 3, RVV_UINT32);
     ExpectAssignedTo(copy, next);

@@ -95,6 +95,7 @@ TEST_P(WrittenStructArray, StructsHandedOutStayWhileTheArrayDoes) {
 TEST_P(WrittenStructArray, IndexIsCheckedBeforeTheKind) {
     const StackArray array = Array(kStacks);
     EXPECT_EQ(array.get_member_value_type(3), wynrpc::RVV_PRENAMED_STRUCT);
+    EXPECT_EQ(array.get_shared_member_value_type(), wynrpc::RVV_PRENAMED_STRUCT);
     EXPECT_THROW(array.get_member_struct(4), wynrpc::Rv_out_of_range_exception);
     EXPECT_THROW(array.get_member_struct(-1), wynrpc::Rv_out_of_range_exception);
     EXPECT_THROW(array.get_member_value_type(4), wynrpc::Rv_out_of_range_exception);

@@ -151,6 +151,7 @@ TEST(RvArrayTest, ElementsAreRewrittenInPlaceAndTheTailRemoved) {
     Rv_array& a = *owner;
     static_cast<Rv_uint32&>(*a.get_member_to_rewrite(4)).set_value(41);
     EXPECT_EQ(a.get_member_uint32(4), 41u);
+    EXPECT_EQ(a.get_shared_member_value_type(), std::nullopt);  // each element tells its own
     EXPECT_EQ(a.get_member_to_rewrite(5), nullptr);
     EXPECT_EQ(a.get_member_to_rewrite(-1), nullptr);
     a.remove_members_from(2);
