@@ -2,8 +2,8 @@
 // only when it is asked for, so that a message holds the list and never the whole value tree. The walk
 // (the encoder, the printer) writes each struct into one scratch struct as it visits it, over the one
 // before and in place where they have the same shape (StructWriter.h), and frees it at the end, keeping
-// the element a stopped walk was in until the walk resumes; a struct the typed getter
-// hands out stays as long as the array, since a reader may hold several at once. The array keeps its own
+// the element a stopped walk was in until the walk resumes; a struct the typed getter hands out stays
+// as long as the array, since a reader may hold several at once. The array keeps its own
 // copy of the list when copy is true, else refers to the caller's, which must then outlive it (and the
 // message it is put in) unchanged; a clone shares the list. The typed getters check the index, then the
 // kind, as a plain array's do; every change is refused.
