@@ -18,12 +18,9 @@ void ZeroPast(std::span<unsigned char> destination, std::size_t count) {
 
 wynrpc::Rv_prenamed_struct* WriteAddress(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, int width,
                                          bool copy) {
-    return il_values::StructWriter(address, ADDRESS_NAMES).Own(il_values::NewAddressBytes(bytes, width, copy)).Done();
-}
-
-template <typename Address>
-void WriteAddressStruct(wynrpc::Rv_prenamed_struct* target, const Address& address, bool copy) {
-    WriteAddress(target, address.address, static_cast<int>(sizeof address.address), copy);
+    return il_values::StructWriter(address, ADDRESS_NAMES)
+        .ReadOnlyList<unsigned char>(bytes, width, wynrpc::RVV_UINT8, copy)
+        .Done();
 }
 
 }  // namespace
@@ -53,23 +50,13 @@ void ReadAddressBytes(const wynrpc::Rv_array& list, int index, std::span<unsigne
 
 namespace il_values {
 
-wynrpc::Rv_prenamed_struct* NewAddress(const ifSetup_1_bll::MacAddress_t& address, bool copy) {
-    return NewStruct(address, WriteAddressStruct<ifSetup_1_bll::MacAddress_t>, copy);
-}
-wynrpc::Rv_prenamed_struct* NewAddress(const ifSetup_1_bll::Ipv4Address_t& address, bool copy) {
-    return NewStruct(address, WriteAddressStruct<ifSetup_1_bll::Ipv4Address_t>, copy);
-}
-wynrpc::Rv_prenamed_struct* NewAddress(const ifSetup_1_bll::Ipv6Address_t& address, bool copy) {
-    return NewStruct(address, WriteAddressStruct<ifSetup_1_bll::Ipv6Address_t>, copy);
-}
-
 template <typename Address>
-wynrpc::Rv_array* NewAddressList(const std::vector<Address>& addresses, bool copy) {
-    return NewStructList(addresses, WriteAddressStruct<Address>, copy);
+wynrpc::Rv_prenamed_struct* WriteAddressStruct(wynrpc::Rv_prenamed_struct* target, const Address& address, bool copy) {
+    return WriteAddress(target, address.address, static_cast<int>(sizeof address.address), copy);
 }
 
-template wynrpc::Rv_array* NewAddressList(const std::vector<ifSetup_1_bll::MacAddress_t>&, bool);
-template wynrpc::Rv_array* NewAddressList(const std::vector<ifSetup_1_bll::Ipv4Address_t>&, bool);
-template wynrpc::Rv_array* NewAddressList(const std::vector<ifSetup_1_bll::Ipv6Address_t>&, bool);
+template wynrpc::Rv_prenamed_struct* WriteAddressStruct(wynrpc::Rv_prenamed_struct*, const ifSetup_1_bll::MacAddress_t&, bool);
+template wynrpc::Rv_prenamed_struct* WriteAddressStruct(wynrpc::Rv_prenamed_struct*, const ifSetup_1_bll::Ipv4Address_t&, bool);
+template wynrpc::Rv_prenamed_struct* WriteAddressStruct(wynrpc::Rv_prenamed_struct*, const ifSetup_1_bll::Ipv6Address_t&, bool);
 
 }  // namespace il_values

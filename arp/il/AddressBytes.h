@@ -9,7 +9,6 @@
 #include <wynrpc/Rv_struct.h>
 
 #include <span>
-#include <vector>
 
 // Each returns the struct; with copy the struct holds its own copy of the bytes, else it refers to them.
 wynrpc::Rv_prenamed_struct* WriteMacAddress(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, bool copy);
@@ -25,12 +24,9 @@ void ReadAddressBytes(const wynrpc::Rv_array& list, int index, std::span<unsigne
 
 namespace il_values {
 
-// The address structures as new address structs, and lists of them as arrays of address structs.
-wynrpc::Rv_prenamed_struct* NewAddress(const ifSetup_1_bll::MacAddress_t& address, bool copy);
-wynrpc::Rv_prenamed_struct* NewAddress(const ifSetup_1_bll::Ipv4Address_t& address, bool copy);
-wynrpc::Rv_prenamed_struct* NewAddress(const ifSetup_1_bll::Ipv6Address_t& address, bool copy);
-
+// An address structure (MacAddress_t, Ipv4Address_t or Ipv6Address_t) written into an address struct;
+// returns the struct.
 template <typename Address>
-wynrpc::Rv_array* NewAddressList(const std::vector<Address>& addresses, bool copy);
+wynrpc::Rv_prenamed_struct* WriteAddressStruct(wynrpc::Rv_prenamed_struct* target, const Address& address, bool copy);
 
 }  // namespace il_values

@@ -12,12 +12,8 @@
 #include <type_traits>
 
 using namespace IFSETUP_1_bll;
-using il_values::NewAddress;
-using il_values::NewAddressList;
-using il_values::NewNumberList;
-using il_values::NewStruct;
-using il_values::NewStructList;
 using il_values::StructWriter;
+using il_values::WriteAddressStruct;
 
 const wynrpc::Rvs_enum_pair g_ifTypeNames[] = {
     {IFTYPE_IPV6, "IPv6"}, {IFTYPE_IPV4, "IPv4"},   {IFTYPE_ETHII, "ETHII"},   {IFTYPE_VLAN, "VLAN"},
@@ -55,24 +51,27 @@ const char* const* NamesOf() {
 template <typename T>
 Rv_prenamed_struct* WriteStruct(Rv_prenamed_struct* s, const T& value, bool copy);
 
+// An address as the struct WriteAddressStruct writes.
+template <typename T>
+concept Address = std::is_same_v<T, MacAddress_t> || std::is_same_v<T, Ipv4Address_t> || std::is_same_v<T, Ipv6Address_t>;
+
 template <typename T>
 requires std::is_arithmetic_v<T>
 void AddValue(StructWriter& w, T value, bool /*copy*/) { w.Add(value); }
 void AddValue(StructWriter& w, IfType type, bool /*copy*/) { w.Add(wynrpc::rvs_enum_to_string(type, g_ifTypeNames)); }
-template <typename T>
-requires requires(const T& address) { NewAddress(address, true); }
-void AddValue(StructWriter& w, const T& address, bool copy) { w.Own(NewAddress(address, copy)); }
+template <Address T>
+void AddValue(StructWriter& w, const T& address, bool copy) { w.Struct(address, WriteAddressStruct<T>, copy); }
 template <typename T>
 requires requires { Layout<T>::members; }
-void AddValue(StructWriter& w, const T& value, bool copy) { w.Own(NewStruct(value, WriteStruct<T>, copy)); }
+void AddValue(StructWriter& w, const T& value, bool copy) { w.Struct(value, WriteStruct<T>, copy); }
 template <typename T>
 void AddValue(StructWriter& w, const std::vector<T>& list, bool copy) {
     if constexpr (std::is_arithmetic_v<T>)
-        w.Own(NewNumberList(list, copy));
-    else if constexpr (requires(const T& address) { NewAddress(address, true); })
-        w.Own(NewAddressList(list, copy));
+        w.ReadOnlyList<T>(list.begin(), static_cast<int>(list.size()), il_values::NumberKind<T>(), copy);
+    else if constexpr (Address<T>)
+        w.StructList(list, WriteAddressStruct<T>, copy);
     else
-        w.Own(NewStructList(list, WriteStruct<T>, copy));
+        w.StructList(list, WriteStruct<T>, copy);
 }
 
 template <typename T>

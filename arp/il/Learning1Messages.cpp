@@ -184,29 +184,40 @@ void BuildSetLearningParamsRequest(wynrpc::Message& message, const LearningConfi
 }
 
 wynrpc::Rv_prenamed_struct* WriteIfListEntry(wynrpc::Rv_prenamed_struct* s, const IfListEntry_t& entry, bool copy) {
-    auto target = std::make_unique<wynrpc::Rv_struct>();
-    WriteTargetAddress(target.get(), entry.targetAddress, copy);
-    return StructWriter(s, IF_LIST_ENTRY_NAMES).Add(entry.ifHandle).Own(target.release()).Done();
+    return StructWriter(s, IF_LIST_ENTRY_NAMES)
+        .Add(entry.ifHandle)
+        .Nested<wynrpc::Rv_struct>([&](wynrpc::Rv_struct& target) { WriteTargetAddress(&target, entry.targetAddress, copy); })
+        .Done();
 }
 
 wynrpc::Rv_struct* WriteTargetAddress(wynrpc::Rv_struct* address, const targetAddress_t& target, bool copy) {
-    address->clear();
-    if (target.kind == TARGET_IPV4) {
-        auto ipv4 = std::make_unique<wynrpc::Rv_prenamed_struct>();
-        WriteIpv4Address(ipv4.get(), target.address, copy);
-        address->add_member_and_own("ipv4", ipv4.release());
-    } else if (target.kind == TARGET_IPV6) {
-        auto ipv6 = std::make_unique<wynrpc::Rv_prenamed_struct>();
-        WriteIpv6Address(ipv6.get(), target.address, copy);
-        address->add_member_and_own("ipv6", ipv6.release());
+    if (target.kind != TARGET_IPV4 && target.kind != TARGET_IPV6) {
+        address->clear();
+        return address;
     }
+    const bool ipv4 = target.kind == TARGET_IPV4;
+    const std::string_view alternative = ipv4 ? "ipv4" : "ipv6";
+    const auto write = ipv4 ? WriteIpv4Address : WriteIpv6Address;
+    // The union's one member, an address struct whichever the alternative, is rewritten in place.
+    auto* kept = address->get_member_count() == 1
+                     ? il_values::AsRewritable<wynrpc::Rv_prenamed_struct>(address->get_member_to_rewrite(0))
+                     : nullptr;
+    if (kept != nullptr) {
+        address->rename_member(0, alternative);
+        write(kept, target.address, copy);
+        return address;
+    }
+    address->clear();
+    auto fresh = std::make_unique<wynrpc::Rv_prenamed_struct>();
+    write(fresh.get(), target.address, copy);
+    address->add_member_and_own(alternative, fresh.release());
     return address;
 }
 
 wynrpc::Rv_prenamed_struct* WriteLearningConfig(wynrpc::Rv_prenamed_struct* s, const LearningConfig_t& config, bool copy) {
     return StructWriter(s, LEARNING_CONFIG_NAMES)
-        .Own(NewStruct(config.arpConfig, WriteArpConfig, copy))
-        .Own(NewStruct(config.ndConfig, WriteNdConfig, copy))
+        .Struct(config.arpConfig, WriteArpConfig, copy)
+        .Struct(config.ndConfig, WriteNdConfig, copy)
         .Done();
 }
 

@@ -1,6 +1,7 @@
 // The values that every writer puts into a message: lists of plain numbers and address bytes as
 // read-only arrays (an owned copy when copy is true, else a view of the caller's data, which must then
-// outlive the message), and lists of structs each filled by its element writer.
+// outlive the message), and lists of structs each filled by its element writer, rewritten in place
+// where the list already holds structs.
 #pragma once
 
 #include "Rv_backed_array.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace il_values {
@@ -23,29 +25,63 @@ constexpr wynrpc::RVV NumberKind() {
     else static_assert(sizeof(T) == 0, "only u32 and u16 lists are sent");
 }
 
+// value when it is exactly a V (the class a writer would make), else null.
+template <typename V>
+V* AsRewritable(wynrpc::Rv_value* value) {
+    if (value == nullptr || typeid(*value) != typeid(V)) return nullptr;
+    return static_cast<V*>(value);
+}
+
+// A read-only array of count elements of the kind from begin.
+template <typename Element, typename Iterator>
+wynrpc::Rv_array* NewReadOnlyList(Iterator begin, int count, wynrpc::RVV kind, bool copy) {
+    if (copy) return new wynrpc::Rv_copy_backed_array<Element, Iterator>(begin, count, kind);
+    return new wynrpc::Rv_backed_array<Iterator>(begin, count, kind);
+}
+
+// kept made to hold those elements when it is the array NewReadOnlyList would make, of the same kind;
+// false, and kept untouched, when it is not.
+template <typename Element, typename Iterator>
+bool RewriteReadOnlyList(wynrpc::Rv_value* kept, Iterator begin, int count, wynrpc::RVV kind, bool copy) {
+    const auto assign = [&](auto* array) {
+        if (array == nullptr || array->get_element_kind() != kind) return false;
+        array->assign(begin, count);
+        return true;
+    };
+    if (copy) return assign(AsRewritable<wynrpc::Rv_copy_backed_array<Element, Iterator>>(kept));
+    return assign(AsRewritable<wynrpc::Rv_backed_array<Iterator>>(kept));
+}
+
 template <typename T>
 wynrpc::Rv_array* NewNumberList(const std::vector<T>& values, bool copy) {
-    using Iterator = typename std::vector<T>::const_iterator;
-    const int count = static_cast<int>(values.size());
-    if (copy) return new wynrpc::Rv_copy_backed_array<T, Iterator>(values.begin(), count, NumberKind<T>());
-    return new wynrpc::Rv_backed_array<Iterator>(values.begin(), count, NumberKind<T>());
+    return NewReadOnlyList<T>(values.begin(), static_cast<int>(values.size()), NumberKind<T>(), copy);
 }
 
-inline wynrpc::Rv_array* NewAddressBytes(const unsigned char* bytes, int width, bool copy) {
-    if (copy) return new wynrpc::Rv_copy_backed_array<unsigned char, const unsigned char*>(bytes, width, wynrpc::RVV_UINT8);
-    return new wynrpc::Rv_backed_array<const unsigned char*>(bytes, width, wynrpc::RVV_UINT8);
+// list made to hold one prenamed struct per element, in order, each filled by write(struct, element,
+// copy): a struct the list already holds at that place is rewritten in place, the others are new.
+template <typename T, typename Writer>
+void WriteStructList(wynrpc::Rv_array& list, const std::vector<T>& elements, Writer write, bool copy) {
+    const int count = static_cast<int>(elements.size());
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const T& element = elements[static_cast<std::size_t>(i)];
+        if (auto* kept = AsRewritable<wynrpc::Rv_prenamed_struct>(list.get_member_to_rewrite(i))) {
+            write(kept, element, copy);
+            continue;
+        }
+        list.remove_members_from(i);
+        auto value = std::make_unique<wynrpc::Rv_prenamed_struct>();
+        write(value.get(), element, copy);
+        list.add_member_and_own(value.release());
+    }
+    list.remove_members_from(count);
 }
 
-// write(struct, element, copy) fills one new prenamed struct per element, in order.
+// A new array of one new prenamed struct per element (WriteStructList).
 template <typename T, typename Writer>
 wynrpc::Rv_array* NewStructList(const std::vector<T>& elements, Writer write, bool copy) {
     auto array = std::make_unique<wynrpc::Rv_array>();
-    array->reserve(static_cast<int>(elements.size()));
-    for (const T& element : elements) {
-        auto value = std::make_unique<wynrpc::Rv_prenamed_struct>();
-        write(value.get(), element, copy);
-        array->add_member_and_own(value.release());
-    }
+    WriteStructList(*array, elements, write, copy);
     return array.release();
 }
 

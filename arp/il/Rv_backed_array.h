@@ -1,6 +1,6 @@
 // A read-only array over a caller's elements: it copies nothing, so the caller's storage must outlive
 // the array (and the message it is put in) and stay unchanged meanwhile. A clone refers to the same
-// storage.
+// storage; a writer may point the array at other elements.
 #pragma once
 
 #include "Rv_read_only_array.h"
@@ -17,6 +17,12 @@ public:
 
     std::unique_ptr<Rv_value> clone() const override { return std::make_unique<Rv_backed_array>(*this); }
     int get_member_count() const override { return m_count; }
+
+    // Refers to count other elements from begin, of the same kind.
+    void assign(Iterator begin, int count) {
+        m_count = checked_count(count);
+        m_begin = begin;
+    }
 
     Rv_backed_array(const Rv_backed_array&) = default;
 

@@ -21,6 +21,9 @@ public:
     int get_member_count() const override { return static_cast<int>(m_elements.size()); }
     void reserve(int count) override { Rv_array::reserve(count); }
 
+    // Holds a copy of count other elements from begin, of the same kind, in the room it has.
+    void assign(Iterator begin, int count) { m_elements.assign(begin, std::next(begin, checked_count(count))); }
+
     Rv_copy_backed_array(const Rv_copy_backed_array&) = default;
 
 protected:

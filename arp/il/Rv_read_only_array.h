@@ -8,6 +8,7 @@
 #include <wynrpc/Rv_array.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace wynrpc {
@@ -42,6 +43,7 @@ public:
     void add_member_and_own(Rv_value* value) override;
 
     RVV get_member_value_type(int index) const override;
+    std::optional<RVV> get_shared_member_value_type() const override { return m_kind; }
 
     std::int8_t get_member_int8(int index) const override;
     std::uint8_t get_member_uint8(int index) const override;

@@ -1,8 +1,9 @@
 // A read-only array of prenamed structs, element i written from element i of a list of plain values
 // only when it is asked for, so that a message holds the list and never the whole value tree. The walk
-// (the encoder, the printer) writes each struct into one scratch struct as it visits it and frees it at
-// the end, keeping the element a stopped walk was in until the walk resumes; a struct the typed getter
-// hands out stays as long as the array, since a reader may hold several at once. The array keeps its own
+// (the encoder, the printer) writes each struct into one scratch struct as it visits it, over the one
+// before and in place where they have the same shape (StructWriter.h), and frees it at the end, keeping
+// the element a stopped walk was in until the walk resumes; a struct the typed getter hands out stays
+// as long as the array, since a reader may hold several at once. The array keeps its own
 // copy of the list when copy is true, else refers to the caller's, which must then outlive it (and the
 // message it is put in) unchanged; a clone shares the list. The typed getters check the index, then the
 // kind, as a plain array's do; every change is refused.
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,7 @@ public:
         CheckIndex(index);
         return RVV_PRENAMED_STRUCT;
     }
+    std::optional<RVV> get_shared_member_value_type() const override { return RVV_PRENAMED_STRUCT; }
 
     const Rv_struct* get_member_struct(int index) const override {
         CheckIndex(index);

@@ -113,6 +113,17 @@ bool Rv_array::accept(Rv_visitor& visitor) const {
 
 void Rv_array::clear() { container("clear").clear(); }
 
+Rv_value* Rv_array::get_member_to_rewrite(int index) noexcept {
+    if (!m_values || index < 0 || index >= static_cast<int>(m_values->size())) return nullptr;
+    return &(*m_values)[static_cast<std::size_t>(index)].get();
+}
+
+void Rv_array::remove_members_from(int index) {
+    Container& values = container("remove_members_from");
+    if (index < 0) throw Rv_out_of_range_exception(index, 0, static_cast<int>(values.size()));
+    while (static_cast<int>(values.size()) > index) values.pop_back();
+}
+
 void Rv_array::reserve(int count) {
     if (m_values && count > 0) m_values->reserve(static_cast<std::size_t>(count));
 }

@@ -130,4 +130,8 @@ void Rv_prenamed_struct::add_member_and_own(int index, Rv_value* value) {
     insert_at(index, Rv_slot(std::move(owned)));
 }
 
+void Rv_prenamed_struct::rename_member(int /*index*/, std::string_view name) {
+    throw Rv_exception("prenamed struct: a member cannot be renamed \"" + std::string(name) + "\", its names are its table's");
+}
+
 }  // namespace wynrpc

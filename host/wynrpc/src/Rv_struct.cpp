@@ -48,6 +48,18 @@ bool Rv_struct::accept(Rv_visitor& visitor) const {
 
 void Rv_struct::clear() { m_members.clear(); }
 
+void Rv_struct::rename_member(int index, std::string_view name) {
+    if (index < 0 || index >= get_member_count()) throw Rv_out_of_range_exception(index, 0, get_member_count() - 1);
+    const int named = get_member_index(name);
+    if (named == index) return;
+    if (named >= 0) throw Rv_duplicate_member_exception(name);
+    m_members[static_cast<std::size_t>(index)].name = kept_name(name);
+}
+
+void Rv_struct::throw_bad_removal(int index) const {
+    throw Rv_out_of_range_exception(index, 0, get_member_count());
+}
+
 int Rv_struct::get_member_index(std::string_view name) const noexcept {
     for (std::size_t i = 0; i < m_members.size(); ++i) {
         if (m_members[i].name == name) return static_cast<int>(i);

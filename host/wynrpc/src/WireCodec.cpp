@@ -187,6 +187,7 @@ private:
     }
 
     static std::int32_t SharedKind(const Rv_array& array, int count) {
+        if (const std::optional<RVV> shared = array.get_shared_member_value_type()) return *shared;
         const RVV first = array.get_member_value_type(0);
         for (int i = 1; i < count; ++i) {
             if (array.get_member_value_type(i) != first) return -1;

@@ -236,4 +236,25 @@ TEST(ReadOnlyArray, WalkHandsOverTheElementKind) {
     EXPECT_EQ(visitor.calls, (std::vector<std::string>{"begin 2", "u16 65535", "u16 1", "end"}));
 }
 
+// A writer points a kept array at the next entry's elements: a view refers to them, a copy takes them.
+template <typename Array>
+void ExpectAssignedTo(Array& array, const std::vector<unsigned int>& next) {
+    array.assign(next.begin(), 1);
+    RecordingVisitor visitor;
+    EXPECT_TRUE(array.accept(visitor));
+    EXPECT_EQ(visitor.calls, (std::vector<std::string>{"begin 1", "u32 7", "end"}));
+    EXPECT_THROW(array.assign(next.begin(), -1), Rv_out_of_range_exception);
+    EXPECT_EQ(array.get_member_count(), 1);
+}
+
+TEST(ReadOnlyArray, AssignedElementsReplaceTheOnesBefore) {
+    const std::vector<unsigned int> first{1, 2, 3};
+    const std::vector<unsigned int> next{7, 8};
+    U32Backed view(first.begin(), 3, RVV_UINT32);
+    EXPECT_EQ(view.get_shared_member_value_type(), RVV_UINT32);
+    ExpectAssignedTo(view, next);
+    U32Copy copy(first.begin(), 3, RVV_UINT32);
+    ExpectAssignedTo(copy, next);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "il/InterfaceStackWriter.h"
+#include "il/Learning1Messages.h"
 #include "il/MessageValues.h"
 #include "il/Rv_written_struct_array.h"
 
@@ -94,6 +95,7 @@ TEST_P(WrittenStructArray, StructsHandedOutStayWhileTheArrayDoes) {
 TEST_P(WrittenStructArray, IndexIsCheckedBeforeTheKind) {
     const StackArray array = Array(kStacks);
     EXPECT_EQ(array.get_member_value_type(3), wynrpc::RVV_PRENAMED_STRUCT);
+    EXPECT_EQ(array.get_shared_member_value_type(), wynrpc::RVV_PRENAMED_STRUCT);
     EXPECT_THROW(array.get_member_struct(4), wynrpc::Rv_out_of_range_exception);
     EXPECT_THROW(array.get_member_struct(-1), wynrpc::Rv_out_of_range_exception);
     EXPECT_THROW(array.get_member_value_type(4), wynrpc::Rv_out_of_range_exception);
@@ -169,6 +171,104 @@ TEST_P(WrittenStructArray, AStoppedWalkResumesAsTheWholeTreeDoes) {
         SCOPED_TRACE(stopAt);
         EXPECT_EQ(WalkToTheEnd(array, stopAt), WalkToTheEnd(*tree, stopAt));
     }
+}
+
+NetworkInterfaceStack_t Ipv4OverEthernet() {
+    NetworkInterfaceStack_t stack;
+    stack.ifDescriptors = {{IFTYPE_IPV4, 0}, {IFTYPE_ETHII, 0}};
+    stack.Ipv4InterfaceList.resize(1);
+    stack.Ipv4InterfaceList[0].Address.address[0] = 10;
+    stack.EthIIInterfaceList.resize(1);
+    stack.EthIIInterfaceList[0].SrcMacList.resize(3);
+    return stack;
+}
+
+NetworkInterfaceStack_t Ipv6OverEthernet() {
+    NetworkInterfaceStack_t stack;
+    stack.ifDescriptors = {{IFTYPE_IPV6, 0}, {IFTYPE_ETHII, 0}};
+    stack.Ipv6InterfaceList.resize(1);
+    stack.Ipv6InterfaceList[0].Address.address[15] = 1;
+    stack.Ipv6InterfaceList[0].GatewayList.resize(2);
+    stack.EthIIInterfaceList.resize(1);
+    return stack;
+}
+
+// Each entry shaped unlike the one before: more or fewer layers, lists and list elements, other types.
+const InterfaceStackList kMixedStacks{Ipv4OverEthernet(), Stack(5), Ipv6OverEthernet(), Stack(6),
+                                      Ipv4OverEthernet(), NetworkInterfaceStack_t{}, Ipv6OverEthernet()};
+
+TEST_P(WrittenStructArray, DifferentlyShapedStacksReadAsTheWholeTree) {
+    const StackArray array = Array(kMixedStacks);
+    const auto tree = WholeTree(kMixedStacks);
+    EXPECT_EQ(Encoded(array), Encoded(*tree));
+    EXPECT_EQ(wynrpc::ToText(array), wynrpc::ToText(*tree));
+    for (int stopAt : {0, 40, 90}) {
+        SCOPED_TRACE(stopAt);
+        EXPECT_EQ(WalkToTheEnd(array, stopAt), WalkToTheEnd(*tree, stopAt));
+    }
+}
+
+learning_1_bll::IfListEntry_t Entry(std::uint32_t handle, std::uint32_t kind) {
+    learning_1_bll::IfListEntry_t entry;
+    entry.ifHandle = handle;
+    entry.targetAddress.kind = kind;
+    for (std::uint8_t i = 0; i < 16; ++i) entry.targetAddress.address[i] = static_cast<std::uint8_t>(handle + i);
+    return entry;
+}
+
+// IPv4, IPv6 and no target address, each after each.
+TEST_P(WrittenStructArray, InterfaceListOfEveryTargetKindReadsAsTheWholeTree) {
+    using learning_1_bll::TARGET_IPV4;
+    using learning_1_bll::TARGET_IPV6;
+    const std::vector<learning_1_bll::IfListEntry_t> entries{
+        Entry(1, TARGET_IPV4), Entry(2, TARGET_IPV4), Entry(3, TARGET_IPV6), Entry(4, 7),
+        Entry(5, TARGET_IPV6), Entry(6, TARGET_IPV4), Entry(7, 7),           Entry(8, TARGET_IPV6)};
+    const wynrpc::Rv_written_struct_array<learning_1_bll::IfListEntry_t> array(entries, WriteIfListEntry, GetParam());
+    const std::unique_ptr<wynrpc::Rv_array> tree(il_values::NewStructList(entries, WriteIfListEntry, true));
+    EXPECT_EQ(Encoded(array), Encoded(*tree));
+    EXPECT_EQ(wynrpc::ToText(array), wynrpc::ToText(*tree));
+}
+
+// The address of every struct and array each top-level element's walk hands over.
+class NodeRecorder : public wynrpc::Rv_visitor {
+public:
+    bool begin_struct(const wynrpc::Rv_struct& s) override {
+        if (m_depth++ == 1) nodes.emplace_back();
+        return Record(&s);
+    }
+    bool end_struct(const wynrpc::Rv_struct&) override {
+        --m_depth;
+        return true;
+    }
+    bool begin_array(const wynrpc::Rv_array& array, int) override {
+        ++m_depth;
+        return Record(&array);
+    }
+    bool end_array(const wynrpc::Rv_array&) override {
+        --m_depth;
+        return true;
+    }
+
+    std::vector<std::vector<const void*>> nodes;
+
+private:
+    bool Record(const void* node) {
+        if (!nodes.empty()) nodes.back().push_back(node);
+        return true;
+    }
+    int m_depth = 0;
+};
+
+// An entry of the shape of the one before is written into the nodes the one before was written into.
+TEST_P(WrittenStructArray, AnEntryOfTheSameShapeIsWrittenInPlace) {
+    const InterfaceStackList stacks{Stack(1), Stack(2), Stack(3)};
+    const StackArray array = Array(stacks);
+    NodeRecorder recorder;
+    EXPECT_TRUE(array.accept(recorder));
+    ASSERT_EQ(recorder.nodes.size(), 3u);
+    EXPECT_GT(recorder.nodes[0].size(), 20u);
+    EXPECT_EQ(recorder.nodes[1], recorder.nodes[0]);
+    EXPECT_EQ(recorder.nodes[2], recorder.nodes[0]);
 }
 
 TEST(WrittenStructArrayCopy, KeepsItsOwnStacksWhenCopying) {

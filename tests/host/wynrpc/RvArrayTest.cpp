@@ -146,6 +146,29 @@ TEST(RvArrayTest, CloneIsDeepAndClearEmpties) {
     EXPECT_FALSE(copy->equals(Rv_struct()));
 }
 
+TEST(RvArrayTest, ElementsAreRewrittenInPlaceAndTheTailRemoved) {
+    const std::unique_ptr<Rv_array> owner = FiveU32();
+    Rv_array& a = *owner;
+    static_cast<Rv_uint32&>(*a.get_member_to_rewrite(4)).set_value(41);
+    EXPECT_EQ(a.get_member_uint32(4), 41u);
+    EXPECT_EQ(a.get_shared_member_value_type(), std::nullopt);  // each element tells its own
+    EXPECT_EQ(a.get_member_to_rewrite(5), nullptr);
+    EXPECT_EQ(a.get_member_to_rewrite(-1), nullptr);
+    a.remove_members_from(2);
+    EXPECT_EQ(a.get_member_count(), 2);
+    EXPECT_EQ(a.get_member_uint32(1), 10u);
+    a.remove_members_from(3);
+    EXPECT_EQ(a.get_member_count(), 2);
+    EXPECT_THROW(a.remove_members_from(-1), Rv_out_of_range_exception);
+
+    // Without a container there is nothing to rewrite, and nothing to remove.
+    const std::vector<std::uint32_t> handles{7, 8};
+    U32BackedArray backed(handles);
+    EXPECT_EQ(backed.get_member_to_rewrite(0), nullptr);
+    EXPECT_THROW(backed.remove_members_from(0), Rv_exception);
+    EXPECT_EQ(backed.get_member_count(), 2);
+}
+
 TEST(RvArrayTest, WalkVisitsBeginElementsEnd) {
     RecordingVisitor v;
     EXPECT_TRUE(FiveU32()->accept(v));

@@ -185,6 +185,51 @@ TEST(RvPrenamedStructTest, EmptyStructAndClear) {
     EXPECT_EQ(s.get_member_string("address"), "y");
 }
 
+// A writer's rewrite in place: members changed where they are, the tail removed, names and order kept.
+TEST(RvStructTest, MembersAreRewrittenInPlaceAndTheTailRemoved) {
+    Rv_prenamed_struct entry(IF_LIST_ENTRY_NAMES);
+    entry.add_member(0, std::uint32_t{1});
+    entry.add_member_and_own(1, new Rv_struct());
+    const Rv_value* nested = &entry.get_member_value(1);
+    static_cast<Rv_uint32&>(*entry.get_member_to_rewrite(0)).set_value(2);
+    EXPECT_EQ(entry.get_member_to_rewrite(1), nested);
+    EXPECT_EQ(entry.get_member_to_rewrite(2), nullptr);
+    EXPECT_EQ(entry.get_member_to_rewrite(-1), nullptr);
+    EXPECT_EQ(entry.get_member_uint32("ifHandle"), 2u);
+
+    entry.remove_members_from(1);
+    EXPECT_EQ(entry.get_member_count(), 1);
+    EXPECT_EQ(entry.get_member_name(0), "ifHandle");
+    entry.remove_members_from(5);  // past the end: nothing to remove
+    EXPECT_EQ(entry.get_member_count(), 1);
+    EXPECT_THROW(entry.remove_members_from(-1), Rv_out_of_range_exception);
+    // The table's order still holds for what is added next.
+    EXPECT_THROW(entry.add_member(0, std::uint32_t{3}), Rv_duplicate_member_exception);
+    entry.add_member(1, true);
+    EXPECT_TRUE(entry.get_member_bool("targetAddress"));
+}
+
+TEST(RvStructTest, UnionRenamedToAnotherAlternativeKeepsItsValue) {
+    Rv_struct address;
+    address.add_member_and_own("ipv4", new Rv_prenamed_struct(ADDRESS_NAMES));
+    const Rv_value* value = &address.get_member_value(0);
+    address.rename_member(0, std::string("ipv6"));  // a name that outlives the call only in the struct
+    EXPECT_EQ(address.get_member_index("ipv4"), -1);
+    EXPECT_EQ(&address.get_member_value("ipv6"), value);
+    address.rename_member(0, "ipv6");
+    EXPECT_EQ(address.get_member_name(0), "ipv6");
+
+    address.add_member("other", true);
+    EXPECT_THROW(address.rename_member(1, "ipv6"), Rv_duplicate_member_exception);
+    EXPECT_THROW(address.rename_member(2, "x"), Rv_out_of_range_exception);
+    EXPECT_EQ(address.get_member_name(1), "other");
+
+    Rv_prenamed_struct entry(IF_LIST_ENTRY_NAMES);
+    entry.add_member(0, std::uint32_t{1});
+    EXPECT_THROW(entry.rename_member(0, "other"), Rv_exception);
+    EXPECT_EQ(entry.get_member_name(0), "ifHandle");
+}
+
 TEST(RvPrenamedStructTest, OwnedNameTablesSurviveCopies) {
     auto s = std::make_unique<Rv_prenamed_struct>();
     s->clear(std::vector<std::string>{"first", "second"});

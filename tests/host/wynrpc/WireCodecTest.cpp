@@ -321,6 +321,30 @@ TEST(WireCodecTest, SubclassArrayGoesOutAsAPlainArray) {
     EXPECT_EQ(back.get_member_array(1, "ifHandleList")->get_member_uint32(2), 6u);
 }
 
+// Claims one element kind for all its elements, and hands over another.
+class MisclaimingArray final : public Rv_array {
+public:
+    MisclaimingArray() : Rv_array(no_container_t{}) {}
+    std::unique_ptr<Rv_value> clone() const override { return std::make_unique<MisclaimingArray>(); }
+    bool equals(const Rv_value&) const override { return false; }
+    bool accept(Rv_visitor& visitor) const override {
+        return visitor.begin_array(*this, 1) && visitor.visit_uint32(7) && visitor.end_array(*this);
+    }
+    int get_member_count() const override { return 1; }
+    std::optional<RVV> get_shared_member_value_type() const override { return RVV_UINT16; }
+};
+
+TEST(WireCodecTest, AnElementOfAnotherKindThanTheArrayClaimsIsRefused) {
+    Message message;
+    message.add_member_and_own(1, "list", new MisclaimingArray());
+    try {
+        Encode(message);
+        FAIL() << "no exception";
+    } catch (const Rv_exception& e) {
+        EXPECT_STREQ(e.what(), "array walk gave a uint32 among its uint16 elements");
+    }
+}
+
 TEST(WireCodecTest, EveryPrefixOfAValidEncodingIsRefused) {
     const Bytes bytes = Encode(RichMessage());
     for (std::size_t size = 0; size < bytes.size(); ++size) {

@@ -57,6 +57,12 @@ public:
     virtual void clear();
     virtual void reserve(int count);
 
+    // For a writer that rewrites an array in place: element index to change, null when the array has
+    // no element index (or no container); and the removal of element index and every one after it
+    // (Rv_exception without a container).
+    Rv_value* get_member_to_rewrite(int index) noexcept;
+    void remove_members_from(int index);
+
     // Append one element.
     virtual void add_member(const Rv_value* value);                          // a clone of *value
     virtual void add_member(const char* text, std::size_t length);           // a text of length bytes
@@ -79,6 +85,9 @@ public:
 
     virtual int get_member_count() const;
     virtual RVV get_member_value_type(int index) const;
+    // The kind of every element, when the array knows it without looking at each (a subclass of one
+    // element kind); none, the default: each element tells its own.
+    virtual std::optional<RVV> get_shared_member_value_type() const { return std::nullopt; }
 
     virtual std::int8_t get_member_int8(int index) const;
     virtual std::uint8_t get_member_uint8(int index) const;

@@ -63,6 +63,8 @@ public:
     void add_member(int index, std::int8_t value);
     // Adds value as member index, which the struct owns from then on (also when this throws).
     void add_member_and_own(int index, Rv_value* value);
+    // Refused (Rv_exception): the names are the table's.
+    void rename_member(int index, std::string_view name) override;
 
 protected:
     Rv_prenamed_struct(const Rv_prenamed_struct& other);

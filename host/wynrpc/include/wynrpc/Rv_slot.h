@@ -32,6 +32,8 @@ public:
     const Rv_value& get() const noexcept {
         return std::visit([](const auto& held) -> const Rv_value& { return Deref(held); }, m_value);
     }
+    // The value to change in place (a number or a bool in the slot itself).
+    Rv_value& get() noexcept { return const_cast<Rv_value&>(std::as_const(*this).get()); }
 
     // A deep copy.
     Rv_slot clone() const {

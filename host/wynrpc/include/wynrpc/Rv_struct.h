@@ -55,6 +55,21 @@ public:
     // Removes every member.
     virtual void clear();
 
+    // For a writer that rewrites a struct in place: member index to change (its name stays), null when
+    // the struct has no member index; and the removal of member index and every one after it.
+    Rv_value* get_member_to_rewrite(int index) noexcept {
+        if (index < 0 || index >= get_member_count()) return nullptr;
+        return &m_members[static_cast<std::size_t>(index)].value.get();
+    }
+    void remove_members_from(int index) {
+        if (index < 0) throw_bad_removal(index);
+        while (get_member_count() > index) m_members.pop_back();
+    }
+    // Gives member index another name, the value kept (a union rewritten as another alternative).
+    // Rv_out_of_range_exception for a bad index, Rv_duplicate_member_exception for another member's
+    // name; a prenamed struct refuses, its names being its table's.
+    virtual void rename_member(int index, std::string_view name);
+
     int get_member_count() const noexcept { return static_cast<int>(m_members.size()); }
     // -1 when there is no member of that name.
     int get_member_index(std::string_view name) const noexcept;
@@ -124,6 +139,7 @@ private:
         Rv_slot value;
     };
 
+    [[noreturn]] void throw_bad_removal(int index) const;
     const Rv_value& member(std::string_view name, RVV kind) const;
     void add_owned(std::string_view name, Rv_slot&& value);
     // The pool's copy of a caller's name, or past the pool's bound one the struct keeps itself.
