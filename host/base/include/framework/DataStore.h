@@ -1,6 +1,7 @@
 // A set of properties by PropId, owning them.
 //
 // Models the host's property store; kept sorted by id, which is also the order the builders add them in.
+// Not a polymorphic base: a store is used as what it is, so that a look-up costs no virtual call.
 #pragma once
 
 #include <framework/BaseTypes.h>
@@ -15,13 +16,12 @@ namespace zel::framework {
 class DataStore {
 public:
     DataStore() = default;
-    virtual ~DataStore() = default;
     DataStore(const DataStore&) = delete;
     DataStore& operator=(const DataStore&) = delete;
 
     // Null when the store has no property of that id.
-    virtual const Property* GetProperty(PropId id) const { return FindOwn(id); }
-    virtual Property* GetProperty(PropId id) { return FindOwn(id); }
+    const Property* GetProperty(PropId id) const { return FindOwn(id); }
+    Property* GetProperty(PropId id) { return FindOwn(id); }
 
     // Takes ownership of property (null hands over nothing). When a property of the same id is already
     // there, replaceExisting chooses which of the two is kept; the other is freed.
