@@ -4,6 +4,9 @@
 
 namespace zel::framework {
 
+CowDataStore::CowDataStore(const CMetaClass& metaClass)
+    : m_asArchetype(std::make_unique<AsArchetype>(AsArchetype{&metaClass, {}})) {}
+
 void CowDataStore::SetOwner(CScriptable* owner) {
     m_owner = owner;
     for (const auto& property : GetOwnProperties()) property->SetOwner(owner);
@@ -21,17 +24,22 @@ Property* CowDataStore::GetProperty(PropId id) {
 }
 
 const Property* CowDataStore::FindDefault(PropId id) const {
-    const auto& defaults = GetOwnProperties();
-    if (!m_layout) m_layout = std::make_unique<PropertyLayout>();
-    // A property replaced keeps its slot; one added moves those after it.
-    if (m_layout->Count() != defaults.size()) {
-        std::vector<PropId> ids;
-        ids.reserve(defaults.size());
-        for (const auto& property : defaults) ids.push_back(property->GetPropertyId());
-        m_layout->Build(ids);
-    }
-    if (const std::uint32_t slot = m_layout->SlotOf(id); slot != PropertyLayout::NONE) return defaults[slot].get();
+    if (const std::uint32_t slot = Layout().SlotOf(id); slot != PropertyLayout::NONE)
+        return GetOwnProperties()[slot].get();
     return m_archetype ? m_archetype->FindDefault(id) : nullptr;
+}
+
+const PropertyLayout& CowDataStore::Layout() const {
+    if (!m_asArchetype) m_asArchetype = std::make_unique<AsArchetype>();
+    PropertyLayout& layout = m_asArchetype->layout;
+    const auto& defaults = GetOwnProperties();
+    // A property replaced keeps its slot; one added moves those after it.
+    if (layout.Count() == defaults.size()) return layout;
+    std::vector<PropId> ids;
+    ids.reserve(defaults.size());
+    for (const auto& property : defaults) ids.push_back(property->GetPropertyId());
+    layout.Build(ids);
+    return layout;
 }
 
 Property& CowDataStore::CopyIn(const Property& shared) {

@@ -21,9 +21,9 @@ class CowDataStore final : public DataStore {
 public:
     CowDataStore() = default;
     // The archetype of metaClass.
-    explicit CowDataStore(const CMetaClass& metaClass) : m_metaClass(&metaClass) {}
+    explicit CowDataStore(const CMetaClass& metaClass);
 
-    const CMetaClass* GetMetaClass() const { return m_metaClass; }
+    const CMetaClass* GetMetaClass() const { return m_asArchetype ? m_asArchetype->metaClass : nullptr; }
 
     void SetArchetype(const CowDataStore* archetype) { m_archetype = archetype; }
     const CowDataStore* GetArchetype() const { return m_archetype; }
@@ -39,13 +39,19 @@ public:
     bool HasOwnCopy(PropId id) const { return FindOwn(id) != nullptr; }
 
 private:
+    // What only an archetype has, out of line: objects' stores are many.
+    struct AsArchetype {
+        const CMetaClass* metaClass = nullptr;
+        PropertyLayout layout;
+    };
+
     // The property of the own layer of id, as the archetype of a layer above.
     const Property* FindDefault(PropId id) const;
+    const PropertyLayout& Layout() const;
 
-    const CMetaClass* m_metaClass = nullptr;
     const CowDataStore* m_archetype = nullptr;
     CScriptable* m_owner = nullptr;
-    mutable std::unique_ptr<PropertyLayout> m_layout;
+    mutable std::unique_ptr<AsArchetype> m_asArchetype;
 };
 
 }  // namespace zel::framework
