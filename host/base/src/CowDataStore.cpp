@@ -12,29 +12,16 @@ void CowDataStore::SetOwner(CScriptable* owner) {
     for (const auto& property : GetOwnProperties()) property->SetOwner(owner);
 }
 
-const Property* CowDataStore::GetProperty(PropId id) const {
-    if (const Property* own = FindOwn(id)) return own;
-    return m_archetype ? m_archetype->FindDefault(id) : nullptr;
-}
-
 Property* CowDataStore::GetProperty(PropId id) {
     if (Property* own = FindOwn(id)) return own;
     const Property* shared = m_archetype ? m_archetype->FindDefault(id) : nullptr;
     return shared ? &CopyIn(*shared) : nullptr;
 }
 
-const Property* CowDataStore::FindDefault(PropId id) const {
-    if (const std::uint32_t slot = Layout().SlotOf(id); slot != PropertyLayout::NONE)
-        return GetOwnProperties()[slot].get();
-    return m_archetype ? m_archetype->FindDefault(id) : nullptr;
-}
-
-const PropertyLayout& CowDataStore::Layout() const {
+const PropertyLayout& CowDataStore::Relayout() const {
     if (!m_asArchetype) m_asArchetype = std::make_unique<AsArchetype>();
     PropertyLayout& layout = m_asArchetype->layout;
     const auto& defaults = GetOwnProperties();
-    // A property replaced keeps its slot; one added moves those after it.
-    if (layout.Count() == defaults.size()) return layout;
     std::vector<PropId> ids;
     ids.reserve(defaults.size());
     for (const auto& property : defaults) ids.push_back(property->GetPropertyId());

@@ -10,6 +10,7 @@
 #include <framework/DataStore.h>
 #include <framework/PropertyLayout.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace zel::framework {
@@ -30,7 +31,10 @@ public:
     // The owner given to every property of the own layer, now and when copied in.
     void SetOwner(CScriptable* owner);
 
-    const Property* GetProperty(PropId id) const;
+    const Property* GetProperty(PropId id) const {
+        if (const Property* own = FindOwn(id)) return own;
+        return m_archetype ? m_archetype->FindDefault(id) : nullptr;
+    }
     // Copies the archetype's property into the own layer on first use.
     Property* GetProperty(PropId id);
     // Copies shared, the archetype's property found before, into the own layer: the copy.
@@ -46,8 +50,17 @@ private:
     };
 
     // The property of the own layer of id, as the archetype of a layer above.
-    const Property* FindDefault(PropId id) const;
-    const PropertyLayout& Layout() const;
+    const Property* FindDefault(PropId id) const {
+        if (const std::uint32_t slot = Layout().SlotOf(id); slot != PropertyLayout::NONE)
+            return GetOwnProperties()[slot].get();
+        return m_archetype ? m_archetype->FindDefault(id) : nullptr;
+    }
+    // A property replaced keeps its slot; one added moves those after it.
+    const PropertyLayout& Layout() const {
+        if (m_asArchetype && m_asArchetype->layout.Count() == GetOwnCount()) return m_asArchetype->layout;
+        return Relayout();
+    }
+    const PropertyLayout& Relayout() const;
 
     const CowDataStore* m_archetype = nullptr;
     CScriptable* m_owner = nullptr;

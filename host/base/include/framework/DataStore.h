@@ -7,6 +7,7 @@
 #include <framework/BaseTypes.h>
 #include <framework/Property.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -34,11 +35,16 @@ public:
     std::size_t GetOwnCount() const { return m_properties.size(); }
 
 protected:
-    Property* FindOwn(PropId id) const;
+    Property* FindOwn(PropId id) const {
+        const auto found = std::lower_bound(m_properties.begin(), m_properties.end(), id, IdBelow);
+        return found != m_properties.end() && (*found)->GetPropertyId() == id ? found->get() : nullptr;
+    }
     // Inserts in id order and returns the property kept.
     Property& Insert(std::unique_ptr<Property> property, bool replaceExisting);
 
 private:
+    static bool IdBelow(const std::unique_ptr<Property>& property, PropId id) { return property->GetPropertyId() < id; }
+
     std::vector<std::unique_ptr<Property>> m_properties;
 };
 
