@@ -80,8 +80,6 @@ private:
     bool m_shares;
 };
 
-using LineStream = LineBuffer<std::ostringstream>;
-
 // Builds and writes one line in a Buffer only when the logger exists and has the level enabled.
 template <typename Buffer, typename BuildText>
 void WriteLine(framework::BLLLogger* logger, int level, const char* file, int line, BuildText&& build) {
