@@ -38,7 +38,7 @@ private:
 
     std::vector<Entry> m_entries;
     std::size_t m_count = 0;
-    unsigned m_shift = 32;
+    unsigned m_shift = 31;
 };
 
 }  // namespace zel::framework
