@@ -5,6 +5,11 @@
 
 #include "Logging.h"
 
+#include <common/CMacAddress.h>
+
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace zel::arp {
 
@@ -18,10 +23,23 @@ struct LogAt {
     int line;
 };
 
+// A part whose text a stream would write as it is: a literal, a string, a MAC address.
+template <typename Part>
+constexpr bool kPlainText = (std::is_array_v<Part> && std::is_same_v<std::remove_extent_t<Part>, char>) ||
+                            std::is_same_v<Part, std::string> || std::is_same_v<Part, std::string_view> ||
+                            std::is_same_v<Part, common::CMacAddress>;
+
+inline void AppendPlain(std::string& text, std::string_view part) { text.append(part); }
+inline void AppendPlain(std::string& text, const common::CMacAddress& mac) { mac.AppendTo(text); }
+
+// A line of plain text parts is put together in a string: a stream's machinery costs more than the line.
 template <typename... Parts>
 void Log(framework::BLLLogger* logger, const LogAt& at, const Parts&... parts) {
-    LogLine(logger, at.level, at.file, at.line,
-            [&](std::ostream& text) { (text << ... << parts); });
+    if constexpr ((kPlainText<Parts> && ...))
+        WriteLine<std::string>(logger, at.level, at.file, at.line,
+                               [&](std::string& text) { (AppendPlain(text, parts), ...); });
+    else
+        LogLine(logger, at.level, at.file, at.line, [&](std::ostream& text) { (text << ... << parts); });
 }
 
 // A component's log call on one named logger: constexpr LogTo<kDevLog> Dev; then Dev(LOG_WARN, "x ", n).

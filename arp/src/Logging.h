@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
 
 namespace zel::arp {
 
@@ -36,45 +38,61 @@ framework::BLLLogger* NamedLogger() {
     return kept.load(std::memory_order_relaxed);
 }
 
-// The text stream of the line being built. Making a stream costs more than most lines: one serves every
-// line (all of them come on the one thread), emptied and set back to plain formatting after each, and is
-// never destroyed, so that lines logged while the library unloads still have it; a line built while
-// another is being built (a part that logs) gets a stream of its own.
-class LineStream {
+// Empties a line's buffer for the next line: a stream is also set back to plain formatting.
+inline void Empty(std::ostringstream& text) {
+    text.str({});
+    text.clear();
+    text.flags(std::ios_base::skipws | std::ios_base::dec);
+    text.fill(' ');
+}
+inline void Empty(std::string& text) { text.clear(); }
+
+inline std::string TextOf(const std::ostringstream& text) { return text.str(); }
+inline const std::string& TextOf(const std::string& text) { return text; }
+
+// The buffer (a text stream or a plain string) of the line being built. Making one costs more than most
+// lines: one serves every line (all of them come on the one thread), emptied after each, and is never
+// destroyed, so that lines logged while the library unloads still have it; a line built or written
+// while another is (a part that logs) gets a buffer of its own.
+template <typename Buffer>
+class LineBuffer {
 public:
-    LineStream() : m_text(s_busy ? m_own.emplace() : Shared()), m_shares(!s_busy) { s_busy = true; }
-    ~LineStream() {
+    LineBuffer() : m_text(s_busy ? m_own.emplace() : Shared()), m_shares(!s_busy) { s_busy = true; }
+    ~LineBuffer() {
         if (!m_shares) return;
-        m_text.str({});
-        m_text.clear();
-        m_text.flags(std::ios_base::skipws | std::ios_base::dec);
-        m_text.fill(' ');
+        Empty(m_text);
         s_busy = false;
     }
-    LineStream(const LineStream&) = delete;
-    LineStream& operator=(const LineStream&) = delete;
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
 
-    std::ostringstream& Text() { return m_text; }
+    Buffer& Text() { return m_text; }
 
 private:
-    static std::ostringstream& Shared() {
-        static std::ostringstream& shared = *new std::ostringstream;
+    static Buffer& Shared() {
+        static Buffer& shared = *new Buffer;
         return shared;
     }
     static inline bool s_busy = false;
 
-    std::optional<std::ostringstream> m_own;
-    std::ostringstream& m_text;
+    std::optional<Buffer> m_own;
+    Buffer& m_text;
     bool m_shares;
 };
 
-// Builds and writes one line only when the logger exists and has the level enabled.
+// Builds and writes one line in a Buffer only when the logger exists and has the level enabled.
+template <typename Buffer, typename BuildText>
+void WriteLine(framework::BLLLogger* logger, int level, const char* file, int line, BuildText&& build) {
+    if (!logger || !logger->IsEnabledFor(level)) return;
+    LineBuffer<Buffer> buffer;
+    build(buffer.Text());
+    logger->Log(level, TextOf(buffer.Text()), file, line);
+}
+
+// A line built on a text stream.
 template <typename BuildText>
 void LogLine(framework::BLLLogger* logger, int level, const char* file, int line, BuildText&& build) {
-    if (!logger || !logger->IsEnabledFor(level)) return;
-    LineStream stream;
-    build(stream.Text());
-    logger->Log(level, stream.Text().str(), file, line);
+    WriteLine<std::ostringstream>(logger, level, file, line, std::forward<BuildText>(build));
 }
 
 }  // namespace zel::arp

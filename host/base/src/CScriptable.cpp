@@ -120,16 +120,6 @@ void CScriptable::SetActive(bool active) { SetValue(PROP_ACTIVE, active); }
 
 // ---- properties
 
-CowDataStore& CScriptable::GetDataStore() {
-    BindStore();
-    return m_store;
-}
-
-const CowDataStore& CScriptable::GetDataStore() const {
-    BindStore();
-    return m_store;
-}
-
 void CScriptable::BindStore() const {
     if (m_storeBound) return;
     m_storeBound = true;
@@ -162,16 +152,14 @@ PropId CScriptable::GetPropertyId(const std::string& name) const {
     return meta->GetPropertyId();
 }
 
-const Property& CScriptable::FindProperty(PropId id) const {
-    const Property* property = GetDataStore().GetProperty(id);
-    if (!property) throw CZelRunTimeError(Describe() + " has no property " + IdText(id));
+Property& CScriptable::FindMutableProperty(PropId id) {
+    Property* property = GetDataStore().GetProperty(id);
+    if (!property) ThrowNoProperty(id);
     return *property;
 }
 
-Property& CScriptable::FindMutableProperty(PropId id) {
-    Property* property = GetDataStore().GetProperty(id);
-    if (!property) throw CZelRunTimeError(Describe() + " has no property " + IdText(id));
-    return *property;
+void CScriptable::ThrowNoProperty(PropId id) const {
+    throw CZelRunTimeError(Describe() + " has no property " + IdText(id));
 }
 
 void CScriptable::ThrowWrongType(const Property& property) const {

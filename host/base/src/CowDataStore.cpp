@@ -1,21 +1,32 @@
 #include <framework/CowDataStore.h>
 
+#include <vector>
+
 namespace zel::framework {
+
+CowDataStore::CowDataStore(const CMetaClass& metaClass)
+    : m_asArchetype(std::make_unique<AsArchetype>(AsArchetype{&metaClass, {}})) {}
 
 void CowDataStore::SetOwner(CScriptable* owner) {
     m_owner = owner;
     for (const auto& property : GetOwnProperties()) property->SetOwner(owner);
 }
 
-const Property* CowDataStore::GetProperty(PropId id) const {
-    if (const Property* own = FindOwn(id)) return own;
-    return m_archetype ? m_archetype->GetProperty(id) : nullptr;
-}
-
 Property* CowDataStore::GetProperty(PropId id) {
     if (Property* own = FindOwn(id)) return own;
-    const Property* shared = m_archetype ? m_archetype->GetProperty(id) : nullptr;
+    const Property* shared = m_archetype ? m_archetype->FindDefault(id) : nullptr;
     return shared ? &CopyIn(*shared) : nullptr;
+}
+
+const PropertyLayout& CowDataStore::Relayout() const {
+    if (!m_asArchetype) m_asArchetype = std::make_unique<AsArchetype>();
+    PropertyLayout& layout = m_asArchetype->layout;
+    const auto& defaults = GetOwnProperties();
+    std::vector<PropId> ids;
+    ids.reserve(defaults.size());
+    for (const auto& property : defaults) ids.push_back(property->GetPropertyId());
+    layout.Build(ids);
+    return layout;
 }
 
 Property& CowDataStore::CopyIn(const Property& shared) {

@@ -4,12 +4,6 @@
 #include <utility>
 
 namespace zel::framework {
-namespace {
-
-bool IdBelow(const std::unique_ptr<Property>& property, PropId id) { return property->GetPropertyId() < id; }
-
-}  // namespace
-
 void DataStore::AddProperty(Property* property, bool replaceExisting) {
     if (property) Insert(std::unique_ptr<Property>(property), replaceExisting);
 }
@@ -17,11 +11,6 @@ void DataStore::AddProperty(Property* property, bool replaceExisting) {
 void DataStore::Merge(const DataStore& other) {
     for (const auto& property : other.m_properties)
         if (!FindOwn(property->GetPropertyId())) Insert(property->Clone(), false);
-}
-
-Property* DataStore::FindOwn(PropId id) const {
-    const auto found = std::lower_bound(m_properties.begin(), m_properties.end(), id, IdBelow);
-    return found != m_properties.end() && (*found)->GetPropertyId() == id ? found->get() : nullptr;
 }
 
 Property& DataStore::Insert(std::unique_ptr<Property> property, bool replaceExisting) {

@@ -47,13 +47,19 @@ std::optional<CMacAddress> CMacAddress::TryParse(std::string_view text) noexcept
 void CMacAddress::CopyFromString(std::string_view text) { *this = text.empty() ? CMacAddress() : CMacAddress(text); }
 
 std::string CMacAddress::ToString() const {
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string text(3 * SIZE - 1, ':');
-    for (std::size_t i = 0; i < SIZE; ++i) {
-        text[3 * i] = DIGITS[m_bytes[i] >> 4];
-        text[3 * i + 1] = DIGITS[m_bytes[i] & 0x0F];
-    }
+    std::string text;
+    AppendTo(text);
     return text;
+}
+
+void CMacAddress::AppendTo(std::string& text) const {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    const std::size_t at = text.size();
+    text.resize(at + 3 * SIZE - 1, ':');
+    for (std::size_t i = 0; i < SIZE; ++i) {
+        text[at + 3 * i] = DIGITS[m_bytes[i] >> 4];
+        text[at + 3 * i + 1] = DIGITS[m_bytes[i] & 0x0F];
+    }
 }
 
 void CMacAddress::CopyTo(std::uint8_t* out) const noexcept { std::memcpy(out, m_bytes.data(), SIZE); }

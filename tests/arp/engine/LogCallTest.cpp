@@ -3,12 +3,14 @@
 
 #include "support/ScopedLogCapture.h"
 
+#include <common/CMacAddress.h>
 #include <framework/LogLevel.h>
 
 #include <gtest/gtest.h>
 
 #include <iomanip>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel::arp {
@@ -65,6 +67,30 @@ TEST(LogCall, EveryLineHasItsOwnTextAndPlainFormattingWhatEverTheLineBeforeOrIns
     std::vector<std::string> texts;
     for (const auto& record : capture.Sink().Records()) texts.push_back(record.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"inner 2", "outer 1 part 3", "hex 00ff 10", "after 16 7"}));
+}
+
+// A part whose printing logs a line of plain text parts of its own.
+struct PlainLoggingPart {
+    friend std::ostream& operator<<(std::ostream& out, const PlainLoggingPart&) {
+        Dev(framework::LOG_WARN, "inner ", std::string("plain"));
+        return out << "part";
+    }
+};
+
+TEST(LogCall, PlainTextPartsGiveTheStreamsTextAndEachLineOnlyItsOwn) {
+    testsupport::ScopedLogCapture capture;
+    const common::CMacAddress mac(std::string_view("02:10:92:00:0a:ff"));
+    Dev(framework::LOG_WARN, "New MAC for interface is : ", mac);
+    Dev(framework::LOG_WARN, std::string("port "), std::string_view("p1"), " has ", mac, " and ", mac);
+    Dev(framework::LOG_WARN, "");
+    Dev(framework::LOG_WARN, "outer ", PlainLoggingPart{}, " ", mac);
+    Dev(framework::LOG_WARN, "last");
+
+    std::vector<std::string> texts;
+    for (const auto& record : capture.Sink().Records()) texts.push_back(record.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"New MAC for interface is : 02:10:92:00:0a:ff",
+                                               "port p1 has 02:10:92:00:0a:ff and 02:10:92:00:0a:ff", "",
+                                               "inner plain", "outer part 02:10:92:00:0a:ff", "last"}));
 }
 
 }  // namespace

@@ -84,6 +84,13 @@ TEST(CMacAddressTest, DefaultIsZeroAndBytesRoundTrip) {
     EXPECT_TRUE(CMacAddress("01:00:5e:00:00:01").IsMulticast());
 }
 
+TEST(CMacAddressTest, AppendsItsTextAfterWhatIsThere) {
+    std::string text = "mac ";
+    CMacAddress("0a:0b:0c:fd:fe:ff").AppendTo(text);
+    CMacAddress().AppendTo(text);
+    EXPECT_EQ(text, "mac 0a:0b:0c:fd:fe:ff00:00:00:00:00:00");
+}
+
 TEST(CMacAddressTest, CopyFromStringTakesTheEmptyTextAsZeroAndKeepsTheValueOnError) {
     CMacAddress mac("00:11:22:33:44:55");
     EXPECT_THROW(mac.CopyFromString("bad"), CAddressFormatError);

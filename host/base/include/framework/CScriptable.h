@@ -83,8 +83,14 @@ public:
 
     // ---- properties by id; an id the object lacks, or a type the property is not of, raises
     // CZelRunTimeError, and so does a value its validator refuses (the value is then unchanged).
-    CowDataStore& GetDataStore();
-    const CowDataStore& GetDataStore() const;
+    CowDataStore& GetDataStore() {
+        if (!m_storeBound) BindStore();
+        return m_store;
+    }
+    const CowDataStore& GetDataStore() const {
+        if (!m_storeBound) BindStore();
+        return m_store;
+    }
 
     // On a property that is not a text, the text is converted as on the scripting path.
     void Set(PropId id, const std::string& value);
@@ -221,7 +227,11 @@ private:
     void PropertyChanged(Property& property);
     void FirePropertyChange(PropId id);
 
-    const Property& FindProperty(PropId id) const;
+    const Property& FindProperty(PropId id) const {
+        const Property* property = GetDataStore().GetProperty(id);
+        if (!property) ThrowNoProperty(id);
+        return *property;
+    }
     Property& FindMutableProperty(PropId id);
     // Null when property is not accessed through P.
     template <typename P>
@@ -244,6 +254,7 @@ private:
     // Whether property is in this object's own layer, where it may be changed in place.
     bool IsOwnCopy(const Property& property) const { return property.GetOwner() == this; }
     [[noreturn]] void ThrowWrongType(const Property& property) const;
+    [[noreturn]] void ThrowNoProperty(PropId id) const;
     std::string Describe() const;
     void BindStore() const;
 

@@ -3,41 +3,68 @@
 // A metaclass's archetype is a CowDataStore without a layer below; it holds every default of the class,
 // its ancestors' merged in. An object's store reads through to the archetype and copies a property
 // into its own layer at the first mutable lookup, so an object that keeps its defaults costs no
-// property of its own.
+// property of its own. The archetype finds a default through its layout, made at the first look-up
+// from a layer above and again after a property was added.
 #pragma once
 
 #include <framework/DataStore.h>
+#include <framework/PropertyLayout.h>
+
+#include <cstdint>
+#include <memory>
 
 namespace zel::framework {
 
 class CMetaClass;
 class CScriptable;
 
-class CowDataStore : public DataStore {
+class CowDataStore final : public DataStore {
 public:
     CowDataStore() = default;
     // The archetype of metaClass.
-    explicit CowDataStore(const CMetaClass& metaClass) : m_metaClass(&metaClass) {}
+    explicit CowDataStore(const CMetaClass& metaClass);
 
-    const CMetaClass* GetMetaClass() const { return m_metaClass; }
+    const CMetaClass* GetMetaClass() const { return m_asArchetype ? m_asArchetype->metaClass : nullptr; }
 
-    void SetArchetype(const DataStore* archetype) { m_archetype = archetype; }
-    const DataStore* GetArchetype() const { return m_archetype; }
+    void SetArchetype(const CowDataStore* archetype) { m_archetype = archetype; }
+    const CowDataStore* GetArchetype() const { return m_archetype; }
     // The owner given to every property of the own layer, now and when copied in.
     void SetOwner(CScriptable* owner);
 
-    const Property* GetProperty(PropId id) const override;
+    const Property* GetProperty(PropId id) const {
+        if (const Property* own = FindOwn(id)) return own;
+        return m_archetype ? m_archetype->FindDefault(id) : nullptr;
+    }
     // Copies the archetype's property into the own layer on first use.
-    Property* GetProperty(PropId id) override;
+    Property* GetProperty(PropId id);
     // Copies shared, the archetype's property found before, into the own layer: the copy.
     Property& CopyIn(const Property& shared);
 
     bool HasOwnCopy(PropId id) const { return FindOwn(id) != nullptr; }
 
 private:
-    const CMetaClass* m_metaClass = nullptr;
-    const DataStore* m_archetype = nullptr;
+    // What only an archetype has, out of line: objects' stores are many.
+    struct AsArchetype {
+        const CMetaClass* metaClass = nullptr;
+        PropertyLayout layout;
+    };
+
+    // The property of the own layer of id, as the archetype of a layer above.
+    const Property* FindDefault(PropId id) const {
+        if (const std::uint32_t slot = Layout().SlotOf(id); slot != PropertyLayout::NONE)
+            return GetOwnProperties()[slot].get();
+        return m_archetype ? m_archetype->FindDefault(id) : nullptr;
+    }
+    // A property replaced keeps its slot; one added moves those after it.
+    const PropertyLayout& Layout() const {
+        if (m_asArchetype && m_asArchetype->layout.Count() == GetOwnCount()) return m_asArchetype->layout;
+        return Relayout();
+    }
+    const PropertyLayout& Relayout() const;
+
+    const CowDataStore* m_archetype = nullptr;
     CScriptable* m_owner = nullptr;
+    mutable std::unique_ptr<AsArchetype> m_asArchetype;
 };
 
 }  // namespace zel::framework

@@ -1,11 +1,13 @@
 // A set of properties by PropId, owning them.
 //
 // Models the host's property store; kept sorted by id, which is also the order the builders add them in.
+// Not a polymorphic base: a store is used as what it is, so that a look-up costs no virtual call.
 #pragma once
 
 #include <framework/BaseTypes.h>
 #include <framework/Property.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -15,13 +17,12 @@ namespace zel::framework {
 class DataStore {
 public:
     DataStore() = default;
-    virtual ~DataStore() = default;
     DataStore(const DataStore&) = delete;
     DataStore& operator=(const DataStore&) = delete;
 
     // Null when the store has no property of that id.
-    virtual const Property* GetProperty(PropId id) const { return FindOwn(id); }
-    virtual Property* GetProperty(PropId id) { return FindOwn(id); }
+    const Property* GetProperty(PropId id) const { return FindOwn(id); }
+    Property* GetProperty(PropId id) { return FindOwn(id); }
 
     // Takes ownership of property (null hands over nothing). When a property of the same id is already
     // there, replaceExisting chooses which of the two is kept; the other is freed.
@@ -34,11 +35,16 @@ public:
     std::size_t GetOwnCount() const { return m_properties.size(); }
 
 protected:
-    Property* FindOwn(PropId id) const;
+    Property* FindOwn(PropId id) const {
+        const auto found = std::lower_bound(m_properties.begin(), m_properties.end(), id, IdBelow);
+        return found != m_properties.end() && (*found)->GetPropertyId() == id ? found->get() : nullptr;
+    }
     // Inserts in id order and returns the property kept.
     Property& Insert(std::unique_ptr<Property> property, bool replaceExisting);
 
 private:
+    static bool IdBelow(const std::unique_ptr<Property>& property, PropId id) { return property->GetPropertyId() < id; }
+
     std::vector<std::unique_ptr<Property>> m_properties;
 };
 

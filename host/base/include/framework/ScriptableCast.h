@@ -7,14 +7,18 @@
 #include <framework/CScriptable.h>
 
 #include <type_traits>
+#include <typeinfo>
 
 namespace zel::framework {
 
 // S is CScriptable or a class derived from it, const or not; the result keeps its constness.
 template <typename T, typename S>
 auto ScriptableCast(S* object) -> std::conditional_t<std::is_const_v<S>, const T*, T*> {
+    using Result = std::conditional_t<std::is_const_v<S>, const T*, T*>;
     if (!object || !object->IsTypeOf(T::CLASS_ID)) return nullptr;
-    return dynamic_cast<std::conditional_t<std::is_const_v<S>, const T*, T*>>(object);
+    // An object of T itself, the most common case, needs no search through the class hierarchy.
+    if (typeid(*object) == typeid(T)) return static_cast<Result>(object);
+    return dynamic_cast<Result>(object);
 }
 
 }  // namespace zel::framework

@@ -35,6 +35,8 @@ public:
     // the empty text gives the zero address. CAddressFormatError on bad text, the value then unchanged.
     void CopyFromString(std::string_view text);
     std::string ToString() const;
+    // Appends the text of ToString to text.
+    void AppendTo(std::string& text) const;
 
     const std::uint8_t* Data() const noexcept { return m_bytes.data(); }
     static constexpr std::size_t Size() noexcept { return SIZE; }

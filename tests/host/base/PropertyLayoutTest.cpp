@@ -1,0 +1,75 @@
+// A class's defaults are found by id through their layout, also after the archetype grew.
+#include <framework/CMetaProperty.h>
+#include <framework/CowDataStore.h>
+#include <framework/MetaPropertyInfo.h>
+#include <framework/PropertyLayout.h>
+#include <framework/PropertyT.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace zel::test {
+namespace {
+
+using namespace zel::framework;
+
+TEST(PropertyLayout, EveryIdFindsItsSlotAndNoOtherIdOne) {
+    std::vector<PropId> classLike;
+    for (PropId n = 1; n <= 40; ++n) classLike.push_back(0x04002000 + n);
+    std::vector<PropId> highBitsOnly;
+    for (PropId n = 0; n < 16; ++n) highBitsOnly.push_back(n << 28);
+    const std::vector<std::vector<PropId>> idSets = {{}, {0x00001001}, classLike, highBitsOnly};
+    for (const auto& ids : idSets) {
+        PropertyLayout layout;
+        layout.Build(ids);
+        EXPECT_EQ(layout.Count(), ids.size());
+        for (std::uint32_t slot = 0; slot < ids.size(); ++slot) EXPECT_EQ(layout.SlotOf(ids[slot]), slot) << ids[slot];
+        for (const PropId absent : {PropId{0x04003001}, PropId{0x7F00FFFF}, PropId{1} << 27})
+            EXPECT_EQ(layout.SlotOf(absent), PropertyLayout::NONE) << absent;
+    }
+    EXPECT_EQ(PropertyLayout().SlotOf(0x00001001), PropertyLayout::NONE);
+}
+
+class ArchetypeLayout : public ::testing::Test {
+protected:
+    const CMetaProperty& Meta(PropId id) {
+        MetaPropertyInfo info;
+        info.id = id;
+        info.name = "P" + std::to_string(id);
+        m_metas.emplace_back().SetMetaInfo(info);
+        return m_metas.back();
+    }
+    void AddDefault(PropId id, std::uint32_t value, bool replace = false) {
+        m_archetype.AddProperty(new PropertyT<std::uint32_t>(value, &Meta(id)), replace);
+    }
+    std::uint32_t Read(PropId id) const {
+        const auto* property = dynamic_cast<const PropertyT<std::uint32_t>*>(m_object.GetProperty(id));
+        return property ? property->GetValue() : 0;
+    }
+
+    std::deque<CMetaProperty> m_metas;
+    CowDataStore m_archetype;
+    CowDataStore m_object;
+};
+
+TEST_F(ArchetypeLayout, ADefaultAddedOrReplacedAfterALookUpIsFound) {
+    AddDefault(20, 2);
+    AddDefault(30, 3);
+    m_object.SetArchetype(&m_archetype);
+    EXPECT_EQ(Read(30), 3u);
+    EXPECT_EQ(m_object.GetProperty(10), nullptr);
+
+    AddDefault(10, 1);
+    EXPECT_EQ(Read(10), 1u);
+    EXPECT_EQ(Read(20), 2u);
+    EXPECT_EQ(Read(30), 3u);
+    AddDefault(20, 22, true);
+    EXPECT_EQ(Read(20), 22u);
+    EXPECT_EQ(m_object.GetOwnCount(), 0u);
+}
+
+}  // namespace
+}  // namespace zel::test
