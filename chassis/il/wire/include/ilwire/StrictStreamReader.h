@@ -9,7 +9,9 @@
 #include <wynrpc/RVV.h>
 #include <wynrpc/WireStream.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,9 @@ public:
     std::vector<std::uint8_t> U8s(std::string_view name) { return Numbers<std::uint8_t>(name); }
     std::vector<std::uint16_t> U16s(std::string_view name) { return Numbers<std::uint16_t>(name); }
     std::vector<std::uint32_t> U32s(std::string_view name) { return Numbers<std::uint32_t>(name); }
+    // The uint8 list member name, into values when it holds as many; its element count, the elements of
+    // another count read and checked all the same.
+    std::size_t U8sInto(std::string_view name, std::span<std::uint8_t> values);
 
     // WireFormatError when members are left; closes the struct.
     void Finish();
@@ -71,6 +76,9 @@ private:
     std::uint32_t OpenList(std::string_view name);
     template <typename T>
     std::vector<T> Numbers(std::string_view name);
+    // Every element of the open number list name, into values.
+    template <typename T>
+    void ReadElements(std::string_view name, std::span<T> values);
     // A nested struct, member name of parent, whose kind was taken.
     StrictStreamReader(const StrictStreamReader& parent, std::string_view name);
     // WireFormatError unless the value that comes is of kind kind; member: the value's member name, if any.

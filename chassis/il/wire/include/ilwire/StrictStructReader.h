@@ -9,7 +9,9 @@
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_struct.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,8 @@ public:
     std::vector<std::uint8_t> U8s(std::string_view name) { return Numbers<std::uint8_t>(name); }
     std::vector<std::uint16_t> U16s(std::string_view name) { return Numbers<std::uint16_t>(name); }
     std::vector<std::uint32_t> U32s(std::string_view name) { return Numbers<std::uint32_t>(name); }
+    // The uint8 list member name, into values when it holds as many; its element count.
+    std::size_t U8sInto(std::string_view name, std::span<std::uint8_t> values);
 
     // WireFormatError when members are left.
     void Finish() const;
