@@ -7,10 +7,7 @@
 namespace chassis::il::wire {
 
 StrictStreamReader::StrictStreamReader(wynrpc::WireStream& in, std::string_view what, wynrpc::RVV kind)
-    : m_in(in), m_name(what) {
-    Expect(kind);
-    m_in.open();
-}
+    : StrictStreamReader(in, nullptr, what, kind) {}
 
 StrictStreamReader::StrictStreamReader(wynrpc::WireStream& in, std::string_view what, KindTaken /*taken*/)
     : m_in(in), m_name(what) {
@@ -19,6 +16,13 @@ StrictStreamReader::StrictStreamReader(wynrpc::WireStream& in, std::string_view 
 
 StrictStreamReader::StrictStreamReader(const StrictStreamReader& parent, std::string_view name)
     : m_in(parent.m_in), m_parent(&parent), m_name(name) {
+    m_in.open();
+}
+
+StrictStreamReader::StrictStreamReader(wynrpc::WireStream& in, const StrictStreamReader* parent, std::string_view name,
+                                       wynrpc::RVV kind)
+    : m_in(in), m_parent(parent), m_name(name) {
+    Expect(kind);
     m_in.open();
 }
 

@@ -35,7 +35,7 @@ public:
     const wynrpc::Rv_struct& Struct(std::string_view name) { return *m_source.get_member_struct(Next(name)); }
 
     // The operations StrictStreamReader shares: a nested prenamed struct (what: "What.name"), a list of
-    // prenamed structs each read by read(reader) as what, and lists of numbers.
+    // prenamed structs each read by read(reader) as what or as "What.name", and lists of numbers.
     StrictStructReader Nested(std::string_view name) { return {Struct(name), What() + "." + std::string(name)}; }
     template <typename Read>
     auto Structs(std::string_view name, const std::string& what, Read read) {
@@ -47,6 +47,10 @@ public:
             values.push_back(read(element));
         }
         return values;
+    }
+    template <typename Read>
+    auto NestedStructs(std::string_view name, Read read) {
+        return Structs(name, What() + "." + std::string(name), read);
     }
     std::vector<std::uint8_t> U8s(std::string_view name) { return Numbers<std::uint8_t>(name); }
     std::vector<std::uint16_t> U16s(std::string_view name) { return Numbers<std::uint16_t>(name); }
