@@ -88,6 +88,7 @@ private:
     // The struct of kind kind that comes next, read as "What.name" of parent if there is one, else as name.
     StrictStreamReader(wynrpc::WireStream& in, const StrictStreamReader* parent, std::string_view name,
                        wynrpc::RVV kind = wynrpc::RVV_PRENAMED_STRUCT);
+    // The list member name, each struct read as what (of parent, if any) and handed to each.
     template <typename Each>
     std::uint32_t ForEachElement(std::string_view name, const StrictStreamReader* parent, std::string_view what,
                                  Each each) {
