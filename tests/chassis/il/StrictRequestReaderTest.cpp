@@ -295,13 +295,14 @@ Message NoStacksAndAFlagIn(std::int32_t group) {
     return m;
 }
 
-// A ConfigInterfaces request of one Ethernet stack, its source MAC's bytes the array bytes.
-Message EthIIStackWithSourceMacOf(wynrpc::Rv_array* bytes) {
+// A ConfigInterfaces request of one Ethernet stack, its source MAC's bytes the array bytes and its list
+// of source MACs macList.
+Message EthIIStackWithSourceMacOf(wynrpc::Rv_array* bytes, wynrpc::Rv_array* macList = hand::Structs({})) {
     hand::Fields ethII;
     ethII.Own("NetworkInterface", hand::Head(1))
         .Own("SourceMac", hand::Fields().Own("address", bytes).Build())
         .Own("SrcMacStep", hand::Address(zel::common::CMacAddress("00:00:00:00:00:01")))
-        .Own("SrcMacList", hand::Structs({}))
+        .Own("SrcMacList", macList)
         .Own("SrcMacStepMask", hand::Address(zel::common::CMacAddress("ff:ff:ff:ff:ff:ff")))
         .Add("SrcMacRepeatCount", std::uint32_t{0});
     hand::Fields stack;
@@ -321,6 +322,13 @@ wynrpc::Rv_array* MacBytesThenA(wynrpc::Rv_value* last) {
     return bytes;
 }
 
+wynrpc::Rv_array* MacListOf(wynrpc::Rv_array* bytes) {
+    return hand::Structs({hand::Address(zel::common::CMacAddress("00:10:94:00:00:01")),
+                          hand::Fields().Own("address", bytes).Build()});
+}
+
+wynrpc::Rv_array* MacBytes() { return hand::List(std::vector<std::uint8_t>{0x02, 0x10, 0x92, 0x00, 0x00, 0x01}); }
+
 TEST(StrictStreamReaderAccepts, AMacAsItWasWritten) {
     const Message request = EthIIStackWithSourceMacOf(MacBytesThenA(new wynrpc::Rv_uint8(7)));
     const std::vector<wire::InterfaceStack> stacks = wire::ReadConfigInterfacesRequest(wynrpc::Encode(request));
@@ -335,6 +343,33 @@ const StreamCase kStreamCases[] = {
      "EthIIInterface.SourceMac.address: a uint16 where a uint8 belongs"},
     {"mac_with_a_bool", [] { return EthIIStackWithSourceMacOf(MacBytesThenA(new wynrpc::Rv_bool(true))); },
      "EthIIInterface.SourceMac.address: a bool where a uint8 belongs"},
+    {"mac_of_five_bytes",
+     [] { return EthIIStackWithSourceMacOf(hand::List(std::vector<std::uint8_t>{2, 16, 146, 0, 0})); },
+     "EthIIInterface.SourceMac: an address of 5 bytes where 6 belong"},
+    {"mac_of_seven_bytes",
+     [] { return EthIIStackWithSourceMacOf(hand::List(std::vector<std::uint8_t>{2, 16, 146, 0, 0, 1, 7})); },
+     "EthIIInterface.SourceMac: an address of 7 bytes where 6 belong"},
+    {"mac_of_seven_with_a_bool_last",
+     [] {
+         wynrpc::Rv_array* bytes = MacBytesThenA(new wynrpc::Rv_uint8(7));
+         bytes->add_member_and_own(new wynrpc::Rv_bool(true));
+         return EthIIStackWithSourceMacOf(bytes);
+     },
+     "EthIIInterface.SourceMac.address: a bool where a uint8 belongs"},
+    {"listed_mac_of_five_bytes",
+     [] {
+         return EthIIStackWithSourceMacOf(MacBytes(),
+                                          MacListOf(hand::List(std::vector<std::uint8_t>{2, 16, 146, 0, 0})));
+     },
+     "EthIIInterface.SrcMacList: an address of 5 bytes where 6 belong"},
+    {"listed_mac_with_a_bool",
+     [] { return EthIIStackWithSourceMacOf(MacBytes(), MacListOf(MacBytesThenA(new wynrpc::Rv_bool(true)))); },
+     "EthIIInterface.SrcMacList.address: a bool where a uint8 belongs"},
+    {"listed_mac_as_a_number",
+     [] {
+         return EthIIStackWithSourceMacOf(MacBytes(), hand::Structs({new wynrpc::Rv_uint32(1)}));
+     },
+     "EthIIInterface.SrcMacList: a uint32 where a prenamed struct belongs"},
     {"layer_beyond_its_list", [] { return ConfigInterfacesWithDescriptor("IPv4"); },
      "layer IPv4 index 0 beyond its list"},
     {"unknown_layer_type", [] { return ConfigInterfacesWithDescriptor("TOKENRING"); }, ""},

@@ -75,7 +75,7 @@ void ReadValue(Reader& r, std::string_view name, std::array<std::uint8_t, N>& va
 }
 template <typename Reader, std::size_t N>
 void ReadValue(Reader& r, std::string_view name, std::vector<std::array<std::uint8_t, N>>& value) {
-    value = r.Structs(name, r.What() + "." + std::string(name), [](Reader& e) { return AddressFrom<N>(e); });
+    value = r.NestedStructs(name, [](Reader& e) { return AddressFrom<N>(e); });
 }
 template <typename Reader>
 void ReadValue(Reader& r, std::string_view name, InterfaceHead& value);

@@ -7,10 +7,7 @@
 namespace chassis::il::wire {
 
 StrictStreamReader::StrictStreamReader(wynrpc::WireStream& in, std::string_view what, wynrpc::RVV kind)
-    : m_in(in), m_name(what) {
-    Expect(kind);
-    m_in.open();
-}
+    : StrictStreamReader(in, nullptr, what, kind) {}
 
 StrictStreamReader::StrictStreamReader(wynrpc::WireStream& in, std::string_view what, KindTaken /*taken*/)
     : m_in(in), m_name(what) {
@@ -19,6 +16,13 @@ StrictStreamReader::StrictStreamReader(wynrpc::WireStream& in, std::string_view 
 
 StrictStreamReader::StrictStreamReader(const StrictStreamReader& parent, std::string_view name)
     : m_in(parent.m_in), m_parent(&parent), m_name(name) {
+    m_in.open();
+}
+
+StrictStreamReader::StrictStreamReader(wynrpc::WireStream& in, const StrictStreamReader* parent, std::string_view name,
+                                       wynrpc::RVV kind)
+    : m_in(in), m_parent(parent), m_name(name) {
+    Expect(kind);
     m_in.open();
 }
 
@@ -61,12 +65,10 @@ std::uint32_t StrictStreamReader::OpenList(std::string_view name) {
 }
 
 template <typename T>
-std::vector<T> StrictStreamReader::Numbers(std::string_view name) {
+void StrictStreamReader::ReadElements(std::string_view name, std::span<T> values) {
     constexpr wynrpc::RVV kind = std::is_same_v<T, std::uint8_t>    ? wynrpc::RVV_UINT8
                                  : std::is_same_v<T, std::uint16_t> ? wynrpc::RVV_UINT16
                                                                     : wynrpc::RVV_UINT32;
-    const std::uint32_t count = OpenList(name);
-    std::vector<T> values(count);
     // An array whose head gives its elements' kind once is read at once; any other element by element,
     // each kind checked.
     if (m_in.element_kind() == kind) {
@@ -87,8 +89,26 @@ std::vector<T> StrictStreamReader::Numbers(std::string_view name) {
                 value = m_in.read_uint32();
         }
     }
+}
+
+template <typename T>
+std::vector<T> StrictStreamReader::Numbers(std::string_view name) {
+    std::vector<T> values(OpenList(name));
+    ReadElements<T>(name, values);
     m_in.close();
     return values;
+}
+
+std::size_t StrictStreamReader::U8sInto(std::string_view name, std::span<std::uint8_t> values) {
+    const std::uint32_t count = OpenList(name);
+    if (count == values.size()) {
+        ReadElements(name, values);
+    } else {
+        std::vector<std::uint8_t> others(count);
+        ReadElements<std::uint8_t>(name, others);
+    }
+    m_in.close();
+    return count;
 }
 
 template std::vector<std::uint8_t> StrictStreamReader::Numbers(std::string_view);

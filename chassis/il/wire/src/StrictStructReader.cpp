@@ -2,6 +2,7 @@
 
 #include <ilwire/WireFormatError.h>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace chassis::il::wire {
@@ -47,6 +48,12 @@ std::vector<T> StrictStructReader::Numbers(std::string_view name) {
 template std::vector<std::uint8_t> StrictStructReader::Numbers(std::string_view);
 template std::vector<std::uint16_t> StrictStructReader::Numbers(std::string_view);
 template std::vector<std::uint32_t> StrictStructReader::Numbers(std::string_view);
+
+std::size_t StrictStructReader::U8sInto(std::string_view name, std::span<std::uint8_t> values) {
+    const std::vector<std::uint8_t> bytes = U8s(name);
+    if (bytes.size() == values.size()) std::copy(bytes.begin(), bytes.end(), values.begin());
+    return bytes.size();
+}
 
 void StrictStructReader::Finish() const {
     if (m_next < m_source.get_member_count()) {

@@ -9,7 +9,9 @@
 #include <wynrpc/RVV.h>
 #include <wynrpc/WireStream.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,17 +50,24 @@ public:
     // read; the number of structs.
     template <typename Each>
     std::uint32_t ForEachStruct(std::string_view name, std::string_view what, Each each) {
-        const std::uint32_t count = OpenList(name);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            StrictStreamReader element(m_in, what);
-            each(element, count);
-        }
-        m_in.close();
-        return count;
+        return ForEachElement(name, nullptr, what, each);
+    }
+    // A list of prenamed structs each read by read(reader) as "What.name".
+    template <typename Read>
+    auto NestedStructs(std::string_view name, Read read) {
+        std::vector<decltype(read(std::declval<StrictStreamReader&>()))> values;
+        ForEachElement(name, this, name, [&values, &read](StrictStreamReader& element, std::uint32_t count) {
+            values.reserve(count);
+            values.push_back(read(element));
+        });
+        return values;
     }
     std::vector<std::uint8_t> U8s(std::string_view name) { return Numbers<std::uint8_t>(name); }
     std::vector<std::uint16_t> U16s(std::string_view name) { return Numbers<std::uint16_t>(name); }
     std::vector<std::uint32_t> U32s(std::string_view name) { return Numbers<std::uint32_t>(name); }
+    // The uint8 list member name, into values when it holds as many; its element count, the elements of
+    // another count read and checked all the same.
+    std::size_t U8sInto(std::string_view name, std::span<std::uint8_t> values);
 
     // WireFormatError when members are left; closes the struct.
     void Finish();
@@ -71,8 +80,26 @@ private:
     std::uint32_t OpenList(std::string_view name);
     template <typename T>
     std::vector<T> Numbers(std::string_view name);
+    // Every element of the open number list name, into values.
+    template <typename T>
+    void ReadElements(std::string_view name, std::span<T> values);
     // A nested struct, member name of parent, whose kind was taken.
     StrictStreamReader(const StrictStreamReader& parent, std::string_view name);
+    // The struct of kind kind that comes next, read as "What.name" of parent if there is one, else as name.
+    StrictStreamReader(wynrpc::WireStream& in, const StrictStreamReader* parent, std::string_view name,
+                       wynrpc::RVV kind = wynrpc::RVV_PRENAMED_STRUCT);
+    // The list member name, each struct read as what (of parent, if any) and handed to each.
+    template <typename Each>
+    std::uint32_t ForEachElement(std::string_view name, const StrictStreamReader* parent, std::string_view what,
+                                 Each each) {
+        const std::uint32_t count = OpenList(name);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            StrictStreamReader element(m_in, parent, what);
+            each(element, count);
+        }
+        m_in.close();
+        return count;
+    }
     // WireFormatError unless the value that comes is of kind kind; member: the value's member name, if any.
     void Expect(wynrpc::RVV kind, std::string_view member = {}) const;
 

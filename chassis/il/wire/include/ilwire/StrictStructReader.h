@@ -9,7 +9,9 @@
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_struct.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +35,7 @@ public:
     const wynrpc::Rv_struct& Struct(std::string_view name) { return *m_source.get_member_struct(Next(name)); }
 
     // The operations StrictStreamReader shares: a nested prenamed struct (what: "What.name"), a list of
-    // prenamed structs each read by read(reader) as what, and lists of numbers.
+    // prenamed structs each read by read(reader) as what or as "What.name", and lists of numbers.
     StrictStructReader Nested(std::string_view name) { return {Struct(name), What() + "." + std::string(name)}; }
     template <typename Read>
     auto Structs(std::string_view name, const std::string& what, Read read) {
@@ -46,9 +48,15 @@ public:
         }
         return values;
     }
+    template <typename Read>
+    auto NestedStructs(std::string_view name, Read read) {
+        return Structs(name, What() + "." + std::string(name), read);
+    }
     std::vector<std::uint8_t> U8s(std::string_view name) { return Numbers<std::uint8_t>(name); }
     std::vector<std::uint16_t> U16s(std::string_view name) { return Numbers<std::uint16_t>(name); }
     std::vector<std::uint32_t> U32s(std::string_view name) { return Numbers<std::uint32_t>(name); }
+    // The uint8 list member name, into values when it holds as many; its element count.
+    std::size_t U8sInto(std::string_view name, std::span<std::uint8_t> values);
 
     // WireFormatError when members are left.
     void Finish() const;

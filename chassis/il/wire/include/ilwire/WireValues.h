@@ -56,11 +56,10 @@ U16List ReadU16List(const wynrpc::Rv_array& array);
 // An address struct {"address": exactly N u8}, read by either strict reader.
 template <std::size_t N, typename Reader>
 std::array<std::uint8_t, N> AddressFrom(Reader& reader) {
-    const std::vector<std::uint8_t> bytes = reader.U8s("address");
-    reader.Finish();
-    if (bytes.size() != N) ThrowAddressWidth(bytes.size(), N, reader.What());
     std::array<std::uint8_t, N> result{};
-    std::copy(bytes.begin(), bytes.end(), result.begin());
+    const std::size_t size = reader.U8sInto("address", result);
+    reader.Finish();
+    if (size != N) ThrowAddressWidth(size, N, reader.What());
     return result;
 }
 template <std::size_t N>
