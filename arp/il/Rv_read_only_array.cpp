@@ -1,8 +1,7 @@
 #include "Rv_read_only_array.h"
 
-#include "ResumableWalk.h"
-
 #include <wynrpc/Rv_exception.h>
+#include <wynrpc/Rv_resumable_walk.h>
 #include <wynrpc/Rv_visitor.h>
 
 #include <memory>
@@ -30,7 +29,7 @@ bool Rv_read_only_array::visit_element(Rv_visitor& visitor, int index) const {
 
 bool Rv_read_only_array::accept(Rv_visitor& visitor) const {
     if (!rvv_is_simple(m_kind)) throw Rv_exception("invalid use of Rv_backed_array: supports only simple RVV types");
-    return il_values::WalkResumably(*this, visitor, [&](int index) { return visit_element(visitor, index); });
+    return WalkResumably(*this, visitor, [&](int index) { return visit_element(visitor, index); });
 }
 
 void Rv_read_only_array::refuse(const char* operation) {

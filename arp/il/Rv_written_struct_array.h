@@ -9,11 +9,10 @@
 // kind, as a plain array's do; every change is refused.
 #pragma once
 
-#include "ResumableWalk.h"
-
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/Rv_prenamed_struct.h>
+#include <wynrpc/Rv_resumable_walk.h>
 
 #include <cstddef>
 #include <memory>
@@ -44,7 +43,7 @@ public:
     std::unique_ptr<Rv_value> clone() const override { return std::make_unique<Rv_written_struct_array>(*this); }
 
     bool accept(Rv_visitor& visitor) const override {
-        const bool done = il_values::WalkResumably(*this, visitor, [&](int index) { return Walked(index).accept(visitor); });
+        const bool done = WalkResumably(*this, visitor, [&](int index) { return Walked(index).accept(visitor); });
         if (done) ForgetWalked();
         return done;
     }

@@ -5,6 +5,7 @@
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/Rv_file.h>
 #include <wynrpc/Rv_message.h>
+#include <wynrpc/Rv_resumable_walk.h>
 #include <wynrpc/Rv_scalar.h>
 #include <wynrpc/Rv_struct.h>
 #include <wynrpc/Rv_visitor.h>
@@ -87,28 +88,8 @@ bool Rv_array::equals(const Rv_value& other) const {
 
 bool Rv_array::accept(Rv_visitor& visitor) const {
     const Container& values = container("accept");
-    int resume = 0;
-    if (!visitor.is_resuming(*this, resume)) resume = 0;
-    if (resume <= 0 && !visitor.begin_array(*this, static_cast<int>(values.size()))) {
-        visitor.set_stop_position(*this, 0);
-        return false;
-    }
-    const int count = static_cast<int>(values.size());
-    const int start = resume > 1 ? std::min(resume - 1, count) : 0;
-    int position = start + 1;
-    for (int i = start; i < count; ++i) {
-        if (!values[static_cast<std::size_t>(i)].get().accept(visitor)) {
-            visitor.set_stop_position(*this, position);
-            return false;
-        }
-        ++position;
-    }
-    if (position < resume) return true;
-    if (!visitor.end_array(*this)) {
-        visitor.set_stop_position(*this, position);
-        return false;
-    }
-    return true;
+    return WalkResumably(*this, visitor,
+                         [&](int index) { return values[static_cast<std::size_t>(index)].get().accept(visitor); });
 }
 
 void Rv_array::clear() { container("clear").clear(); }

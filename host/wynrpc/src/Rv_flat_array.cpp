@@ -1,9 +1,7 @@
 #include "Rv_flat_array.h"
 
 #include <wynrpc/Rv_exception.h>
-#include <wynrpc/Rv_visitor.h>
-
-#include <algorithm>
+#include <wynrpc/Rv_resumable_walk.h>
 
 namespace wynrpc::detail {
 
@@ -16,27 +14,7 @@ std::unique_ptr<Rv_value> Rv_flat_array::clone() const {
 }
 
 bool Rv_flat_array::accept(Rv_visitor& visitor) const {
-    int resume = 0;
-    if (!visitor.is_resuming(*this, resume)) resume = 0;
-    const int count = get_member_count();
-    if (resume <= 0 && !visitor.begin_array(*this, count)) {
-        visitor.set_stop_position(*this, 0);
-        return false;
-    }
-    const int start = resume > 1 ? std::min(resume - 1, count) : 0;
-    int position = start + 1;
-    for (int i = start; i < count; ++i, ++position) {
-        if (!accept_element(i, visitor)) {
-            visitor.set_stop_position(*this, position);
-            return false;
-        }
-    }
-    if (position < resume) return true;
-    if (!visitor.end_array(*this)) {
-        visitor.set_stop_position(*this, position);
-        return false;
-    }
-    return true;
+    return WalkResumably(*this, visitor, [&](int index) { return accept_element(index, visitor); });
 }
 
 RVV Rv_flat_array::get_member_value_type(int index) const {

@@ -1,6 +1,6 @@
-// The resumable walk of Rv_visitor.h over an array whose subclass hands out its elements itself:
-// begin_array, visitElement(i) for each element from where a stopped walk left off, end_array, each
-// stop reported to the visitor by its position.
+// The resumable walk of Rv_visitor.h over an array, whatever keeps its elements: begin_array,
+// visitElement(i) for each element from where a stopped walk left off, end_array, each stop reported to
+// the visitor by its position.
 #pragma once
 
 #include <wynrpc/Rv_array.h>
@@ -8,11 +8,11 @@
 
 #include <algorithm>
 
-namespace il_values {
+namespace wynrpc {
 
 // visitElement(i) walks element i and returns whether the walk goes on.
 template <typename VisitElement>
-bool WalkResumably(const wynrpc::Rv_array& array, wynrpc::Rv_visitor& visitor, VisitElement visitElement) {
+bool WalkResumably(const Rv_array& array, Rv_visitor& visitor, VisitElement visitElement) {
     int resume = 0;
     if (!visitor.is_resuming(array, resume)) resume = 0;
     const int count = array.get_member_count();
@@ -37,4 +37,4 @@ bool WalkResumably(const wynrpc::Rv_array& array, wynrpc::Rv_visitor& visitor, V
     return true;
 }
 
-}  // namespace il_values
+}  // namespace wynrpc
