@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace wynrpc::detail {
@@ -23,6 +24,7 @@ public:
     bool accept(Rv_visitor& visitor) const override;
 
     RVV get_member_value_type(int index) const override;
+    std::optional<RVV> get_shared_member_value_type() const override { return m_kind; }
 
     std::int8_t get_member_int8(int index) const override;
     std::uint8_t get_member_uint8(int index) const override;

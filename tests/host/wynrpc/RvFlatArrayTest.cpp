@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,7 @@ TEST(RvFlatArrayTest, GettersCheckTheIndexThenTheKind) {
         const int last = c.make()->get_member_count() - 1;
         EXPECT_EQ(list.get_member_count(), last + 1) << c.name;
         EXPECT_EQ(list.get_member_value_type(last), c.kind) << c.name;
+        EXPECT_EQ(list.get_shared_member_value_type(), c.kind) << c.name;
         for (int outside : {-1, last + 1}) {
             try {
                 c.otherKind(list, outside);
@@ -209,6 +211,7 @@ TEST(RvFlatArrayTest, AddressesAreReadStraightFromTheirBytesAndAsStructs) {
     EXPECT_THROW(list.get_member_struct_bytes(1, "bytes", bytes), Rv_member_not_found_exception);
     EXPECT_THROW(list.get_member_struct_bytes(3, "address", bytes), Rv_out_of_range_exception);
     EXPECT_EQ(list.get_member_value_type(0), RVV_PRENAMED_STRUCT);
+    EXPECT_EQ(list.get_shared_member_value_type(), RVV_PRENAMED_STRUCT);
     EXPECT_THROW(list.get_member_uint8(0), Rv_type_mismatch_exception);
     const Rv_struct* second = list.get_member_struct(1);
     EXPECT_EQ(list.get_member_struct(1), second);
