@@ -39,12 +39,7 @@ public:
     // A list of prenamed structs, each read by read(reader) as what.
     template <typename Read>
     auto Structs(std::string_view name, std::string_view what, Read read) {
-        std::vector<decltype(read(std::declval<StrictStreamReader&>()))> values;
-        ForEachStruct(name, what, [&values, &read](StrictStreamReader& element, std::uint32_t count) {
-            values.reserve(count);
-            values.push_back(read(element));
-        });
-        return values;
+        return Collected(name, nullptr, what, read);
     }
     // The same list, each struct handed to each(reader, count) as it comes, without a list of the values
     // read; the number of structs.
@@ -55,12 +50,7 @@ public:
     // A list of prenamed structs each read by read(reader) as "What.name".
     template <typename Read>
     auto NestedStructs(std::string_view name, Read read) {
-        std::vector<decltype(read(std::declval<StrictStreamReader&>()))> values;
-        ForEachElement(name, this, name, [&values, &read](StrictStreamReader& element, std::uint32_t count) {
-            values.reserve(count);
-            values.push_back(read(element));
-        });
-        return values;
+        return Collected(name, this, name, read);
     }
     std::vector<std::uint8_t> U8s(std::string_view name) { return Numbers<std::uint8_t>(name); }
     std::vector<std::uint16_t> U16s(std::string_view name) { return Numbers<std::uint16_t>(name); }
@@ -99,6 +89,16 @@ private:
         }
         m_in.close();
         return count;
+    }
+    // The list's structs read by read(reader), as ForEachElement reads them, in a vector.
+    template <typename Read>
+    auto Collected(std::string_view name, const StrictStreamReader* parent, std::string_view what, Read read) {
+        std::vector<decltype(read(std::declval<StrictStreamReader&>()))> values;
+        ForEachElement(name, parent, what, [&values, &read](StrictStreamReader& element, std::uint32_t count) {
+            values.reserve(count);
+            values.push_back(read(element));
+        });
+        return values;
     }
     // WireFormatError unless the value that comes is of kind kind; member: the value's member name, if any.
     void Expect(wynrpc::RVV kind, std::string_view member = {}) const;
