@@ -68,6 +68,8 @@ CHostProject::DeviceSpecs CHostProject::StreamSources(const Scenario& scenario) 
     for (const StreamBlock& block : scenario.streamBlocks) sources.emplace(block.source, nullptr);
     for (const Device& device : scenario.devices)
         if (const auto source = sources.find(device.name); source != sources.end()) source->second = &device;
+    // A source no device is named by stays unknown, so that its block is refused, not read through null.
+    std::erase_if(sources, [](const auto& source) { return source.second == nullptr; });
     return sources;
 }
 

@@ -26,6 +26,7 @@
 
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,12 @@ protected:
     const Scenario m_scenario = CScenarioReader::Read(kTraffic, "traffic.json");
     CHostProject m_project{m_scenario};
 };
+
+TEST(ArpndTrafficProject, AStreamBlockWhoseSourceIsNoDeviceIsRefused) {
+    Scenario scenario = CScenarioReader::Read(kTraffic, "traffic.json");
+    scenario.streamBlocks.front().source = "nowhere";
+    EXPECT_THROW(CHostProject{scenario}, std::out_of_range);
+}
 
 TEST_F(ArpndTraffic, GeneratorSettingsReachThePortsConfigurationAndOnlyThere) {
     const l2l3::CGeneratorConfig& set = *Generator("p1").GetGeneratorConfig();
