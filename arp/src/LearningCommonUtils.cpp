@@ -15,6 +15,8 @@
 #include <framework/LogLevel.h>
 #include <l2l3/CStreamBlock.h>
 
+#include <string>
+
 namespace zel::arp {
 namespace {
 
@@ -50,9 +52,14 @@ bool IsProject(const CScriptable* object) { return object && object->IsTypeOf(fr
 std::uint32_t HandleOf(const CScriptable* object) { return object ? object->GetObjectHandle() : 0; }
 
 template <typename Child>
+Child* PortChild(const core::CPort& port) {
+    return dynamic_cast<Child*>(port.GetObject(Child::CLASS_ID, kChildren));
+}
+
+template <typename Child>
 Child* PortChild(std::uint32_t port) {
     const core::CPort* found = Find<core::CPort>(port);
-    return found ? dynamic_cast<Child*>(found->GetObject(Child::CLASS_ID, kChildren)) : nullptr;
+    return found ? PortChild<Child>(*found) : nullptr;
 }
 
 // Address resolve states of an interface that the engine works on.
@@ -416,14 +423,17 @@ void CLearningCommonUtils::UpdateArpNdReport(std::uint32_t port, std::uint32_t f
                                              std::uint32_t attempted) {
     const core::CPort* found = Find<core::CPort>(port);
     if (!found) return;
-    if (CArpNdReport* report = PortChild<CArpNdReport>(port)) {
+    if (CArpNdReport* report = PortChild<CArpNdReport>(*found)) {
         report->SetFailedArpNdCount(failed);
         report->SetSuccessfulArpNdCount(successful);
         report->SetAttemptedArpNdCount(attempted);
     }
     const int level = failed > 0 ? framework::LOG_ERROR : framework::LOG_INFO;
-    Both(level, "ARP Status for Port ( ", found->GetDisplayName(), "): Attempted: ", attempted, ", Successful: ",
-         successful, ", Failed: ", failed);
+    // Put together once for both loggers, and without a stream: this line comes twice per port and start.
+    const std::string text = "ARP Status for Port ( " + found->GetDisplayName() + "): Attempted: " +
+                             std::to_string(attempted) + ", Successful: " + std::to_string(successful) +
+                             ", Failed: " + std::to_string(failed);
+    Both(level, text);
 }
 
 void CLearningCommonUtils::ClearArpCacheString(std::uint32_t port) {
