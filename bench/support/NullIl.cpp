@@ -19,6 +19,11 @@ namespace wire = chassis::il::wire;
 constexpr const char* kConfigInterfaces = "learning_1.ConfigInterfaces";
 constexpr const char* kStartLearning = "learning_1.StartLearning";
 constexpr const char* kRequestStateNotification = "learning_1.RequestStateNotification";
+// The requests of an apply or a start that an empty answer serves: their replies are encoded with the
+// others when the IL is made, so that a timed run encodes none.
+constexpr const char* kAnsweredEmpty[] = {"learning_1.StopLearning", kRequestStateNotification,
+                                          "learning_1.DeleteStateNotifier", "learning_1.DeleteInterfaces",
+                                          "learning_1.UpdateInterfaces"};
 
 template <typename Write>
 std::vector<std::uint8_t> EncodeWith(Write write, std::uint32_t seqNo = 0) {
@@ -41,6 +46,10 @@ NullIl::EncodedReply EncodeReply(Write write) {
     return reply;
 }
 
+NullIl::EncodedReply EmptyReply(const std::string& name) {
+    return EncodeReply([&](wynrpc::Message& m) { wire::WriteEmptyResponse(m, name); });
+}
+
 NullIl::EncodedReply StartReply(std::size_t streamBlocks) {
     return EncodeReply([&](wynrpc::Message& m) { wire::WriteStartLearningResponse(m, wire::U32List(streamBlocks, 1)); });
 }
@@ -54,6 +63,7 @@ NullIl::NullIl(core::Messenger& messenger, std::uint32_t interfaceCount)
     m_replies[kConfigInterfaces] =
         EncodeReply([&](wynrpc::Message& m) { wire::WriteIlHandleListResponse(m, kConfigInterfaces, ilHandles); });
     m_replies[kStartLearning] = StartReply(0);
+    for (const char* name : kAnsweredEmpty) m_replies[name] = EmptyReply(name);
 }
 
 NullIl::~NullIl() {
@@ -101,8 +111,7 @@ void NullIl::Reply(const std::string& name, std::uint32_t seqNo) {
 
 const NullIl::EncodedReply& NullIl::ReplyTo(const std::string& name) {
     auto found = m_replies.find(name);
-    if (found == m_replies.end())
-        found = m_replies.emplace(name, EncodeReply([&](wynrpc::Message& m) { wire::WriteEmptyResponse(m, name); })).first;
+    if (found == m_replies.end()) found = m_replies.emplace(name, EmptyReply(name)).first;
     return found->second;
 }
 
