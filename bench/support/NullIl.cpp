@@ -115,16 +115,18 @@ const NullIl::EncodedReply& NullIl::ReplyTo(const std::string& name) {
     return found->second;
 }
 
+// Every delivery is due at once and tasks run in the order scheduled, so the outbox is taken in order.
 void NullIl::Deliver(Bytes bytes) {
-    auto id = std::make_shared<framework::CTaskManager::TaskId>(0);
-    *id = framework::CTaskManager::Instance().Schedule(
-        0,
-        [this, id, bytes = std::move(bytes)] {
-            m_scheduled.erase(*id);
-            core::CRpcManager::Instance().Receive(m_messenger, bytes);
-        },
-        framework::CTaskManager::TaskKind::Peer);
-    m_scheduled.insert(*id);
+    m_outbox.push_back(std::move(bytes));
+    m_scheduled.push_back(framework::CTaskManager::Instance().Schedule(
+        0, [this] { DeliverFirst(); }, framework::CTaskManager::TaskKind::Peer));
+}
+
+void NullIl::DeliverFirst() {
+    const Bytes bytes = std::move(m_outbox.front());
+    m_outbox.pop_front();
+    m_scheduled.pop_front();
+    core::CRpcManager::Instance().Receive(m_messenger, bytes);
 }
 
 }  // namespace zel::bench

@@ -15,9 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +52,7 @@ private:
     void Reply(const std::string& name, std::uint32_t seqNo);
     const EncodedReply& ReplyTo(const std::string& name);
     void Deliver(Bytes bytes);
+    void DeliverFirst();
 
     core::Messenger& m_messenger;
     std::map<std::string, EncodedReply> m_replies;
@@ -59,7 +60,9 @@ private:
     Bytes m_notifierRequest;
     Bytes m_notification;
     std::size_t m_requestCount = 0;
-    std::set<framework::CTaskManager::TaskId> m_scheduled;
+    // What is still to be delivered, and the task of each, in the order sent.
+    std::deque<Bytes> m_outbox;
+    std::deque<framework::CTaskManager::TaskId> m_scheduled;
 };
 
 }  // namespace zel::bench
