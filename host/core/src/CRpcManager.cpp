@@ -122,7 +122,7 @@ CRpcManager::Status CRpcManager::SendSyncMessage(Messenger& messenger, wynrpc::M
 std::int32_t CRpcManager::AddRegistration(Messenger& messenger, const std::string& name,
                                           const ResponseDelegate& delegate, void* context) {
     const std::int32_t id = m_nextRegistrationId++;
-    m_registrations.emplace(id, Registration{&messenger, name, delegate, context});
+    m_registrations.emplace(RegistrationKey{&messenger, id}, Registration{name, delegate, context});
     return id;
 }
 
@@ -144,7 +144,7 @@ CRpcManager::Status CRpcManager::RegisterForNotification(Messenger& messenger, w
     const std::int32_t id = AddRegistration(messenger, notificationName, delegate, context);
     const Status status = SendAsyncMessage(messenger, request, nullptr, nullptr);
     if (status != STATUS_OK) {
-        m_registrations.erase(id);
+        m_registrations.erase({&messenger, id});
         return status;
     }
     if (registrationId) *registrationId = id;
@@ -154,10 +154,7 @@ CRpcManager::Status CRpcManager::RegisterForNotification(Messenger& messenger, w
 CRpcManager::Status CRpcManager::DeregisterForNotification(Messenger& messenger, std::int32_t registrationId) {
     if (m_injector.TakeDeregistrationThrow())
         throw wynrpc::Rv_exception("Deregistration " + std::to_string(registrationId) + " failed in the RPC layer");
-    const auto found = m_registrations.find(registrationId);
-    if (found == m_registrations.end() || found->second.messenger != &messenger) return STATUS_UNKNOWN_REGISTRATION;
-    m_registrations.erase(found);
-    return STATUS_OK;
+    return m_registrations.erase({&messenger, registrationId}) != 0 ? STATUS_OK : STATUS_UNKNOWN_REGISTRATION;
 }
 
 CRpcManager::Status CRpcManager::DeregisterForNotification(Messenger& messenger, wynrpc::Message& request,
@@ -274,12 +271,12 @@ void CRpcManager::DeliverReply(wynrpc::Message& reply) {
 }
 
 void CRpcManager::DeliverNotification(const Messenger* messenger, wynrpc::Message& notification) {
-    std::vector<std::int32_t> ids;
-    for (const auto& [id, registration] : m_registrations)
-        if (registration.messenger == messenger && registration.name == notification.get_request_name())
-            ids.push_back(id);
-    for (const std::int32_t id : ids) {
-        const auto registration = m_registrations.find(id);
+    std::vector<RegistrationKey> keys;
+    for (auto entry = m_registrations.lower_bound({messenger, std::numeric_limits<std::int32_t>::min()});
+         entry != m_registrations.end() && entry->first.first == messenger; ++entry)
+        if (entry->second.name == notification.get_request_name()) keys.push_back(entry->first);
+    for (const RegistrationKey& key : keys) {
+        const auto registration = m_registrations.find(key);
         if (registration == m_registrations.end()) continue;
         // Copies: the callback may deregister itself.
         const ResponseDelegate delegate = registration->second.delegate;
@@ -307,7 +304,7 @@ void CRpcManager::RecordFault(const Pending& pending, const wynrpc::Message& fau
 }
 
 void CRpcManager::ForgetMessenger(const Messenger& messenger) {
-    std::erase_if(m_registrations, [&messenger](const auto& entry) { return entry.second.messenger == &messenger; });
+    std::erase_if(m_registrations, [&messenger](const auto& entry) { return entry.first.first == &messenger; });
     const auto fromMessenger = [&messenger](const Inbound& inbound) { return inbound.messenger == &messenger; };
     std::erase_if(m_inbound, fromMessenger);
     std::erase_if(m_held, fromMessenger);

@@ -143,6 +143,28 @@ TEST_F(RpcManagerTest, NotificationsGoToTheirNameOnTheirPortOnly) {
     EXPECT_EQ(Rpc().DeregisterForNotification(*m_port, ids[2]), 0);
 }
 
+TEST_F(RpcManagerTest, ANotificationReachesItsPortsRegistrationsInTheOrderMade) {
+    CPort& other = m_builder.AddPort("//1/1/2");
+    Recorder first(m_log, "first ");
+    Recorder elsewhere(m_log, "elsewhere ");
+    Recorder second(m_log, "second ");
+    Recorder third(m_log, "third ");
+    std::int32_t ids[4] = {};
+    Rpc().RegisterForNotification(*m_port, "learning_1.StateNotification", first.delegate, nullptr, &ids[0]);
+    Rpc().RegisterForNotification(other, "learning_1.StateNotification", elsewhere.delegate, nullptr, &ids[1]);
+    Rpc().RegisterForNotification(*m_port, "learning_1.StateNotification", second.delegate, nullptr, &ids[2]);
+    Rpc().RegisterForNotification(*m_port, "learning_1.StateNotification", third.delegate, nullptr, &ids[3]);
+    EXPECT_EQ(Rpc().DeregisterForNotification(*m_port, ids[2]), 0);
+    EXPECT_EQ(Rpc().DeregisterForNotification(*m_port, ids[2]), CRpcManager::STATUS_UNKNOWN_REGISTRATION);
+    m_peer->Notify("learning_1.StateNotification");
+    framework::CTaskManager::Instance().CtmYield(0);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"first learning_1.StateNotification type 0",
+                                               "third learning_1.StateNotification type 0"}));
+    EXPECT_EQ(Rpc().GetRegistrationCount(), 3u);
+    for (const int i : {0, 3}) EXPECT_EQ(Rpc().DeregisterForNotification(*m_port, ids[i]), 0);
+    EXPECT_EQ(Rpc().DeregisterForNotification(other, ids[1]), 0);
+}
+
 // A reply as a peer would send it: a response to name with that sequence number.
 std::vector<std::uint8_t> ReplyBytes(const std::string& name, std::uint32_t seqNo) {
     wynrpc::Message reply = Request(name);

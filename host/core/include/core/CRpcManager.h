@@ -27,9 +27,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zel::core {
@@ -112,8 +114,15 @@ private:
         bool sync;
         framework::CTaskManager::TaskId timeout;
     };
+    // A messenger's registrations lie together, in the order made.
+    using RegistrationKey = std::pair<const Messenger*, std::int32_t>;
+    struct RegistrationOrder {
+        bool operator()(const RegistrationKey& a, const RegistrationKey& b) const {
+            if (a.first != b.first) return std::less<const Messenger*>{}(a.first, b.first);
+            return a.second < b.second;
+        }
+    };
     struct Registration {
-        const Messenger* messenger;
         std::string name;
         ResponseDelegate delegate;
         void* context;
@@ -139,7 +148,7 @@ private:
                                  void* context);
 
     std::map<std::uint32_t, Pending> m_pending;
-    std::map<std::int32_t, Registration> m_registrations;
+    std::map<RegistrationKey, Registration, RegistrationOrder> m_registrations;
     std::deque<Inbound> m_inbound;
     std::deque<Inbound> m_held;
     std::uint32_t m_nextSeqNo = 1;
