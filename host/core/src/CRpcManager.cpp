@@ -20,10 +20,12 @@ void Log(int level, const std::string& text) {
     if (logger && logger->IsEnabledFor(level)) logger->Log(level, text, __FILE__, __LINE__);
 }
 
-// One callback; its exception is logged and goes no further.
+// One callback; its exception is logged and goes no further. The delegate is the caller's own copy, which
+// no callback can change, so its members are called without taking a snapshot of them first.
 void Invoke(const CRpcManager::ResponseDelegate& delegate, wynrpc::Message& message, void* context) {
     try {
-        delegate(static_cast<std::uint16_t>(message.get_msg_type()), &message, context);
+        for (const auto& member : delegate.Members())
+            member(static_cast<std::uint16_t>(message.get_msg_type()), &message, context);
     } catch (const std::exception& error) {
         Log(framework::LOG_ERROR, "A callback for " + message.get_request_name() + " failed: " + error.what());
     } catch (...) {
