@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,24 +147,27 @@ TEST_F(RpcManagerTest, NotificationsGoToTheirNameOnTheirPortOnly) {
 
 TEST_F(RpcManagerTest, ANotificationReachesItsPortsRegistrationsInTheOrderMade) {
     CPort& other = m_builder.AddPort("//1/1/2");
-    Recorder first(m_log, "first ");
-    Recorder elsewhere(m_log, "elsewhere ");
-    Recorder second(m_log, "second ");
-    Recorder third(m_log, "third ");
-    std::int32_t ids[4] = {};
-    Rpc().RegisterForNotification(*m_port, "learning_1.StateNotification", first.delegate, nullptr, &ids[0]);
-    Rpc().RegisterForNotification(other, "learning_1.StateNotification", elsewhere.delegate, nullptr, &ids[1]);
-    Rpc().RegisterForNotification(*m_port, "learning_1.StateNotification", second.delegate, nullptr, &ids[2]);
-    Rpc().RegisterForNotification(*m_port, "learning_1.StateNotification", third.delegate, nullptr, &ids[3]);
+    struct Made {
+        CPort* port;
+        const char* tag;
+    };
+    const Made made[] = {{m_port, "first "}, {&other, "elsewhere "}, {m_port, "second "}, {m_port, "third "}};
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    std::int32_t ids[std::size(made)] = {};
+    for (std::size_t i = 0; i < std::size(made); ++i) {
+        recorders.push_back(std::make_unique<Recorder>(m_log, made[i].tag));
+        ASSERT_EQ(Rpc().RegisterForNotification(*made[i].port, "learning_1.StateNotification",
+                                                recorders.back()->delegate, nullptr, &ids[i]),
+                  0);
+    }
     EXPECT_EQ(Rpc().DeregisterForNotification(*m_port, ids[2]), 0);
     EXPECT_EQ(Rpc().DeregisterForNotification(*m_port, ids[2]), CRpcManager::STATUS_UNKNOWN_REGISTRATION);
+    EXPECT_EQ(Rpc().GetRegistrationCount(), 3u);
     m_peer->Notify("learning_1.StateNotification");
     framework::CTaskManager::Instance().CtmYield(0);
     EXPECT_EQ(m_log, (std::vector<std::string>{"first learning_1.StateNotification type 0",
                                                "third learning_1.StateNotification type 0"}));
-    EXPECT_EQ(Rpc().GetRegistrationCount(), 3u);
-    for (const int i : {0, 3}) EXPECT_EQ(Rpc().DeregisterForNotification(*m_port, ids[i]), 0);
-    EXPECT_EQ(Rpc().DeregisterForNotification(other, ids[1]), 0);
+    for (const std::size_t i : {0u, 1u, 3u}) EXPECT_EQ(Rpc().DeregisterForNotification(*made[i].port, ids[i]), 0);
 }
 
 // A reply as a peer would send it: a response to name with that sequence number.
