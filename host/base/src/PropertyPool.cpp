@@ -29,7 +29,7 @@ void PropertyPool::Free(void* block, std::size_t bytes) {
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = m_free[sizeClass];
     m_free[sizeClass] = freed;
-    // A use after the free is then caught in the sanitizer's build, as with the general heap.
+    // The sanitizer's build then catches a use after the free, until the block is handed out again.
     ASAN_POISON_MEMORY_REGION(block, (sizeClass + 1) * GRAIN);
 }
 
