@@ -30,10 +30,6 @@ void Property::Notify(CScriptable* owner) {
     if (owner) owner->PropertyChanged(*this);
 }
 
-void Property::NotifyChange() {
-    if (m_notifyEnabled) Notify(m_owner);
-}
-
 const MetaEnumerationInfo* Property::FindEnumeration() const {
     const MetaPropertyInfo::EnumerationRef& ref = GetMetaInfo().enumeration;
     if (ref.name.empty()) return nullptr;

@@ -129,7 +129,7 @@ public:
         if (current.GetValue() == value) return;
         current.Validate(value);
         // Not in the own layer, current is the archetype's: its copy is made from it, with no second look-up.
-        static_cast<PropertyT<T>&>(GetDataStore().CopyIn(current)).SetValue(value);
+        static_cast<PropertyT<T>&>(GetDataStore().CopyIn(current)).Assign(value);
     }
     // The collection, with this object recorded as its owner.
     template <typename T>

@@ -6,6 +6,7 @@
 
 #include <framework/BaseTypes.h>
 #include <framework/Property.h>
+#include <framework/PropertyPool.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +17,8 @@ namespace zel::framework {
 
 class DataStore {
 public:
+    using PropertyList = std::vector<std::unique_ptr<Property>, PropertyPoolAllocator<std::unique_ptr<Property>>>;
+
     DataStore() = default;
     DataStore(const DataStore&) = delete;
     DataStore& operator=(const DataStore&) = delete;
@@ -31,7 +34,7 @@ public:
     void Merge(const DataStore& other);
 
     // The properties this store holds itself, by id.
-    const std::vector<std::unique_ptr<Property>>& GetOwnProperties() const { return m_properties; }
+    const PropertyList& GetOwnProperties() const { return m_properties; }
     std::size_t GetOwnCount() const { return m_properties.size(); }
 
 protected:
@@ -45,7 +48,7 @@ protected:
 private:
     static bool IdBelow(const std::unique_ptr<Property>& property, PropId id) { return property->GetPropertyId() < id; }
 
-    std::vector<std::unique_ptr<Property>> m_properties;
+    PropertyList m_properties;
 };
 
 }  // namespace zel::framework

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <framework/BaseTypes.h>
+#include <framework/PropertyPool.h>
 #include <framework/ValueText.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -26,6 +28,10 @@ public:
     explicit Property(const CMetaProperty* meta);
     virtual ~Property() = default;
     Property& operator=(const Property&) = delete;
+
+    // Objects' copies are many and small.
+    static void* operator new(std::size_t bytes) { return PropertyPool::Instance().Allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) { PropertyPool::Instance().Free(block, bytes); }
 
     PropId GetPropertyId() const { return m_id; }
     const CMetaProperty& GetMetaProperty() const { return *m_meta; }
@@ -55,7 +61,9 @@ protected:
     Property(const Property& other);
 
     // Notify the owner when notification is enabled.
-    void NotifyChange();
+    void NotifyChange() {
+        if (m_notifyEnabled && m_owner) Notify(m_owner);
+    }
     // The enumeration the description refers to, when there is one and its class is registered.
     const MetaEnumerationInfo* FindEnumeration() const;
     // The validator's check, for numeric values; the value's text is made only to refuse it.

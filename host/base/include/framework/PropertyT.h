@@ -23,8 +23,7 @@ public:
     bool SetValue(const T& value) {
         if (value == m_value) return false;
         CheckValue(value);
-        m_value = value;
-        NotifyChange();
+        Assign(value);
         return true;
     }
 
@@ -48,6 +47,13 @@ protected:
     }
 
 private:
+    // The object's write checks a value once, on the property it copies from.
+    friend class CScriptable;
+    void Assign(const T& value) {
+        m_value = value;
+        NotifyChange();
+    }
+
     T m_value;
 };
 

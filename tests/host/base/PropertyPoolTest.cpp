@@ -1,0 +1,115 @@
+// The pool hands out blocks that never overlap, takes a freed block back for its own size only, and
+// serves a property's copy and its store's list whatever their sizes.
+#include <framework/CMetaProperty.h>
+#include <framework/DataStore.h>
+#include <framework/MetaPropertyInfo.h>
+#include <framework/PropertyPool.h>
+#include <framework/PropertyT.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace zel::test {
+namespace {
+
+using namespace zel::framework;
+
+struct Block {
+    unsigned char* at;
+    std::size_t bytes;
+};
+
+// Each block is filled with its own index, so that an overlap shows as another block's bytes.
+std::vector<Block> AllocateFilled(PropertyPool& pool, std::size_t count) {
+    std::vector<Block> blocks;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t bytes = 1 + (i * 37) % (PropertyPool::MAX_BLOCK + 64);
+        auto* at = static_cast<unsigned char*>(pool.Allocate(bytes));
+        std::memset(at, static_cast<int>(i & 0xFF), bytes);
+        blocks.push_back({at, bytes});
+    }
+    return blocks;
+}
+
+void ExpectIntact(const std::vector<Block>& blocks) {
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        for (std::size_t b = 0; b < blocks[i].bytes; ++b)
+            ASSERT_EQ(blocks[i].at[b], i & 0xFF) << "block " << i << " of " << blocks[i].bytes << " bytes, byte " << b;
+}
+
+TEST(PropertyPool, BlocksOfEverySizeAcrossChunksKeepTheirBytesAndAreAligned) {
+    PropertyPool& pool = PropertyPool::Instance();
+    // Far more than one chunk holds, sizes from one byte to past the largest pooled block.
+    const std::vector<Block> blocks = AllocateFilled(pool, 3000);
+    for (const Block& block : blocks)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.at) % PropertyPool::GRAIN, 0u) << block.bytes;
+    ExpectIntact(blocks);
+    for (std::size_t i = 0; i < blocks.size(); i += 2) pool.Free(blocks[i].at, blocks[i].bytes);
+    std::vector<Block> kept;
+    for (std::size_t i = 1; i < blocks.size(); i += 2) kept.push_back(blocks[i]);
+    // Reusing the freed blocks must not reach into the kept ones.
+    const std::vector<Block> reused = AllocateFilled(pool, 1500);
+    for (std::size_t i = 0; i < kept.size(); ++i) std::memset(kept[i].at, static_cast<int>(i & 0xFF), kept[i].bytes);
+    ExpectIntact(kept);
+    ExpectIntact(reused);
+    kept.insert(kept.end(), reused.begin(), reused.end());
+    for (const Block& block : kept) pool.Free(block.at, block.bytes);
+}
+
+TEST(PropertyPool, AFreedBlockServesItsOwnSizeClassOnly) {
+    PropertyPool& pool = PropertyPool::Instance();
+    void* small = pool.Allocate(24);
+    pool.Free(small, 24);
+    void* larger = pool.Allocate(32);
+    EXPECT_NE(larger, small);
+    EXPECT_EQ(pool.Allocate(17), small);
+    pool.Free(small, 17);
+    pool.Free(larger, 32);
+}
+
+TEST(PropertyPool, APropertyFreedThroughItsBaseReturnsTheBlockOfItsOwnSize) {
+    MetaPropertyInfo info;
+    info.id = 0x04001001;
+    info.name = "Name";
+    CMetaProperty meta;
+    meta.SetMetaInfo(info);
+    Property* text = new PropertyT<std::string>("first", &meta);
+    Property* flag = new PropertyT<bool>(true, &meta);
+    void* textBlock = text;
+    delete text;
+    delete flag;
+    // Had the delete been given the base's size, the text's block would sit in a smaller list.
+    auto* again = new PropertyT<std::string>("second", &meta);
+    EXPECT_EQ(static_cast<void*>(again), textBlock);
+    EXPECT_EQ(again->GetValue(), "second");
+    delete again;
+}
+
+TEST(PropertyPool, AStoreHoldingManyPropertiesKeepsThemInIdOrder) {
+    std::deque<CMetaProperty> metas;
+    DataStore store;
+    // Past the pooled list size, so that the list moves from the pool to the general heap.
+    const std::uint32_t count = PropertyPool::MAX_BLOCK / sizeof(void*) + 8;
+    for (std::uint32_t n = count; n > 0; --n) {
+        MetaPropertyInfo info;
+        info.id = 0x04002000 + n;
+        info.name = "P" + std::to_string(n);
+        metas.emplace_back().SetMetaInfo(info);
+        store.AddProperty(new PropertyT<std::uint32_t>(n, &metas.back()), false);
+    }
+    ASSERT_EQ(store.GetOwnCount(), count);
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        const auto* property = dynamic_cast<const PropertyT<std::uint32_t>*>(store.GetProperty(0x04002000 + n));
+        ASSERT_NE(property, nullptr) << n;
+        EXPECT_EQ(property->GetValue(), n);
+    }
+}
+
+}  // namespace
+}  // namespace zel::test
