@@ -6,6 +6,7 @@
 // of the map at once; the map never holds a record that has been freed.
 #pragma once
 
+#include "FlatHandleMap.h"
 #include "ILearningDb.h"
 #include "PortChanges.h"
 
@@ -14,7 +15,6 @@
 #include <framework/CScriptable.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 namespace zel::core {
@@ -83,7 +83,7 @@ private:
     void OnLearningParamsAnswer(std::uint16_t type, wynrpc::Message* message, void* context);
 
     core::CRpcManager::ResponseDelegate m_onLearningParams;
-    std::map<std::uint32_t, std::unique_ptr<CPortIfCfgMgr>> m_portRecords;
+    FlatHandleMap<std::unique_ptr<CPortIfCfgMgr>> m_portRecords;
 };
 
 }  // namespace zel::arp
