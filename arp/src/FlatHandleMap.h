@@ -40,6 +40,11 @@ public:
         if (at != m_entries.end() && at->first == handle) return {at, false};
         return {m_entries.emplace(at, handle, std::move(value)), true};
     }
+    // The handle's value, made a default one when there is none.
+    Value& operator[](std::uint32_t handle) {
+        const auto found = find(handle);
+        return found != end() ? found->second : emplace(handle, Value{}).first->second;
+    }
     iterator erase(iterator at) { return m_entries.erase(at); }
     // Erases the entries of the handles given, in one pass.
     void EraseAll(std::vector<std::uint32_t> handles) {
