@@ -148,7 +148,7 @@ private:
         std::uint32_t currentNotifier = 0;
         SparseHandleList notifiers;
     };
-    using Slices = std::map<std::uint32_t, StateNotificationRecord>;
+    using Slices = FlatHandleMap<StateNotificationRecord>;
 
     // Counts the record's members on the stack; the last one out frees a record retired meanwhile.
     class CallScope {
