@@ -86,10 +86,13 @@ private:
 
     static void AppendInterfaces(const std::vector<Item>& items, InterfaceLists& lists) {
         for (const Item& item : items) {
-            if (item.ilValue == 0)
+            if (item.ilValue == 0) {
                 lists.unconfigured.push_back(item.handle);
-            else
-                Append({item}, lists.interfaces, lists.ilHandles, lists.notifiers);
+                continue;
+            }
+            lists.interfaces.push_back(item.handle);
+            lists.ilHandles.push_back(item.ilValue);
+            lists.notifiers.push_back(item.notifier);
         }
     }
     static void Append(const std::vector<Item>& items, HandleVec& handles, HandleVec& ilValues, HandleVec& notifiers) {
