@@ -16,6 +16,7 @@
 #include <framework/CZelRunTimeError.h>
 #include <framework/LogLevel.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace zel::arp {
@@ -74,8 +75,7 @@ bool CArpNdStartCommand::Validate(framework::CBaseValidationContext& context) {
 std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint32_t interfaceHandle,
                                                    std::uint32_t ilHandle, std::uint32_t notifier) {
     if (notifier != 0) return CLearningHandleMapBuilder::SKIP_INTERFACE;
-    if (ilHandle == 0 && m_unconfigured[port].seen.count(interfaceHandle) != 0)
-        return CLearningHandleMapBuilder::SKIP_INTERFACE;
+    if (ilHandle == 0 && IsUnconfiguredTaken(port, interfaceHandle)) return CLearningHandleMapBuilder::SKIP_INTERFACE;
     learning_1_bll::targetAddress_t target;
     const std::uint32_t ipLayer = ILearningDb::Current().GetIpLayer(port, interfaceHandle);
     const framework::CScriptable* interface = framework::CHandleRegistry::Instance().Find(interfaceHandle);
@@ -89,14 +89,26 @@ std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
     if (ilHandle == 0) {
-        UnconfiguredInterfaces& unconfigured = m_unconfigured[port];
-        unconfigured.seen.insert(interfaceHandle);
-        unconfigured.interfaces.push_back(interfaceHandle);
-        unconfigured.targets.push_back(target);
+        TakeUnconfigured(port, interfaceHandle, target);
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
     m_portTargets[port].push_back(target);
     return ilHandle;
+}
+
+bool CArpNdStartCommand::IsUnconfiguredTaken(std::uint32_t port, std::uint32_t interfaceHandle) const {
+    const auto found = m_unconfigured.find(port);
+    return found != m_unconfigured.end() &&
+           std::binary_search(found->second.seen.begin(), found->second.seen.end(), interfaceHandle);
+}
+
+void CArpNdStartCommand::TakeUnconfigured(std::uint32_t port, std::uint32_t interfaceHandle,
+                                          const learning_1_bll::targetAddress_t& target) {
+    UnconfiguredInterfaces& unconfigured = m_unconfigured[port];
+    auto& seen = unconfigured.seen;
+    seen.insert(std::lower_bound(seen.begin(), seen.end(), interfaceHandle), interfaceHandle);
+    unconfigured.interfaces.push_back(interfaceHandle);
+    unconfigured.targets.push_back(target);
 }
 
 std::uint32_t CArpNdStartCommand::StreamBlockStartPredicate(std::uint32_t port, std::uint32_t streamBlockHandle,
@@ -178,10 +190,7 @@ bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
         started = true;
         CArpNdHelper::TargetVec targets;
         if (!handles.ilInterfaceHandles.empty()) {
-            if (auto found = m_portTargets.find(port); found != m_portTargets.end()) {
-                targets = std::move(found->second);
-                m_portTargets.erase(found);
-            }
+            if (auto found = m_portTargets.find(port); found != m_portTargets.end()) targets = std::move(found->second);
         }
         // The grouping is cleared below: its lists move into the job.
         auto job = std::make_unique<CArpNdHelper>(port, &m_statusUpdateDelegate, std::move(handles.interfaceHandles),

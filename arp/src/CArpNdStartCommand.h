@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CArpNdHelper.h"
+#include "FlatHandleMap.h"
 #include "LearningHandleMapBuilder.h"
 #include "LearningHandles.h"
 #include "il/Learning1Types.h"
@@ -22,7 +23,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unordered_set>
 
 namespace zel::arp {
 
@@ -109,6 +109,9 @@ private:
                                             std::uint32_t ilStreamIndex, std::uint32_t notifier);
     // Groups HandleList into m_learningHandles; throws as a run failure when that is not possible.
     void GroupHandles();
+    bool IsUnconfiguredTaken(std::uint32_t port, std::uint32_t interfaceHandle) const;
+    void TakeUnconfigured(std::uint32_t port, std::uint32_t interfaceHandle,
+                          const learning_1_bll::targetAddress_t& target);
     // Puts the interfaces without an IL handle into m_learningHandles, with IL handle 0, after the others.
     void AddUnconfiguredInterfaces();
     // Throws the link-check text as a command error when a port of the run has its link down.
@@ -120,15 +123,15 @@ private:
     [[noreturn]] void FailRun(const std::string& reasons);
 
     PortLearningHandleMap m_learningHandles;
-    std::map<std::uint32_t, CArpNdHelper::TargetVec> m_portTargets;
+    FlatHandleMap<CArpNdHelper::TargetVec> m_portTargets;
     // Per port, the interfaces the grouping offered without an IL handle that may start, in order, with
-    // their targets.
+    // their targets; and the same interfaces sorted, so that one offered again is not taken again.
     struct UnconfiguredInterfaces {
         CArpNdHelper::HandleVec interfaces;
         CArpNdHelper::TargetVec targets;
-        std::unordered_set<std::uint32_t> seen;
+        CArpNdHelper::HandleVec seen;
     };
-    std::map<std::uint32_t, UnconfiguredInterfaces> m_unconfigured;
+    FlatHandleMap<UnconfiguredInterfaces> m_unconfigured;
     // ForceArp as the grouping began, read once for all its interfaces.
     bool m_forceArp = false;
     CArpNdHelper::StatusDelegate m_statusUpdateDelegate;

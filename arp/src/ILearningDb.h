@@ -25,19 +25,20 @@ public:
     // True when the port's port-wide state notifier is in place (the IL accepted its request), so the
     // port's learning results can reach a job.
     virtual bool HasPortNotifier(std::uint32_t /*port*/) const { return false; }
-    // The port's ARP/ND-capable interfaces that have no IL handle yet (their configuration is still to
-    // be sent or was refused); appended to.
-    virtual void GetUnconfiguredInterfacesOnPort(std::uint32_t /*port*/, HandleVec& /*interfaces*/) const {}
-    // The same, of one device of the port.
-    virtual void GetUnconfiguredInterfacesOnDevice(std::uint32_t /*port*/, std::uint32_t /*device*/,
-                                                   HandleVec& /*interfaces*/) const {}
-    // The lists are appended to, index-parallel.
-    virtual bool GetAllInterfacesOnPort(std::uint32_t /*port*/, HandleVec& /*interfaces*/, HandleVec& /*ilHandles*/,
-                                        HandleVec& /*notifiers*/) const {
-        return false;
-    }
-    virtual bool GetAllInterfacesOnDevice(std::uint32_t /*port*/, std::uint32_t /*device*/, HandleVec& /*interfaces*/,
-                                          HandleVec& /*ilHandles*/, HandleVec& /*notifiers*/) const {
+    // The interfaces of a port or of one of its devices, from one walk of them: those the IL configured,
+    // index-parallel with their IL handles and current notifiers, and the ARP/ND-capable ones that
+    // have no IL handle yet (their configuration is still to be sent or was refused). Appended to.
+    struct InterfaceLists {
+        HandleVec interfaces;
+        HandleVec ilHandles;
+        HandleVec notifiers;
+        HandleVec unconfigured;
+    };
+    // False for a port that is not held.
+    virtual bool GetInterfacesOnPort(std::uint32_t /*port*/, InterfaceLists& /*lists*/) const { return false; }
+    // False for a port or a device that is not held.
+    virtual bool GetInterfacesOnDevice(std::uint32_t /*port*/, std::uint32_t /*device*/,
+                                       InterfaceLists& /*lists*/) const {
         return false;
     }
     virtual bool GetAllStreamBlocksOnPort(std::uint32_t /*port*/, HandleVec& /*streamBlocks*/,

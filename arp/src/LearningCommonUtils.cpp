@@ -89,30 +89,26 @@ struct GroupingPass {
     SkipCounts& counts;
 };
 
-// The port's or the device's interfaces that have no IL handle yet are offered with IL handle 0, so
-// that the command learns of them.
-void OfferUnconfigured(GroupingPass& pass, std::uint32_t port, const CScriptable* device) {
-    std::vector<std::uint32_t> handles;
-    if (device)
-        ILearningDb::Current().GetUnconfiguredInterfacesOnDevice(port, device->GetObjectHandle(), handles);
-    else
-        ILearningDb::Current().GetUnconfiguredInterfacesOnPort(port, handles);
-    if (handles.empty()) return;
-    const std::vector<std::uint32_t> none(handles.size(), 0);
-    pass.builder.AddInterfaces(port, handles, none, none, pass.interfacePredicate);
+// The port's or the device's interfaces that have no IL handle yet are offered first, with IL handle 0,
+// so that the command learns of them; then the configured ones.
+void OfferInterfaces(GroupingPass& pass, std::uint32_t port, const ILearningDb::InterfaceLists& lists) {
+    if (!lists.unconfigured.empty()) {
+        const std::vector<std::uint32_t> none(lists.unconfigured.size(), 0);
+        pass.builder.AddInterfaces(port, lists.unconfigured, none, none, pass.interfacePredicate);
+    }
+    if (!lists.interfaces.empty())
+        pass.builder.AddInterfaces(port, lists.interfaces, lists.ilHandles, lists.notifiers, pass.interfacePredicate);
 }
 
 void GroupPort(GroupingPass& pass, std::uint32_t port) {
-    OfferUnconfigured(pass, port, nullptr);
     const ILearningDb& db = ILearningDb::Current();
-    std::vector<std::uint32_t> handles, ilValues, notifiers;
-    db.GetAllInterfacesOnPort(port, handles, ilValues, notifiers);
-    if (!handles.empty()) pass.builder.AddInterfaces(port, handles, ilValues, notifiers, pass.interfacePredicate);
-    handles.clear();
-    ilValues.clear();
-    notifiers.clear();
-    db.GetAllStreamBlocksOnPort(port, handles, ilValues, notifiers);
-    if (!handles.empty()) pass.builder.AddStreamBlocks(port, handles, ilValues, notifiers, pass.streamBlockPredicate);
+    ILearningDb::InterfaceLists interfaces;
+    db.GetInterfacesOnPort(port, interfaces);
+    OfferInterfaces(pass, port, interfaces);
+    std::vector<std::uint32_t> handles, streamIndexes, notifiers;
+    db.GetAllStreamBlocksOnPort(port, handles, streamIndexes, notifiers);
+    if (!handles.empty())
+        pass.builder.AddStreamBlocks(port, handles, streamIndexes, notifiers, pass.streamBlockPredicate);
 }
 
 bool GroupDevice(GroupingPass& pass, const core::CEmulatedDevice& device) {
@@ -121,13 +117,10 @@ bool GroupDevice(GroupingPass& pass, const core::CEmulatedDevice& device) {
         pass.reasons << "Device ( " << device.GetName() << " ) has invalid parent port";
         return false;
     }
-    OfferUnconfigured(pass, port, &device);
-    std::vector<std::uint32_t> handles, ilHandles, notifiers;
-    if (!ILearningDb::Current().GetAllInterfacesOnDevice(port, device.GetObjectHandle(), handles, ilHandles, notifiers)) {
-        ++pass.counts.skippedDevices;
-        return true;
-    }
-    pass.builder.AddInterfaces(port, handles, ilHandles, notifiers, pass.interfacePredicate);
+    ILearningDb::InterfaceLists interfaces;
+    const bool held = ILearningDb::Current().GetInterfacesOnDevice(port, device.GetObjectHandle(), interfaces);
+    OfferInterfaces(pass, port, interfaces);
+    if (!held) ++pass.counts.skippedDevices;
     return true;
 }
 

@@ -154,13 +154,18 @@ bool CLearningDb::HasPortNotifier(std::uint32_t port) const {
     return record && record->HasPortNotifier();
 }
 
-void CLearningDb::GetUnconfiguredInterfacesOnPort(std::uint32_t port, HandleVec& interfaces) const {
-    if (const CPortIfCfgMgr* record = Find(port)) record->GetUnconfiguredInterfacesOnPort(interfaces);
+bool CLearningDb::GetInterfacesOnPort(std::uint32_t port, InterfaceLists& lists) const {
+    const CPortIfCfgMgr* record = Find(port);
+    return record && record->GetInterfacesOnPort(lists);
 }
 
-void CLearningDb::GetUnconfiguredInterfacesOnDevice(std::uint32_t port, std::uint32_t device,
-                                                    HandleVec& interfaces) const {
-    if (const CPortIfCfgMgr* record = Find(port)) record->GetUnconfiguredInterfacesOnDevice(device, interfaces);
+bool CLearningDb::GetInterfacesOnDevice(std::uint32_t port, std::uint32_t device, InterfaceLists& lists) const {
+    const CPortIfCfgMgr* record = Find(port);
+    return record && record->GetInterfacesOnDevice(device, lists);
+}
+
+void CLearningDb::GetUnconfiguredInterfacesOnPort(std::uint32_t port, HandleVec& interfaces) const {
+    if (const CPortIfCfgMgr* record = Find(port)) record->GetUnconfiguredInterfacesOnPort(interfaces);
 }
 
 const core::CRpcManager::ResponseDelegate& CLearningDb::LearningParamsAnswerDelegate() {

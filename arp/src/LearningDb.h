@@ -6,6 +6,7 @@
 // of the map at once; the map never holds a record that has been freed.
 #pragma once
 
+#include "FlatHandleMap.h"
 #include "ILearningDb.h"
 #include "PortChanges.h"
 
@@ -14,7 +15,6 @@
 #include <framework/CScriptable.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 namespace zel::core {
@@ -36,9 +36,8 @@ public:
 
     bool HasPort(std::uint32_t port) const override;
     bool HasPortNotifier(std::uint32_t port) const override;
-    void GetUnconfiguredInterfacesOnPort(std::uint32_t port, HandleVec& interfaces) const override;
-    void GetUnconfiguredInterfacesOnDevice(std::uint32_t port, std::uint32_t device,
-                                           HandleVec& interfaces) const override;
+    bool GetInterfacesOnPort(std::uint32_t port, InterfaceLists& lists) const override;
+    bool GetInterfacesOnDevice(std::uint32_t port, std::uint32_t device, InterfaceLists& lists) const override;
     // Hands the port's record to the caller when it is the one given; the record is not torn down.
     [[nodiscard]] std::unique_ptr<CPortIfCfgMgr> RemovePortFromDb(std::uint32_t port, const CPortIfCfgMgr* record);
     // Receives the answers to the records' learning parameters; it outlives every record, so an answer
@@ -46,10 +45,13 @@ public:
     static const core::CRpcManager::ResponseDelegate& LearningParamsAnswerDelegate();
 
     // ---- forwarded to the port's record; false (or nothing) for a port without one
+    // The configured interfaces of GetInterfacesOnPort, GetInterfacesOnDevice, and the unconfigured
+    // ones of the port.
     bool GetAllInterfacesOnPort(std::uint32_t port, HandleVec& interfaces, HandleVec& ilHandles,
-                                HandleVec& notifiers) const override;
+                                HandleVec& notifiers) const;
     bool GetAllInterfacesOnDevice(std::uint32_t port, std::uint32_t device, HandleVec& interfaces,
-                                  HandleVec& ilHandles, HandleVec& notifiers) const override;
+                                  HandleVec& ilHandles, HandleVec& notifiers) const;
+    void GetUnconfiguredInterfacesOnPort(std::uint32_t port, HandleVec& interfaces) const;
     std::uint32_t GetIpLayer(std::uint32_t port, std::uint32_t interface) const override;
     bool UpdateInterfaceNotifier(std::uint32_t port, std::uint32_t interface, std::uint32_t notifier);
     bool UpdateIfState(std::uint32_t port, std::uint32_t interface, std::uint8_t resolveState,
@@ -83,7 +85,7 @@ private:
     void OnLearningParamsAnswer(std::uint16_t type, wynrpc::Message* message, void* context);
 
     core::CRpcManager::ResponseDelegate m_onLearningParams;
-    std::map<std::uint32_t, std::unique_ptr<CPortIfCfgMgr>> m_portRecords;
+    FlatHandleMap<std::unique_ptr<CPortIfCfgMgr>> m_portRecords;
 };
 
 }  // namespace zel::arp

@@ -53,6 +53,9 @@ void CLearningHandleMapBuilder::AddToNewEntry(const Kind& kind, std::uint32_t po
                                               const LearningPredicate* predicate) {
     LearningHandles entry;
     const std::size_t count = CommonLength(handles, values, notifiers);
+    // Most calls take every item.
+    (entry.*kind.handles).reserve(count);
+    (entry.*kind.values).reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t value = ValueFor(predicate, port, handles[i], values[i], notifiers[i]);
         if (value == kind.skip) continue;

@@ -47,12 +47,29 @@ const Rv_array* TextList(const wynrpc::Rv_value& value) {
     return list;
 }
 
-bool HasUnknown(const wynrpc::Rv_struct& body) {
-    for (int i = 0; i < body.get_member_count(); ++i) {
-        const Rv_array* list = IsStateList(body.get_member_name(i)) ? TextList(body.get_member_value(i)) : nullptr;
-        for (int j = 0; list && j < list->get_member_count(); ++j)
-            if (!IsKnown(list->get_member_string(j))) return true;
+// Whether the value is a list of texts only, one of them a name the table lacks. A run of the same
+// name is looked up once: the list repeats a few names.
+bool HasUnknownName(const wynrpc::Rv_value& value) {
+    const auto* list = dynamic_cast<const Rv_array*>(&value);
+    if (!list) return false;
+    bool unknown = false;
+    const std::string* known = nullptr;
+    for (int i = 0; i < list->get_member_count(); ++i) {
+        if (list->get_member_value_type(i) != wynrpc::RVV_STRING) return false;
+        if (unknown) continue;
+        const std::string& name = list->get_member_string(i);
+        if (known && name == *known) continue;
+        if (IsKnown(name))
+            known = &name;
+        else
+            unknown = true;
     }
+    return unknown;
+}
+
+bool HasUnknown(const wynrpc::Rv_struct& body) {
+    for (int i = 0; i < body.get_member_count(); ++i)
+        if (IsStateList(body.get_member_name(i)) && HasUnknownName(body.get_member_value(i))) return true;
     return false;
 }
 

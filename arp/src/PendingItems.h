@@ -34,6 +34,7 @@ public:
                                   [](const Item& a, const Item& b) { return a.key == b.key; }),
                       m_items.end());
         m_pending = m_items.size();
+        m_next = 0;
     }
 
     iterator end() { return m_items.end(); }
@@ -42,8 +43,12 @@ public:
 
     // The pending item of the key; end() when there is none.
     iterator find(std::uint32_t key) {
-        const auto found = std::lower_bound(m_items.begin(), m_items.end(), Item{key, 0, false}, KeyLess);
-        return found != m_items.end() && found->key == key && found->pending ? found : m_items.end();
+        auto found = m_items.begin() + static_cast<std::ptrdiff_t>(m_next);
+        if (m_next >= m_items.size() || found->key != key)
+            found = std::lower_bound(m_items.begin(), m_items.end(), Item{key, 0, false}, KeyLess);
+        if (found == m_items.end() || found->key != key || !found->pending) return m_items.end();
+        m_next = static_cast<std::size_t>(found - m_items.begin()) + 1;
+        return found;
     }
     // entry is a pending item found by find; the iterators found before stay valid until the last leaves.
     void erase(iterator entry) {
@@ -70,6 +75,8 @@ private:
 
     std::vector<Item> m_items;
     std::size_t m_pending = 0;
+    // The item after the one found last: only a hint, checked against the key at every use.
+    std::size_t m_next = 0;
 };
 
 }  // namespace zel::arp

@@ -13,6 +13,7 @@
 #include "ArpNdIlEventHandler.h"
 #include "FlatHandleLists.h"
 #include "FlatHandleMap.h"
+#include "ILearningDb.h"
 #include "PortChanges.h"
 #include "SparseHandleList.h"
 
@@ -97,9 +98,11 @@ public:
     // ---- queries; output lists are appended to
     // True when the IL accepted the port-wide notifier and the port is registered for its notifications.
     bool HasPortNotifier() const;
+    // The port's or the device's interfaces in one walk, as the learning database gives them.
+    bool GetInterfacesOnPort(ILearningDb::InterfaceLists& lists) const;
+    bool GetInterfacesOnDevice(std::uint32_t device, ILearningDb::InterfaceLists& lists) const;
     // The recorded interfaces that have no IL handle yet.
     void GetUnconfiguredInterfacesOnPort(HandleVec& interfaces) const;
-    void GetUnconfiguredInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces) const;
     bool GetAllInterfacesOnPort(HandleVec& interfaces, HandleVec& ilHandles, HandleVec& notifiers) const;
     bool GetAllInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces, HandleVec& ilHandles,
                                   HandleVec& notifiers) const;
@@ -145,7 +148,7 @@ private:
         std::uint32_t currentNotifier = 0;
         SparseHandleList notifiers;
     };
-    using Slices = std::map<std::uint32_t, StateNotificationRecord>;
+    using Slices = FlatHandleMap<StateNotificationRecord>;
 
     // Counts the record's members on the stack; the last one out frees a record retired meanwhile.
     class CallScope {
@@ -210,10 +213,7 @@ private:
                                         std::uint32_t state, const ifSetup_1_bll::MacAddress_t& mac);
     void GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::uint32_t state,
                                           const ifSetup_1_bll::MacAddress_t& mac);
-    // Those of the list that have no IL handle yet.
-    void AppendUnconfigured(FlatHandleLists::Range list, HandleVec& interfaces) const;
-    void AppendInterfaces(FlatHandleLists::Range list, HandleVec& interfaces, HandleVec& ilHandles,
-                          HandleVec& notifiers) const;
+    void AppendInterfaces(FlatHandleLists::Range list, ILearningDb::InterfaceLists& lists) const;
     void AppendStreamBlocks(bool rawOnly, HandleVec& streamBlocks, HandleVec& streamIndexes,
                             HandleVec& notifiers) const;
 

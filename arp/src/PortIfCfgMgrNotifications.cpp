@@ -33,6 +33,17 @@ constexpr std::uint8_t RETRYING = 4;
 
 const void* AsPointer(const core::CPort* port) { return port; }
 
+void AppendTo(std::vector<std::uint32_t>& to, const std::vector<std::uint32_t>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+void AppendConfigured(const ILearningDb::InterfaceLists& lists, std::vector<std::uint32_t>& interfaces,
+                      std::vector<std::uint32_t>& ilHandles, std::vector<std::uint32_t>& notifiers) {
+    AppendTo(interfaces, lists.interfaces);
+    AppendTo(ilHandles, lists.ilHandles);
+    AppendTo(notifiers, lists.notifiers);
+}
+
 }  // namespace
 
 // ---- the port-wide notifier
@@ -245,41 +256,50 @@ bool CPortIfCfgMgr::HasPortNotifier() const {
            std::find(registered.begin(), registered.end(), m_portNotifierId) != registered.end();
 }
 
+void CPortIfCfgMgr::AppendInterfaces(FlatHandleLists::Range list, ILearningDb::InterfaceLists& lists) const {
+    for (const auto& [device, interface] : list) {
+        const auto found = m_ifRecords.find(interface);
+        if (found == m_ifRecords.end()) continue;
+        const InterfaceRecord& record = found->second;
+        if (record.ilHandle == 0) {
+            lists.unconfigured.push_back(interface);
+            continue;
+        }
+        lists.interfaces.push_back(interface);
+        lists.ilHandles.push_back(record.ilHandle);
+        lists.notifiers.push_back(record.currentNotifier);
+    }
+}
+
+bool CPortIfCfgMgr::GetInterfacesOnPort(ILearningDb::InterfaceLists& lists) const {
+    AppendInterfaces(m_deviceIfs.All(), lists);
+    return true;
+}
+
+bool CPortIfCfgMgr::GetInterfacesOnDevice(std::uint32_t device, ILearningDb::InterfaceLists& lists) const {
+    if (!m_deviceIfs.contains(device)) return false;
+    AppendInterfaces(m_deviceIfs.ListOf(device), lists);
+    return true;
+}
+
 void CPortIfCfgMgr::GetUnconfiguredInterfacesOnPort(HandleVec& interfaces) const {
-    AppendUnconfigured(m_deviceIfs.All(), interfaces);
-}
-
-void CPortIfCfgMgr::GetUnconfiguredInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces) const {
-    AppendUnconfigured(m_deviceIfs.ListOf(device), interfaces);
-}
-
-void CPortIfCfgMgr::AppendUnconfigured(FlatHandleLists::Range list, HandleVec& interfaces) const {
-    for (const auto& [device, interface] : list) {
-        const auto found = m_ifRecords.find(interface);
-        if (found != m_ifRecords.end() && found->second.ilHandle == 0) interfaces.push_back(interface);
-    }
-}
-
-void CPortIfCfgMgr::AppendInterfaces(FlatHandleLists::Range list, HandleVec& interfaces, HandleVec& ilHandles,
-                                     HandleVec& notifiers) const {
-    for (const auto& [device, interface] : list) {
-        const auto found = m_ifRecords.find(interface);
-        if (found == m_ifRecords.end() || found->second.ilHandle == 0) continue;
-        interfaces.push_back(interface);
-        ilHandles.push_back(found->second.ilHandle);
-        notifiers.push_back(found->second.currentNotifier);
-    }
+    ILearningDb::InterfaceLists lists;
+    GetInterfacesOnPort(lists);
+    AppendTo(interfaces, lists.unconfigured);
 }
 
 bool CPortIfCfgMgr::GetAllInterfacesOnPort(HandleVec& interfaces, HandleVec& ilHandles, HandleVec& notifiers) const {
-    AppendInterfaces(m_deviceIfs.All(), interfaces, ilHandles, notifiers);
+    ILearningDb::InterfaceLists lists;
+    GetInterfacesOnPort(lists);
+    AppendConfigured(lists, interfaces, ilHandles, notifiers);
     return true;
 }
 
 bool CPortIfCfgMgr::GetAllInterfacesOnDevice(std::uint32_t device, HandleVec& interfaces, HandleVec& ilHandles,
                                              HandleVec& notifiers) const {
-    if (!m_deviceIfs.contains(device)) return false;
-    AppendInterfaces(m_deviceIfs.ListOf(device), interfaces, ilHandles, notifiers);
+    ILearningDb::InterfaceLists lists;
+    if (!GetInterfacesOnDevice(device, lists)) return false;
+    AppendConfigured(lists, interfaces, ilHandles, notifiers);
     return true;
 }
 

@@ -1,6 +1,6 @@
-// A learning database that holds what the test puts into it: per port, per device the configured
-// interfaces, and the stream blocks, each with its IL value and current notifier; and the notifier
-// registrations that ARP/ND starts make.
+// A learning database that holds what the test puts into it: per port, per device the interfaces
+// (configured unless their IL value is 0), and the stream blocks, each with its IL value and current
+// notifier; and the notifier registrations that ARP/ND starts make.
 #pragma once
 
 #include "ILearningDb.h"
@@ -36,20 +36,18 @@ public:
     const std::vector<Registration>& Registrations() const { return m_registrations; }
 
     bool HasPort(std::uint32_t port) const override { return m_ports.count(port) != 0; }
-    bool GetAllInterfacesOnPort(std::uint32_t port, HandleVec& interfaces, HandleVec& ilHandles,
-                                HandleVec& notifiers) const override {
+    bool GetInterfacesOnPort(std::uint32_t port, InterfaceLists& lists) const override {
         const auto found = m_ports.find(port);
         if (found == m_ports.end()) return false;
-        for (const auto& [device, items] : found->second.devices) Append(items, interfaces, ilHandles, notifiers);
+        for (const auto& [device, items] : found->second.devices) AppendInterfaces(items, lists);
         return true;
     }
-    bool GetAllInterfacesOnDevice(std::uint32_t port, std::uint32_t device, HandleVec& interfaces,
-                                  HandleVec& ilHandles, HandleVec& notifiers) const override {
+    bool GetInterfacesOnDevice(std::uint32_t port, std::uint32_t device, InterfaceLists& lists) const override {
         const auto found = m_ports.find(port);
         if (found == m_ports.end()) return false;
         const auto items = found->second.devices.find(device);
         if (items == found->second.devices.end()) return false;
-        Append(items->second, interfaces, ilHandles, notifiers);
+        AppendInterfaces(items->second, lists);
         return true;
     }
     bool GetAllStreamBlocksOnPort(std::uint32_t port, HandleVec& streamBlocks, HandleVec& streamIndexes,
@@ -86,6 +84,17 @@ private:
         std::vector<Item> streamBlocks;
     };
 
+    static void AppendInterfaces(const std::vector<Item>& items, InterfaceLists& lists) {
+        for (const Item& item : items) {
+            if (item.ilValue == 0) {
+                lists.unconfigured.push_back(item.handle);
+                continue;
+            }
+            lists.interfaces.push_back(item.handle);
+            lists.ilHandles.push_back(item.ilValue);
+            lists.notifiers.push_back(item.notifier);
+        }
+    }
     static void Append(const std::vector<Item>& items, HandleVec& handles, HandleVec& ilValues, HandleVec& notifiers) {
         for (const Item& item : items) {
             handles.push_back(item.handle);

@@ -35,5 +35,29 @@ TEST(FlatHandleMap, ErasingOneOrManyLeavesTheRestInOrder) {
     EXPECT_EQ(map.size(), 3u);
 }
 
+// Look-ups in order, repeated, backwards and after the entries moved under the last one found: each
+// finds its own entry or none, never a neighbour's.
+TEST(FlatHandleMap, LookUpsFindTheirOwnEntryWhateverCameBefore) {
+    Map map;
+    for (const std::uint32_t handle : {10u, 20u, 30u, 40u}) map.emplace(handle, std::to_string(handle));
+    for (const std::uint32_t handle : {10u, 20u, 20u, 30u, 40u, 10u, 40u, 30u})
+        EXPECT_EQ(map.find(handle)->second, std::to_string(handle)) << handle;
+    EXPECT_EQ(map.find(30)->second, "30");
+    map.erase(map.find(20));
+    EXPECT_EQ(map.find(30)->second, "30");
+    EXPECT_EQ(map.find(20), map.end());
+    EXPECT_EQ(map.find(40)->second, "40");
+    map.emplace(5, "5");
+    EXPECT_EQ(map.find(40)->second, "40");
+    EXPECT_EQ(map.find(10)->second, "10");
+    map.EraseAll({30, 40});
+    EXPECT_EQ(map.find(40), map.end());
+    EXPECT_EQ(map.find(50), map.end());
+    map.clear();
+    EXPECT_EQ(map.find(10), map.end());
+    const Map& constMap = map;
+    EXPECT_EQ(constMap.find(10), constMap.end());
+}
+
 }  // namespace
 }  // namespace zel::arp::test

@@ -140,6 +140,44 @@ TEST_F(Grouping, PortTwiceAndDeviceWithItsPortAddEachInterfaceOnce) {
                                                PredicateRecorder::Call{p, 12, 102, 4}));
 }
 
+// Interfaces without an IL handle are offered before the configured ones, with IL handle and notifier
+// 0, for a port as for a device; a device the database does not hold is counted as skipped.
+TEST_F(Grouping, UnconfiguredInterfacesAreOfferedFirstWithIlHandleZero) {
+    core::CPort& port = MakePort("P1");
+    core::CEmulatedDevice& device = MakeDevice(port, "D1");
+    core::CEmulatedDevice& unknown = MakeDevice(port, "D2");
+    const std::uint32_t p = port.GetObjectHandle();
+    const std::uint32_t d = device.GetObjectHandle();
+    Db().AddInterface(p, d, {11, 101, 0});
+    Db().AddInterface(p, d, {12, 0, 0});
+    Db().AddInterface(p, d + 1000, {13, 0, 0});
+    Db().AddInterface(p, d + 1000, {14, 104, 5});
+    struct Case {
+        const char* name;
+        std::uint32_t handle;
+        std::vector<PredicateRecorder::Call> calls;
+        std::vector<std::uint32_t> taken;
+        const char* reasons;
+    };
+    const Case cases[] = {
+        {"port", p, {{p, 12, 0, 0}, {p, 13, 0, 0}, {p, 11, 101, 0}, {p, 14, 104, 5}}, {12, 13, 11, 14}, ""},
+        {"device", d, {{p, 12, 0, 0}, {p, 11, 101, 0}}, {12, 11}, ""},
+        {"device not held", unknown.GetObjectHandle(), {}, {}, "Some Devices were skipped. Total Devices skipped: 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PredicateRecorder predicate([](const PredicateRecorder::Call& call) { return call[1]; });
+        std::ostringstream reasons;
+        HandleList list{c.handle};
+        PortLearningHandleMap out;
+        ASSERT_TRUE(CLearningCommonUtils::GroupZelHandleCollectionByPort(list.Property(), out, predicate.Get(), nullptr,
+                                                                         reasons));
+        EXPECT_EQ(predicate.Calls(), c.calls);
+        EXPECT_EQ(out.count(p) == 0 ? std::vector<std::uint32_t>{} : out.at(p).interfaceHandles, c.taken);
+        EXPECT_EQ(reasons.str(), c.reasons);
+    }
+}
+
 // Each predicate outcome on a port with one interface and one stream block.
 struct PredicateCase {
     const char* name;

@@ -46,6 +46,18 @@ TEST(LearningStateNames, UnknownNamesBecomeFailureInPlaceAndEverythingElseIsKept
     EXPECT_EQ(out.get_request_name(), "learning_1.StateNotification");
 }
 
+// An unknown name among runs of known ones, each run repeating one name, is found wherever it is.
+TEST(LearningStateNames, AnUnknownNameAmongRunsOfKnownOnesIsReplaced) {
+    const wynrpc::Message in =
+        Notification({}, {"SUCCESSFUL", "SUCCESSFUL", "FAILURE", "FAILURE", "SUCCESSFULL", "SUCCESSFUL"});
+    wynrpc::Message out;
+    std::vector<std::string> unknown;
+    ASSERT_TRUE(CLearningStateNames::ReplaceUnknownStates(in, out, unknown));
+    EXPECT_THAT(unknown, ElementsAre("SUCCESSFULL"));
+    EXPECT_THAT(States(out, "ifLearningStateList"),
+                ElementsAre("SUCCESSFUL", "SUCCESSFUL", "FAILURE", "FAILURE", "FAILURE", "SUCCESSFUL"));
+}
+
 TEST(LearningStateNames, NothingToReplaceLeavesTheOutputAlone) {
     struct Case {
         const char* name;
@@ -56,10 +68,18 @@ TEST(LearningStateNames, NothingToReplaceLeavesTheOutputAlone) {
     wynrpc::Rv_array notTexts;
     notTexts.add_member(std::uint32_t{9});
     numbers.add_member(1, "ifLearningStateList", &notTexts);
+    // An unknown name in a list that is not all texts is left to the reader to refuse.
+    wynrpc::Message mixed = Notification({}, {});
+    mixed.clear(1);
+    wynrpc::Rv_array unknownThenNumber;
+    unknownThenNumber.add_member(std::string_view("ALMOST"));
+    unknownThenNumber.add_member(std::uint32_t{9});
+    mixed.add_member(1, "ifLearningStateList", &unknownThenNumber);
     const Case cases[] = {
         {"all known", Notification({"SUCCESSFUL"}, {"FAILURE", "LEARNING_GATEWAY"})},
         {"empty lists", Notification({}, {})},
         {"elements that are not texts", numbers},
+        {"an unknown name before an element that is no text", mixed},
         {"no body", wynrpc::Message()},
     };
     for (const Case& c : cases) {

@@ -47,5 +47,24 @@ TEST(PendingItems, ItemsLeaveOneByOne) {
     EXPECT_THAT(Pending(items), ElementsAre(std::pair{6u, 61u}));
 }
 
+// Look-ups in key order, out of it, of a key between two and of one that left find their own item or
+// none, whatever was found before; a new Assign is looked up afresh.
+TEST(PendingItems, LookUpsFindTheirOwnItemWhateverCameBefore) {
+    PendingItems items;
+    items.Assign({10, 20, 30}, {1, 2, 3});
+    for (const std::uint32_t key : {10u, 20u, 30u, 20u, 10u, 30u}) {
+        ASSERT_NE(items.find(key), items.end()) << key;
+        EXPECT_EQ(items.find(key)->handle, key / 10) << key;
+    }
+    EXPECT_EQ(items.find(15), items.end());
+    items.erase(items.find(10));
+    EXPECT_EQ(items.find(10), items.end());
+    EXPECT_EQ(items.find(20)->handle, 2u);
+    EXPECT_EQ(items.find(35), items.end());
+    items.Assign({30, 40}, {7, 8});
+    EXPECT_EQ(items.find(40)->handle, 8u);
+    EXPECT_EQ(items.find(20), items.end());
+}
+
 }  // namespace
 }  // namespace zel::arp::test
