@@ -31,7 +31,10 @@ std::string StrictStreamReader::What() const {
 }
 
 void StrictStreamReader::Expect(wynrpc::RVV kind, std::string_view member) const {
-    const wynrpc::RVV actual = m_in.next_kind();
+    CheckKind(m_in.next_kind(), kind, member);
+}
+
+void StrictStreamReader::CheckKind(wynrpc::RVV actual, wynrpc::RVV kind, std::string_view member) const {
     if (actual != kind) {
         const std::string where = member.empty() ? What() : What() + "." + std::string(member);
         throw WireFormatError(where + ": a " + wynrpc::rvv_name(actual) + " where a " + wynrpc::rvv_name(kind) +
@@ -44,13 +47,13 @@ wynrpc::WireStream& StrictStreamReader::Member(std::string_view name, wynrpc::RV
         throw WireFormatError(What() + ": member \"" + std::string(name) + "\" missing at position " +
                               std::to_string(m_next));
     }
-    const std::string_view actual = m_in.member_name();
-    if (actual != name) {
-        throw WireFormatError(What() + ": member \"" + std::string(actual) + "\" at position " +
+    const wynrpc::WireStream::MemberHead head = m_in.next_member(name);
+    if (!head.kind) {
+        throw WireFormatError(What() + ": member \"" + std::string(head.name) + "\" at position " +
                               std::to_string(m_next) + " where \"" + std::string(name) + "\" belongs");
     }
     ++m_next;
-    Expect(kind, name);
+    CheckKind(*head.kind, kind, name);
     return m_in;
 }
 

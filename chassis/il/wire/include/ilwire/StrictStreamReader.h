@@ -32,7 +32,8 @@ public:
     std::int16_t I16(std::string_view name) { return Member(name, wynrpc::RVV_INT16).read_int16(); }
     std::uint32_t U32(std::string_view name) { return Member(name, wynrpc::RVV_UINT32).read_uint32(); }
     std::int32_t I32(std::string_view name) { return Member(name, wynrpc::RVV_INT32).read_int32(); }
-    std::string Text(std::string_view name) { return std::string(Member(name, wynrpc::RVV_STRING).read_string()); }
+    // In the wire bytes, which outlive it.
+    std::string_view Text(std::string_view name) { return Member(name, wynrpc::RVV_STRING).read_string(); }
 
     // A nested prenamed struct, read as "What.name".
     StrictStreamReader Nested(std::string_view name);
@@ -102,6 +103,8 @@ private:
     }
     // WireFormatError unless the value that comes is of kind kind; member: the value's member name, if any.
     void Expect(wynrpc::RVV kind, std::string_view member = {}) const;
+    // WireFormatError unless actual, the kind of the value that comes, is kind.
+    void CheckKind(wynrpc::RVV actual, wynrpc::RVV kind, std::string_view member) const;
 
     wynrpc::WireStream& m_in;
     const StrictStreamReader* m_parent = nullptr;
