@@ -65,8 +65,18 @@ public:
     std::string What() const;
 
 private:
-    // The stream at the value of the next member, after checking its name and kind.
-    wynrpc::WireStream& Member(std::string_view name, wynrpc::RVV kind);
+    // The stream at the value of the next member, after checking its name and kind; in line, as every
+    // value read takes it, with its refusals out of line.
+    wynrpc::WireStream& Member(std::string_view name, wynrpc::RVV kind) {
+        if (m_in.left() == 0) ThrowMissing(name);
+        const wynrpc::WireStream::MemberHead head = m_in.next_member(name);
+        if (!head.kind) ThrowRenamed(head.name, name);
+        ++m_next;
+        CheckKind(*head.kind, kind, name);
+        return m_in;
+    }
+    [[noreturn]] void ThrowMissing(std::string_view name) const;
+    [[noreturn]] void ThrowRenamed(std::string_view actual, std::string_view name) const;
     // Opens the list member name: its element count.
     std::uint32_t OpenList(std::string_view name);
     template <typename T>
@@ -104,7 +114,10 @@ private:
     // WireFormatError unless the value that comes is of kind kind; member: the value's member name, if any.
     void Expect(wynrpc::RVV kind, std::string_view member = {}) const;
     // WireFormatError unless actual, the kind of the value that comes, is kind.
-    void CheckKind(wynrpc::RVV actual, wynrpc::RVV kind, std::string_view member) const;
+    void CheckKind(wynrpc::RVV actual, wynrpc::RVV kind, std::string_view member) const {
+        if (actual != kind) ThrowOtherKind(actual, kind, member);
+    }
+    [[noreturn]] void ThrowOtherKind(wynrpc::RVV actual, wynrpc::RVV kind, std::string_view member) const;
 
     wynrpc::WireStream& m_in;
     const StrictStreamReader* m_parent = nullptr;
