@@ -26,6 +26,8 @@ namespace {
 
 framework::CProject& Project() { return framework::CProject::GetCurrentActiveInstance(); }
 
+std::uint32_t NameHash(const std::string& name) { return static_cast<std::uint32_t>(std::hash<std::string>{}(name)); }
+
 l2l3::CGeneratorConfig& GeneratorConfig(const core::CPort& port) {
     const l2l3::CGenerator* generator = l2l3::CGenerator::OfPort(port);
     l2l3::CGeneratorConfig* config = generator ? generator->GetGeneratorConfig() : nullptr;
@@ -94,7 +96,7 @@ void CHostProject::Build(const Scenario& scenario) {
         AddModifiers(block, scenario.file);
     }
     std::sort(m_named.begin(), m_named.end(),
-              [](const NamedHandle& a, const NamedHandle& b) { return a.name < b.name; });
+              [](const NamedHandle& a, const NamedHandle& b) { return a.hash < b.hash; });
     for (const auto& [block, members] : scenario.deviceBlocks)
         if (members.size() > 1) m_blockHandles[block] = Handles(members);
     Configure(scenario.file, "ArpNdConfig", scenario.arpNdConfig);
@@ -105,7 +107,7 @@ void CHostProject::Build(const Scenario& scenario) {
 framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, const std::string& name) {
     object.SetName(name);
     m_made.push_back(object.GetObjectHandle());
-    m_named.push_back({name, object.GetObjectHandle()});
+    m_named.push_back({name, object.GetObjectHandle(), NameHash(name)});
     return object;
 }
 
@@ -215,11 +217,12 @@ std::vector<std::uint32_t> CHostProject::Handles(const std::vector<std::string>&
 }
 
 framework::StcHandle CHostProject::HandleNamed(const std::string& name) const {
-    const auto found = std::lower_bound(m_named.begin(), m_named.end(), name,
-                                        [](const NamedHandle& entry, const std::string& key) { return entry.name < key; });
-    if (found == m_named.end() || found->name != name)
-        throw framework::CZelRunTimeError("No object is named \"" + name + "\"");
-    return found->handle;
+    const std::uint32_t hash = NameHash(name);
+    auto found = std::lower_bound(m_named.begin(), m_named.end(), hash,
+                                  [](const NamedHandle& entry, std::uint32_t key) { return entry.hash < key; });
+    for (; found != m_named.end() && found->hash == hash; ++found)
+        if (found->name == name) return found->handle;
+    throw framework::CZelRunTimeError("No object is named \"" + name + "\"");
 }
 
 core::CPort* CHostProject::FindPort(const std::string& name) const {

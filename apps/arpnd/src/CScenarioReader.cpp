@@ -257,8 +257,10 @@ void CScenarioReader::ReadTop(const CJsonNode& top) {
     for (std::size_t i = 0; i < ports.size(); ++i) ReadPort(ports[i], i);
     if (const auto devices = top.Find("devices"))
         for (const CJsonNode& device : devices->Elements()) ReadDeviceBlock(device);
-    if (const auto blocks = top.Find("streamBlocks"))
+    if (const auto blocks = top.Find("streamBlocks")) {
+        IndexDevices();
         for (const CJsonNode& block : blocks->Elements()) ReadStreamBlock(block);
+    }
     if (const auto config = top.Find("arpNdConfig")) m_scenario.arpNdConfig = ReadSettings(*config);
     if (const auto config = top.Find("l2LearningConfig")) m_scenario.l2LearningConfig = ReadSettings(*config);
     if (const auto commands = top.Find("commands")) {
@@ -353,7 +355,6 @@ void CScenarioReader::ReadDeviceBlock(const CJsonNode& node) {
         if (ipv6) device.ipv6 = ipv6->At(n, name);
         AddName(device.name, nameNode);
         members.push_back(device.name);
-        m_deviceIndex.emplace(device.name, m_scenario.devices.size());
         m_scenario.devices.push_back(std::move(device));
     }
 }
@@ -440,6 +441,10 @@ void CScenarioReader::CheckFileName(const std::string& name, const CJsonNode& wh
 void CScenarioReader::CheckPortName(const CJsonNode& node) const {
     const std::string name = node.String();
     if (!m_portNames.count(name)) node.Fail("unknown port \"" + name + "\"");
+}
+
+void CScenarioReader::IndexDevices() {
+    for (std::size_t i = 0; i < m_scenario.devices.size(); ++i) m_deviceIndex.emplace(m_scenario.devices[i].name, i);
 }
 
 const Device& CScenarioReader::FindDevice(const CJsonNode& node, const std::string& role) const {

@@ -115,10 +115,9 @@ public:
     std::uint32_t ReadCount(std::string_view what, std::size_t minSize) {
         const std::size_t at = m_pos;
         const auto count = Read<std::uint32_t>(ReadWhat(what, "count"));
-        if (count > Remaining() / minSize || count > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
-            throw Rv_wire_error(std::string(what) + " count " + std::to_string(count) + " is more than the " +
-                                    std::to_string(Remaining()) + " remaining bytes can hold",
-                                at);
+        if (static_cast<std::size_t>(count) * minSize > Remaining() ||
+            count > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+            CountTooLarge(what, count, at);
         }
         return count;
     }
@@ -127,11 +126,7 @@ public:
     std::uint32_t ReadIndex(std::string_view what, std::size_t size) {
         const std::size_t at = m_pos;
         const auto index = Read<std::uint32_t>(ReadWhat(what, "index"));
-        if (index >= size) {
-            throw Rv_wire_error(std::string(what) + " index " + std::to_string(index) +
-                                    " is past the end of a table of " + std::to_string(size),
-                                at);
-        }
+        if (index >= size) IndexPastEnd(what, index, size, at);
         return index;
     }
 
@@ -165,19 +160,15 @@ private:
             m_pos += 2;
             return value;
         }
-        const std::size_t at = m_pos;
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < MAX_VARINT_SIZE; ++i) {
-            const std::uint8_t byte = ReadFixed<std::uint8_t>(what);
-            const bool last = (byte & 0x80) == 0;
-            if (last && byte == 0 && i > 0) throw Rv_wire_error(what.Text() + " is not in its shortest form", at);
-            if (i == MAX_VARINT_SIZE - 1 && byte > 1) OutOfRange(what, at);
-            value |= static_cast<std::uint64_t>(byte & 0x7F) << (7 * i);
-            if (last) return value;
-        }
-        OutOfRange(what, at);
+        return ReadLongVarint(what);
     }
 
+    // Any other varint, byte by byte, out of the way of the short ones.
+    std::uint64_t ReadLongVarint(const ReadWhat& what);
+
+    [[noreturn]] void CountTooLarge(std::string_view what, std::uint32_t count, std::size_t at) const;
+    [[noreturn]] static void IndexPastEnd(std::string_view what, std::uint32_t index, std::size_t size,
+                                          std::size_t at);
     [[noreturn]] void Truncated(std::size_t size, const ReadWhat& what) const {
         throw Rv_wire_error("truncated " + what.Text() + ": needs " + std::to_string(size) + " bytes, " +
                                 std::to_string(Remaining()) + " left",
@@ -241,10 +232,7 @@ public:
     std::uint32_t ReadTable() {
         const std::size_t at = Offset();
         const std::uint32_t index = ReadIndex("table", m_tables.size());
-        if (index > m_usedTables) {
-            throw Rv_wire_error("table " + std::to_string(index) + " used before table " + std::to_string(m_usedTables),
-                                at);
-        }
+        if (index > m_usedTables) UsedBefore("table", index, m_usedTables, at);
         if (index == m_usedTables) {
             ++m_usedTables;
             for (std::uint32_t name : m_tables[index]) UseName(name, at);
@@ -293,12 +281,13 @@ private:
     }
 
     void UseName(std::uint32_t index, std::size_t at) {
-        if (index > m_usedNames) {
-            throw Rv_wire_error("name " + std::to_string(index) + " used before name " + std::to_string(m_usedNames),
-                                at);
-        }
+        if (index > m_usedNames) UsedBefore("name", index, m_usedNames, at);
         if (index == m_usedNames) ++m_usedNames;
     }
+
+    // The Rv_wire_error of a name or table (what) used before the first one not used yet.
+    [[noreturn]] static void UsedBefore(const char* what, std::uint32_t index, std::uint32_t firstUnused,
+                                        std::size_t at);
 
     std::vector<std::string_view> m_names;
     // Each table as its names' indexes.

@@ -70,7 +70,7 @@ void WireStream::ThrowOutside(const char* operation) {
     throw Rv_exception(std::string("wire stream: ") + operation + " outside a struct or array");
 }
 
-std::string_view WireStream::member_name() {
+inline std::string_view WireStream::MemberName() {
     Frame& frame = Top("member name");
     if (!frame.isStruct || frame.left == 0 || m_kind >= 0) {
         ThrowMisuse("no member name comes here");
@@ -79,7 +79,7 @@ std::string_view WireStream::member_name() {
     return m_in->Name(m_in->TableNames(static_cast<std::uint32_t>(frame.table))[frame.member++]);
 }
 
-RVV WireStream::next_kind() {
+inline RVV WireStream::NextKind() {
     Frame& frame = Top("next kind");
     if (frame.left == 0 || m_kind >= 0) ThrowMisuse("no value comes here");
     --frame.left;
@@ -91,7 +91,17 @@ RVV WireStream::next_kind() {
     return static_cast<RVV>(m_kind);
 }
 
-void WireStream::Take(RVV kind) {
+std::string_view WireStream::member_name() { return MemberName(); }
+
+RVV WireStream::next_kind() { return NextKind(); }
+
+WireStream::MemberHead WireStream::next_member(std::string_view expected) {
+    const std::string_view name = MemberName();
+    if (name != expected) return {name, std::nullopt};
+    return {name, NextKind()};
+}
+
+inline void WireStream::Take(RVV kind) {
     if (m_kind != kind) ThrowOtherKind(kind, m_kind);
     m_kind = -1;
 }

@@ -185,3 +185,39 @@ TEST(WireStreamTest, AReadOutOfTurnIsTheCallersFault) {
         }
     }
 }
+
+TEST(WireStreamTest, AMemberHeadGivesItsKindOnlyUnderTheNameExpected) {
+    Message msg;
+    msg.add_member(1, "a", std::uint8_t{1});
+    auto* pair = new Rv_prenamed_struct(PAIR_NAMES);
+    pair->add_member(0, "VLAN");
+    pair->add_member(1, std::uint32_t{7});
+    msg.add_member_and_own(1, "pair", pair);
+    const Bytes bytes = Encode(msg);
+
+    WireStream in(bytes);
+    in.next_group();
+    in.open();
+    const WireStream::MemberHead a = in.next_member("a");
+    EXPECT_EQ(a.name, "a");
+    EXPECT_EQ(a.kind, RVV_UINT8);
+    EXPECT_EQ(in.read_uint8(), 1);
+
+    // A member of another name: its kind is the next read.
+    const WireStream::MemberHead renamed = in.next_member("pairs");
+    EXPECT_EQ(renamed.name, "pair");
+    EXPECT_EQ(renamed.kind, std::nullopt);
+    EXPECT_EQ(in.next_kind(), RVV_PRENAMED_STRUCT);
+    in.open();
+    EXPECT_EQ(in.next_member("ifType").kind, RVV_STRING);
+    EXPECT_EQ(in.read_string(), "VLAN");
+    const WireStream::MemberHead index = in.next_member("IndexInList");
+    EXPECT_EQ(index.name, "indexInList");
+    EXPECT_EQ(index.kind, std::nullopt);
+    EXPECT_EQ(in.next_kind(), RVV_UINT32);
+    EXPECT_EQ(in.read_uint32(), 7u);
+    in.close();
+    EXPECT_THROW(in.next_member("b"), Rv_exception);
+    in.close();
+    in.finish();
+}

@@ -103,10 +103,12 @@ private:
     std::vector<PortEntry> m_ports;
     std::vector<InterfaceEntry> m_interfaces;
     std::vector<StreamBlockEntry> m_streamBlocks;
-    // Each object made, under the name it was given: sorted by name once every object is made.
+    // Each object made, under the name it was given: sorted by the name's hash once every object is made,
+    // so that sorting and finding compare numbers, and names only where the hashes are equal.
     struct NamedHandle {
         std::string name;
         framework::StcHandle handle;
+        std::uint32_t hash;  // in the handle's padding
     };
     std::vector<NamedHandle> m_named;
     // The devices of each device block of more than one, in order.

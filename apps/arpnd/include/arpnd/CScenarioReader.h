@@ -45,6 +45,8 @@ private:
     void AddName(const std::string& name, const CJsonNode& where);
     static void CheckFileName(const std::string& name, const CJsonNode& where);
     void CheckPortName(const CJsonNode& node) const;
+    // Indexes the devices by name, once all are read: only stream blocks look them up.
+    void IndexDevices();
     // A device of a stream block, by its role there ("source", "destination").
     const Device& FindDevice(const CJsonNode& node, const std::string& role) const;
     // The device at the far end of a stream block's traffic path, with a layer of the block's family.

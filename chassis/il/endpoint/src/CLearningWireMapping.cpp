@@ -88,7 +88,12 @@ std::vector<InterfaceStack> CLearningWireMapping::ToStacks(const std::vector<wir
 }
 
 wire::StackVisitor CLearningWireMapping::AppendTo(std::vector<InterfaceStack>& stacks) {
-    return [&stacks](wire::InterfaceStack&& stack) { stacks.push_back(ToStack(stack)); };
+    // Room for the whole list at its first stack: grown by doubling, it took up to three times its size.
+    return [&stacks, first = true](wire::InterfaceStack&& stack, std::uint32_t count) mutable {
+        if (first) stacks.reserve(stacks.size() + count);
+        first = false;
+        stacks.push_back(ToStack(stack));
+    };
 }
 
 AnyIpAddress CLearningWireMapping::ToAddress(const wire::TargetAddress& address) {

@@ -354,7 +354,7 @@ std::vector<InterfaceStack> ReadInterfaceStackList(StrictStreamReader& r, std::s
 
 std::uint32_t ReadInterfaceStackList(StrictStreamReader& r, std::string_view name, const StackVisitor& visit) {
     return r.ForEachStruct(name, Table<InterfaceStack>::what,
-                           [&visit](StrictStreamReader& e, std::uint32_t /*count*/) { visit(ReadStack(e)); });
+                           [&visit](StrictStreamReader& e, std::uint32_t count) { visit(ReadStack(e), count); });
 }
 
 }  // namespace chassis::il::wire

@@ -31,27 +31,23 @@ std::string StrictStreamReader::What() const {
 }
 
 void StrictStreamReader::Expect(wynrpc::RVV kind, std::string_view member) const {
-    const wynrpc::RVV actual = m_in.next_kind();
-    if (actual != kind) {
-        const std::string where = member.empty() ? What() : What() + "." + std::string(member);
-        throw WireFormatError(where + ": a " + wynrpc::rvv_name(actual) + " where a " + wynrpc::rvv_name(kind) +
-                              " belongs");
-    }
+    CheckKind(m_in.next_kind(), kind, member);
 }
 
-wynrpc::WireStream& StrictStreamReader::Member(std::string_view name, wynrpc::RVV kind) {
-    if (m_in.left() == 0) {
-        throw WireFormatError(What() + ": member \"" + std::string(name) + "\" missing at position " +
-                              std::to_string(m_next));
-    }
-    const std::string_view actual = m_in.member_name();
-    if (actual != name) {
-        throw WireFormatError(What() + ": member \"" + std::string(actual) + "\" at position " +
-                              std::to_string(m_next) + " where \"" + std::string(name) + "\" belongs");
-    }
-    ++m_next;
-    Expect(kind, name);
-    return m_in;
+void StrictStreamReader::ThrowOtherKind(wynrpc::RVV actual, wynrpc::RVV kind, std::string_view member) const {
+    const std::string where = member.empty() ? What() : What() + "." + std::string(member);
+    throw WireFormatError(where + ": a " + wynrpc::rvv_name(actual) + " where a " + wynrpc::rvv_name(kind) +
+                          " belongs");
+}
+
+void StrictStreamReader::ThrowMissing(std::string_view name) const {
+    throw WireFormatError(What() + ": member \"" + std::string(name) + "\" missing at position " +
+                          std::to_string(m_next));
+}
+
+void StrictStreamReader::ThrowRenamed(std::string_view actual, std::string_view name) const {
+    throw WireFormatError(What() + ": member \"" + std::string(actual) + "\" at position " + std::to_string(m_next) +
+                          " where \"" + std::string(name) + "\" belongs");
 }
 
 StrictStreamReader StrictStreamReader::Nested(std::string_view name) {

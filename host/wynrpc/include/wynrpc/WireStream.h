@@ -40,6 +40,13 @@ public:
     RVV next_kind();
     // The name of the open struct's next member, which must have one left.
     std::string_view member_name();
+    // The open struct's next member, which must have one left, read as member_name and next_kind read it:
+    // its name, and its kind when the name is expected; a member named otherwise leaves its kind unread.
+    struct MemberHead {
+        std::string_view name;
+        std::optional<RVV> kind;
+    };
+    MemberHead next_member(std::string_view expected);
     // Members or elements left in the innermost open struct or array.
     std::uint32_t left() const { return m_frames.empty() ? 0 : m_frames.back().left; }
 
@@ -89,8 +96,11 @@ private:
         return m_frames.back();
     }
     [[noreturn]] static void ThrowOutside(const char* operation);
+    // member_name and next_kind, which next_member does at once; in line in the reads of WireStream.cpp.
+    inline std::string_view MemberName();
+    inline RVV NextKind();
     // The payload of the value whose kind next_kind gave, which must be kind.
-    void Take(RVV kind);
+    inline void Take(RVV kind);
     template <typename T>
     T Number(RVV kind, std::string_view what);
     template <typename T>

@@ -22,8 +22,9 @@ std::vector<InterfaceStack> ReadInterfaceStackList(const wynrpc::Rv_array& stack
 class StrictStreamReader;
 // The list member name of r, read from the wire bytes.
 std::vector<InterfaceStack> ReadInterfaceStackList(StrictStreamReader& r, std::string_view name);
-// Takes each stack of a list as soon as it is read, so that a long list is never held whole.
-using StackVisitor = std::function<void(InterfaceStack&&)>;
+// Takes each stack of a list as soon as it is read, so that a long list is never held whole, with the
+// number of stacks in the list.
+using StackVisitor = std::function<void(InterfaceStack&& stack, std::uint32_t count)>;
 // The same list, each stack handed to visit; the number of stacks.
 std::uint32_t ReadInterfaceStackList(StrictStreamReader& r, std::string_view name, const StackVisitor& visit);
 

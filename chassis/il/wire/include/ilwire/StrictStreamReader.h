@@ -32,7 +32,8 @@ public:
     std::int16_t I16(std::string_view name) { return Member(name, wynrpc::RVV_INT16).read_int16(); }
     std::uint32_t U32(std::string_view name) { return Member(name, wynrpc::RVV_UINT32).read_uint32(); }
     std::int32_t I32(std::string_view name) { return Member(name, wynrpc::RVV_INT32).read_int32(); }
-    std::string Text(std::string_view name) { return std::string(Member(name, wynrpc::RVV_STRING).read_string()); }
+    // In the wire bytes, which outlive it.
+    std::string_view Text(std::string_view name) { return Member(name, wynrpc::RVV_STRING).read_string(); }
 
     // A nested prenamed struct, read as "What.name".
     StrictStreamReader Nested(std::string_view name);
@@ -64,8 +65,18 @@ public:
     std::string What() const;
 
 private:
-    // The stream at the value of the next member, after checking its name and kind.
-    wynrpc::WireStream& Member(std::string_view name, wynrpc::RVV kind);
+    // The stream at the value of the next member, after checking its name and kind; in line, as every
+    // value read takes it, with its refusals out of line.
+    wynrpc::WireStream& Member(std::string_view name, wynrpc::RVV kind) {
+        if (m_in.left() == 0) ThrowMissing(name);
+        const wynrpc::WireStream::MemberHead head = m_in.next_member(name);
+        if (!head.kind) ThrowRenamed(head.name, name);
+        ++m_next;
+        CheckKind(*head.kind, kind, name);
+        return m_in;
+    }
+    [[noreturn]] void ThrowMissing(std::string_view name) const;
+    [[noreturn]] void ThrowRenamed(std::string_view actual, std::string_view name) const;
     // Opens the list member name: its element count.
     std::uint32_t OpenList(std::string_view name);
     template <typename T>
@@ -102,6 +113,11 @@ private:
     }
     // WireFormatError unless the value that comes is of kind kind; member: the value's member name, if any.
     void Expect(wynrpc::RVV kind, std::string_view member = {}) const;
+    // WireFormatError unless actual, the kind of the value that comes, is kind.
+    void CheckKind(wynrpc::RVV actual, wynrpc::RVV kind, std::string_view member) const {
+        if (actual != kind) ThrowOtherKind(actual, kind, member);
+    }
+    [[noreturn]] void ThrowOtherKind(wynrpc::RVV actual, wynrpc::RVV kind, std::string_view member) const;
 
     wynrpc::WireStream& m_in;
     const StrictStreamReader* m_parent = nullptr;
