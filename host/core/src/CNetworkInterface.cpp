@@ -51,10 +51,11 @@ void CNetworkInterface::GetNetworkInterfaceStack(std::vector<CNetworkInterface*>
 bool CNetworkInterface::GetNetworkInterfaceStackAsILStructs(IFSETUP_1_bll::NetworkInterfaceStack_t& stack,
                                                             const void* routeDescriptor,
                                                             const framework::ClassId* classFilter) const {
-    std::vector<CNetworkInterface*> layers;
-    GetNetworkInterfaceStack(layers, routeDescriptor, classFilter);
+    if (routeDescriptor != nullptr) throw framework::CZelRunTimeError("interface stacks over routes are not modelled");
     stack = {};
-    for (const CNetworkInterface* layer : layers) layer->AppendToILStack(stack);
+    ForEachLayer([&](const CNetworkInterface& layer) {
+        if (classFilter == nullptr || layer.IsTypeOf(*classFilter)) layer.AppendToILStack(stack);
+    });
     return true;
 }
 

@@ -11,7 +11,7 @@ using il_binding::Bind;
 
 const auto& Bindings() {
     using C = CVlanIf;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&VlanInterface_t::VlanId, C::PROP_VLAN_ID, "VlanId"),
         Bind(&VlanInterface_t::IdStep, C::PROP_ID_STEP, "IdStep"),
         Bind(&VlanInterface_t::IdList, C::PROP_ID_LIST, "IdList"),
@@ -36,8 +36,7 @@ const framework::CMetaClass& CVlanIf::GetMetaClassStatic() {
 const framework::CMetaClass& CVlanIf::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CVlanIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.VlanInterfaceList, IFSETUP_1_bll::IFTYPE_VLAN,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+    il_binding::AppendLayer(stack, stack.VlanInterfaceList, IFSETUP_1_bll::IFTYPE_VLAN, *this, GetILHead(), Bindings());
 }
 
 namespace {
