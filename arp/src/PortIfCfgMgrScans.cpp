@@ -172,11 +172,11 @@ bool CPortIfCfgMgr::AddInterfaces(HandleVec& handles) {
     bool added = false;
     KeepIf(handles, [&](std::uint32_t handle) {
         if (m_ifRecords.count(handle) != 0) return false;
-        const std::uint32_t stackHandle = CLearningNiUtils::IsNiArpNdCapable(handle);
-        if (stackHandle == 0) return false;
+        const CLearningNiUtils::StackRoles roles = CLearningNiUtils::ExamineStack(handle);
+        if (roles.capable == 0) return false;
         m_addIfHandles.push_back(handle);
-        m_addStackHandles.push_back(stackHandle);
-        m_ifRecords.emplace(handle, InterfaceRecord{0, 0, {}, CLearningNiUtils::GetIpLayer(handle), {}});
+        m_addStackHandles.push_back(roles.capable);
+        m_ifRecords.emplace(handle, InterfaceRecord{0, 0, {}, roles.ipLayer, {}});
         added = true;
         return true;
     });
@@ -235,8 +235,8 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
             Dev(LOG_WARN, "Interface ( ", handle, " ) not found in internal list during update");
             return false;
         }
-        const std::uint32_t stackHandle = CLearningNiUtils::IsNiArpNdCapable(handle);
-        if (stackHandle == 0) {
+        const CLearningNiUtils::StackRoles roles = CLearningNiUtils::ExamineStack(handle);
+        if (roles.capable == 0) {
             removals.push_back(handle);
             return false;
         }
@@ -244,11 +244,11 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
         // The job running on the interface stops following it.
         if (record.currentNotifier != 0)
             CArpNdIlEventHandler::Instance().DeleteNotifierInterfaces(record.currentNotifier, record.ilHandle);
-        record.ipLayer = CLearningNiUtils::GetIpLayer(handle);
+        record.ipLayer = roles.ipLayer;
         if (record.ilHandle == 0) {
             Dev(LOG_DEBUG, "Found un-configured during update check. Adding to pending config list");
             m_addIfHandles.push_back(handle);
-            m_addStackHandles.push_back(stackHandle);
+            m_addStackHandles.push_back(roles.capable);
             return true;
         }
         IFSETUP_1_bll::NetworkInterfaceStack_t stack;
