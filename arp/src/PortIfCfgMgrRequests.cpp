@@ -34,6 +34,7 @@ void CPortIfCfgMgr::ConfigInterfaces() {
     StackVec stacks;
     HandleVec interfaces;
     HandleVec stackHandles;
+    stacks.reserve(m_addStackHandles.size());
     std::unordered_set<std::uint32_t> queued;
     for (std::size_t i = 0; i < m_addStackHandles.size(); ++i) {
         if (m_ifRecords.count(m_addIfHandles[i]) == 0 || !queued.insert(m_addIfHandles[i]).second) continue;
