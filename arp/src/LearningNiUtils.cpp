@@ -26,10 +26,6 @@ using core::CIpv4If;
 using core::CIpv6If;
 using core::CNetworkInterface;
 
-CNetworkInterface* FindInterface(std::uint32_t handle) {
-    return dynamic_cast<CNetworkInterface*>(framework::CHandleRegistry::Instance().Find(handle));
-}
-
 // For a cast straight to the IP layer's class: one cast, not two.
 framework::CScriptable* FindObject(std::uint32_t handle) { return framework::CHandleRegistry::Instance().Find(handle); }
 
@@ -170,6 +166,14 @@ void WriteGatewayLearningState(CIpv6If& v6, std::uint8_t state) {
 
 common::CMacAddress CLearningNiUtils::IlToBllMac(const ifSetup_1_bll::MacAddress_t& mac) {
     return common::CMacAddress::FromBytes(mac.address);
+}
+
+CNetworkInterface* CLearningNiUtils::FindInterface(std::uint32_t handle) {
+    framework::CScriptable* object = FindObject(handle);
+    // Most interfaces looked up are IP layers: cast to their own class, no search of the class hierarchy.
+    CNetworkInterface* interface = nullptr;
+    if (VisitIpLayer(object, [&interface](CNetworkInterface& ipLayer) { interface = &ipLayer; })) return interface;
+    return dynamic_cast<CNetworkInterface*>(object);
 }
 
 std::string CLearningNiUtils::GetIpAsStringFromTargetAddressType(const learning_1_bll::targetAddress_t& target) {

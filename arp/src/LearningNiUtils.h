@@ -39,6 +39,8 @@ public:
     static common::CMacAddress IlToBllMac(const ifSetup_1_bll::MacAddress_t& mac);
     static std::string GetIpAsStringFromTargetAddressType(const learning_1_bll::targetAddress_t& target);
 
+    // The network interface of the handle; null when it names none.
+    static core::CNetworkInterface* FindInterface(std::uint32_t handle);
     // What an apply records of an interface, from one walk of its stack: its own handle when the stack
     // allows ARP/ND (else 0) and its first IP layer (as GetIpLayer).
     struct StackRoles {

@@ -28,11 +28,6 @@ using framework::LOG_DEBUG;
 using framework::LOG_WARN;
 using port_record_log::Dev;
 
-template <typename T>
-T* FindAs(std::uint32_t handle) {
-    return framework::ScriptableCast<T>(framework::CHandleRegistry::Instance().Find(handle));
-}
-
 // Keeps the handles keep accepts, in place (it runs for every interface at every apply); keep sees
 // every handle once, in order.
 template <typename Keep>
@@ -136,7 +131,7 @@ bool CPortIfCfgMgr::ScanChangedDevices() {
 void CPortIfCfgMgr::KeepChangedStacks() {
     for (const std::uint32_t device : m_devicesToScan) {
         for (const auto& [owner, handle] : m_deviceIfs.ListOf(device)) {
-            const auto* interface = FindAs<core::CNetworkInterface>(handle);
+            const auto* interface = CLearningNiUtils::FindInterface(handle);
             if (interface && IsStackDirty(*interface)) m_changedStacks.push_back(handle);
         }
     }
@@ -198,7 +193,7 @@ bool CPortIfCfgMgr::ClassifyInterfaces(const core::CEmulatedDevice& device, Hand
         });
     }
     KeepIf(known, [&](std::uint32_t handle) {
-        const auto* interface = FindAs<core::CNetworkInterface>(handle);
+        const auto* interface = CLearningNiUtils::FindInterface(handle);
         if (!interface) {
             Dev(LOG_WARN, "Encountered interace handle in that refers to invalid object");
             removals.push_back(handle);
@@ -302,7 +297,7 @@ bool CPortIfCfgMgr::CollectDeletedInterfaces() {
 }
 
 bool CPortIfCfgMgr::BuildStack(std::uint32_t handle, IFSETUP_1_bll::NetworkInterfaceStack_t& stack) {
-    const auto* interface = FindAs<core::CNetworkInterface>(handle);
+    const auto* interface = CLearningNiUtils::FindInterface(handle);
     if (!interface) return false;
     try {
         return interface->GetNetworkInterfaceStackAsILStructs(stack, nullptr, nullptr);
