@@ -3,8 +3,8 @@
 // written back; and the text lines of the ARP cache.
 //
 // The rules read a stack from its last layer (nearest the wire) towards its first; each walks it once,
-// top first. Handles that do not
-// resolve to a network interface give false, 0 or no change; nothing here logs.
+// top first. Handles that do not resolve to a network interface give false, 0 or no change; nothing
+// here logs.
 #pragma once
 
 #include "il/Learning1Types.h"

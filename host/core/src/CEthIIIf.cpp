@@ -34,7 +34,8 @@ const framework::CMetaClass& CEthIIIf::GetMetaClassStatic() {
 const framework::CMetaClass& CEthIIIf::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CEthIIIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.EthIIInterfaceList, IFSETUP_1_bll::IFTYPE_ETHII, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.EthIIInterfaceList, IFSETUP_1_bll::IFTYPE_ETHII,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

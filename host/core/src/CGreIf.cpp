@@ -37,7 +37,8 @@ const framework::CMetaClass& CGreIf::GetMetaClassStatic() {
 const framework::CMetaClass& CGreIf::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CGreIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.GreInterfaceList, IFSETUP_1_bll::IFTYPE_GRE, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.GreInterfaceList, IFSETUP_1_bll::IFTYPE_GRE,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -30,7 +30,8 @@ const framework::CMetaClass& CHdlcIf::GetMetaClassStatic() {
 const framework::CMetaClass& CHdlcIf::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CHdlcIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.HdlcInterfaceList, IFSETUP_1_bll::IFTYPE_HDLC, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.HdlcInterfaceList, IFSETUP_1_bll::IFTYPE_HDLC,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

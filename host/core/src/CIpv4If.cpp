@@ -51,7 +51,8 @@ const framework::CMetaClass& CIpv4If::GetMetaClassStatic() {
 const framework::CMetaClass& CIpv4If::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CIpv4If::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.Ipv4InterfaceList, IFSETUP_1_bll::IFTYPE_IPV4, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.Ipv4InterfaceList, IFSETUP_1_bll::IFTYPE_IPV4,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

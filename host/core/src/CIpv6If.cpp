@@ -51,7 +51,8 @@ const framework::CMetaClass& CIpv6If::GetMetaClassStatic() {
 const framework::CMetaClass& CIpv6If::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CIpv6If::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.Ipv6InterfaceList, IFSETUP_1_bll::IFTYPE_IPV6, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.Ipv6InterfaceList, IFSETUP_1_bll::IFTYPE_IPV6,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

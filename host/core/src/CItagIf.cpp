@@ -39,7 +39,8 @@ const framework::CMetaClass& CItagIf::GetMetaClassStatic() {
 const framework::CMetaClass& CItagIf::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CItagIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.ItagInterfaceList, IFSETUP_1_bll::IFTYPE_ITAG, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.ItagInterfaceList, IFSETUP_1_bll::IFTYPE_ITAG,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -54,7 +54,8 @@ const framework::CMetaClass& CL2tpv2If::GetMetaClassStatic() {
 const framework::CMetaClass& CL2tpv2If::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CL2tpv2If::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.L2tpv2InterfaceList, IFSETUP_1_bll::IFTYPE_L2TPV2, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.L2tpv2InterfaceList, IFSETUP_1_bll::IFTYPE_L2TPV2,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -39,7 +39,8 @@ const framework::CMetaClass& CMplsIf::GetMetaClassStatic() {
 const framework::CMetaClass& CMplsIf::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CMplsIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.MplsInterfaceList, IFSETUP_1_bll::IFTYPE_MPLS, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.MplsInterfaceList, IFSETUP_1_bll::IFTYPE_MPLS,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -30,7 +30,8 @@ const framework::CMetaClass& CPppIf::GetMetaClassStatic() {
 const framework::CMetaClass& CPppIf::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CPppIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.PppInterfaceList, IFSETUP_1_bll::IFTYPE_PPP, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.PppInterfaceList, IFSETUP_1_bll::IFTYPE_PPP,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -35,7 +35,8 @@ const framework::CMetaClass& CPppoeIf::GetMetaClassStatic() {
 const framework::CMetaClass& CPppoeIf::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CPppoeIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.PppoeInterfaceList, IFSETUP_1_bll::IFTYPE_PPPOE, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.PppoeInterfaceList, IFSETUP_1_bll::IFTYPE_PPPOE,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

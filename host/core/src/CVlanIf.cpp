@@ -36,7 +36,8 @@ const framework::CMetaClass& CVlanIf::GetMetaClassStatic() {
 const framework::CMetaClass& CVlanIf::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CVlanIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.VlanInterfaceList, IFSETUP_1_bll::IFTYPE_VLAN, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.VlanInterfaceList, IFSETUP_1_bll::IFTYPE_VLAN,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

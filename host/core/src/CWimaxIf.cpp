@@ -36,7 +36,8 @@ const framework::CMetaClass& CWimaxIf::GetMetaClassStatic() {
 const framework::CMetaClass& CWimaxIf::GetMetaClass() const { return GetMetaClassStatic(); }
 
 void CWimaxIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
-    il_binding::AppendLayer(stack, stack.WimaxInterfaceList, IFSETUP_1_bll::IFTYPE_WIMAX, *this, GetILHead(), Bindings());
+    il_binding::AppendLayer(stack, stack.WimaxInterfaceList, IFSETUP_1_bll::IFTYPE_WIMAX,
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -48,7 +48,7 @@ public:
     void GetNetworkInterfaceStack(std::vector<CNetworkInterface*>& layers, const void* routeDescriptor = nullptr,
                                   const framework::ClassId* classFilter = nullptr) const;
     // Calls visit with this interface and then each layer below it, walking the layers in place.
-    // CZelRunTimeError, once the layers before the repeated one were visited, when the layers loop.
+    // CZelRunTimeError when the layers loop, once the first of them (a shallow stack's worth) were visited.
     template <typename Visit>
     void ForEachLayer(Visit visit) const;
     // Replaces stack by the IL structures of GetNetworkInterfaceStack's layers, in the same order; on
