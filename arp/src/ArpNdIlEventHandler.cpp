@@ -316,7 +316,8 @@ std::uint32_t CArpNdIlEventHandler::ConfigInterfaces(std::uint32_t port, const S
         return 0;
     }
     wynrpc::Message message;
-    BuildLearningConfigInterfacesRequest(message, stacks, true);
+    // Encoded before SendRequest returns: the request refers to the caller's stacks, not a copy of them.
+    BuildLearningConfigInterfacesRequest(message, stacks, false);
     return SendRequest(*found, message, m_onConfigInterfaces, callback);
 }
 
@@ -342,7 +343,8 @@ std::uint32_t CArpNdIlEventHandler::UpdateInterfaces(std::uint32_t port, const H
         return 0;
     }
     wynrpc::Message message;
-    BuildLearningUpdateInterfacesRequest(message, ilHandles, stacks, true);
+    // As in ConfigInterfaces: the request refers to the caller's lists.
+    BuildLearningUpdateInterfacesRequest(message, ilHandles, stacks, false);
     return SendRequest(*found, message, m_onStatus, callback);
 }
 

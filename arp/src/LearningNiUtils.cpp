@@ -25,11 +25,6 @@ namespace {
 using core::CIpv4If;
 using core::CIpv6If;
 using core::CNetworkInterface;
-using Stack = std::vector<CNetworkInterface*>;
-
-CNetworkInterface* FindInterface(std::uint32_t handle) {
-    return dynamic_cast<CNetworkInterface*>(framework::CHandleRegistry::Instance().Find(handle));
-}
 
 // For a cast straight to the IP layer's class: one cast, not two.
 framework::CScriptable* FindObject(std::uint32_t handle) { return framework::CHandleRegistry::Instance().Find(handle); }
@@ -49,47 +44,64 @@ bool VisitIpLayer(Object* object, Visit visit) {
     return false;
 }
 
-Stack StackOf(const CNetworkInterface& interface) {
-    Stack stack;
-    interface.GetNetworkInterfaceStack(stack);
-    return stack;
-}
+bool IsOf(const CNetworkInterface& layer, framework::ClassId classId) { return layer.IsTypeOf(classId); }
 
-bool IsOf(const CNetworkInterface* layer, framework::ClassId classId) { return layer && layer->IsTypeOf(classId); }
+bool IsIpLayer(const CNetworkInterface& layer) { return IsOf(layer, CIpv4If::CLASS_ID) || IsOf(layer, CIpv6If::CLASS_ID); }
 
-bool IsIpLayer(const CNetworkInterface* layer) { return IsOf(layer, CIpv4If::CLASS_ID) || IsOf(layer, CIpv6If::CLASS_ID); }
-
-// Whether ARP/ND is to resolve the gateway of this IP layer: IPv6 never from a link-local address.
-bool ResolveFlag(const CNetworkInterface& ipLayer) {
-    if (const auto* v4 = dynamic_cast<const CIpv4If*>(&ipLayer)) return v4->GetResolveGatewayMac();
-    const auto& v6 = dynamic_cast<const CIpv6If&>(ipLayer);
-    return v6.GetResolveGatewayMac() && !v6.GetAddress().IsLinkLocalAddr();
-}
-
-// Walks from stack[from] towards stack[0] to the first IP layer; layers that passOver accepts are
-// passed over, any other marks the stack unsuitable. The IP layer when it qualifies, else null.
-template <typename PassOver>
-const CNetworkInterface* QualifyingIpLayer(const Stack& stack, std::size_t from, PassOver passOver) {
-    bool unsuitable = false;
-    for (std::size_t i = from + 1; i-- > 0;) {
-        const CNetworkInterface* layer = stack[i];
-        if (IsIpLayer(layer)) return !unsuitable && ResolveFlag(*layer) ? layer : nullptr;
-        if (!passOver(layer)) unsuitable = true;
-    }
-    return nullptr;
-}
-
-bool IsLinkLayer(const CNetworkInterface* layer) {
+bool IsLinkLayer(const CNetworkInterface& layer) {
     return IsOf(layer, core::CEthIIIf::CLASS_ID) || IsOf(layer, core::CVlanIf::CLASS_ID) ||
            IsOf(layer, core::CWimaxIf::CLASS_ID);
 }
 
-bool IsVlan(const CNetworkInterface* layer) { return IsOf(layer, core::CVlanIf::CLASS_ID); }
-
-// The layers above the n lowest ones must lead, through VLAN tags only, to a qualifying IP layer.
-bool CheckUpperLayers(const Stack& stack, std::size_t n) {
-    return stack.size() > n && QualifyingIpLayer(stack, stack.size() - 1 - n, &IsVlan) != nullptr;
+// Whether ARP/ND is to resolve the gateway of this IP layer: IPv6 never from a link-local address.
+bool ResolveFlag(const CNetworkInterface& ipLayer) {
+    if (const auto* v4 = framework::ScriptableCast<CIpv4If>(&ipLayer)) return v4->GetResolveGatewayMac();
+    const auto* v6 = framework::ScriptableCast<CIpv6If>(&ipLayer);
+    return v6 && v6->GetResolveGatewayMac() && !v6->GetAddress().IsLinkLocalAddr();
 }
+
+// What ARP/ND asks of a stack, taken from its layers top first in one walk: its lowest IP layer and
+// the layers below that one.
+class StackShape {
+public:
+    void Add(const CNetworkInterface& layer) {
+        ++m_depth;
+        if (IsIpLayer(layer)) {
+            m_lowestIp = &layer;
+            m_below = {};
+            return;
+        }
+        m_below.linkLayersOnly = m_below.linkLayersOnly && IsLinkLayer(layer);
+        m_below.run = Next(m_below.run, layer);
+    }
+    // ARP/ND runs over VLAN tags on Ethernet, itself on WiMAX or on the wire.
+    bool IsArpNdCapable(bool resolve) const {
+        return resolve && (m_below.run == Run::ETHERNET || m_below.run == Run::ETHERNET_ON_WIMAX);
+    }
+    // The lowest IP layer, when only link layers lie below it and the stack has more than it.
+    const CNetworkInterface* FirstIpLayer(bool resolve) const {
+        return resolve && m_depth >= 2 && m_below.linkLayersOnly ? m_lowestIp : nullptr;
+    }
+    const CNetworkInterface* LowestIpLayer() const { return m_lowestIp; }
+
+private:
+    // How far the layers below the IP layer are VLAN tags, then Ethernet, then WiMAX.
+    enum class Run { VLAN_TAGS, ETHERNET, ETHERNET_ON_WIMAX, OTHER };
+    static Run Next(Run run, const CNetworkInterface& layer) {
+        if (run == Run::VLAN_TAGS && IsOf(layer, core::CVlanIf::CLASS_ID)) return Run::VLAN_TAGS;
+        if (run == Run::VLAN_TAGS && IsOf(layer, core::CEthIIIf::CLASS_ID)) return Run::ETHERNET;
+        if (run == Run::ETHERNET && IsOf(layer, core::CWimaxIf::CLASS_ID)) return Run::ETHERNET_ON_WIMAX;
+        return Run::OTHER;
+    }
+
+    struct Below {
+        Run run = Run::VLAN_TAGS;
+        bool linkLayersOnly = true;
+    };
+    const CNetworkInterface* m_lowestIp = nullptr;
+    Below m_below;
+    std::size_t m_depth = 0;
+};
 
 template <typename IpIf>
 void SetGatewayMacKeepState(IpIf& ipIf, std::uint8_t state, const common::CMacAddress& mac) {
@@ -156,31 +168,40 @@ common::CMacAddress CLearningNiUtils::IlToBllMac(const ifSetup_1_bll::MacAddress
     return common::CMacAddress::FromBytes(mac.address);
 }
 
+CNetworkInterface* CLearningNiUtils::FindInterface(std::uint32_t handle) {
+    framework::CScriptable* object = FindObject(handle);
+    // Most interfaces looked up are IP layers: cast to their own class, no search of the class hierarchy.
+    CNetworkInterface* interface = nullptr;
+    if (VisitIpLayer(object, [&interface](CNetworkInterface& ipLayer) { interface = &ipLayer; })) return interface;
+    return dynamic_cast<CNetworkInterface*>(object);
+}
+
 std::string CLearningNiUtils::GetIpAsStringFromTargetAddressType(const learning_1_bll::targetAddress_t& target) {
     if (target.kind == learning_1_bll::TARGET_IPV4) return common::CIpAddress::FromBytes(target.address).ToString();
     return common::CIpv6Address::FromBytes(target.address).ToString();
 }
 
-std::uint32_t CLearningNiUtils::IsNiArpNdCapable(const CNetworkInterface* interface) {
-    if (!interface) return 0;
-    const Stack stack = StackOf(*interface);
-    if (stack.size() < 2) return 0;
-    const CNetworkInterface* last = stack.back();
-    bool capable = false;
-    if (IsOf(last, core::CEthIIIf::CLASS_ID))
-        capable = CheckUpperLayers(stack, 1);
-    else if (IsOf(last, core::CWimaxIf::CLASS_ID) && IsOf(stack[stack.size() - 2], core::CEthIIIf::CLASS_ID))
-        capable = CheckUpperLayers(stack, 2);
-    return capable ? interface->GetObjectHandle() : 0;
+CLearningNiUtils::StackRoles CLearningNiUtils::ExamineStack(const CNetworkInterface& interface) {
+    StackShape shape;
+    interface.ForEachLayer([&shape](const CNetworkInterface& layer) { shape.Add(layer); });
+    const bool resolve = shape.LowestIpLayer() && ResolveFlag(*shape.LowestIpLayer());
+    const CNetworkInterface* ipLayer = shape.FirstIpLayer(resolve);
+    return {shape.IsArpNdCapable(resolve) ? interface.GetObjectHandle() : 0, ipLayer ? ipLayer->GetObjectHandle() : 0};
 }
 
-std::uint32_t CLearningNiUtils::IsNiArpNdCapable(std::uint32_t handle) { return IsNiArpNdCapable(FindInterface(handle)); }
+CLearningNiUtils::StackRoles CLearningNiUtils::ExamineStack(std::uint32_t handle) {
+    const CNetworkInterface* interface = FindInterface(handle);
+    return interface ? ExamineStack(*interface) : StackRoles{};
+}
+
+std::uint32_t CLearningNiUtils::IsNiArpNdCapable(const CNetworkInterface* interface) {
+    return interface ? ExamineStack(*interface).capable : 0;
+}
+
+std::uint32_t CLearningNiUtils::IsNiArpNdCapable(std::uint32_t handle) { return ExamineStack(handle).capable; }
 
 std::uint32_t CLearningNiUtils::GetFirstIpInterfaceFromStack(const CNetworkInterface& interface) {
-    const Stack stack = StackOf(interface);
-    if (stack.size() < 2) return 0;
-    const CNetworkInterface* ipLayer = QualifyingIpLayer(stack, stack.size() - 1, &IsLinkLayer);
-    return ipLayer ? ipLayer->GetObjectHandle() : 0;
+    return ExamineStack(interface).ipLayer;
 }
 
 void CLearningNiUtils::GetGatewayAddress(std::uint32_t ipLayer, learning_1_bll::targetAddress_t& target) {
@@ -217,7 +238,7 @@ bool CLearningNiUtils::CanStartArpNd(std::uint32_t handle, learning_1_bll::targe
 }
 
 bool CLearningNiUtils::GetTargetAddress(const CNetworkInterface* interface, learning_1_bll::targetAddress_t& target) {
-    if (!IsIpLayer(interface)) return false;
+    if (!interface || !IsIpLayer(*interface)) return false;
     GetGatewayAddress(GetFirstIpInterfaceFromStack(*interface), target);
     return true;
 }
@@ -237,10 +258,7 @@ bool CLearningNiUtils::IsArpNdRequired(std::uint32_t handle, std::ostringstream*
     return IsArpNdRequired(FindObject(handle), reasons);
 }
 
-std::uint32_t CLearningNiUtils::GetIpLayer(std::uint32_t handle) {
-    const CNetworkInterface* interface = FindInterface(handle);
-    return interface ? GetFirstIpInterfaceFromStack(*interface) : 0;
-}
+std::uint32_t CLearningNiUtils::GetIpLayer(std::uint32_t handle) { return ExamineStack(handle).ipLayer; }
 
 bool CLearningNiUtils::UpdateIfState(std::uint32_t handle, std::uint8_t resolveState, const common::CMacAddress& mac) {
     return UpdateIpLayerState(GetIpLayer(handle), resolveState, mac);

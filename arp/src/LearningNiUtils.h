@@ -2,8 +2,9 @@
 // (IPv6) applies to it, whether it may start now, which gateway address it resolves, and how a result is
 // written back; and the text lines of the ARP cache.
 //
-// A stack is walked from its last layer (nearest the wire) towards its first. Handles that do not
-// resolve to a network interface give false, 0 or no change; nothing here logs.
+// The rules read a stack from its last layer (nearest the wire) towards its first; each walks it once,
+// top first. Handles that do not resolve to a network interface give false, 0 or no change; nothing
+// here logs.
 #pragma once
 
 #include "il/Learning1Types.h"
@@ -38,6 +39,16 @@ public:
     static common::CMacAddress IlToBllMac(const ifSetup_1_bll::MacAddress_t& mac);
     static std::string GetIpAsStringFromTargetAddressType(const learning_1_bll::targetAddress_t& target);
 
+    // The network interface of the handle; null when it names none.
+    static core::CNetworkInterface* FindInterface(std::uint32_t handle);
+    // What an apply records of an interface, from one walk of its stack: its own handle when the stack
+    // allows ARP/ND (else 0) and its first IP layer (as GetIpLayer).
+    struct StackRoles {
+        std::uint32_t capable = 0;
+        std::uint32_t ipLayer = 0;
+    };
+    static StackRoles ExamineStack(const core::CNetworkInterface& interface);
+    static StackRoles ExamineStack(std::uint32_t handle);
     // The interface's own handle when its stack allows ARP/ND, else 0.
     static std::uint32_t IsNiArpNdCapable(const core::CNetworkInterface* interface);
     static std::uint32_t IsNiArpNdCapable(std::uint32_t handle);

@@ -34,12 +34,17 @@ void CPortIfCfgMgr::ConfigInterfaces() {
     StackVec stacks;
     HandleVec interfaces;
     HandleVec stackHandles;
-    std::unordered_set<std::uint32_t> queued;
+    stacks.reserve(m_addStackHandles.size());
+    interfaces.reserve(m_addStackHandles.size());
+    stackHandles.reserve(m_addStackHandles.size());
+    std::unordered_set<std::uint32_t> queued(m_addStackHandles.size());
     for (std::size_t i = 0; i < m_addStackHandles.size(); ++i) {
         if (m_ifRecords.count(m_addIfHandles[i]) == 0 || !queued.insert(m_addIfHandles[i]).second) continue;
-        IFSETUP_1_bll::NetworkInterfaceStack_t stack;
-        if (!BuildStack(m_addStackHandles[i], stack)) continue;
-        stacks.push_back(std::move(stack));
+        // Built where the request takes it from; a stack that cannot be described is dropped again.
+        if (!BuildStack(m_addStackHandles[i], stacks.emplace_back())) {
+            stacks.pop_back();
+            continue;
+        }
         interfaces.push_back(m_addIfHandles[i]);
         stackHandles.push_back(m_addStackHandles[i]);
     }

@@ -28,11 +28,6 @@ using framework::LOG_DEBUG;
 using framework::LOG_WARN;
 using port_record_log::Dev;
 
-template <typename T>
-T* FindAs(std::uint32_t handle) {
-    return framework::ScriptableCast<T>(framework::CHandleRegistry::Instance().Find(handle));
-}
-
 // Keeps the handles keep accepts, in place (it runs for every interface at every apply); keep sees
 // every handle once, in order.
 template <typename Keep>
@@ -136,7 +131,7 @@ bool CPortIfCfgMgr::ScanChangedDevices() {
 void CPortIfCfgMgr::KeepChangedStacks() {
     for (const std::uint32_t device : m_devicesToScan) {
         for (const auto& [owner, handle] : m_deviceIfs.ListOf(device)) {
-            const auto* interface = FindAs<core::CNetworkInterface>(handle);
+            const auto* interface = CLearningNiUtils::FindInterface(handle);
             if (interface && IsStackDirty(*interface)) m_changedStacks.push_back(handle);
         }
     }
@@ -172,11 +167,11 @@ bool CPortIfCfgMgr::AddInterfaces(HandleVec& handles) {
     bool added = false;
     KeepIf(handles, [&](std::uint32_t handle) {
         if (m_ifRecords.count(handle) != 0) return false;
-        const std::uint32_t stackHandle = CLearningNiUtils::IsNiArpNdCapable(handle);
-        if (stackHandle == 0) return false;
+        const CLearningNiUtils::StackRoles roles = CLearningNiUtils::ExamineStack(handle);
+        if (roles.capable == 0) return false;
         m_addIfHandles.push_back(handle);
-        m_addStackHandles.push_back(stackHandle);
-        m_ifRecords.emplace(handle, InterfaceRecord{0, 0, {}, CLearningNiUtils::GetIpLayer(handle), {}});
+        m_addStackHandles.push_back(roles.capable);
+        m_ifRecords.emplace(handle, InterfaceRecord{0, 0, {}, roles.ipLayer, {}});
         added = true;
         return true;
     });
@@ -198,7 +193,7 @@ bool CPortIfCfgMgr::ClassifyInterfaces(const core::CEmulatedDevice& device, Hand
         });
     }
     KeepIf(known, [&](std::uint32_t handle) {
-        const auto* interface = FindAs<core::CNetworkInterface>(handle);
+        const auto* interface = CLearningNiUtils::FindInterface(handle);
         if (!interface) {
             Dev(LOG_WARN, "Encountered interace handle in that refers to invalid object");
             removals.push_back(handle);
@@ -235,8 +230,8 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
             Dev(LOG_WARN, "Interface ( ", handle, " ) not found in internal list during update");
             return false;
         }
-        const std::uint32_t stackHandle = CLearningNiUtils::IsNiArpNdCapable(handle);
-        if (stackHandle == 0) {
+        const CLearningNiUtils::StackRoles roles = CLearningNiUtils::ExamineStack(handle);
+        if (roles.capable == 0) {
             removals.push_back(handle);
             return false;
         }
@@ -244,11 +239,11 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
         // The job running on the interface stops following it.
         if (record.currentNotifier != 0)
             CArpNdIlEventHandler::Instance().DeleteNotifierInterfaces(record.currentNotifier, record.ilHandle);
-        record.ipLayer = CLearningNiUtils::GetIpLayer(handle);
+        record.ipLayer = roles.ipLayer;
         if (record.ilHandle == 0) {
             Dev(LOG_DEBUG, "Found un-configured during update check. Adding to pending config list");
             m_addIfHandles.push_back(handle);
-            m_addStackHandles.push_back(stackHandle);
+            m_addStackHandles.push_back(roles.capable);
             return true;
         }
         IFSETUP_1_bll::NetworkInterfaceStack_t stack;
@@ -302,7 +297,7 @@ bool CPortIfCfgMgr::CollectDeletedInterfaces() {
 }
 
 bool CPortIfCfgMgr::BuildStack(std::uint32_t handle, IFSETUP_1_bll::NetworkInterfaceStack_t& stack) {
-    const auto* interface = FindAs<core::CNetworkInterface>(handle);
+    const auto* interface = CLearningNiUtils::FindInterface(handle);
     if (!interface) return false;
     try {
         return interface->GetNetworkInterfaceStackAsILStructs(stack, nullptr, nullptr);

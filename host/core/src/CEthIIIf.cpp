@@ -11,7 +11,7 @@ using il_binding::Bind;
 
 const auto& Bindings() {
     using C = CEthIIIf;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&EthIIInterface_t::SrcMacStep, C::PROP_SRC_MAC_STEP, "SrcMacStep"),
         Bind(&EthIIInterface_t::SourceMac, C::PROP_SOURCE_MAC, "SourceMac"),
         Bind(&EthIIInterface_t::SrcMacList, C::PROP_SRC_MAC_LIST, "SrcMacList"),
@@ -35,7 +35,7 @@ const framework::CMetaClass& CEthIIIf::GetMetaClass() const { return GetMetaClas
 
 void CEthIIIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.EthIIInterfaceList, IFSETUP_1_bll::IFTYPE_ETHII,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -11,7 +11,7 @@ using il_binding::Bind;
 
 const auto& Bindings() {
     using C = CGreIf;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&GreInterface_t::ChecksumEnabled, C::PROP_CHECKSUM_ENABLED, "ChecksumEnabled"),
         Bind(&GreInterface_t::InFlowKeyFieldEnabled, C::PROP_IN_FLOW_KEY_FIELD_ENABLED, "InFlowKeyFieldEnabled"),
         Bind(&GreInterface_t::RxFlowKeyField, C::PROP_RX_FLOW_KEY_FIELD, "RxFlowKeyField"),
@@ -38,7 +38,7 @@ const framework::CMetaClass& CGreIf::GetMetaClass() const { return GetMetaClassS
 
 void CGreIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.GreInterfaceList, IFSETUP_1_bll::IFTYPE_GRE,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -11,7 +11,7 @@ using il_binding::Bind;
 
 const auto& Bindings() {
     using C = CHdlcIf;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&HdlcInterface_t::ProtocolType, C::PROP_PROTOCOL_TYPE, "ProtocolType", 0x0800),
     };
     return bindings;
@@ -31,7 +31,7 @@ const framework::CMetaClass& CHdlcIf::GetMetaClass() const { return GetMetaClass
 
 void CHdlcIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.HdlcInterfaceList, IFSETUP_1_bll::IFTYPE_HDLC,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -12,7 +12,7 @@ using il_binding::HostOnly;
 
 const auto& Bindings() {
     using C = CIpv4If;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&Ipv4Interface_t::Address, C::PROP_ADDRESS, "Address"),
         Bind(&Ipv4Interface_t::AddrStep, C::PROP_ADDR_STEP, "AddrStep", common::CIpAddress(1)),
         Bind(&Ipv4Interface_t::AddrStepMask, C::PROP_ADDR_STEP_MASK, "AddrStepMask", common::CIpAddress(0xFFFFFFFF)),
@@ -52,7 +52,7 @@ const framework::CMetaClass& CIpv4If::GetMetaClass() const { return GetMetaClass
 
 void CIpv4If::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.Ipv4InterfaceList, IFSETUP_1_bll::IFTYPE_IPV4,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -12,7 +12,7 @@ using il_binding::HostOnly;
 
 const auto& Bindings() {
     using C = CIpv6If;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&Ipv6Interface_t::Address, C::PROP_ADDRESS, "Address"),
         Bind(&Ipv6Interface_t::AddrStep, C::PROP_ADDR_STEP, "AddrStep"),
         Bind(&Ipv6Interface_t::AddrStepMask, C::PROP_ADDR_STEP_MASK, "AddrStepMask"),
@@ -52,7 +52,7 @@ const framework::CMetaClass& CIpv6If::GetMetaClass() const { return GetMetaClass
 
 void CIpv6If::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.Ipv6InterfaceList, IFSETUP_1_bll::IFTYPE_IPV6,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -11,7 +11,7 @@ using il_binding::Bind;
 
 const auto& Bindings() {
     using C = CItagIf;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&ItagInterface_t::Isid, C::PROP_ISID, "Isid"),
         Bind(&ItagInterface_t::IsidStep, C::PROP_ISID_STEP, "IsidStep"),
         Bind(&ItagInterface_t::IsidList, C::PROP_ISID_LIST, "IsidList"),
@@ -40,7 +40,7 @@ const framework::CMetaClass& CItagIf::GetMetaClass() const { return GetMetaClass
 
 void CItagIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.ItagInterfaceList, IFSETUP_1_bll::IFTYPE_ITAG,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

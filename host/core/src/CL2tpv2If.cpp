@@ -11,7 +11,7 @@ using il_binding::Bind;
 
 const auto& Bindings() {
     using C = CL2tpv2If;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&L2tpv2Interface_t::RemoteIpv4Addr, C::PROP_REMOTE_IPV4_ADDR, "RemoteIpv4Addr"),
         Bind(&L2tpv2Interface_t::RemoteIpv4AddrStep, C::PROP_REMOTE_IPV4_ADDR_STEP, "RemoteIpv4AddrStep"),
         Bind(&L2tpv2Interface_t::RemoteIpv4AddrStepMask, C::PROP_REMOTE_IPV4_ADDR_STEP_MASK, "RemoteIpv4AddrStepMask"),
@@ -55,7 +55,7 @@ const framework::CMetaClass& CL2tpv2If::GetMetaClass() const { return GetMetaCla
 
 void CL2tpv2If::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.L2tpv2InterfaceList, IFSETUP_1_bll::IFTYPE_L2TPV2,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -11,7 +11,7 @@ using il_binding::Bind;
 
 const auto& Bindings() {
     using C = CMplsIf;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&MplsInterface_t::Label, C::PROP_LABEL, "Label"),
         Bind(&MplsInterface_t::LabelResolveState, C::PROP_LABEL_RESOLVE_STATE, "LabelResolveState"),
         Bind(&MplsInterface_t::LabelStep, C::PROP_LABEL_STEP, "LabelStep"),
@@ -40,7 +40,7 @@ const framework::CMetaClass& CMplsIf::GetMetaClass() const { return GetMetaClass
 
 void CMplsIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.MplsInterfaceList, IFSETUP_1_bll::IFTYPE_MPLS,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -12,6 +12,10 @@ namespace {
 
 using framework::HostProperty;
 
+void RefuseRoute(const void* routeDescriptor) {
+    if (routeDescriptor != nullptr) throw framework::CZelRunTimeError("interface stacks over routes are not modelled");
+}
+
 }  // namespace
 
 const framework::CMetaClass& CNetworkInterface::GetMetaClassStatic() {
@@ -36,7 +40,7 @@ CNetworkInterface* CNetworkInterface::GetStackedOnInterface() const {
 
 void CNetworkInterface::GetNetworkInterfaceStack(std::vector<CNetworkInterface*>& layers, const void* routeDescriptor,
                                                  const framework::ClassId* classFilter) const {
-    if (routeDescriptor != nullptr) throw framework::CZelRunTimeError("interface stacks over routes are not modelled");
+    RefuseRoute(routeDescriptor);
     layers.clear();
     std::vector<const CNetworkInterface*> walked;
     for (const CNetworkInterface* layer = this; layer != nullptr; layer = layer->GetStackedOnInterface()) {
@@ -51,10 +55,11 @@ void CNetworkInterface::GetNetworkInterfaceStack(std::vector<CNetworkInterface*>
 bool CNetworkInterface::GetNetworkInterfaceStackAsILStructs(IFSETUP_1_bll::NetworkInterfaceStack_t& stack,
                                                             const void* routeDescriptor,
                                                             const framework::ClassId* classFilter) const {
-    std::vector<CNetworkInterface*> layers;
-    GetNetworkInterfaceStack(layers, routeDescriptor, classFilter);
+    RefuseRoute(routeDescriptor);
     stack = {};
-    for (const CNetworkInterface* layer : layers) layer->AppendToILStack(stack);
+    ForEachLayer([&](const CNetworkInterface& layer) {
+        if (classFilter == nullptr || layer.IsTypeOf(*classFilter)) layer.AppendToILStack(stack);
+    });
     return true;
 }
 

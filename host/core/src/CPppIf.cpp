@@ -11,7 +11,7 @@ using il_binding::Bind;
 
 const auto& Bindings() {
     using C = CPppIf;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&PppInterface_t::ProtocolId, C::PROP_PROTOCOL_ID, "ProtocolId", 0x0021),
     };
     return bindings;
@@ -31,7 +31,7 @@ const framework::CMetaClass& CPppIf::GetMetaClass() const { return GetMetaClassS
 
 void CPppIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.PppInterfaceList, IFSETUP_1_bll::IFTYPE_PPP,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -11,7 +11,7 @@ using il_binding::Bind;
 
 const auto& Bindings() {
     using C = CPppoeIf;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&PppoeInterface_t::SessionId, C::PROP_SESSION_ID, "SessionId"),
         Bind(&PppoeInterface_t::SessionIdStep, C::PROP_SESSION_ID_STEP, "SessionIdStep"),
         Bind(&PppoeInterface_t::SessionIdList, C::PROP_SESSION_ID_LIST, "SessionIdList"),
@@ -36,7 +36,7 @@ const framework::CMetaClass& CPppoeIf::GetMetaClass() const { return GetMetaClas
 
 void CPppoeIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.PppoeInterfaceList, IFSETUP_1_bll::IFTYPE_PPPOE,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

@@ -11,7 +11,7 @@ using il_binding::Bind;
 
 const auto& Bindings() {
     using C = CVlanIf;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&VlanInterface_t::VlanId, C::PROP_VLAN_ID, "VlanId"),
         Bind(&VlanInterface_t::IdStep, C::PROP_ID_STEP, "IdStep"),
         Bind(&VlanInterface_t::IdList, C::PROP_ID_LIST, "IdList"),
@@ -37,7 +37,7 @@ const framework::CMetaClass& CVlanIf::GetMetaClass() const { return GetMetaClass
 
 void CVlanIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.VlanInterfaceList, IFSETUP_1_bll::IFTYPE_VLAN,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

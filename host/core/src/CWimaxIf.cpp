@@ -11,7 +11,7 @@ using il_binding::Bind;
 
 const auto& Bindings() {
     using C = CWimaxIf;
-    static const std::array bindings{
+    static const std::tuple bindings{
         Bind(&WimaxInterface_t::SsMac, C::PROP_SS_MAC, "SsMac"),
         Bind(&WimaxInterface_t::SsMacStep, C::PROP_SS_MAC_STEP, "SsMacStep"),
         Bind(&WimaxInterface_t::SsMacList, C::PROP_SS_MAC_LIST, "SsMacList"),
@@ -37,7 +37,7 @@ const framework::CMetaClass& CWimaxIf::GetMetaClass() const { return GetMetaClas
 
 void CWimaxIf::AppendToILStack(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) const {
     il_binding::AppendLayer(stack, stack.WimaxInterfaceList, IFSETUP_1_bll::IFTYPE_WIMAX,
-                            il_binding::FillStruct(*this, GetILHead(), Bindings()));
+                            *this, GetILHead(), Bindings());
 }
 
 namespace {

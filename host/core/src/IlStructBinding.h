@@ -10,11 +10,10 @@
 #include <framework/CScriptable.h>
 #include <framework/HostClass.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -59,73 +58,79 @@ struct HostField<ifSetup_1_bll::Ipv4Address_t> : AddressField<common::CIpAddress
 template <>
 struct HostField<ifSetup_1_bll::Ipv6Address_t> : AddressField<common::CIpv6Address, ifSetup_1_bll::Ipv6Address_t> {};
 
-template <typename S>
+// A field of S copied from the property of its binding.
+template <typename S, typename F>
 struct FieldBinding {
     framework::HostProperty property;
-    // Empty for a property the IL structure does not carry.
-    std::function<void(const framework::CScriptable&, S&)> copy;
+    F S::*member;
+
+    void CopyInto(const framework::CScriptable& object, S& s) const {
+        using Field = HostField<F>;
+        s.*member = Field::Convert(object.GetValue<typename Field::StoredType>(property.id));
+    }
+};
+
+// A list field of S copied element by element from the collection of its binding.
+template <typename S, typename E>
+struct ListBinding {
+    framework::HostProperty property;
+    std::vector<E> S::*member;
+
+    void CopyInto(const framework::CScriptable& object, S& s) const {
+        using Field = HostField<E>;
+        const auto& values = object.GetCollection<typename Field::StoredType>(property.id);
+        auto& list = s.*member;
+        list.clear();
+        list.reserve(values.Count());
+        for (std::size_t i = 0; i < values.Count(); ++i) list.push_back(Field::Convert(values.GetAt(i)));
+    }
+};
+
+// A property of the host's own that the IL structure does not carry.
+template <typename S>
+struct HostOnlyBinding {
+    framework::HostProperty property;
+
+    void CopyInto(const framework::CScriptable&, S&) const {}
 };
 
 template <typename S, typename F>
-FieldBinding<S> Bind(F S::*member, framework::PropId id, std::string name,
-                     typename HostField<F>::StoredType defaultValue = {}) {
-    using Field = HostField<F>;
-    return {framework::HostProperty::Single<typename Field::StoredType>(id, std::move(name), defaultValue),
-            [member, id](const framework::CScriptable& object, S& s) {
-                s.*member = Field::Convert(object.GetValue<typename Field::StoredType>(id));
-            }};
+FieldBinding<S, F> Bind(F S::*member, framework::PropId id, std::string name,
+                        typename HostField<F>::StoredType defaultValue = {}) {
+    return {framework::HostProperty::Single<typename HostField<F>::StoredType>(id, std::move(name), defaultValue),
+            member};
 }
 
 template <typename S, typename E>
-FieldBinding<S> Bind(std::vector<E> S::*member, framework::PropId id, std::string name) {
-    using Field = HostField<E>;
-    return {framework::HostProperty::Collection<typename Field::StoredType>(id, std::move(name)),
-            [member, id](const framework::CScriptable& object, S& s) {
-                const auto& values = object.GetCollection<typename Field::StoredType>(id);
-                auto& list = s.*member;
-                list.clear();
-                list.reserve(values.Count());
-                for (std::size_t i = 0; i < values.Count(); ++i) list.push_back(Field::Convert(values.GetAt(i)));
-            }};
+ListBinding<S, E> Bind(std::vector<E> S::*member, framework::PropId id, std::string name) {
+    return {framework::HostProperty::Collection<typename HostField<E>::StoredType>(id, std::move(name)), member};
 }
 
-// A property of the host's own that the IL structure does not carry.
 template <typename S, typename T>
-FieldBinding<S> HostOnly(framework::PropId id, std::string name, T defaultValue) {
-    return {framework::HostProperty::Single<T>(id, std::move(name), defaultValue), {}};
+HostOnlyBinding<S> HostOnly(framework::PropId id, std::string name, T defaultValue) {
+    return {framework::HostProperty::Single<T>(id, std::move(name), defaultValue)};
 }
 
-template <typename S, std::size_t N, std::size_t... I>
+// The host class whose properties are the bindings' properties, in table order. The table is a tuple
+// of bindings, so that filling a structure calls each field's copy directly.
+template <typename... Bindings>
 framework::HostClass MakeHostClass(framework::ClassId id, const char* name, const framework::CMetaClass& parent,
-                                   framework::CMetaClass::Factory factory, const std::array<FieldBinding<S>, N>& bindings,
-                                   std::index_sequence<I...>) {
-    return framework::HostClass(id, name, parent, factory, {bindings[I].property...});
+                                   framework::CMetaClass::Factory factory, const std::tuple<Bindings...>& bindings) {
+    return std::apply(
+        [&](const Bindings&... each) { return framework::HostClass(id, name, parent, factory, {each.property...}); },
+        bindings);
 }
 
-// The host class whose properties are the bindings' properties, in table order.
-template <typename S, std::size_t N>
-framework::HostClass MakeHostClass(framework::ClassId id, const char* name, const framework::CMetaClass& parent,
-                                   framework::CMetaClass::Factory factory, const std::array<FieldBinding<S>, N>& bindings) {
-    return MakeHostClass(id, name, parent, factory, bindings, std::make_index_sequence<N>{});
-}
-
-// A fresh structure filled from the layer's properties (its head from the layer itself).
-template <typename S, std::size_t N>
-S FillStruct(const framework::CScriptable& layer, const IFSETUP_1_bll::NetworkInterface_t& head,
-             const std::array<FieldBinding<S>, N>& bindings) {
-    S s;
-    s.NetworkInterface = head;
-    for (const FieldBinding<S>& binding : bindings)
-        if (binding.copy) binding.copy(layer, s);
-    return s;
-}
-
-// Appends the structure to its type's list and the layer's descriptor to the stack's layers.
-template <typename S>
+// Appends the layer's structure, filled from its properties (its head from the layer itself), to its
+// type's list, and the layer's descriptor to the stack's layers.
+template <typename S, typename... Bindings>
 void AppendLayer(IFSETUP_1_bll::NetworkInterfaceStack_t& stack, std::vector<S>& list, IFSETUP_1_bll::IfType type,
-                 S layer) {
+                 const framework::CScriptable& layer, const IFSETUP_1_bll::NetworkInterface_t& head,
+                 const std::tuple<Bindings...>& bindings) {
     stack.ifDescriptors.push_back({type, static_cast<std::uint32_t>(list.size())});
-    list.push_back(std::move(layer));
+    S& s = list.emplace_back();
+    s.NetworkInterface = head;
+    std::apply([&](const Bindings&... each) { (each.CopyInto(layer, s), ...); }, bindings);
 }
 
 }  // namespace zel::core::il_binding

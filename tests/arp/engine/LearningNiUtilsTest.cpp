@@ -42,18 +42,18 @@ protected:
     }
 
 public:
-    // Layers top first, the one nearest the wire last; returns the top layer.
-    CNetworkInterface& MakeStack(const std::vector<ClassId>& layers) {
-        CNetworkInterface* upper = nullptr;
-        CNetworkInterface* top = nullptr;
-        for (ClassId classId : layers) {
+    // Layers top first, the one nearest the wire last.
+    std::vector<CNetworkInterface*> MakeLayers(const std::vector<ClassId>& classes) {
+        std::vector<CNetworkInterface*> layers;
+        for (ClassId classId : classes) {
             auto* layer = dynamic_cast<CNetworkInterface*>(framework::CScriptableCreator::Create(classId, m_device));
-            if (upper) upper->StackOn(*layer);
-            else top = layer;
-            upper = layer;
+            if (!layers.empty()) layers.back()->StackOn(*layer);
+            layers.push_back(layer);
         }
-        return *top;
+        return layers;
     }
+    // Returns the top layer.
+    CNetworkInterface& MakeStack(const std::vector<ClassId>& layers) { return *MakeLayers(layers).front(); }
     CIpv4If& MakeV4(const char* gateway = "10.0.0.1") {
         auto& v4 = dynamic_cast<CIpv4If&>(MakeStack({kV4, kEth}));
         v4.SetAddress(CIpAddress("10.0.0.2"));
@@ -82,35 +82,52 @@ private:
     core::CEmulatedDevice* m_device = nullptr;
 };
 
+constexpr int kNoIpLayer = -1;
+
 struct CapabilityCase {
     const char* name;
     std::vector<ClassId> layers;
     bool capable;
+    // Index in layers of the stack's first IP layer.
+    int ipLayer;
 };
 
 void PrintTo(const CapabilityCase& c, std::ostream* os) { *os << c.name; }
 
 const CapabilityCase kCapabilityCases[] = {
-    {"ipv4 on ethernet", {kV4, kEth}, true},
-    {"ipv4 on vlan on ethernet", {kV4, kVlan, kEth}, true},
-    {"ipv4 on two vlans on ethernet", {kV4, kVlan, kVlan, kEth}, true},
-    {"ipv6 on ethernet", {kV6, kEth}, true},
-    {"ipv4 on gre on ethernet", {kV4, kGre, kEth}, false},
-    {"ipv4 on ethernet on wimax", {kV4, kEth, kWimax}, true},
-    {"ipv4 on vlan on ethernet on wimax", {kV4, kVlan, kEth, kWimax}, true},
-    {"ipv4 on wimax", {kV4, kWimax}, false},
-    {"ipv4 on ethernet on vlan", {kV4, kEth, kVlan}, false},
-    {"ipv4 on ethernet on ethernet", {kV4, kEth, kEth}, false},
-    {"vlan on ethernet, no ip", {kVlan, kEth}, false},
-    {"one layer", {kV4}, false},
+    {"ipv4 on ethernet", {kV4, kEth}, true, 0},
+    {"ipv4 on vlan on ethernet", {kV4, kVlan, kEth}, true, 0},
+    {"ipv4 on two vlans on ethernet", {kV4, kVlan, kVlan, kEth}, true, 0},
+    {"ipv6 on ethernet", {kV6, kEth}, true, 0},
+    {"ipv4 on gre on ethernet", {kV4, kGre, kEth}, false, kNoIpLayer},
+    {"ipv4 on ethernet on wimax", {kV4, kEth, kWimax}, true, 0},
+    {"ipv4 on vlan on ethernet on wimax", {kV4, kVlan, kEth, kWimax}, true, 0},
+    {"ipv4 on wimax", {kV4, kWimax}, false, 0},
+    {"ipv4 on ethernet on vlan", {kV4, kEth, kVlan}, false, 0},
+    {"ipv4 on ethernet on ethernet", {kV4, kEth, kEth}, false, 0},
+    {"ipv4 on ethernet on wimax on ethernet", {kV4, kEth, kWimax, kEth}, false, 0},
+    {"ipv4 on wimax on ethernet", {kV4, kWimax, kEth}, false, 0},
+    {"ipv4 on vlan on gre on ethernet", {kV4, kVlan, kGre, kEth}, false, kNoIpLayer},
+    {"vlan on ethernet, no ip", {kVlan, kEth}, false, kNoIpLayer},
+    {"one layer", {kV4}, false, kNoIpLayer},
+    {"ipv6 on ipv4 on ethernet: the lowest ip layer counts", {kV6, kV4, kEth}, true, 1},
+    {"gre on ipv4 on ethernet", {kGre, kV4, kEth}, true, 1},
+    {"ipv4 on gre on ipv4 on vlan on ethernet", {kV4, kGre, kV4, kVlan, kEth}, true, 2},
+    {"ipv4 on ethernet on ipv4", {kV4, kEth, kV4}, false, 2},
 };
 
 class NiCapability : public NiUtils, public ::testing::WithParamInterface<CapabilityCase> {};
 
 TEST_P(NiCapability, FollowsTheStack) {
     const CapabilityCase& c = GetParam();
-    CNetworkInterface& top = MakeStack(c.layers);
-    EXPECT_EQ(CLearningNiUtils::IsNiArpNdCapable(top.GetObjectHandle()), c.capable ? top.GetObjectHandle() : 0u);
+    const std::vector<CNetworkInterface*> layers = MakeLayers(c.layers);
+    const std::uint32_t top = layers.front()->GetObjectHandle();
+    const std::uint32_t ipLayer = c.ipLayer == kNoIpLayer ? 0 : layers[c.ipLayer]->GetObjectHandle();
+    EXPECT_EQ(CLearningNiUtils::IsNiArpNdCapable(top), c.capable ? top : 0u);
+    EXPECT_EQ(CLearningNiUtils::GetIpLayer(top), ipLayer);
+    const CLearningNiUtils::StackRoles roles = CLearningNiUtils::ExamineStack(top);
+    EXPECT_EQ(roles.capable, c.capable ? top : 0u);
+    EXPECT_EQ(roles.ipLayer, ipLayer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stacks, NiCapability, ::testing::ValuesIn(kCapabilityCases), [](const auto& info) {

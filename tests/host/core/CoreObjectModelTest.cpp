@@ -165,16 +165,29 @@ TEST(CoreObjectModelTest, BuilderStacksIpOverVlanOverEthernetWithTheWireLayerLas
     EXPECT_EQ(interfaces.size(), 5u);
 }
 
+namespace {
+
+// depth VLAN layers, each stacked on the next, the first on top; layer i has VLAN id i + 1.
+std::vector<CEmulatedIf*> MakeVlanStack(ProjectBuilder& builder, std::size_t depth) {
+    std::vector<CEmulatedIf*> layers;
+    for (std::size_t i = 0; i < depth; ++i) {
+        layers.push_back(
+            ScriptableCast<CEmulatedIf>(framework::CScriptableCreator::Create(CVlanIf::CLASS_ID, &builder.Project())));
+        layers.back()->Set(CVlanIf::PROP_VLAN_ID, static_cast<std::uint16_t>(i + 1));
+        if (i > 0) layers[i - 1]->StackOn(*layers[i]);
+    }
+    return layers;
+}
+
+constexpr std::size_t kStackDepths[] = {1u, 4u, 16u, 17u, 40u};
+
+}  // namespace
+
 TEST(CoreObjectModelTest, AStackIsDirtyWhenAnyLayerChangedAtAnyDepthAndALoopIsRefused) {
-    for (const std::size_t depth : {1u, 4u, 16u, 17u, 40u}) {
+    for (const std::size_t depth : kStackDepths) {
         SCOPED_TRACE(depth);
         ProjectBuilder builder;
-        std::vector<CEmulatedIf*> layers;
-        for (std::size_t i = 0; i < depth; ++i) {
-            layers.push_back(ScriptableCast<CEmulatedIf>(
-                framework::CScriptableCreator::Create(CVlanIf::CLASS_ID, &builder.Project())));
-            if (i > 0) layers[i - 1]->StackOn(*layers[i]);
-        }
+        const std::vector<CEmulatedIf*> layers = MakeVlanStack(builder, depth);
         framework::CScriptable::MarkAllApplied();
         EXPECT_FALSE(layers.front()->IsIfStackDirty());
         layers.back()->SetObjectState(framework::CScriptable::STATE_MODIFIED);
@@ -182,6 +195,27 @@ TEST(CoreObjectModelTest, AStackIsDirtyWhenAnyLayerChangedAtAnyDepthAndALoopIsRe
         if (depth == 1) continue;
         layers.back()->StackOn(*layers.front());
         EXPECT_THROW(layers.front()->IsIfStackDirty(), framework::CZelRunTimeError);
+    }
+}
+
+TEST(CoreObjectModelTest, AStackOfAnyDepthIsGivenToTheIlEveryLayerOnceInOrderAndALoopIsRefused) {
+    for (const std::size_t depth : kStackDepths) {
+        SCOPED_TRACE(depth);
+        ProjectBuilder builder;
+        const std::vector<CEmulatedIf*> layers = MakeVlanStack(builder, depth);
+        IFSETUP_1_bll::NetworkInterfaceStack_t stack;
+        ASSERT_TRUE(layers.front()->GetNetworkInterfaceStackAsILStructs(stack));
+        ASSERT_EQ(stack.ifDescriptors.size(), depth);
+        ASSERT_EQ(stack.VlanInterfaceList.size(), depth);
+        for (std::size_t i = 0; i < depth; ++i) {
+            EXPECT_EQ(stack.ifDescriptors[i].ifType, IFSETUP_1_bll::IFTYPE_VLAN);
+            EXPECT_EQ(stack.ifDescriptors[i].indexInList, i);
+            EXPECT_EQ(stack.VlanInterfaceList[i].VlanId, i + 1);
+            EXPECT_EQ(stack.VlanInterfaceList[i].NetworkInterface.BllHandle, layers[i]->GetObjectHandle());
+        }
+        if (depth == 1) continue;
+        layers.back()->StackOn(*layers.front());
+        EXPECT_THROW(layers.front()->GetNetworkInterfaceStackAsILStructs(stack), framework::CZelRunTimeError);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <core/CNetworkEndpoint.h>
 #include <core/IfSetupTypes.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,7 +47,12 @@ public:
     // route descriptor is given.
     void GetNetworkInterfaceStack(std::vector<CNetworkInterface*>& layers, const void* routeDescriptor = nullptr,
                                   const framework::ClassId* classFilter = nullptr) const;
-    // Replaces stack by the IL structures of GetNetworkInterfaceStack's layers, in the same order.
+    // Calls visit with this interface and then each layer below it, walking the layers in place.
+    // CZelRunTimeError when the layers loop, once the first of them (a shallow stack's worth) were visited.
+    template <typename Visit>
+    void ForEachLayer(Visit visit) const;
+    // Replaces stack by the IL structures of GetNetworkInterfaceStack's layers, in the same order; on
+    // CZelRunTimeError stack holds the layers walked before.
     bool GetNetworkInterfaceStackAsILStructs(IFSETUP_1_bll::NetworkInterfaceStack_t& stack,
                                              const void* routeDescriptor = nullptr,
                                              const framework::ClassId* classFilter = nullptr) const;
@@ -63,6 +69,25 @@ public:
 
 protected:
     CNetworkInterface() = default;
+
+private:
+    // Deeper than any stack the host builds: a walk that gets this far may loop.
+    static constexpr std::size_t kShallowStack = 16;
 };
+
+template <typename Visit>
+void CNetworkInterface::ForEachLayer(Visit visit) const {
+    std::size_t depth = 0;
+    for (const CNetworkInterface* layer = this; layer != nullptr; layer = layer->GetStackedOnInterface()) {
+        if (++depth > kShallowStack) {
+            // Only a deep stack takes the full walk, which refuses a loop.
+            std::vector<CNetworkInterface*> layers;
+            GetNetworkInterfaceStack(layers);
+            for (std::size_t i = kShallowStack; i < layers.size(); ++i) visit(*layers[i]);
+            return;
+        }
+        visit(*layer);
+    }
+}
 
 }  // namespace zel::core
