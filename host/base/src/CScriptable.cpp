@@ -328,11 +328,12 @@ void CScriptable::GetModifiedObjects(ScriptableVec& objects, ClassId classId, Re
 
 void CScriptable::GetRemovedObjects(ScriptableVec& objects, ClassId classId, RelationType type) const {
     if (!m_extras) return;
-    const auto removed = m_extras->removed.find({type.direction, type.id});
-    if (removed == m_extras->removed.end()) return;
-    for (const StcHandle handle : removed->second)
-        if (CScriptable* object = CHandleRegistry::Instance().Find(handle); object && Matches(*object, classId))
+    const ObjectLinks::Key key{type.direction, type.id};
+    for (const Removal& removal : m_extras->removed) {
+        if (removal.key != key) continue;
+        if (CScriptable* object = CHandleRegistry::Instance().Find(removal.handle); object && Matches(*object, classId))
             objects.push_back(object);
+    }
 }
 
 bool CScriptable::WasApplied() const {
@@ -341,16 +342,13 @@ bool CScriptable::WasApplied() const {
 }
 
 void CScriptable::RecordRemoval(ObjectLinks::Key key, const CScriptable& other) {
-    if (other.WasApplied()) MutableExtras().removed[key].push_back(other.m_handle);
+    if (other.WasApplied()) MutableExtras().removed.push_back(Removal{key, other.m_handle});
 }
 
 void CScriptable::ForgetRemoval(ObjectLinks::Key key, const CScriptable& other) {
     if (!m_extras) return;
-    auto& removedLinks = m_extras->removed;
-    const auto removed = removedLinks.find(key);
-    if (removed == removedLinks.end()) return;
-    std::erase(removed->second, other.m_handle);
-    if (removed->second.empty()) removedLinks.erase(removed);
+    std::erase_if(m_extras->removed,
+                  [&](const Removal& removal) { return removal.key == key && removal.handle == other.m_handle; });
 }
 
 void CScriptable::CreateDefaultChildren() {
@@ -413,7 +411,8 @@ void CScriptable::MarkAllApplied() {
     for (CScriptable* object : changed) {
         object->m_changedSlot = UNCHANGED;
         object->m_linksChanged = false;
-        if (object->m_extras) object->m_extras->removed.clear();
+        // Released, not only emptied: the project's may have held an entry per object.
+        if (object->m_extras) object->m_extras->removed = {};
         if (object->m_deleted)
             object->m_keptForApply = false;
         else
