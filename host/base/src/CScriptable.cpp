@@ -295,16 +295,18 @@ void CScriptable::CollectLinked(ScriptableVec& objects, ClassId classId, Relatio
     const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
     if (!links) return;
     // A hole a removal left has no other end.
-    for (const ObjectLinks::Link& link : links->Places())
-        if (link.other && !link.other->m_deleted && Matches(*link.other, classId) && keep(*link.other))
-            objects.push_back(link.other);
+    for (std::uint32_t place = links->FirstPlace(); place < links->PlaceCount(); ++place)
+        if (CScriptable* other = links->At(place).other;
+            other && !other->m_deleted && Matches(*other, classId) && keep(*other))
+            objects.push_back(other);
 }
 
 CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const {
     const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
     if (!links) return nullptr;
-    for (const ObjectLinks::Link& link : links->Places())
-        if (link.other && !link.other->m_deleted && Matches(*link.other, classId)) return link.other;
+    for (std::uint32_t place = links->FirstPlace(); place < links->PlaceCount(); ++place)
+        if (CScriptable* other = links->At(place).other; other && !other->m_deleted && Matches(*other, classId))
+            return other;
     return nullptr;
 }
 
