@@ -42,9 +42,9 @@ void HandleTable::Insert(const Entry& entry) {
 }
 
 std::optional<HandleTable::Entry> HandleTable::Erase(StcHandle handle) {
-    const auto slot = SlotOf(handle);
-    if (!slot) return std::nullopt;
-    std::size_t hole = *slot;
+    const auto found = SlotOf(handle);
+    if (!found) return std::nullopt;
+    std::size_t hole = *found;
     const Entry erased = m_slots[hole];
     for (std::size_t slot = Next(hole); m_slots[slot].handle != NULL_STCHANDLE; slot = Next(slot)) {
         // An entry whose probe starts between the hole and itself is still found where it is.

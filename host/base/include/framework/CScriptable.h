@@ -271,12 +271,12 @@ private:
     void NoteLinkChange();
     void ForgetChange();
 
-    // What most objects never have, kept out of line and made on first use.
     // An object that an apply has seen and that left the relation key since.
     struct Removal {
         ObjectLinks::Key key;
         StcHandle handle;
     };
+    // What most objects never have, kept out of line and made on first use.
     struct Extras {
         // In the order the links went, every kind in one vector: no map entry or vector per kind.
         std::vector<Removal> removed;
