@@ -30,6 +30,8 @@ constexpr ConstStrPtrPair kActiveTags[] = {
 
 // Deeper nesting of default children means a cycle in the relations.
 constexpr int kMaxDefaultChildDepth = 32;
+// Room made at an object's first removal record.
+constexpr std::size_t kFirstRemovals = 4;
 
 bool Matches(const CScriptable& object, ClassId classId) { return classId == 0 || object.IsTypeOf(classId); }
 
@@ -344,7 +346,12 @@ bool CScriptable::WasApplied() const {
 }
 
 void CScriptable::RecordRemoval(ObjectLinks::Key key, const CScriptable& other) {
-    if (other.WasApplied()) MutableExtras().removed.push_back(Removal{key, other.m_handle});
+    if (!other.WasApplied()) return;
+    std::vector<Removal>& removed = MutableExtras().removed;
+    // A deleted object leaves links of a few kinds at once: room for them from the first, not grown
+    // one reallocation at a time.
+    if (removed.empty()) removed.reserve(kFirstRemovals);
+    removed.push_back(Removal{key, other.m_handle});
 }
 
 void CScriptable::ForgetRemoval(ObjectLinks::Key key, const CScriptable& other) {
