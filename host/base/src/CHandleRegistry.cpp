@@ -69,12 +69,11 @@ const CScriptable& CHandleRegistry::ClassMembers::AnyMember() const {
 }
 
 void CHandleRegistry::Remove(StcHandle handle) {
-    const HandleTable::Entry* entry = m_objects.Find(handle);
-    if (!entry) return;
-    const auto group = m_byClass.find(entry->classId);
+    const auto erased = m_objects.Erase(handle);
+    if (!erased) return;
+    const auto group = m_byClass.find(erased->classId);
     group->second.Remove(handle);
     if (group->second.Empty()) m_byClass.erase(group);
-    m_objects.Erase(handle);
 }
 
 void CHandleRegistry::ForEach(const std::function<void(CScriptable&)>& visit) const {

@@ -30,6 +30,8 @@ constexpr ConstStrPtrPair kActiveTags[] = {
 
 // Deeper nesting of default children means a cycle in the relations.
 constexpr int kMaxDefaultChildDepth = 32;
+// Room made at an object's first removal record.
+constexpr std::size_t kFirstRemovals = 4;
 
 bool Matches(const CScriptable& object, ClassId classId) { return classId == 0 || object.IsTypeOf(classId); }
 
@@ -295,16 +297,18 @@ void CScriptable::CollectLinked(ScriptableVec& objects, ClassId classId, Relatio
     const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
     if (!links) return;
     // A hole a removal left has no other end.
-    for (const ObjectLinks::Link& link : links->Places())
-        if (link.other && !link.other->m_deleted && Matches(*link.other, classId) && keep(*link.other))
-            objects.push_back(link.other);
+    for (std::uint32_t place = links->FirstPlace(); place < links->PlaceCount(); ++place)
+        if (CScriptable* other = links->At(place).other;
+            other && !other->m_deleted && Matches(*other, classId) && keep(*other))
+            objects.push_back(other);
 }
 
 CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const {
     const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
     if (!links) return nullptr;
-    for (const ObjectLinks::Link& link : links->Places())
-        if (link.other && !link.other->m_deleted && Matches(*link.other, classId)) return link.other;
+    for (std::uint32_t place = links->FirstPlace(); place < links->PlaceCount(); ++place)
+        if (CScriptable* other = links->At(place).other; other && !other->m_deleted && Matches(*other, classId))
+            return other;
     return nullptr;
 }
 
@@ -328,11 +332,12 @@ void CScriptable::GetModifiedObjects(ScriptableVec& objects, ClassId classId, Re
 
 void CScriptable::GetRemovedObjects(ScriptableVec& objects, ClassId classId, RelationType type) const {
     if (!m_extras) return;
-    const auto removed = m_extras->removed.find({type.direction, type.id});
-    if (removed == m_extras->removed.end()) return;
-    for (const StcHandle handle : removed->second)
-        if (CScriptable* object = CHandleRegistry::Instance().Find(handle); object && Matches(*object, classId))
+    const ObjectLinks::Key key{type.direction, type.id};
+    for (const Removal& removal : m_extras->removed) {
+        if (removal.key != key) continue;
+        if (CScriptable* object = CHandleRegistry::Instance().Find(removal.handle); object && Matches(*object, classId))
             objects.push_back(object);
+    }
 }
 
 bool CScriptable::WasApplied() const {
@@ -341,16 +346,18 @@ bool CScriptable::WasApplied() const {
 }
 
 void CScriptable::RecordRemoval(ObjectLinks::Key key, const CScriptable& other) {
-    if (other.WasApplied()) MutableExtras().removed[key].push_back(other.m_handle);
+    if (!other.WasApplied()) return;
+    std::vector<Removal>& removed = MutableExtras().removed;
+    // A deleted object leaves links of a few kinds at once: room for them from the first, not grown
+    // one reallocation at a time.
+    if (removed.empty()) removed.reserve(kFirstRemovals);
+    removed.push_back(Removal{key, other.m_handle});
 }
 
 void CScriptable::ForgetRemoval(ObjectLinks::Key key, const CScriptable& other) {
     if (!m_extras) return;
-    auto& removedLinks = m_extras->removed;
-    const auto removed = removedLinks.find(key);
-    if (removed == removedLinks.end()) return;
-    std::erase(removed->second, other.m_handle);
-    if (removed->second.empty()) removedLinks.erase(removed);
+    std::erase_if(m_extras->removed,
+                  [&](const Removal& removal) { return removal.key == key && removal.handle == other.m_handle; });
 }
 
 void CScriptable::CreateDefaultChildren() {
@@ -413,7 +420,8 @@ void CScriptable::MarkAllApplied() {
     for (CScriptable* object : changed) {
         object->m_changedSlot = UNCHANGED;
         object->m_linksChanged = false;
-        if (object->m_extras) object->m_extras->removed.clear();
+        // Released, not only emptied: the project's may have held an entry per object.
+        if (object->m_extras) object->m_extras->removed = {};
         if (object->m_deleted)
             object->m_keptForApply = false;
         else

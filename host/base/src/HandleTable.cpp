@@ -23,10 +23,16 @@ std::size_t HandleTable::Probe(StcHandle handle) const {
     return slot;
 }
 
+std::optional<std::size_t> HandleTable::SlotOf(StcHandle handle) const {
+    if (m_size == 0 || handle == NULL_STCHANDLE) return std::nullopt;
+    const std::size_t slot = Probe(handle);
+    if (m_slots[slot].handle != handle) return std::nullopt;
+    return slot;
+}
+
 const HandleTable::Entry* HandleTable::Find(StcHandle handle) const {
-    if (m_size == 0 || handle == NULL_STCHANDLE) return nullptr;
-    const Entry& entry = m_slots[Probe(handle)];
-    return entry.handle == handle ? &entry : nullptr;
+    const auto slot = SlotOf(handle);
+    return slot ? &m_slots[*slot] : nullptr;
 }
 
 void HandleTable::Insert(const Entry& entry) {
@@ -35,9 +41,11 @@ void HandleTable::Insert(const Entry& entry) {
     ++m_size;
 }
 
-void HandleTable::Erase(StcHandle handle) {
-    if (!Find(handle)) return;
-    std::size_t hole = Probe(handle);
+std::optional<HandleTable::Entry> HandleTable::Erase(StcHandle handle) {
+    const auto found = SlotOf(handle);
+    if (!found) return std::nullopt;
+    std::size_t hole = *found;
+    const Entry erased = m_slots[hole];
     for (std::size_t slot = Next(hole); m_slots[slot].handle != NULL_STCHANDLE; slot = Next(slot)) {
         // An entry whose probe starts between the hole and itself is still found where it is.
         const std::size_t home = Home(m_slots[slot].handle);
@@ -49,6 +57,7 @@ void HandleTable::Erase(StcHandle handle) {
     m_slots[hole] = Entry{};
     --m_size;
     if (m_slots.size() > kMinSlots && m_size * 8 < m_slots.size()) Resize(m_slots.size() / 2);
+    return erased;
 }
 
 void HandleTable::Resize(std::size_t slots) {

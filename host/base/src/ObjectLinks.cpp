@@ -4,6 +4,8 @@
 
 namespace zel::framework {
 
+static_assert(sizeof(std::pair<ObjectLinks::Key, ObjectLinks::List>) <= 24, "a kind's entry grew past 24 B");
+
 const ObjectLinks::List* ObjectLinks::Find(Key key) const {
     const auto found = m_lists.find(key);
     return found == m_lists.end() ? nullptr : &found->second;
@@ -31,29 +33,31 @@ std::optional<std::pair<ObjectLinks::Key, CScriptable*>> ObjectLinks::GetFirst()
     if (m_lists.empty()) return std::nullopt;
     // A list is dropped with its last link, and its first place is never a hole.
     const auto& [key, list] = *m_lists.begin();
-    return std::make_pair(key, list.Places()[list.FirstPlace()].other);
+    return std::make_pair(key, list.At(list.FirstPlace()).other);
 }
 
 std::uint32_t ObjectLinks::List::Append(const Link& link) {
-    if (!many && !only.other) {
-        only = link;
+    if (!m_several && !m_only) {
+        m_only = link.other;
+        m_peer = link.peer;
         return 0;
     }
-    if (!many) {
-        many = std::make_unique<Many>();
-        many->links.push_back(only);
+    if (!m_several) {
+        auto* many = new Many;
+        many->links.push_back(Link{m_only, m_peer});
+        m_many = many;
+        m_several = true;
     }
-    many->links.push_back(link);
-    return static_cast<std::uint32_t>(many->links.size() - 1);
+    m_many->links.push_back(link);
+    return static_cast<std::uint32_t>(m_many->links.size() - 1);
 }
 
 void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectLinks& b, CScriptable& bObject) {
-    // Both lists made first: making one may move the other when a and b are one object.
-    b.m_lists[Reverse(key)];
+    // a and b are two objects (no object links to itself): making one list moves nothing of the other's.
     List& la = a.m_lists[key];
     List& lb = b.m_lists[Reverse(key)];
     const std::uint32_t inA = la.Append(Link{&bObject, 0});
-    la.At(inA).peer = lb.Append(Link{&aObject, inA});
+    la.SetPeer(inA, lb.Append(Link{&aObject, inA}));
 }
 
 bool ObjectLinks::Disconnect(ObjectLinks& a, const CScriptable& aObject, Key key, ObjectLinks& b,
@@ -77,7 +81,7 @@ void ObjectLinks::Punch(Key key, std::uint32_t place) {
         return;
     }
     // More than one link: the kind has had several.
-    List::Many& many = *list.many;
+    List::Many& many = *list.Several();
     many.links[place].other = nullptr;
     ++many.holes;
     while (!many.links[many.first].other) ++many.first;
@@ -88,7 +92,7 @@ void ObjectLinks::Compact(List::Many& many, Key key) {
     std::uint32_t kept = 0;
     for (const Link& link : many.links) {
         if (!link.other) continue;
-        PeerOf(link, key).peer = kept;
+        PeerListOf(link, key).SetPeer(link.peer, kept);
         many.links[kept++] = link;
     }
     many.links.resize(kept);
@@ -96,8 +100,8 @@ void ObjectLinks::Compact(List::Many& many, Key key) {
     many.first = 0;
 }
 
-ObjectLinks::Link& ObjectLinks::PeerOf(const Link& link, Key key) {
-    return link.other->m_links.FindList(Reverse(key))->At(link.peer);
+ObjectLinks::List& ObjectLinks::PeerListOf(const Link& link, Key key) {
+    return *link.other->m_links.FindList(Reverse(key));
 }
 
 std::optional<std::uint32_t> ObjectLinks::Locate(const List& la, const CScriptable& aObject, const List& lb,
@@ -105,9 +109,8 @@ std::optional<std::uint32_t> ObjectLinks::Locate(const List& la, const CScriptab
     const bool fromA = la.Size() <= lb.Size();
     const List& searched = fromA ? la : lb;
     const CScriptable& wanted = fromA ? bObject : aObject;
-    const std::span<const Link> places = searched.Places();
-    for (std::uint32_t place = searched.FirstPlace(); place < places.size(); ++place)
-        if (places[place].other == &wanted) return fromA ? place : places[place].peer;
+    for (std::uint32_t place = searched.FirstPlace(); place < searched.PlaceCount(); ++place)
+        if (const Link link = searched.At(place); link.other == &wanted) return fromA ? place : link.peer;
     return std::nullopt;
 }
 

@@ -51,8 +51,13 @@ TEST(HandleTableTest, AgreesWithAnOrderedMapThroughMixedInsertionsAndRemovals) {
         std::map<StcHandle, ClassId> expected;
         for (int step = 0; step < 40000; ++step) {
             const StcHandle handle = shape.handle(pick(random));
-            if (expected.erase(handle)) {
-                table.Erase(handle);
+            if (const auto held = expected.find(handle); held != expected.end()) {
+                const auto erased = table.Erase(handle);
+                ASSERT_TRUE(erased.has_value());
+                EXPECT_EQ(erased->handle, handle);
+                EXPECT_EQ(erased->classId, held->second);
+                EXPECT_EQ(erased->object, FakeObject(handle));
+                expected.erase(held);
                 EXPECT_EQ(table.Find(handle), nullptr);
             } else {
                 const ClassId classId = handle % 5 + 1;
@@ -74,7 +79,8 @@ TEST(HandleTableTest, EmptiedTableGivesItsSlotsBackAndFillsAgain) {
     EXPECT_EQ(table.Size(), 0u);
     EXPECT_LE(table.Slots().size(), 16u);
     EXPECT_EQ(table.Find(5000), nullptr);
-    table.Erase(5000);
+    EXPECT_FALSE(table.Erase(5000).has_value());
+    EXPECT_FALSE(table.Erase(NULL_STCHANDLE).has_value());
     EXPECT_EQ(table.Find(NULL_STCHANDLE), nullptr);
     table.Insert(HandleTable::Entry{5000, 2, FakeObject(5000)});
     ExpectSameAs(table, {{5000, 2}});

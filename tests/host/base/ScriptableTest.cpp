@@ -592,6 +592,41 @@ TEST_F(ObjectModelTest, ALinkRestoredBeforeTheApplyIsNotRemoved) {
     EXPECT_TRUE(removed.empty());
 }
 
+// Links of several kinds leave in turn: each kind lists its own leavers, in the order they left, and a
+// link made again under one kind is no longer listed there but still is under the other.
+TEST_F(ObjectModelTest, RemovedObjectsAreListedUnderTheRelationTheyLeft) {
+    CSampleLeaf& hub = Make<CSampleLeaf>(nullptr);
+    std::vector<CSampleLeaf*> others;
+    for (int i = 0; i < 3; ++i) others.push_back(&Make<CSampleLeaf>(nullptr));
+    const RelationType first{0, 0x7F0000AE};
+    const RelationType second{0, 0x7F0000AF};
+    for (CSampleLeaf* other : others) {
+        hub.AddObject(*other, first);
+        hub.AddObject(*other, second);
+    }
+    CScriptable::MarkAllApplied();
+    const auto removed = [&hub](RelationType kind) {
+        ScriptableVec objects;
+        hub.GetRemovedObjects(objects, 0, kind);
+        return objects;
+    };
+
+    hub.RemoveObject(*others[2], first);
+    hub.RemoveObject(*others[0], second);
+    hub.RemoveObject(*others[0], first);
+    others[1]->RemoveObject(hub, {1, second.id});
+    EXPECT_EQ(removed(first), (ScriptableVec{others[2], others[0]}));
+    EXPECT_EQ(removed(second), (ScriptableVec{others[0], others[1]}));
+    ScriptableVec seenByOther;
+    others[0]->GetRemovedObjects(seenByOther, 0, {1, first.id});
+    EXPECT_EQ(seenByOther, ScriptableVec{&hub});
+
+    hub.AddObject(*others[0], second);
+    EXPECT_EQ(removed(first), (ScriptableVec{others[2], others[0]}));
+    EXPECT_EQ(removed(second), ScriptableVec{others[1]});
+    EXPECT_TRUE(removed(kAnyRelation).empty());
+}
+
 TEST_F(ObjectModelTest, DeletingAParentWithManyChildrenDeletesThemAll) {
     CScriptable& parent = Make<CScriptable>(nullptr);
     for (int i = 0; i < 20000; ++i) Make<CSampleLeaf>(&parent);

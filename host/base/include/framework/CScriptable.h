@@ -271,9 +271,15 @@ private:
     void NoteLinkChange();
     void ForgetChange();
 
+    // An object that an apply has seen and that left the relation key since.
+    struct Removal {
+        ObjectLinks::Key key;
+        StcHandle handle;
+    };
     // What most objects never have, kept out of line and made on first use.
     struct Extras {
-        FlatMap<ObjectLinks::Key, std::vector<StcHandle>> removed;
+        // In the order the links went, every kind in one vector: no map entry or vector per kind.
+        std::vector<Removal> removed;
         FlatMap<PropId, PropertyChangeDelegate> propertyDelegates;
     };
     Extras& MutableExtras();

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zel::framework {
@@ -29,8 +30,8 @@ public:
     const Entry* Find(StcHandle handle) const;
     // entry.handle is neither NULL_STCHANDLE nor in the table already.
     void Insert(const Entry& entry);
-    // Nothing when handle is not in the table.
-    void Erase(StcHandle handle);
+    // The entry of handle, taken out of the table; nothing when handle is not in it.
+    std::optional<Entry> Erase(StcHandle handle);
 
     std::size_t Size() const { return m_size; }
     // Every slot, the empty ones with NULL_STCHANDLE, in no particular order.
@@ -41,6 +42,8 @@ private:
     std::size_t Next(std::size_t slot) const { return (slot + 1) & (m_slots.size() - 1); }
     // The slot of handle, or the empty slot where it would go.
     std::size_t Probe(StcHandle handle) const;
+    // The slot of handle; nothing when it is not in the table.
+    std::optional<std::size_t> SlotOf(StcHandle handle) const;
     void Resize(std::size_t slots);
 
     std::vector<Entry> m_slots;

@@ -14,9 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -32,8 +30,9 @@ public:
         // The place of this link in the other end's list.
         std::uint32_t peer;
     };
-    // The links of one kind.
-    struct List {
+    // The links of one kind; 16 B, so that a kind's entry in the object's map is 24 B.
+    class List {
+    public:
         // The links of a kind that has had several, in the order made, holes among them.
         struct Many {
             std::vector<Link> links;
@@ -41,19 +40,56 @@ public:
             // No link before this place: the holes a removal from the front leaves are not walked again.
             std::uint32_t first = 0;
         };
-        // The link of a kind that has had one only; unused once many is made.
-        Link only{nullptr, 0};
-        std::unique_ptr<Many> many;
 
-        // Every place, holes (a null other) among them.
-        std::span<const Link> Places() const {
-            return many ? std::span<const Link>(many->links) : std::span<const Link>(&only, 1);
+        // Moved in line: the object's map moves its entries whenever a kind comes or goes.
+        List() = default;
+        List(List&& other) noexcept { Take(other); }
+        List& operator=(List&& other) noexcept {
+            if (this != &other) {
+                Release();
+                Take(other);
+            }
+            return *this;
         }
-        Link& At(std::uint32_t place) { return many ? many->links[place] : only; }
-        std::uint32_t FirstPlace() const { return many ? many->first : 0; }
-        std::size_t Size() const { return many ? many->links.size() - many->holes : 1; }
+        ~List() { Release(); }
+
+        // Places run from FirstPlace to PlaceCount, holes (a null other) among them.
+        std::uint32_t FirstPlace() const { return m_several ? m_many->first : 0; }
+        std::uint32_t PlaceCount() const {
+            return m_several ? static_cast<std::uint32_t>(m_many->links.size()) : 1;
+        }
+        Link At(std::uint32_t place) const { return m_several ? m_many->links[place] : Link{m_only, m_peer}; }
+        void SetPeer(std::uint32_t place, std::uint32_t peer) { (m_several ? m_many->links[place].peer : m_peer) = peer; }
+        std::size_t Size() const { return m_several ? m_many->links.size() - m_many->holes : 1; }
         // The place link is given.
         std::uint32_t Append(const Link& link);
+        // Null while the kind has had one link only.
+        Many* Several() { return m_several ? m_many : nullptr; }
+
+    private:
+        // What other held is this list's now; other is left with no link.
+        void Take(List& other) {
+            if (other.m_several)
+                m_many = other.m_many;
+            else
+                m_only = other.m_only;
+            m_peer = other.m_peer;
+            m_several = std::exchange(other.m_several, false);
+            other.m_only = nullptr;
+        }
+        void Release() {
+            if (m_several) delete m_many;
+            m_several = false;
+        }
+
+        // The one link's other end until the kind has had several, then their vector.
+        union {
+            CScriptable* m_only = nullptr;
+            Many* m_many;
+        };
+        // The one link's place in the other end's list; unused once the kind has had several.
+        std::uint32_t m_peer = 0;
+        bool m_several = false;
     };
     // (direction, relation id) as seen from the object that holds the list.
     using Key = std::pair<std::uint32_t, RelationId>;
@@ -68,6 +104,7 @@ public:
     // One (key, other end) of this object's links, the oldest of its first kind; nothing when unlinked.
     std::optional<std::pair<Key, CScriptable*>> GetFirst() const;
 
+    // a and b are the links of two objects.
     static void Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectLinks& b, CScriptable& bObject);
     // Removes the link between a and b under key (as a sees it); false when there is none.
     static bool Disconnect(ObjectLinks& a, const CScriptable& aObject, Key key, ObjectLinks& b,
@@ -78,8 +115,8 @@ private:
     // two ends under one relation); nothing when the two are not linked.
     static std::optional<std::uint32_t> Locate(const List& la, const CScriptable& aObject, const List& lb,
                                                const CScriptable& bObject);
-    // The other end's entry of link, held in this object's list under key.
-    static Link& PeerOf(const Link& link, Key key);
+    // The other end's list of link, held in this object's list under key.
+    static List& PeerListOf(const Link& link, Key key);
 
     // The list under key; null when there is none.
     List* FindList(Key key);
