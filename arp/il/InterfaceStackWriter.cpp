@@ -268,8 +268,8 @@ struct Layout<NetworkInterfaceStack_t> {
 // Each stack's struct is written only while a reader visits it, or encoded straight to the wire: the
 // message holds the stacks, not the tree.
 wynrpc::Rv_array* NewStackList(const InterfaceStackList& stacks, bool copy) {
-    return new wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t>(stacks, WriteNetworkInterfaceStack, copy,
-                                                                        EncodeNetworkInterfaceStack);
+    return new wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t>(
+        stacks, WriteNetworkInterfaceStack, EncodeNetworkInterfaceStack, copy);
 }
 
 }  // namespace

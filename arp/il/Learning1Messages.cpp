@@ -152,7 +152,7 @@ void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& strea
     // Each entry's struct is written only while a reader visits it, or encoded straight to the wire: the
     // message holds the entries.
     message.add_member_and_own(IL_GROUP, "ifList", new wynrpc::Rv_written_struct_array<IfListEntry_t>(
-                                                       interfaces, WriteIfListEntry, copy, EncodeIfListEntry));
+                                                       interfaces, WriteIfListEntry, EncodeIfListEntry, copy));
     message.add_member(IL_GROUP, "reqAsyncNotification", reqAsyncNotification);
     message.add_member(IL_GROUP, "bllAsyncNotifierId", notifierId);
     message.add_member(IL_GROUP, "bllAsyncNotifierIntervalMsec", intervalMsec);

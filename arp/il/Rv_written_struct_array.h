@@ -6,8 +6,8 @@
 // as long as the array, since a reader may hold several at once. The array keeps its own
 // copy of the list when copy is true, else refers to the caller's, which must then outlive it (and the
 // message it is put in) unchanged; a clone shares the list. The typed getters check the index, then the
-// kind, as a plain array's do; every change is refused. Given an encoder too, the array writes its
-// structs straight to a wire encoder's writer, element by element, with no struct between.
+// kind, as a plain array's do; every change is refused. To a wire encoder the array writes its
+// structs straight, each element by the encoder it is given, with no struct between.
 #pragma once
 
 #include <wynrpc/Rv_array.h>
@@ -32,7 +32,7 @@ public:
     // Writes the struct Writer would, as an element of an array of prenamed structs.
     using Encoder = void (*)(Rv_wire_writer&, const T& element);
 
-    Rv_written_struct_array(const std::vector<T>& elements, Writer write, bool copy, Encoder encode = nullptr)
+    Rv_written_struct_array(const std::vector<T>& elements, Writer write, Encoder encode, bool copy)
         : Rv_array(no_container_t{}),
           m_owned(copy ? std::make_shared<const std::vector<T>>(elements) : nullptr),
           m_elements(copy ? m_owned.get() : &elements),
@@ -48,7 +48,7 @@ public:
     std::unique_ptr<Rv_value> clone() const override { return std::make_unique<Rv_written_struct_array>(*this); }
 
     bool accept(Rv_visitor& visitor) const override {
-        if (Rv_wire_writer* wire = m_encode != nullptr ? visitor.wire_writer() : nullptr) {
+        if (Rv_wire_writer* wire = visitor.wire_writer()) {
             Encode(*wire);
             return true;
         }
