@@ -165,18 +165,29 @@ void Rv_wire_writer::write_body_start(const Message& message, int groups) {
 void Rv_wire_writer::write_group_number(std::int32_t group) { AppendNumber(m_out, group); }
 
 std::vector<std::uint8_t> Rv_wire_writer::finish() {
-    std::vector<std::uint8_t> out(std::begin(detail::MAGIC), std::end(detail::MAGIC));
+    std::vector<std::uint8_t> out;
+    out.reserve(PrefixRoom() + m_out.size());
+    out.assign(std::begin(detail::MAGIC), std::end(detail::MAGIC));
     out.push_back(WIRE_VERSION);
     AppendVarint(out, m_names.size());
     for (std::string_view name : m_names) AppendText(out, name);
     AppendVarint(out, m_tables.size());
-    for (const std::vector<std::uint32_t>* table : m_tables) {
+    for (const NameList* table : m_tables) {
         AppendVarint(out, table->size());
         for (std::uint32_t name : *table) AppendVarint(out, name);
     }
     out.insert(out.end(), m_out.begin(), m_out.end());
     m_out.clear();
     return out;
+}
+
+// At least the bytes the names and tables take before the body, each varint taken at its widest.
+std::size_t Rv_wire_writer::PrefixRoom() const {
+    constexpr std::size_t VARINT = 10;
+    std::size_t room = sizeof detail::MAGIC + 1 + 2 * VARINT;
+    for (std::string_view name : m_names) room += VARINT + name.size();
+    for (const NameList* table : m_tables) room += VARINT * (1 + table->size());
+    return room;
 }
 
 template <typename T>
@@ -224,9 +235,14 @@ void Rv_wire_writer::Bytes(std::span<const std::uint8_t> bytes) {
     m_out.insert(m_out.end(), bytes.begin(), bytes.end());
 }
 
+// A struct's member names mostly repeat from one element of its array to the next, the same texts:
+// the last one is known by its address.
 std::uint32_t Rv_wire_writer::Name(std::string_view name) {
+    if (name.data() == m_lastName.data() && name.size() == m_lastName.size()) return m_lastNameIndex;
     const auto [it, added] = m_nameIndex.try_emplace(name, static_cast<std::uint32_t>(m_names.size()));
     if (added) m_names.push_back(name);
+    m_lastName = name;
+    m_lastNameIndex = it->second;
     return it->second;
 }
 
@@ -234,7 +250,7 @@ std::uint32_t Rv_wire_writer::Name(std::string_view name) {
 std::uint32_t Rv_wire_writer::Table(const char* const* table) {
     const auto known = m_tableByAddress.find(table);
     if (known != m_tableByAddress.end()) return known->second;
-    std::vector<std::uint32_t> names;
+    NameList names(&m_memory);
     for (const char* const* name = table; *name != nullptr; ++name) names.push_back(Name(*name));
     const auto [it, added] =
         m_tableByNames.try_emplace(std::move(names), static_cast<std::uint32_t>(m_tables.size()));

@@ -9,8 +9,11 @@
 #include <wynrpc/Message.h>
 #include <wynrpc/RVV.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +28,11 @@ class Rv_header;
 
 class Rv_wire_writer {
 public:
+    // Room for a small message's body from the start.
+    Rv_wire_writer() { m_out.reserve(256); }
+    Rv_wire_writer(const Rv_wire_writer&) = delete;
+    Rv_wire_writer& operator=(const Rv_wire_writer&) = delete;
+
     void write_int8(std::int8_t value);
     void write_uint8(std::uint8_t value);
     void write_int16(std::int16_t value);
@@ -79,6 +87,7 @@ private:
         std::int32_t elementKind = -1;
     };
 
+    std::size_t PrefixRoom() const;
     template <typename T>
     void Scalar(std::int32_t kind, T value);
     template <typename T>
@@ -97,15 +106,23 @@ private:
     [[noreturn]] static void ThrowShortWalk(const char* what, const Frame& frame);
     [[noreturn]] void ThrowTooLong(const char* what) const;
 
+    using NameList = std::pmr::vector<std::uint32_t>;
+
     std::vector<std::uint8_t> m_out;
+    // The room of everything below, freed at once with the writer: a small message's names and tables
+    // cost no heap block each.
+    std::array<std::byte, 2048> m_room;
+    std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
     // The open arrays, structs and nested messages.
-    std::vector<Frame> m_frames;
+    std::pmr::vector<Frame> m_frames{&m_memory};
     // The names of the written values, alive as long as the message.
-    std::vector<std::string_view> m_names;
-    std::unordered_map<std::string_view, std::uint32_t> m_nameIndex;
-    std::map<std::vector<std::uint32_t>, std::uint32_t> m_tableByNames;
-    std::unordered_map<const char* const*, std::uint32_t> m_tableByAddress;
-    std::vector<const std::vector<std::uint32_t>*> m_tables;
+    std::pmr::vector<std::string_view> m_names{&m_memory};
+    std::pmr::unordered_map<std::string_view, std::uint32_t> m_nameIndex{&m_memory};
+    std::string_view m_lastName;
+    std::uint32_t m_lastNameIndex = 0;
+    std::pmr::map<NameList, std::uint32_t> m_tableByNames{&m_memory};
+    std::pmr::unordered_map<const char* const*, std::uint32_t> m_tableByAddress{&m_memory};
+    std::pmr::vector<const NameList*> m_tables{&m_memory};
 };
 
 }  // namespace wynrpc
