@@ -18,10 +18,12 @@ void ReadAddressBytes(const wynrpc::Rv_array& list, int index, std::span<unsigne
 
 namespace il_values {
 
+// The name table of an address struct.
 extern const char* const ADDRESS_NAMES[];
 
-// Each writes to out, a StructWriter or a WireStructWriter; with copy a written struct holds its own
-// copy of the bytes, else it refers to them.
+// The writers below write to out, a StructWriter or a WireStructWriter; with copy a struct written
+// holds its own copy of the bytes, else it refers to them.
+
 // An address struct of width bytes as the next member.
 template <typename Out>
 void AddAddress(Out& out, const unsigned char* bytes, int width, bool copy) {

@@ -47,6 +47,7 @@ void WriteIfListEntryMembers(Out& out, const IfListEntry_t& entry, bool copy) {
     const char* alternative = ipv4 ? "ipv4" : target.kind == TARGET_IPV6 ? "ipv6" : nullptr;
     il_values::AddAddressUnion(out, alternative, target.address, ipv4 ? 4 : 16, copy);
 }
+
 const char* const LEARNING_CONFIG_NAMES[] = {"arpConfig", "ndConfig", nullptr};
 const char* const ARP_CONFIG_NAMES[] = {"ratePps", "maxBurst", "cyclicAddressExpansion", "dupGatewayDetection",
                                         "retryCount", "retryTimeoutMsec", "replyReqs", "replyAllReqsUniqueMac",

@@ -5,13 +5,12 @@
 // struct whose members disagree with it.
 #pragma once
 
-#include "MessageValues.h"
-
+#include <wynrpc/RVV.h>
 #include <wynrpc/Rv_wire_writer.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <type_traits>
 #include <vector>
 

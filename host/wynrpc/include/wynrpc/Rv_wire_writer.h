@@ -2,8 +2,9 @@
 // visitor writes here what the walk hands it over, and an array that knows its elements writes them
 // here itself (Rv_visitor::wire_writer) without a value tree in between. Each write is one whole value,
 // counted as one element of the container it is in and written without its kind inside an array of one
-// kind; containers are opened with their counts and closed in turn. The names and name tables are
-// gathered in the order of their first use and go out before the body.
+// kind; containers are opened with their counts and closed in turn, one closed with another count of
+// elements refused (Rv_exception). The names and name tables are gathered in the order of their first
+// use and go out before the body.
 #pragma once
 
 #include <wynrpc/Message.h>
@@ -49,8 +50,8 @@ public:
     void write_file(const Rv_file& file);
     void write_header(const Rv_header& header);
 
-    // An array of count elements; element_kind is the kind every one of them has, or -1 when they differ
-    // (the elements are then checked one by one for a shared kind by the caller: see the encoder).
+    // An array of count elements, each then written in turn; element_kind is the kind every one of them
+    // has (each goes out without it, and one of another kind is refused), or -1 when they differ.
     void begin_array(int count, std::int32_t element_kind);
     void end_array();
     // A whole array of numbers of one kind, at once.
