@@ -481,6 +481,22 @@ TEST(WireCodecTest, NestingDepthIsBoundedBothWays) {
     EXPECT_THROW(Decode(w.out), Rv_wire_error);
 }
 
+// Nested(depth) written by an array itself, its innermost array an empty number run.
+Message SelfWrittenNested(int depth) {
+    Message msg;
+    msg.add_member_and_own(1, "deep", new SelfWritingArray([depth](Rv_wire_writer& wire) {
+                               for (int level = 2; level < depth; ++level) wire.begin_array(1, RVV_ARRAY);
+                               wire.write_array(std::span<const std::uint32_t>());
+                               for (int level = 2; level < depth; ++level) wire.end_array();
+                           }));
+    return msg;
+}
+
+TEST(WireCodecTest, ANumberRunIsBoundedInDepthAsAWalkedArrayIs) {
+    EXPECT_EQ(Encode(SelfWrittenNested(WIRE_MAX_DEPTH)), Encode(Nested(WIRE_MAX_DEPTH)));
+    EXPECT_THROW(Encode(SelfWrittenNested(WIRE_MAX_DEPTH + 1)), Rv_wire_error);
+}
+
 // The lists a state notification is made of: handles, state texts in runs, and addresses of two widths.
 Message NotificationLists() {
     static const char* const ADDRESS[] = {"address", nullptr};
