@@ -1,8 +1,5 @@
 #include "AddressBytes.h"
 
-#include "MessageValues.h"
-#include "StructWriter.h"
-
 #include <wynrpc/Rv_array.h>
 
 #include <algorithm>
@@ -10,32 +7,11 @@
 
 namespace {
 
-const char* const ADDRESS_NAMES[] = {"address", nullptr};
-
 void ZeroPast(std::span<unsigned char> destination, std::size_t count) {
     std::fill(destination.begin() + static_cast<std::ptrdiff_t>(count), destination.end(), 0);
 }
 
-wynrpc::Rv_prenamed_struct* WriteAddress(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, int width,
-                                         bool copy) {
-    return il_values::StructWriter(address, ADDRESS_NAMES)
-        .ReadOnlyList<unsigned char>(bytes, width, wynrpc::RVV_UINT8, copy)
-        .Done();
-}
-
 }  // namespace
-
-wynrpc::Rv_prenamed_struct* WriteMacAddress(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, bool copy) {
-    return WriteAddress(address, bytes, 6, copy);
-}
-
-wynrpc::Rv_prenamed_struct* WriteIpv4Address(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, bool copy) {
-    return WriteAddress(address, bytes, 4, copy);
-}
-
-wynrpc::Rv_prenamed_struct* WriteIpv6Address(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, bool copy) {
-    return WriteAddress(address, bytes, 16, copy);
-}
 
 void ReadAddressBytes(const wynrpc::Rv_struct& address, std::span<unsigned char> destination) {
     const wynrpc::Rv_array& bytes = *address.get_member_array("address");
@@ -48,15 +24,4 @@ void ReadAddressBytes(const wynrpc::Rv_array& list, int index, std::span<unsigne
     ZeroPast(destination, list.get_member_struct_bytes(index, "address", destination));
 }
 
-namespace il_values {
-
-template <typename Address>
-wynrpc::Rv_prenamed_struct* WriteAddressStruct(wynrpc::Rv_prenamed_struct* target, const Address& address, bool copy) {
-    return WriteAddress(target, address.address, static_cast<int>(sizeof address.address), copy);
-}
-
-template wynrpc::Rv_prenamed_struct* WriteAddressStruct(wynrpc::Rv_prenamed_struct*, const ifSetup_1_bll::MacAddress_t&, bool);
-template wynrpc::Rv_prenamed_struct* WriteAddressStruct(wynrpc::Rv_prenamed_struct*, const ifSetup_1_bll::Ipv4Address_t&, bool);
-template wynrpc::Rv_prenamed_struct* WriteAddressStruct(wynrpc::Rv_prenamed_struct*, const ifSetup_1_bll::Ipv6Address_t&, bool);
-
-}  // namespace il_values
+const char* const il_values::ADDRESS_NAMES[] = {"address", nullptr};

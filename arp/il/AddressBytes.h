@@ -2,18 +2,12 @@
 // in order (6 for a MAC, 4 for IPv4, 16 for IPv6).
 #pragma once
 
-#include <core/IfSetupTypes.h>
-
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_prenamed_struct.h>
 #include <wynrpc/Rv_struct.h>
 
 #include <span>
-
-// Each returns the struct; with copy the struct holds its own copy of the bytes, else it refers to them.
-wynrpc::Rv_prenamed_struct* WriteMacAddress(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, bool copy);
-wynrpc::Rv_prenamed_struct* WriteIpv4Address(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, bool copy);
-wynrpc::Rv_prenamed_struct* WriteIpv6Address(wynrpc::Rv_prenamed_struct* address, const unsigned char* bytes, bool copy);
+#include <vector>
 
 // The bytes of the struct's "address" into destination: at most destination's width of them, and
 // zeros where a shorter array leaves bytes over. The library's exceptions (a missing "address", an
@@ -24,9 +18,30 @@ void ReadAddressBytes(const wynrpc::Rv_array& list, int index, std::span<unsigne
 
 namespace il_values {
 
-// An address structure (MacAddress_t, Ipv4Address_t or Ipv6Address_t) written into an address struct;
-// returns the struct.
-template <typename Address>
-wynrpc::Rv_prenamed_struct* WriteAddressStruct(wynrpc::Rv_prenamed_struct* target, const Address& address, bool copy);
+// The name table of an address struct.
+extern const char* const ADDRESS_NAMES[];
+
+// The writers below write to out, a StructWriter or a WireStructWriter; with copy a struct written
+// holds its own copy of the bytes, else it refers to them.
+
+// An address struct of width bytes as the next member.
+template <typename Out>
+void AddAddress(Out& out, const unsigned char* bytes, int width, bool copy) {
+    out.Struct(ADDRESS_NAMES, 1, [&](auto& address) { address.Bytes(bytes, width, copy); });
+}
+
+// A list of address structures (MacAddress_t, Ipv4Address_t or Ipv6Address_t) as address structs.
+template <typename Out, typename Address>
+void AddAddressList(Out& out, const std::vector<Address>& addresses, bool copy) {
+    out.StructList(addresses, ADDRESS_NAMES, 1, [&](auto& address, const Address& element) {
+        address.Bytes(element.address, static_cast<int>(sizeof element.address), copy);
+    });
+}
+
+// A union of one address struct of width bytes named alternative, or of none when alternative is null.
+template <typename Out>
+void AddAddressUnion(Out& out, const char* alternative, const unsigned char* bytes, int width, bool copy) {
+    out.Union(alternative, ADDRESS_NAMES, 1, [&](auto& address) { address.Bytes(bytes, width, copy); });
+}
 
 }  // namespace il_values

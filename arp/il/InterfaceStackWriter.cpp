@@ -5,6 +5,7 @@
 #include "Rv_written_struct_array.h"
 #include "SharedMessageBodies.h"
 #include "StructWriter.h"
+#include "WireStructWriter.h"
 
 #include <array>
 #include <string>
@@ -13,7 +14,6 @@
 
 using namespace IFSETUP_1_bll;
 using il_values::StructWriter;
-using il_values::WriteAddressStruct;
 
 const wynrpc::Rvs_enum_pair g_ifTypeNames[] = {
     {IFTYPE_IPV6, "IPv6"}, {IFTYPE_IPV4, "IPv4"},   {IFTYPE_ETHII, "ETHII"},   {IFTYPE_VLAN, "VLAN"},
@@ -49,36 +49,44 @@ const char* const* NamesOf() {
 }
 
 template <typename T>
-Rv_prenamed_struct* WriteStruct(Rv_prenamed_struct* s, const T& value, bool copy);
+constexpr int MemberCount = static_cast<int>(std::tuple_size_v<std::remove_const_t<decltype(Layout<T>::members)>>);
 
-// An address as the struct WriteAddressStruct writes.
+// Each writes value as the next member of out (a StructWriter or a WireStructWriter).
+template <typename Out, typename T>
+void WriteMembers(Out& out, const T& value, bool copy);
+
+// An address as the struct AddAddress writes.
 template <typename T>
 concept Address = std::is_same_v<T, MacAddress_t> || std::is_same_v<T, Ipv4Address_t> || std::is_same_v<T, Ipv6Address_t>;
 
-template <typename T>
+template <typename Out, typename T>
 requires std::is_arithmetic_v<T>
-void AddValue(StructWriter& w, T value, bool /*copy*/) { w.Add(value); }
-void AddValue(StructWriter& w, IfType type, bool /*copy*/) { w.Add(wynrpc::rvs_enum_to_string(type, g_ifTypeNames)); }
-template <Address T>
-void AddValue(StructWriter& w, const T& address, bool copy) { w.Struct(address, WriteAddressStruct<T>, copy); }
-template <typename T>
+void AddValue(Out& out, T value, bool /*copy*/) { out.Add(value); }
+template <typename Out>
+void AddValue(Out& out, IfType type, bool /*copy*/) { out.Add(wynrpc::rvs_enum_to_string(type, g_ifTypeNames)); }
+template <typename Out, Address T>
+void AddValue(Out& out, const T& address, bool copy) {
+    il_values::AddAddress(out, address.address, static_cast<int>(sizeof address.address), copy);
+}
+template <typename Out, typename T>
 requires requires { Layout<T>::members; }
-void AddValue(StructWriter& w, const T& value, bool copy) { w.Struct(value, WriteStruct<T>, copy); }
-template <typename T>
-void AddValue(StructWriter& w, const std::vector<T>& list, bool copy) {
+void AddValue(Out& out, const T& value, bool copy) {
+    out.Struct(NamesOf<T>(), MemberCount<T>, [&](auto& s) { WriteMembers(s, value, copy); });
+}
+template <typename Out, typename T>
+void AddValue(Out& out, const std::vector<T>& list, bool copy) {
     if constexpr (std::is_arithmetic_v<T>)
-        w.ReadOnlyList<T>(list.begin(), static_cast<int>(list.size()), il_values::NumberKind<T>(), copy);
+        out.Numbers(list, copy);
     else if constexpr (Address<T>)
-        w.StructList(list, WriteAddressStruct<T>, copy);
+        il_values::AddAddressList(out, list, copy);
     else
-        w.StructList(list, WriteStruct<T>, copy);
+        out.StructList(list, NamesOf<T>(), MemberCount<T>,
+                       [&](auto& s, const T& element) { WriteMembers(s, element, copy); });
 }
 
-template <typename T>
-Rv_prenamed_struct* WriteStruct(Rv_prenamed_struct* s, const T& value, bool copy) {
-    StructWriter writer(s, NamesOf<T>());
-    std::apply([&](const auto&... field) { (AddValue(writer, value.*field.target, copy), ...); }, Layout<T>::members);
-    return writer.Done();
+template <typename Out, typename T>
+void WriteMembers(Out& out, const T& value, bool copy) {
+    std::apply([&](const auto&... field) { (AddValue(out, value.*field.target, copy), ...); }, Layout<T>::members);
 }
 
 template <>
@@ -257,9 +265,11 @@ struct Layout<NetworkInterfaceStack_t> {
         Field{"ItagInterfaceList", &T::ItagInterfaceList});
 };
 
-// Each stack's struct is written only while a reader visits it: the message holds the stacks, not the tree.
+// Each stack's struct is written only while a reader visits it, or encoded straight to the wire: the
+// message holds the stacks, not the tree.
 wynrpc::Rv_array* NewStackList(const InterfaceStackList& stacks, bool copy) {
-    return new wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t>(stacks, WriteStruct<NetworkInterfaceStack_t>, copy);
+    return new wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t>(
+        stacks, WriteNetworkInterfaceStack, EncodeNetworkInterfaceStack, copy);
 }
 
 }  // namespace
@@ -277,5 +287,12 @@ void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::
 }
 
 Rv_prenamed_struct* WriteNetworkInterfaceStack(Rv_prenamed_struct* s, const NetworkInterfaceStack_t& stack, bool copy) {
-    return WriteStruct(s, stack, copy);
+    StructWriter writer(s, NamesOf<NetworkInterfaceStack_t>());
+    WriteMembers(writer, stack, copy);
+    return writer.Done();
+}
+
+void EncodeNetworkInterfaceStack(wynrpc::Rv_wire_writer& wire, const NetworkInterfaceStack_t& stack) {
+    il_values::WireStructWriter writer(wire);
+    AddValue(writer, stack, false);
 }

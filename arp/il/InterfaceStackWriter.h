@@ -9,6 +9,7 @@
 #include <wynrpc/Message.h>
 #include <wynrpc/Rv_enum.h>
 #include <wynrpc/Rv_prenamed_struct.h>
+#include <wynrpc/Rv_wire_writer.h>
 
 #include <cstdint>
 #include <vector>
@@ -31,3 +32,5 @@ using wynrpc::Rv_prenamed_struct;
 
 Rv_prenamed_struct* WriteNetworkInterfaceStack(Rv_prenamed_struct* s, const IFSETUP_1_bll::NetworkInterfaceStack_t& stack,
                                                bool copy);
+// The stack's struct as WriteNetworkInterfaceStack writes it, straight to the wire.
+void EncodeNetworkInterfaceStack(wynrpc::Rv_wire_writer& wire, const IFSETUP_1_bll::NetworkInterfaceStack_t& stack);

@@ -5,6 +5,7 @@
 #include "Rv_written_struct_array.h"
 #include "SharedMessageBodies.h"
 #include "StructWriter.h"
+#include "WireStructWriter.h"
 
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_enum.h>
@@ -35,6 +36,18 @@ const wynrpc::Rvs_enum_pair learning_1_bll::g_learningStateNames[] = {
 namespace {
 
 const char* const IF_LIST_ENTRY_NAMES[] = {"ifHandle", "targetAddress", nullptr};
+
+// The entry's members to out (a StructWriter or a WireStructWriter). The target address is a union:
+// "ipv4" for kind 0, "ipv6" for kind 1, no member for any other kind.
+template <typename Out>
+void WriteIfListEntryMembers(Out& out, const IfListEntry_t& entry, bool copy) {
+    out.Add(entry.ifHandle);
+    const targetAddress_t& target = entry.targetAddress;
+    const bool ipv4 = target.kind == TARGET_IPV4;
+    const char* alternative = ipv4 ? "ipv4" : target.kind == TARGET_IPV6 ? "ipv6" : nullptr;
+    il_values::AddAddressUnion(out, alternative, target.address, ipv4 ? 4 : 16, copy);
+}
+
 const char* const LEARNING_CONFIG_NAMES[] = {"arpConfig", "ndConfig", nullptr};
 const char* const ARP_CONFIG_NAMES[] = {"ratePps", "maxBurst", "cyclicAddressExpansion", "dupGatewayDetection",
                                         "retryCount", "retryTimeoutMsec", "replyReqs", "replyAllReqsUniqueMac",
@@ -137,9 +150,10 @@ void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& strea
                                std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy) {
     BeginRequest(message, "learning_1.StartLearning");
     AddHandleList(message, "streamBlockIndexList", streamBlockIndexes, copy);
-    // Each entry's struct is written only while a reader visits it: the message holds the entries.
-    message.add_member_and_own(IL_GROUP, "ifList",
-                               new wynrpc::Rv_written_struct_array<IfListEntry_t>(interfaces, WriteIfListEntry, copy));
+    // Each entry's struct is written only while a reader visits it, or encoded straight to the wire: the
+    // message holds the entries.
+    message.add_member_and_own(IL_GROUP, "ifList", new wynrpc::Rv_written_struct_array<IfListEntry_t>(
+                                                       interfaces, WriteIfListEntry, EncodeIfListEntry, copy));
     message.add_member(IL_GROUP, "reqAsyncNotification", reqAsyncNotification);
     message.add_member(IL_GROUP, "bllAsyncNotifierId", notifierId);
     message.add_member(IL_GROUP, "bllAsyncNotifierIntervalMsec", intervalMsec);
@@ -184,40 +198,20 @@ void BuildSetLearningParamsRequest(wynrpc::Message& message, const LearningConfi
 }
 
 wynrpc::Rv_prenamed_struct* WriteIfListEntry(wynrpc::Rv_prenamed_struct* s, const IfListEntry_t& entry, bool copy) {
-    return StructWriter(s, IF_LIST_ENTRY_NAMES)
-        .Add(entry.ifHandle)
-        .Nested<wynrpc::Rv_struct>([&](wynrpc::Rv_struct& target) { WriteTargetAddress(&target, entry.targetAddress, copy); })
-        .Done();
+    StructWriter writer(s, IF_LIST_ENTRY_NAMES);
+    WriteIfListEntryMembers(writer, entry, copy);
+    return writer.Done();
 }
 
-wynrpc::Rv_struct* WriteTargetAddress(wynrpc::Rv_struct* address, const targetAddress_t& target, bool copy) {
-    if (target.kind != TARGET_IPV4 && target.kind != TARGET_IPV6) {
-        address->clear();
-        return address;
-    }
-    const bool ipv4 = target.kind == TARGET_IPV4;
-    const std::string_view alternative = ipv4 ? "ipv4" : "ipv6";
-    const auto write = ipv4 ? WriteIpv4Address : WriteIpv6Address;
-    // The union's one member, an address struct whichever the alternative, is rewritten in place.
-    auto* kept = address->get_member_count() == 1
-                     ? il_values::AsRewritable<wynrpc::Rv_prenamed_struct>(address->get_member_to_rewrite(0))
-                     : nullptr;
-    if (kept != nullptr) {
-        address->rename_member(0, alternative);
-        write(kept, target.address, copy);
-        return address;
-    }
-    address->clear();
-    auto fresh = std::make_unique<wynrpc::Rv_prenamed_struct>();
-    write(fresh.get(), target.address, copy);
-    address->add_member_and_own(alternative, fresh.release());
-    return address;
+void EncodeIfListEntry(wynrpc::Rv_wire_writer& wire, const IfListEntry_t& entry) {
+    il_values::WireStructWriter writer(wire);
+    writer.Struct(IF_LIST_ENTRY_NAMES, 2, [&](auto& s) { WriteIfListEntryMembers(s, entry, false); });
 }
 
 wynrpc::Rv_prenamed_struct* WriteLearningConfig(wynrpc::Rv_prenamed_struct* s, const LearningConfig_t& config, bool copy) {
     return StructWriter(s, LEARNING_CONFIG_NAMES)
-        .Struct(config.arpConfig, WriteArpConfig, copy)
-        .Struct(config.ndConfig, WriteNdConfig, copy)
+        .Nested<wynrpc::Rv_prenamed_struct>([&](auto& arp) { WriteArpConfig(&arp, config.arpConfig, copy); })
+        .Nested<wynrpc::Rv_prenamed_struct>([&](auto& nd) { WriteNdConfig(&nd, config.ndConfig, copy); })
         .Done();
 }
 

@@ -10,6 +10,7 @@
 #include <wynrpc/Message.h>
 #include <wynrpc/Rv_prenamed_struct.h>
 #include <wynrpc/Rv_struct.h>
+#include <wynrpc/Rv_wire_writer.h>
 
 #include <cstdint>
 #include <vector>
@@ -41,9 +42,8 @@ void BuildSetLearningParamsRequest(wynrpc::Message& message, const learning_1_bl
 
 wynrpc::Rv_prenamed_struct* WriteIfListEntry(wynrpc::Rv_prenamed_struct* s, const learning_1_bll::IfListEntry_t& entry,
                                              bool copy);
-// Fills the union: "ipv4" for kind 0, "ipv6" for kind 1, no member for any other kind. An address
-// struct the union holds already is kept and rewritten, whichever the alternative.
-wynrpc::Rv_struct* WriteTargetAddress(wynrpc::Rv_struct* address, const learning_1_bll::targetAddress_t& target, bool copy);
+// The entry's struct as WriteIfListEntry writes it, straight to the wire.
+void EncodeIfListEntry(wynrpc::Rv_wire_writer& wire, const learning_1_bll::IfListEntry_t& entry);
 wynrpc::Rv_prenamed_struct* WriteLearningConfig(wynrpc::Rv_prenamed_struct* s, const learning_1_bll::LearningConfig_t& config,
                                                 bool copy);
 wynrpc::Rv_prenamed_struct* WriteArpConfig(wynrpc::Rv_prenamed_struct* s, const learning_1_bll::ArpConfig_t& config, bool copy);

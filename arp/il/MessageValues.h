@@ -57,31 +57,31 @@ wynrpc::Rv_array* NewNumberList(const std::vector<T>& values, bool copy) {
     return NewReadOnlyList<T>(values.begin(), static_cast<int>(values.size()), NumberKind<T>(), copy);
 }
 
-// list made to hold one prenamed struct per element, in order, each filled by write(struct, element,
-// copy): a struct the list already holds at that place is rewritten in place, the others are new.
+// list made to hold one prenamed struct per element, in order, each filled by write(struct, element):
+// a struct the list already holds at that place is rewritten in place, the others are new.
 template <typename T, typename Writer>
-void WriteStructList(wynrpc::Rv_array& list, const std::vector<T>& elements, Writer write, bool copy) {
+void WriteStructList(wynrpc::Rv_array& list, const std::vector<T>& elements, Writer write) {
     const int count = static_cast<int>(elements.size());
     list.reserve(count);
     for (int i = 0; i < count; ++i) {
         const T& element = elements[static_cast<std::size_t>(i)];
         if (auto* kept = AsRewritable<wynrpc::Rv_prenamed_struct>(list.get_member_to_rewrite(i))) {
-            write(kept, element, copy);
+            write(kept, element);
             continue;
         }
         list.remove_members_from(i);
         auto value = std::make_unique<wynrpc::Rv_prenamed_struct>();
-        write(value.get(), element, copy);
+        write(value.get(), element);
         list.add_member_and_own(value.release());
     }
     list.remove_members_from(count);
 }
 
-// A new array of one new prenamed struct per element (WriteStructList).
+// A new array of one new prenamed struct per element, each filled by write(struct, element, copy).
 template <typename T, typename Writer>
 wynrpc::Rv_array* NewStructList(const std::vector<T>& elements, Writer write, bool copy) {
     auto array = std::make_unique<wynrpc::Rv_array>();
-    WriteStructList(*array, elements, write, copy);
+    WriteStructList(*array, elements, [&](wynrpc::Rv_prenamed_struct* s, const T& element) { write(s, element, copy); });
     return array.release();
 }
 

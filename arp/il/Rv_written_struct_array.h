@@ -6,13 +6,15 @@
 // as long as the array, since a reader may hold several at once. The array keeps its own
 // copy of the list when copy is true, else refers to the caller's, which must then outlive it (and the
 // message it is put in) unchanged; a clone shares the list. The typed getters check the index, then the
-// kind, as a plain array's do; every change is refused.
+// kind, as a plain array's do; every change is refused. To a wire encoder the array writes its
+// structs straight, each element by the encoder it is given, with no struct between.
 #pragma once
 
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/Rv_prenamed_struct.h>
 #include <wynrpc/Rv_resumable_walk.h>
+#include <wynrpc/Rv_wire_writer.h>
 
 #include <cstddef>
 #include <memory>
@@ -27,22 +29,29 @@ class Rv_written_struct_array final : public Rv_array {
 public:
     // Fills the struct with element's members; their lists are copies when copy is true, else views.
     using Writer = Rv_prenamed_struct* (*)(Rv_prenamed_struct*, const T& element, bool copy);
+    // Writes the struct Writer would, as an element of an array of prenamed structs.
+    using Encoder = void (*)(Rv_wire_writer&, const T& element);
 
-    Rv_written_struct_array(const std::vector<T>& elements, Writer write, bool copy)
+    Rv_written_struct_array(const std::vector<T>& elements, Writer write, Encoder encode, bool copy)
         : Rv_array(no_container_t{}),
           m_owned(copy ? std::make_shared<const std::vector<T>>(elements) : nullptr),
           m_elements(copy ? m_owned.get() : &elements),
           m_write(write),
+          m_encode(encode),
           m_copy(copy) {}
 
     // The same list; none of the structs written from it.
     Rv_written_struct_array(const Rv_written_struct_array& other)
         : Rv_array(other), m_owned(other.m_owned), m_elements(other.m_elements), m_write(other.m_write),
-          m_copy(other.m_copy) {}
+          m_encode(other.m_encode), m_copy(other.m_copy) {}
 
     std::unique_ptr<Rv_value> clone() const override { return std::make_unique<Rv_written_struct_array>(*this); }
 
     bool accept(Rv_visitor& visitor) const override {
+        if (Rv_wire_writer* wire = visitor.wire_writer()) {
+            Encode(*wire);
+            return true;
+        }
         const bool done = WalkResumably(*this, visitor, [&](int index) { return Walked(index).accept(visitor); });
         if (done) ForgetWalked();
         return done;
@@ -85,6 +94,12 @@ public:
     const Rv_message* get_member_message(int index) const override { throw Mismatch(index, RVV_MESSAGE); }
 
 private:
+    void Encode(Rv_wire_writer& wire) const {
+        wire.begin_array(get_member_count(), RVV_PRENAMED_STRUCT);
+        for (const T& element : *m_elements) m_encode(wire, element);
+        wire.end_array();
+    }
+
     // The element the walk is at, written over the one before.
     const Rv_prenamed_struct& Walked(int index) const {
         if (!m_walked) m_walked = std::make_unique<Rv_prenamed_struct>();
@@ -120,6 +135,7 @@ private:
     std::shared_ptr<const std::vector<T>> m_owned;
     const std::vector<T>* m_elements;
     Writer m_write;
+    Encoder m_encode;
     bool m_copy;
     mutable std::unique_ptr<Rv_prenamed_struct> m_walked;
     mutable int m_walkedIndex = -1;

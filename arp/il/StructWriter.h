@@ -10,6 +10,7 @@
 
 #include <wynrpc/Rv_prenamed_struct.h>
 #include <wynrpc/Rv_scalar.h>
+#include <wynrpc/Rv_struct.h>
 
 #include <cstdint>
 #include <memory>
@@ -48,16 +49,38 @@ public:
         return *this;
     }
 
-    // A nested prenamed struct filled by write(struct, value, copy).
-    template <typename T, typename Writer>
-    StructWriter& Struct(const T& value, Writer write, bool copy) {
-        return Nested<wynrpc::Rv_prenamed_struct>([&](wynrpc::Rv_prenamed_struct& s) { write(&s, value, copy); });
+    // A nested prenamed struct of the table names filled by fill(StructWriter&); count, the members it
+    // will have, is the wire writer's (WireStructWriter.h).
+    template <typename Fill>
+    StructWriter& Struct(const char* const* names, int /*count*/, Fill fill) {
+        return Nested<wynrpc::Rv_prenamed_struct>([&](wynrpc::Rv_prenamed_struct& s) { FillStruct(&s, names, fill); });
     }
 
-    // An array of prenamed structs, one per element, each filled by write(struct, element, copy).
-    template <typename T, typename Writer>
-    StructWriter& StructList(const std::vector<T>& elements, Writer write, bool copy) {
-        return Nested<wynrpc::Rv_array>([&](wynrpc::Rv_array& list) { WriteStructList(list, elements, write, copy); });
+    // An array of prenamed structs as Struct, one per element, each filled by fill(writer, element).
+    template <typename T, typename Fill>
+    StructWriter& StructList(const std::vector<T>& elements, const char* const* names, int /*count*/, Fill fill) {
+        return Nested<wynrpc::Rv_array>([&](wynrpc::Rv_array& list) {
+            WriteStructList(list, elements, [&](wynrpc::Rv_prenamed_struct* s, const T& element) {
+                FillStruct(s, names, [&](StructWriter& w) { fill(w, element); });
+            });
+        });
+    }
+
+    // A plain struct of one member named alternative, a prenamed struct as Struct; of none when
+    // alternative is null. A prenamed struct it holds already is kept and rewritten, whichever the
+    // alternative.
+    template <typename Fill>
+    StructWriter& Union(const char* alternative, const char* const* names, int /*count*/, Fill fill) {
+        return Nested<wynrpc::Rv_struct>([&](wynrpc::Rv_struct& u) { WriteUnion(u, alternative, names, fill); });
+    }
+
+    // A list of numbers as a read-only array.
+    template <typename T>
+    StructWriter& Numbers(const std::vector<T>& values, bool copy) {
+        return ReadOnlyList<T>(values.begin(), static_cast<int>(values.size()), NumberKind<T>(), copy);
+    }
+    StructWriter& Bytes(const unsigned char* bytes, int width, bool copy) {
+        return ReadOnlyList<unsigned char>(bytes, width, wynrpc::RVV_UINT8, copy);
     }
 
     // A read-only array of count elements of the kind from begin (NewReadOnlyList).
@@ -92,6 +115,32 @@ public:
     }
 
 private:
+    // s filled by fill(StructWriter&) over the table names.
+    template <typename Fill>
+    static void FillStruct(wynrpc::Rv_prenamed_struct* s, const char* const* names, Fill fill) {
+        StructWriter writer(s, names);
+        fill(writer);
+        writer.Done();
+    }
+
+    template <typename Fill>
+    static void WriteUnion(wynrpc::Rv_struct& u, const char* alternative, const char* const* names, Fill fill) {
+        if (alternative == nullptr) {
+            u.clear();
+            return;
+        }
+        if (auto* kept = u.get_member_count() == 1 ? AsRewritable<wynrpc::Rv_prenamed_struct>(u.get_member_to_rewrite(0))
+                                                   : nullptr) {
+            u.rename_member(0, alternative);
+            FillStruct(kept, names, fill);
+            return;
+        }
+        u.clear();
+        auto fresh = std::make_unique<wynrpc::Rv_prenamed_struct>();
+        FillStruct(fresh.get(), names, fill);
+        u.add_member_and_own(alternative, fresh.release());
+    }
+
     // The next member when it is a V, to be rewritten; else null, and it and the members after it gone.
     template <typename V>
     V* Kept() {

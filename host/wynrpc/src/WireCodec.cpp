@@ -13,6 +13,7 @@
 #include <wynrpc/Rv_scalar.h>
 #include <wynrpc/Rv_struct.h>
 #include <wynrpc/Rv_visitor.h>
+#include <wynrpc/Rv_wire_writer.h>
 
 #include <algorithm>
 #include <bit>
@@ -36,152 +37,121 @@ namespace wynrpc {
 namespace {
 
 using namespace detail;
-using zel::common::append_be;
-
-void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
-    while (value >= 0x80) {
-        out.push_back(static_cast<std::uint8_t>(value | 0x80));
-        value >>= 7;
-    }
-    out.push_back(static_cast<std::uint8_t>(value));
-}
-
-// One number in its wire form: bytes as they are, wider numbers as varints.
-template <typename T>
-void AppendNumber(std::vector<std::uint8_t>& out, T value) {
-    if constexpr (sizeof(T) == 1) {
-        out.push_back(static_cast<std::uint8_t>(value));
-    } else if constexpr (std::is_signed_v<T>) {
-        AppendVarint(out, Zigzag(value));
-    } else {
-        AppendVarint(out, value);
-    }
-}
 
 // ---------------------------------------------------------------------------------------------------
-// Encoding: a visitor that writes the body as the walk hands it over, collecting the names and tables
-// that go out before it.
+// Encoding: a visitor that hands what the walk gives it over to the wire writer, which an array that
+// knows its elements also writes them to itself.
 
 class Encoder final : public Rv_visitor {
 public:
     std::vector<std::uint8_t> Encode(const Message& message) {
         Body(message);
-        std::vector<std::uint8_t> out(std::begin(MAGIC), std::end(MAGIC));
-        out.push_back(WIRE_VERSION);
-        AppendVarint(out, m_names.size());
-        for (std::string_view name : m_names) AppendText(out, name);
-        AppendVarint(out, m_tables.size());
-        for (const std::vector<std::uint32_t>* table : m_tables) {
-            AppendVarint(out, table->size());
-            for (std::uint32_t name : *table) AppendVarint(out, name);
-        }
-        out.insert(out.end(), m_out.begin(), m_out.end());
-        return out;
+        return m_writer.finish();
     }
 
-    bool visit_int8(std::int8_t v) override { return Scalar(RVV_INT8, v); }
-    bool visit_uint8(std::uint8_t v) override { return Scalar(RVV_UINT8, v); }
-    bool visit_int16(std::int16_t v) override { return Scalar(RVV_INT16, v); }
-    bool visit_uint16(std::uint16_t v) override { return Scalar(RVV_UINT16, v); }
-    bool visit_int32(std::int32_t v) override { return Scalar(RVV_INT32, v); }
-    bool visit_uint32(std::uint32_t v) override { return Scalar(RVV_UINT32, v); }
-    bool visit_int64(std::int64_t v) override { return Scalar(RVV_INT64, v); }
-    bool visit_uint64(std::uint64_t v) override { return Scalar(RVV_UINT64, v); }
-    bool visit_double(double v) override {
-        Value(RVV_DOUBLE);
-        append_be(m_out, std::bit_cast<std::uint64_t>(v));
+    Rv_wire_writer* wire_writer() override { return &m_writer; }
+
+    bool visit_int8(std::int8_t v) override {
+        m_writer.write_int8(v);
         return true;
     }
-    bool visit_bool(bool v) override { return Scalar(RVV_BOOL, static_cast<std::uint8_t>(v)); }
-
+    bool visit_uint8(std::uint8_t v) override {
+        m_writer.write_uint8(v);
+        return true;
+    }
+    bool visit_int16(std::int16_t v) override {
+        m_writer.write_int16(v);
+        return true;
+    }
+    bool visit_uint16(std::uint16_t v) override {
+        m_writer.write_uint16(v);
+        return true;
+    }
+    bool visit_int32(std::int32_t v) override {
+        m_writer.write_int32(v);
+        return true;
+    }
+    bool visit_uint32(std::uint32_t v) override {
+        m_writer.write_uint32(v);
+        return true;
+    }
+    bool visit_int64(std::int64_t v) override {
+        m_writer.write_int64(v);
+        return true;
+    }
+    bool visit_uint64(std::uint64_t v) override {
+        m_writer.write_uint64(v);
+        return true;
+    }
+    bool visit_double(double v) override {
+        m_writer.write_double(v);
+        return true;
+    }
+    bool visit_bool(bool v) override {
+        m_writer.write_bool(v);
+        return true;
+    }
     bool visit_string(const std::string& text) override {
-        Value(RVV_STRING);
-        Text(text);
+        m_writer.write_string(text);
         return true;
     }
     bool visit_binary(const Rv_binary& binary) override {
-        Value(RVV_BINARY);
-        Bytes(binary.get_value());
+        m_writer.write_binary(binary);
         return true;
     }
-    bool visit_date(const Rv_date& date) override { return Scalar(RVV_DATE, date.get_value()); }
+    bool visit_date(const Rv_date& date) override {
+        m_writer.write_date(date);
+        return true;
+    }
     bool visit_file(const Rv_file& file) override {
-        Value(RVV_FILE);
-        Text(file.get_name());
-        Bytes(file.get_contents());
+        m_writer.write_file(file);
         return true;
     }
     bool visit_header(const Rv_header& header) override {
-        Value(RVV_HEADER);
-        append_be(m_out, header.get_seq_no());
-        append_be(m_out, static_cast<std::uint8_t>(header.get_discard_eligible()));
+        m_writer.write_header(header);
         return true;
     }
     bool visit_message(const Rv_message& value) override {
-        Value(RVV_MESSAGE);
         const Message& message = value.get_message();
-        Open(static_cast<int>(message.get_groups().size()), "message");
+        m_writer.begin_message(static_cast<int>(message.get_groups().size()));
         Body(message);
-        Close("message");
+        m_writer.end_message();
         return true;
     }
 
     bool begin_array(const Rv_array& array, int count) override {
-        Value(RVV_ARRAY);
-        if (count < 0) throw Rv_exception("array walk: negative count " + std::to_string(count));
-        Count(static_cast<std::size_t>(count), "array");
-        Open(count, "array");
-        if (count > 0) {
-            const std::int32_t kind = SharedKind(array, count);
-            m_out.push_back(kind < 0 ? WIRE_MIXED_ARRAY : static_cast<std::uint8_t>(kind));
-            m_frames.back().elementKind = kind;
-        }
+        m_writer.begin_array(count, count > 0 ? SharedKind(array, count) : -1);
         return true;
     }
     bool end_array(const Rv_array& /*array*/) override {
-        Close("array");
+        m_writer.end_array();
         return true;
     }
 
     bool begin_struct(const Rv_struct& s) override {
-        const RVV kind = s.get_value_type();
-        Value(kind);
-        if (kind == RVV_PRENAMED_STRUCT) AppendVarint(m_out, Table(static_cast<const Rv_prenamed_struct&>(s)));
-        Count(static_cast<std::size_t>(s.get_member_count()), "struct");
-        Open(s.get_member_count(), "struct");
-        m_frames.back().names = kind != RVV_PRENAMED_STRUCT;
+        if (s.get_value_type() == RVV_PRENAMED_STRUCT) {
+            const auto& prenamed = static_cast<const Rv_prenamed_struct&>(s);
+            m_writer.begin_prenamed_struct(prenamed.get_name_table(), prenamed.get_member_count());
+        } else {
+            m_writer.begin_struct(s.get_member_count());
+        }
         return true;
     }
     bool visit_member_name(const Rv_struct& /*s*/, int /*index*/, std::string_view name) override {
-        if (m_frames.back().names) AppendVarint(m_out, Name(name));
+        m_writer.write_member_name(name);
         return true;
     }
     bool end_struct(const Rv_struct& /*s*/) override {
-        Close("struct");
+        m_writer.end_struct();
         return true;
     }
 
 private:
-    struct Frame {
-        int expected;
-        int seen = 0;
-        bool names = false;
-        // The kind every element of an array shares, whose elements then go out without it; -1 else.
-        std::int32_t elementKind = -1;
-    };
-
     void Body(const Message& message) {
-        const Rv_header& header = message.get_header();
-        append_be(m_out, header.get_seq_no());
-        append_be(m_out, static_cast<std::uint8_t>(header.get_discard_eligible()));
-        AppendNumber(m_out, message.get_msg_type());
-        Text(message.get_request_name());
-        AppendNumber(m_out, message.get_fault_code());
-        Text(message.get_fault_string());
         const std::vector<std::int32_t> groups = message.get_groups();
-        Count(groups.size(), "group");
+        m_writer.write_body_start(message, static_cast<int>(groups.size()));
         for (std::int32_t group : groups) {
-            AppendNumber(m_out, group);
+            m_writer.write_group_number(group);
             Walk(message.get_group(group));
         }
     }
@@ -195,108 +165,12 @@ private:
         return first;
     }
 
-    std::uint32_t Name(std::string_view name) {
-        const auto [it, added] = m_nameIndex.try_emplace(name, static_cast<std::uint32_t>(m_names.size()));
-        if (added) m_names.push_back(name);
-        return it->second;
-    }
-
-    // The index of the struct's name table, known by its address and else by its names.
-    std::uint32_t Table(const Rv_prenamed_struct& s) {
-        const auto known = m_tableByAddress.find(s.get_name_table());
-        if (known != m_tableByAddress.end()) return known->second;
-        std::vector<std::uint32_t> names;
-        names.reserve(static_cast<std::size_t>(s.get_name_count()));
-        for (int i = 0; i < s.get_name_count(); ++i) names.push_back(Name(s.get_name(i)));
-        const auto [it, added] =
-            m_tableByNames.try_emplace(std::move(names), static_cast<std::uint32_t>(m_tables.size()));
-        if (added) m_tables.push_back(&it->first);
-        m_tableByAddress.emplace(s.get_name_table(), it->second);
-        return it->second;
-    }
-
     void Walk(const Rv_value& value) {
         if (!value.accept(*this))
             throw Rv_exception("the walk of a " + std::string(rvv_name(value.get_value_type())) + " stopped");
     }
 
-    // Every value counts as one element of the container it is in; an array of one kind leaves it out.
-    void Value(std::int32_t kind) {
-        if (!m_frames.empty()) {
-            Frame& frame = m_frames.back();
-            ++frame.seen;
-            if (frame.elementKind >= 0) {
-                if (kind != frame.elementKind) ThrowOtherElement(kind, frame.elementKind);
-                return;
-            }
-        }
-        m_out.push_back(static_cast<std::uint8_t>(kind));
-    }
-
-    template <typename T>
-    bool Scalar(std::int32_t kind, T value) {
-        Value(kind);
-        AppendNumber(m_out, value);
-        return true;
-    }
-
-    void Open(int expected, const char* what) {
-        if (m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) ThrowTooDeep(what);
-        m_frames.push_back({expected});
-    }
-
-    void Close(const char* what) {
-        const Frame frame = m_frames.back();
-        m_frames.pop_back();
-        if (frame.seen != frame.expected) ThrowShortWalk(what, frame);
-    }
-
-    void Count(std::size_t count, const char* what) {
-        if (count > std::numeric_limits<std::uint32_t>::max()) ThrowTooLong(what);
-        AppendVarint(m_out, count);
-    }
-
-    // The errors of the writes done per value, out of their way.
-    [[noreturn]] static void ThrowOtherElement(std::int32_t kind, std::int32_t elementKind) {
-        throw Rv_exception(std::string("array walk gave a ") + rvv_name(kind) + " among its " + rvv_name(elementKind) +
-                           " elements");
-    }
-    [[noreturn]] void ThrowTooDeep(const char* what) const {
-        throw Rv_wire_error(std::string(what) + " nested deeper than " + std::to_string(WIRE_MAX_DEPTH) + " levels",
-                            m_out.size());
-    }
-    [[noreturn]] static void ThrowShortWalk(const char* what, const Frame& frame) {
-        throw Rv_exception(std::string(what) + " walk gave " + std::to_string(frame.seen) + " of its " +
-                           std::to_string(frame.expected) + " elements");
-    }
-    [[noreturn]] void ThrowTooLong(const char* what) const {
-        throw Rv_wire_error(std::string(what) + " too long for the wire", m_out.size());
-    }
-
-    static void AppendText(std::vector<std::uint8_t>& out, std::string_view text) {
-        AppendVarint(out, text.size());
-        out.insert(out.end(), text.begin(), text.end());
-    }
-
-    void Text(std::string_view text) {
-        Count(text.size(), "text");
-        m_out.insert(m_out.end(), text.begin(), text.end());
-    }
-
-    void Bytes(const std::vector<std::uint8_t>& bytes) {
-        Count(bytes.size(), "binary");
-        m_out.insert(m_out.end(), bytes.begin(), bytes.end());
-    }
-
-    std::vector<std::uint8_t> m_out;
-    // The open arrays, structs and nested messages.
-    std::vector<Frame> m_frames;
-    // The names of the walked values, alive as long as the message.
-    std::vector<std::string_view> m_names;
-    std::unordered_map<std::string_view, std::uint32_t> m_nameIndex;
-    std::map<std::vector<std::uint32_t>, std::uint32_t> m_tableByNames;
-    std::unordered_map<const char* const*, std::uint32_t> m_tableByAddress;
-    std::vector<const std::vector<std::uint32_t>*> m_tables;
+    Rv_wire_writer m_writer;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -60,6 +60,13 @@ TEST_P(LearningRequestTrip, ChassisReadsEveryMember) {
     c.check(il_test::OverTheWire(request));
 }
 
+TEST_P(LearningRequestTrip, GoesOutAsTheTreeItStandsFor) {
+    const auto& [c, copy] = GetParam();
+    wynrpc::Message request;
+    c.write(request, copy);
+    il_test::ExpectSentAsTheTreeItStandsFor(request);
+}
+
 void ExpectTarget(const wire::TargetAddress& got, wire::TargetKind kind, const targetAddress_t& sent, std::size_t width) {
     EXPECT_EQ(got.kind, kind);
     EXPECT_TRUE(std::equal(got.bytes.begin(), got.bytes.begin() + static_cast<std::ptrdiff_t>(width), sent.address));

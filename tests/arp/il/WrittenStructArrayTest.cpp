@@ -1,3 +1,5 @@
+#include "EveryLayerStack.h"
+
 #include "il/InterfaceStackWriter.h"
 #include "il/Learning1Messages.h"
 #include "il/MessageValues.h"
@@ -55,7 +57,7 @@ std::vector<std::uint8_t> Encoded(const wynrpc::Rv_value& value) {
 
 class WrittenStructArray : public ::testing::TestWithParam<bool> {
 protected:
-    StackArray Array(const InterfaceStackList& stacks) const { return {stacks, WriteNetworkInterfaceStack, GetParam()}; }
+    StackArray Array(const InterfaceStackList& stacks) const { return {stacks, WriteNetworkInterfaceStack, EncodeNetworkInterfaceStack, GetParam()}; }
 };
 
 TEST_P(WrittenStructArray, ReadsAsTheWholeTreeByEveryReader) {
@@ -223,10 +225,30 @@ TEST_P(WrittenStructArray, InterfaceListOfEveryTargetKindReadsAsTheWholeTree) {
     const std::vector<learning_1_bll::IfListEntry_t> entries{
         Entry(1, TARGET_IPV4), Entry(2, TARGET_IPV4), Entry(3, TARGET_IPV6), Entry(4, 7),
         Entry(5, TARGET_IPV6), Entry(6, TARGET_IPV4), Entry(7, 7),           Entry(8, TARGET_IPV6)};
-    const wynrpc::Rv_written_struct_array<learning_1_bll::IfListEntry_t> array(entries, WriteIfListEntry, GetParam());
+    const wynrpc::Rv_written_struct_array<learning_1_bll::IfListEntry_t> array(entries, WriteIfListEntry, EncodeIfListEntry,
+                                                                             GetParam());
     const std::unique_ptr<wynrpc::Rv_array> tree(il_values::NewStructList(entries, WriteIfListEntry, true));
     EXPECT_EQ(Encoded(array), Encoded(*tree));
     EXPECT_EQ(wynrpc::ToText(array), wynrpc::ToText(*tree));
+}
+
+// Written straight to the wire, each list of stacks gives the bytes of its whole tree.
+TEST_P(WrittenStructArray, StacksOfEveryShapeGoStraightToTheWireAsTheWholeTree) {
+    const struct {
+        const char* name;
+        InterfaceStackList stacks;
+    } cases[] = {
+        {"every layer type", {il_test::EveryLayerStack(), Stack(7), il_test::EveryLayerStack()}},
+        {"IPv4 over Ethernet", {Ipv4OverEthernet(), Ipv4OverEthernet()}},
+        {"IPv6 over Ethernet", {Ipv6OverEthernet()}},
+        {"IPv4 over VLAN", {Stack(1), Stack(2)}},
+        {"mixed", kMixedStacks},
+        {"no stack", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Encoded(Array(c.stacks)), Encoded(*WholeTree(c.stacks)));
+    }
 }
 
 // The address of every struct and array each top-level element's walk hands over.
@@ -274,7 +296,7 @@ TEST_P(WrittenStructArray, AnEntryOfTheSameShapeIsWrittenInPlace) {
 TEST(WrittenStructArrayCopy, KeepsItsOwnStacksWhenCopying) {
     const auto tree = WholeTree(kStacks);
     auto stacks = std::make_unique<InterfaceStackList>(kStacks);
-    auto array = std::make_unique<StackArray>(*stacks, WriteNetworkInterfaceStack, true);
+    auto array = std::make_unique<StackArray>(*stacks, WriteNetworkInterfaceStack, EncodeNetworkInterfaceStack, true);
     stacks->assign(4, Stack(9));
     stacks.reset();
     EXPECT_EQ(Encoded(*array), Encoded(*tree));
@@ -289,7 +311,7 @@ TEST(WrittenStructArrayCopy, KeepsItsOwnStacksWhenCopying) {
 
 TEST(WrittenStructArrayCopy, RefersToTheCallersStacksOtherwise) {
     InterfaceStackList stacks = kStacks;
-    const StackArray array(stacks, WriteNetworkInterfaceStack, false);
+    const StackArray array(stacks, WriteNetworkInterfaceStack, EncodeNetworkInterfaceStack, false);
     stacks[3] = Stack(4);
     EXPECT_EQ(wynrpc::ToText(array), wynrpc::ToText(*WholeTree(stacks)));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <span>
 #include <utility>
 #include <string>
 #include <vector>
@@ -345,6 +346,112 @@ TEST(WireCodecTest, AnElementOfAnotherKindThanTheArrayClaimsIsRefused) {
     }
 }
 
+// Writes itself to the encoder's wire writer, and is walked as nothing else.
+class SelfWritingArray final : public Rv_array {
+public:
+    explicit SelfWritingArray(std::function<void(Rv_wire_writer&)> write)
+        : Rv_array(no_container_t{}), m_write(std::move(write)) {}
+    std::unique_ptr<Rv_value> clone() const override { return std::make_unique<SelfWritingArray>(m_write); }
+    bool equals(const Rv_value&) const override { return false; }
+    bool accept(Rv_visitor& visitor) const override {
+        Rv_wire_writer* wire = visitor.wire_writer();
+        if (wire == nullptr) return false;
+        m_write(*wire);
+        return true;
+    }
+    int get_member_count() const override { return 0; }
+
+private:
+    std::function<void(Rv_wire_writer&)> m_write;
+};
+
+const char* const ADDRESS_NAMES[] = {"address", nullptr};
+
+// Descriptors, a struct with names of its own and address runs, as a tree; the same names and tables
+// are used again after it.
+Rv_array* DescriptorTree() {
+    auto* list = new Rv_array();
+    auto* descriptor = new Rv_prenamed_struct(DESCRIPTOR_NAMES);
+    descriptor->add_member(0, "IPv4");
+    descriptor->add_member(1, std::int32_t{-300});
+    list->add_member_and_own(descriptor);
+    auto* target = new Rv_struct();
+    auto* address = new Rv_prenamed_struct(ADDRESS_NAMES);
+    auto* bytes = new Rv_array();
+    for (std::uint8_t b : {10, 0, 0, 255}) bytes->add_member(b);
+    address->add_member_and_own(0, bytes);
+    target->add_member_and_own("ipv4", address);
+    auto* ids = new Rv_array();
+    for (std::uint16_t id : {1, 300, 65535}) ids->add_member(id);
+    target->add_member_and_own("ids", ids);
+    auto* handles = new Rv_array();
+    for (std::uint32_t h : {0u, 128u, 0xFFFFFFFFu}) handles->add_member(h);
+    target->add_member_and_own("handles", handles);
+    target->add_member_and_own("none", new Rv_array());
+    target->add_member(std::string_view("flag"), true);
+    list->add_member_and_own(target);
+    return list;
+}
+
+void WriteDescriptors(Rv_wire_writer& wire) {
+    wire.begin_array(2, -1);
+    wire.begin_prenamed_struct(DESCRIPTOR_NAMES, 2);
+    wire.write_string("IPv4");
+    wire.write_int32(-300);
+    wire.end_struct();
+    wire.begin_struct(5);
+    wire.write_member_name("ipv4");
+    wire.begin_prenamed_struct(ADDRESS_NAMES, 1);
+    const std::uint8_t bytes[] = {10, 0, 0, 255};
+    wire.write_array(std::span<const std::uint8_t>(bytes));
+    wire.end_struct();
+    wire.write_member_name("ids");
+    const std::uint16_t ids[] = {1, 300, 65535};
+    wire.write_array(std::span<const std::uint16_t>(ids));
+    wire.write_member_name("handles");
+    const std::uint32_t handles[] = {0, 128, 0xFFFFFFFF};
+    wire.write_array(std::span<const std::uint32_t>(handles));
+    wire.write_member_name("none");
+    wire.write_array(std::span<const std::uint32_t>());
+    wire.write_member_name("flag");
+    wire.write_bool(true);
+    wire.end_struct();
+    wire.end_array();
+}
+
+Message AroundDescriptors(Rv_value* descriptors) {
+    Message message;
+    message.add_member(1, "ids", std::uint16_t{7});
+    message.add_member_and_own(1, "list", descriptors);
+    auto* again = new Rv_prenamed_struct(DESCRIPTOR_NAMES);
+    again->add_member(0, "handles");
+    message.add_member_and_own(1, "again", again);
+    return message;
+}
+
+TEST(WireCodecTest, AnArrayWritingItselfGoesOutAsTheTreeItStandsFor) {
+    const Bytes tree = Encode(AroundDescriptors(DescriptorTree()));
+    EXPECT_EQ(Encode(AroundDescriptors(new SelfWritingArray(WriteDescriptors))), tree);
+    EXPECT_EQ(Encode(Decode(tree)), tree);
+}
+
+TEST(WireCodecTest, AStructWrittenWithAnotherCountThanItsMembersIsRefused) {
+    Message message;
+    message.add_member_and_own(1, "list", new SelfWritingArray([](Rv_wire_writer& wire) {
+                                   wire.begin_array(1, RVV_PRENAMED_STRUCT);
+                                   wire.begin_prenamed_struct(DESCRIPTOR_NAMES, 2);
+                                   wire.write_string("IPv4");
+                                   wire.end_struct();
+                                   wire.end_array();
+                               }));
+    try {
+        Encode(message);
+        FAIL() << "no exception";
+    } catch (const Rv_exception& e) {
+        EXPECT_STREQ(e.what(), "struct walk gave 1 of its 2 elements");
+    }
+}
+
 TEST(WireCodecTest, EveryPrefixOfAValidEncodingIsRefused) {
     const Bytes bytes = Encode(RichMessage());
     for (std::size_t size = 0; size < bytes.size(); ++size) {
@@ -372,6 +479,22 @@ TEST(WireCodecTest, NestingDepthIsBoundedBothWays) {
     for (int i = 0; i < 10000; ++i) w.uv(1).u8(RVV_ARRAY);
     w.uv(0);
     EXPECT_THROW(Decode(w.out), Rv_wire_error);
+}
+
+// Nested(depth) written by an array itself, its innermost array an empty number run.
+Message SelfWrittenNested(int depth) {
+    Message msg;
+    msg.add_member_and_own(1, "deep", new SelfWritingArray([depth](Rv_wire_writer& wire) {
+                               for (int level = 2; level < depth; ++level) wire.begin_array(1, RVV_ARRAY);
+                               wire.write_array(std::span<const std::uint32_t>());
+                               for (int level = 2; level < depth; ++level) wire.end_array();
+                           }));
+    return msg;
+}
+
+TEST(WireCodecTest, ANumberRunIsBoundedInDepthAsAWalkedArrayIs) {
+    EXPECT_EQ(Encode(SelfWrittenNested(WIRE_MAX_DEPTH)), Encode(Nested(WIRE_MAX_DEPTH)));
+    EXPECT_THROW(Encode(SelfWrittenNested(WIRE_MAX_DEPTH + 1)), Rv_wire_error);
 }
 
 // The lists a state notification is made of: handles, state texts in runs, and addresses of two widths.

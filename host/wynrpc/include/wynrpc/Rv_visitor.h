@@ -8,6 +8,9 @@
 // is_resuming with a position r: r = 0 starts afresh; r >= 1 skips begin_array and goes on from element
 // r - 1 (the refused one), calling end_array only when the walk gets to position r or beyond. The wire
 // encoder never stops a walk.
+//
+// The wire encoder also hands out the writer its bytes go to (wire_writer), so that an array that knows
+// its elements writes them there itself, as its whole walk would, in place of the walk.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,7 @@ class Rv_file;
 class Rv_header;
 class Rv_message;
 class Rv_struct;
+class Rv_wire_writer;
 
 class Rv_visitor {
 public:
@@ -30,6 +34,8 @@ public:
 
     virtual bool is_resuming(const Rv_array& /*array*/, int& /*position*/) { return false; }
     virtual void set_stop_position(const Rv_array& /*array*/, int /*position*/) {}
+    // The writer of a visitor that encodes and never stops a walk; null for any other.
+    virtual Rv_wire_writer* wire_writer() { return nullptr; }
 
     virtual bool visit_int8(std::int8_t) { return true; }
     virtual bool visit_uint8(std::uint8_t) { return true; }

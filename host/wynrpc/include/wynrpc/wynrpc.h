@@ -17,5 +17,6 @@
 #include <wynrpc/Rv_struct.h>
 #include <wynrpc/Rv_value.h>
 #include <wynrpc/Rv_visitor.h>
+#include <wynrpc/Rv_wire_writer.h>
 #include <wynrpc/WireCodec.h>
 #include <wynrpc/WireStream.h>

@@ -1,0 +1,129 @@
+// A message's wire form (WireCodec.h) written value by value, in the order of a walk: the encoder's
+// visitor writes here what the walk hands it over, and an array that knows its elements writes them
+// here itself (Rv_visitor::wire_writer) without a value tree in between. Each write is one whole value,
+// counted as one element of the container it is in and written without its kind inside an array of one
+// kind; containers are opened with their counts and closed in turn, one closed with another count of
+// elements refused (Rv_exception). The names and name tables are gathered in the order of their first
+// use and go out before the body.
+#pragma once
+
+#include <wynrpc/Message.h>
+#include <wynrpc/RVV.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory_resource>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace wynrpc {
+
+class Rv_binary;
+class Rv_date;
+class Rv_file;
+class Rv_header;
+
+class Rv_wire_writer {
+public:
+    // Room for a small message's body from the start.
+    Rv_wire_writer() { m_out.reserve(256); }
+    Rv_wire_writer(const Rv_wire_writer&) = delete;
+    Rv_wire_writer& operator=(const Rv_wire_writer&) = delete;
+
+    void write_int8(std::int8_t value);
+    void write_uint8(std::uint8_t value);
+    void write_int16(std::int16_t value);
+    void write_uint16(std::uint16_t value);
+    void write_int32(std::int32_t value);
+    void write_uint32(std::uint32_t value);
+    void write_int64(std::int64_t value);
+    void write_uint64(std::uint64_t value);
+    void write_double(double value);
+    void write_bool(bool value);
+    void write_string(std::string_view text);
+    void write_binary(const Rv_binary& binary);
+    void write_date(const Rv_date& date);
+    void write_file(const Rv_file& file);
+    void write_header(const Rv_header& header);
+
+    // An array of count elements, each then written in turn; element_kind is the kind every one of them
+    // has (each goes out without it, and one of another kind is refused), or -1 when they differ.
+    void begin_array(int count, std::int32_t element_kind);
+    void end_array();
+    // A whole array of numbers of one kind, at once.
+    void write_array(std::span<const std::uint8_t> values);
+    void write_array(std::span<const std::uint16_t> values);
+    void write_array(std::span<const std::uint32_t> values);
+
+    // A prenamed struct of count members named from table (null-terminated; its index is looked up by
+    // the address), each member then written as a value alone.
+    void begin_prenamed_struct(const char* const* table, int count);
+    // A struct of count members, each a write_member_name followed by its value.
+    void begin_struct(int count);
+    // The next member's name; nothing in a prenamed struct, whose names are its table's.
+    void write_member_name(std::string_view name);
+    void end_struct();
+
+    // A message nested as a value: begin_message, its body (write_body_start, then each group's number
+    // and struct), end_message.
+    void begin_message(int groups);
+    void end_message();
+    // A body's fields up to its groups, and their count.
+    void write_body_start(const Message& message, int groups);
+    void write_group_number(std::int32_t group);
+
+    // The whole message, the names and tables before the body; the writer is left empty of its body.
+    std::vector<std::uint8_t> finish();
+
+private:
+    struct Frame {
+        int expected;
+        int seen = 0;
+        bool names = false;
+        // The kind every element of an array shares, whose elements then go out without it; -1 else.
+        std::int32_t elementKind = -1;
+    };
+
+    std::size_t PrefixRoom() const;
+    template <typename T>
+    void Scalar(std::int32_t kind, T value);
+    template <typename T>
+    void NumberArray(RVV kind, std::span<const T> values);
+    void Value(std::int32_t kind);
+    void Open(int expected, const char* what);
+    void Close(const char* what);
+    void Count(std::size_t count, const char* what);
+    void Text(std::string_view text);
+    void Bytes(std::span<const std::uint8_t> bytes);
+    std::uint32_t Name(std::string_view name);
+    std::uint32_t Table(const char* const* table);
+
+    [[noreturn]] static void ThrowOtherElement(std::int32_t kind, std::int32_t elementKind);
+    [[noreturn]] void ThrowTooDeep(const char* what) const;
+    [[noreturn]] static void ThrowShortWalk(const char* what, const Frame& frame);
+    [[noreturn]] void ThrowTooLong(const char* what) const;
+
+    using NameList = std::pmr::vector<std::uint32_t>;
+
+    std::vector<std::uint8_t> m_out;
+    // The room of everything below, freed at once with the writer: a small message's names and tables
+    // cost no heap block each.
+    std::array<std::byte, 2048> m_room;
+    std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
+    // The open arrays, structs and nested messages.
+    std::pmr::vector<Frame> m_frames{&m_memory};
+    // The names of the written values, alive as long as the message.
+    std::pmr::vector<std::string_view> m_names{&m_memory};
+    std::pmr::unordered_map<std::string_view, std::uint32_t> m_nameIndex{&m_memory};
+    std::string_view m_lastName;
+    std::uint32_t m_lastNameIndex = 0;
+    std::pmr::map<NameList, std::uint32_t> m_tableByNames{&m_memory};
+    std::pmr::unordered_map<const char* const*, std::uint32_t> m_tableByAddress{&m_memory};
+    std::pmr::vector<const NameList*> m_tables{&m_memory};
+};
+
+}  // namespace wynrpc

@@ -1,0 +1,282 @@
+#include <wynrpc/Rv_wire_writer.h>
+
+#include <common/ByteOrder.h>
+
+#include <wynrpc/Rv_binary.h>
+#include <wynrpc/Rv_date.h>
+#include <wynrpc/Rv_exception.h>
+#include <wynrpc/Rv_file.h>
+#include <wynrpc/Rv_header.h>
+#include <wynrpc/WireCodec.h>
+
+#include <bit>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "WireInput.h"
+
+namespace wynrpc {
+
+namespace {
+
+using zel::common::append_be;
+
+void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<std::uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+// One number in its wire form: bytes as they are, wider numbers as varints.
+template <typename T>
+void AppendNumber(std::vector<std::uint8_t>& out, T value) {
+    if constexpr (sizeof(T) == 1) {
+        out.push_back(static_cast<std::uint8_t>(value));
+    } else if constexpr (std::is_signed_v<T>) {
+        AppendVarint(out, detail::Zigzag(value));
+    } else {
+        AppendVarint(out, value);
+    }
+}
+
+void AppendText(std::vector<std::uint8_t>& out, std::string_view text) {
+    AppendVarint(out, text.size());
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+void AppendHeader(std::vector<std::uint8_t>& out, const Rv_header& header) {
+    append_be(out, header.get_seq_no());
+    append_be(out, static_cast<std::uint8_t>(header.get_discard_eligible()));
+}
+
+}  // namespace
+
+void Rv_wire_writer::write_int8(std::int8_t value) { Scalar(RVV_INT8, value); }
+void Rv_wire_writer::write_uint8(std::uint8_t value) { Scalar(RVV_UINT8, value); }
+void Rv_wire_writer::write_int16(std::int16_t value) { Scalar(RVV_INT16, value); }
+void Rv_wire_writer::write_uint16(std::uint16_t value) { Scalar(RVV_UINT16, value); }
+void Rv_wire_writer::write_int32(std::int32_t value) { Scalar(RVV_INT32, value); }
+void Rv_wire_writer::write_uint32(std::uint32_t value) { Scalar(RVV_UINT32, value); }
+void Rv_wire_writer::write_int64(std::int64_t value) { Scalar(RVV_INT64, value); }
+void Rv_wire_writer::write_uint64(std::uint64_t value) { Scalar(RVV_UINT64, value); }
+
+void Rv_wire_writer::write_double(double value) {
+    Value(RVV_DOUBLE);
+    append_be(m_out, std::bit_cast<std::uint64_t>(value));
+}
+
+void Rv_wire_writer::write_bool(bool value) { Scalar(RVV_BOOL, static_cast<std::uint8_t>(value)); }
+
+void Rv_wire_writer::write_string(std::string_view text) {
+    Value(RVV_STRING);
+    Text(text);
+}
+
+void Rv_wire_writer::write_binary(const Rv_binary& binary) {
+    Value(RVV_BINARY);
+    Bytes(binary.get_value());
+}
+
+void Rv_wire_writer::write_date(const Rv_date& date) { Scalar(RVV_DATE, date.get_value()); }
+
+void Rv_wire_writer::write_file(const Rv_file& file) {
+    Value(RVV_FILE);
+    Text(file.get_name());
+    Bytes(file.get_contents());
+}
+
+void Rv_wire_writer::write_header(const Rv_header& header) {
+    Value(RVV_HEADER);
+    AppendHeader(m_out, header);
+}
+
+void Rv_wire_writer::begin_array(int count, std::int32_t element_kind) {
+    Value(RVV_ARRAY);
+    if (count < 0) throw Rv_exception("array walk: negative count " + std::to_string(count));
+    Count(static_cast<std::size_t>(count), "array");
+    Open(count, "array");
+    if (count > 0) {
+        m_out.push_back(element_kind < 0 ? WIRE_MIXED_ARRAY : static_cast<std::uint8_t>(element_kind));
+        m_frames.back().elementKind = element_kind;
+    }
+}
+
+void Rv_wire_writer::end_array() { Close("array"); }
+
+void Rv_wire_writer::write_array(std::span<const std::uint8_t> values) { NumberArray(RVV_UINT8, values); }
+void Rv_wire_writer::write_array(std::span<const std::uint16_t> values) { NumberArray(RVV_UINT16, values); }
+void Rv_wire_writer::write_array(std::span<const std::uint32_t> values) { NumberArray(RVV_UINT32, values); }
+
+// As begin_array, the elements and end_array would write them, without a frame for the elements.
+template <typename T>
+void Rv_wire_writer::NumberArray(RVV kind, std::span<const T> values) {
+    Value(RVV_ARRAY);
+    Count(values.size(), "array");
+    if (m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) ThrowTooDeep("array");
+    if (values.empty()) return;
+    m_out.push_back(static_cast<std::uint8_t>(kind));
+    if constexpr (sizeof(T) == 1) {
+        m_out.insert(m_out.end(), values.begin(), values.end());
+    } else {
+        for (const T value : values) AppendNumber(m_out, value);
+    }
+}
+
+void Rv_wire_writer::begin_prenamed_struct(const char* const* table, int count) {
+    Value(RVV_PRENAMED_STRUCT);
+    AppendVarint(m_out, Table(table));
+    Count(static_cast<std::size_t>(count), "struct");
+    Open(count, "struct");
+}
+
+void Rv_wire_writer::begin_struct(int count) {
+    Value(RVV_STRUCT);
+    Count(static_cast<std::size_t>(count), "struct");
+    Open(count, "struct");
+    m_frames.back().names = true;
+}
+
+void Rv_wire_writer::write_member_name(std::string_view name) {
+    if (m_frames.back().names) AppendVarint(m_out, Name(name));
+}
+
+void Rv_wire_writer::end_struct() { Close("struct"); }
+
+void Rv_wire_writer::begin_message(int groups) {
+    Value(RVV_MESSAGE);
+    Open(groups, "message");
+}
+
+void Rv_wire_writer::end_message() { Close("message"); }
+
+void Rv_wire_writer::write_body_start(const Message& message, int groups) {
+    AppendHeader(m_out, message.get_header());
+    AppendNumber(m_out, message.get_msg_type());
+    Text(message.get_request_name());
+    AppendNumber(m_out, message.get_fault_code());
+    Text(message.get_fault_string());
+    Count(static_cast<std::size_t>(groups), "group");
+}
+
+void Rv_wire_writer::write_group_number(std::int32_t group) { AppendNumber(m_out, group); }
+
+std::vector<std::uint8_t> Rv_wire_writer::finish() {
+    std::vector<std::uint8_t> out;
+    out.reserve(PrefixRoom() + m_out.size());
+    out.assign(std::begin(detail::MAGIC), std::end(detail::MAGIC));
+    out.push_back(WIRE_VERSION);
+    AppendVarint(out, m_names.size());
+    for (std::string_view name : m_names) AppendText(out, name);
+    AppendVarint(out, m_tables.size());
+    for (const NameList* table : m_tables) {
+        AppendVarint(out, table->size());
+        for (std::uint32_t name : *table) AppendVarint(out, name);
+    }
+    out.insert(out.end(), m_out.begin(), m_out.end());
+    m_out.clear();
+    return out;
+}
+
+// At least the bytes the names and tables take before the body, each varint taken at its widest.
+std::size_t Rv_wire_writer::PrefixRoom() const {
+    constexpr std::size_t VARINT = 10;
+    std::size_t room = sizeof detail::MAGIC + 1 + 2 * VARINT;
+    for (std::string_view name : m_names) room += VARINT + name.size();
+    for (const NameList* table : m_tables) room += VARINT * (1 + table->size());
+    return room;
+}
+
+template <typename T>
+void Rv_wire_writer::Scalar(std::int32_t kind, T value) {
+    Value(kind);
+    AppendNumber(m_out, value);
+}
+
+// Every value counts as one element of the container it is in; an array of one kind leaves it out.
+void Rv_wire_writer::Value(std::int32_t kind) {
+    if (!m_frames.empty()) {
+        Frame& frame = m_frames.back();
+        ++frame.seen;
+        if (frame.elementKind >= 0) {
+            if (kind != frame.elementKind) ThrowOtherElement(kind, frame.elementKind);
+            return;
+        }
+    }
+    m_out.push_back(static_cast<std::uint8_t>(kind));
+}
+
+void Rv_wire_writer::Open(int expected, const char* what) {
+    if (m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) ThrowTooDeep(what);
+    m_frames.push_back({expected});
+}
+
+void Rv_wire_writer::Close(const char* what) {
+    const Frame frame = m_frames.back();
+    m_frames.pop_back();
+    if (frame.seen != frame.expected) ThrowShortWalk(what, frame);
+}
+
+void Rv_wire_writer::Count(std::size_t count, const char* what) {
+    if (count > std::numeric_limits<std::uint32_t>::max()) ThrowTooLong(what);
+    AppendVarint(m_out, count);
+}
+
+void Rv_wire_writer::Text(std::string_view text) {
+    Count(text.size(), "text");
+    m_out.insert(m_out.end(), text.begin(), text.end());
+}
+
+void Rv_wire_writer::Bytes(std::span<const std::uint8_t> bytes) {
+    Count(bytes.size(), "binary");
+    m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+}
+
+// A struct's member names mostly repeat from one element of its array to the next, the same texts:
+// the last one is known by its address.
+std::uint32_t Rv_wire_writer::Name(std::string_view name) {
+    if (name.data() == m_lastName.data() && name.size() == m_lastName.size()) return m_lastNameIndex;
+    const auto [it, added] = m_nameIndex.try_emplace(name, static_cast<std::uint32_t>(m_names.size()));
+    if (added) m_names.push_back(name);
+    m_lastName = name;
+    m_lastNameIndex = it->second;
+    return it->second;
+}
+
+// The index of a name table, known by its address and else by its names.
+std::uint32_t Rv_wire_writer::Table(const char* const* table) {
+    const auto known = m_tableByAddress.find(table);
+    if (known != m_tableByAddress.end()) return known->second;
+    NameList names(&m_memory);
+    for (const char* const* name = table; *name != nullptr; ++name) names.push_back(Name(*name));
+    const auto [it, added] =
+        m_tableByNames.try_emplace(std::move(names), static_cast<std::uint32_t>(m_tables.size()));
+    if (added) m_tables.push_back(&it->first);
+    m_tableByAddress.emplace(table, it->second);
+    return it->second;
+}
+
+// The errors of the writes done per value, out of their way.
+void Rv_wire_writer::ThrowOtherElement(std::int32_t kind, std::int32_t elementKind) {
+    throw Rv_exception(std::string("array walk gave a ") + rvv_name(kind) + " among its " + rvv_name(elementKind) +
+                       " elements");
+}
+
+void Rv_wire_writer::ThrowTooDeep(const char* what) const {
+    throw Rv_wire_error(std::string(what) + " nested deeper than " + std::to_string(WIRE_MAX_DEPTH) + " levels",
+                        m_out.size());
+}
+
+void Rv_wire_writer::ThrowShortWalk(const char* what, const Frame& frame) {
+    throw Rv_exception(std::string(what) + " walk gave " + std::to_string(frame.seen) + " of its " +
+                       std::to_string(frame.expected) + " elements");
+}
+
+void Rv_wire_writer::ThrowTooLong(const char* what) const {
+    throw Rv_wire_error(std::string(what) + " too long for the wire", m_out.size());
+}
+
+}  // namespace wynrpc
