@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace zel::test {
@@ -45,6 +46,9 @@ protected:
     void AddDefault(PropId id, std::uint32_t value, bool replace = false) {
         m_archetype.AddProperty(new PropertyT<std::uint32_t>(value, &Meta(id)), replace);
     }
+    void Write(PropId id, std::uint32_t value) {
+        dynamic_cast<PropertyT<std::uint32_t>&>(*m_object.GetProperty(id)).SetValue(value);
+    }
     std::uint32_t Read(PropId id) const {
         const auto* property = dynamic_cast<const PropertyT<std::uint32_t>*>(m_object.GetProperty(id));
         return property ? property->GetValue() : 0;
@@ -69,6 +73,35 @@ TEST_F(ArchetypeLayout, ADefaultAddedOrReplacedAfterALookUpIsFound) {
     AddDefault(20, 22, true);
     EXPECT_EQ(Read(20), 22u);
     EXPECT_EQ(m_object.GetOwnCount(), 0u);
+}
+
+// An object's own copies, and the defaults it reads through, stay found when the archetype grows around
+// them and beside an own property the archetype lacks.
+TEST_F(ArchetypeLayout, OwnCopiesAndDefaultsAreFoundAfterTheSlotsMoved) {
+    AddDefault(20, 2);
+    AddDefault(30, 3);
+    AddDefault(40, 4);
+    m_object.SetArchetype(&m_archetype);
+    Write(30, 33);
+    Write(40, 44);
+
+    AddDefault(10, 1);
+    AddDefault(25, 5);
+    EXPECT_EQ(Read(10), 1u);
+    EXPECT_EQ(Read(20), 2u);
+    EXPECT_EQ(Read(25), 5u);
+    EXPECT_EQ(Read(30), 33u);
+    EXPECT_EQ(Read(40), 44u);
+    EXPECT_FALSE(m_object.HasOwnCopy(25));
+    EXPECT_TRUE(m_object.HasOwnCopy(30));
+
+    m_object.AddProperty(new PropertyT<std::uint32_t>(7, &Meta(5)), false);
+    Write(10, 11);
+    const std::vector<std::pair<PropId, std::uint32_t>> expected = {{5, 7}, {10, 11}, {20, 2}, {25, 5}, {30, 33}, {40, 44}};
+    for (const auto& [id, value] : expected) EXPECT_EQ(Read(id), value) << id;
+    EXPECT_EQ(m_object.GetOwnCount(), 4u);
+    EXPECT_EQ(m_object.GetProperty(15), nullptr);
+    EXPECT_FALSE(m_object.HasOwnCopy(15));
 }
 
 }  // namespace
