@@ -42,14 +42,16 @@ void Rv_prenamed_struct::clear(const char* const* names) {
     if (names != m_names) install(names);
 }
 
-void Rv_prenamed_struct::clear(std::vector<std::string> names) { clear(own_names(std::move(names))); }
+void Rv_prenamed_struct::clear(std::vector<std::string> names) {
+    std::shared_ptr<const Rv_owned_names> owned = own_names(names);
+    const char* const* table = owned->table.data();
+    clear(std::move(owned), table);
+}
 
-void Rv_prenamed_struct::clear(std::shared_ptr<const Rv_owned_names> names) {
+void Rv_prenamed_struct::clear(std::shared_ptr<const Rv_owned_names> owner, const char* const* names) {
     Rv_struct::clear();
-    m_names = names->table.data();
-    m_nameCount = static_cast<int>(names->names.size());
-    keep_names(std::move(names));
-    reserve_members(m_nameCount);
+    install(names);
+    keep_names(std::move(owner));
 }
 
 void Rv_prenamed_struct::install(const char* const* names) {
