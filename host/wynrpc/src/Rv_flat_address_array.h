@@ -24,9 +24,9 @@ namespace wynrpc::detail {
 class Rv_flat_address_array final : public Rv_flat_array {
 public:
     // Room for count elements taken from arena, which must outlive the array; every element's struct has
-    // the names of table, which owner keeps.
+    // the tableSize names of table, which owner keeps.
     Rv_flat_address_array(Rv_arena& arena, int count, std::shared_ptr<const Rv_owned_names> owner,
-                          const char* const* table);
+                          const char* const* table, int tableSize);
 
     // The next element: its bytes.
     void append(std::span<const std::uint8_t> bytes);
@@ -44,6 +44,7 @@ private:
 
     std::shared_ptr<const Rv_owned_names> m_owner;
     const char* const* m_table;
+    int m_tableSize;
     std::vector<std::uint8_t, Rv_arena_allocator<std::uint8_t>> m_bytes;
     // Where each element's bytes end in m_bytes.
     std::vector<std::uint32_t, Rv_arena_allocator<std::uint32_t>> m_ends;

@@ -328,13 +328,21 @@ private:
             m_names.emplace_back(name, m_in.Name(i).size());
             name += m_names.back().size() + 1;
         }
+        OwnTables(owned->table);
+        m_owned = std::move(owned);
+    }
+
+    // Each table's names in m_names, null-terminated, one table after the other.
+    void OwnTables(std::vector<const char*>& tables) {
+        std::size_t size = m_in.TableCount();
+        for (std::uint32_t table = 0; table < m_in.TableCount(); ++table) size += m_in.TableNames(table).size();
+        tables.reserve(size);
         m_tableStarts.reserve(m_in.TableCount());
         for (std::uint32_t table = 0; table < m_in.TableCount(); ++table) {
-            m_tableStarts.push_back(owned->table.size());
-            for (std::uint32_t index : m_in.TableNames(table)) owned->table.push_back(m_names[index].data());
-            owned->table.push_back(nullptr);
+            m_tableStarts.push_back(tables.size());
+            for (std::uint32_t index : m_in.TableNames(table)) tables.push_back(m_names[index].data());
+            tables.push_back(nullptr);
         }
-        m_owned = std::move(owned);
     }
 
     // The null-terminated names of a table of the message.
@@ -576,9 +584,10 @@ private:
         try {
             const std::uint32_t table = m_in.ReadTable();
             m_in.Rewind(start);
-            if (m_in.TableNames(table).empty()) return std::nullopt;
-            Filling<Rv_flat_address_array> addresses =
-                Container<Rv_flat_address_array>(static_cast<int>(count), m_owned, Table(table));
+            const std::size_t names = m_in.TableNames(table).size();
+            if (names == 0) return std::nullopt;
+            Filling<Rv_flat_address_array> addresses = Container<Rv_flat_address_array>(
+                static_cast<int>(count), m_owned, Table(table), static_cast<int>(names));
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::optional<std::span<const std::uint8_t>> bytes = AddressBytes(table);
                 if (!bytes) {
@@ -625,7 +634,7 @@ private:
                 countAt);
         }
         Filling<Rv_prenamed_struct> s = Container<Rv_prenamed_struct>();
-        s.container.clear(m_owned, Table(table));
+        s.container.clear(m_owned, Table(table), static_cast<int>(names));
         for (std::uint32_t i = 0; i < count; ++i) {
             Rv_tree_access::append(s.container, s.container.get_name(static_cast<int>(i)), Value(depth + 1));
         }

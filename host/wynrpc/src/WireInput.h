@@ -217,8 +217,8 @@ public:
     std::string_view Name(std::uint32_t index) const { return m_names[index].text; }
     std::size_t TableCount() const noexcept { return m_tables.size(); }
     std::span<const std::uint32_t> TableNames(std::uint32_t table) const {
-        const std::uint32_t begin = table == 0 ? 0 : m_tables[table - 1].end;
-        return std::span<const std::uint32_t>(m_tableNames).subspan(begin, m_tables[table].end - begin);
+        const TableSpan& span = m_tables[table];
+        return std::span<const std::uint32_t>(m_tableNames).subspan(span.begin, span.end - span.begin);
     }
 
     // A member's name index.
@@ -263,9 +263,10 @@ private:
         try {
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::size_t at = Offset();
+                const auto begin = static_cast<std::uint32_t>(m_tableNames.size());
                 const std::uint32_t size = ReadCount("table name", 1);
                 for (std::uint32_t n = 0; n < size; ++n) m_tableNames.push_back(TableName());
-                m_tables.push_back({static_cast<std::uint32_t>(m_tableNames.size()), at});
+                m_tables.push_back({begin, static_cast<std::uint32_t>(m_tableNames.size()), at});
             }
         } catch (const Rv_wire_error&) {
             NoTableTwice();  // as for the names
@@ -305,8 +306,9 @@ private:
         auto operator<=>(const NameAt&) const = default;
     };
     std::vector<NameAt> m_names;
-    // Where a table ends among m_tableNames, and its offset.
+    // Where a table is among m_tableNames, and its offset.
     struct TableSpan {
+        std::uint32_t begin;
         std::uint32_t end;
         std::size_t at;
     };

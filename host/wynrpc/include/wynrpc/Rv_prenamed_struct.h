@@ -37,8 +37,8 @@ public:
     void clear(const char* const* names);
     // Removes every member and installs a table of the struct's own copies of names.
     void clear(std::vector<std::string> names);
-    // Removes every member and installs names, a table that owner keeps.
-    void clear(std::shared_ptr<const Rv_owned_names> owner, const char* const* names);
+    // Removes every member and installs names, a table of count names that owner keeps.
+    void clear(std::shared_ptr<const Rv_owned_names> owner, const char* const* names, int count);
 
     int get_name_count() const noexcept { return m_nameCount; }
     // The installed table: structs with the same table pointer have the same names.
@@ -74,6 +74,7 @@ protected:
 private:
     void insert_at(int index, Rv_slot&& value);
     void install(const char* const* names);
+    void install(const char* const* names, int count, std::shared_ptr<const Rv_owned_names> owner);
 
     // A static table, or the table of the names the struct keeps (decoded, or cleared with a vector).
     const char* const* m_names;
