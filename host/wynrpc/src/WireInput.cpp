@@ -40,7 +40,9 @@ void WireInput::NoNameTwice() const {
     for (std::size_t i = 1; i < names.size(); ++i) {
         if (names[i].text == names[i - 1].text && (first == nullptr || names[i].at < first->at)) first = &names[i];
     }
-    if (first != nullptr) throw Rv_wire_error("name \"" + std::string(first->text) + "\" twice in the names", first->at);
+    if (first != nullptr) {
+        throw Rv_wire_error("name \"" + std::string(first->text) + "\" twice in the names", first->at);
+    }
 }
 
 void WireInput::NoTableTwice() const {
@@ -61,8 +63,9 @@ void WireInput::NoTableTwice() const {
         }
     }
     if (repeat) {
-        throw Rv_wire_error("table " + std::to_string(repeat->first) + " repeats table " + std::to_string(repeat->second),
-                            m_tables[repeat->first].at);
+        throw Rv_wire_error(
+            "table " + std::to_string(repeat->first) + " repeats table " + std::to_string(repeat->second),
+            m_tables[repeat->first].at);
     }
 }
 
