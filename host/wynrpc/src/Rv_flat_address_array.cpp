@@ -7,9 +7,12 @@
 
 namespace wynrpc::detail {
 
-Rv_flat_address_array::Rv_flat_address_array(Rv_arena& arena, int count, std::shared_ptr<const Rv_owned_names> names)
+Rv_flat_address_array::Rv_flat_address_array(Rv_arena& arena, int count, std::shared_ptr<const Rv_owned_names> owner,
+                                             const char* const* table, int tableSize)
     : Rv_flat_array(RVV_PRENAMED_STRUCT),
-      m_names(std::move(names)),
+      m_owner(std::move(owner)),
+      m_table(table),
+      m_tableSize(tableSize),
       m_bytes(Rv_arena_allocator<std::uint8_t>(&arena)),
       m_ends(Rv_arena_allocator<std::uint32_t>(&arena)) {
     m_ends.reserve(static_cast<std::size_t>(count));
@@ -33,7 +36,7 @@ const Rv_struct* Rv_flat_address_array::get_member_struct(int index) const {
 std::size_t Rv_flat_address_array::get_member_struct_bytes(int index, std::string_view name,
                                                            std::span<std::uint8_t> bytes) const {
     check_index(index);
-    if (name != m_names->names.front()) throw Rv_member_not_found_exception(name);
+    if (name != m_table[0]) throw Rv_member_not_found_exception(name);
     const std::span<const std::uint8_t> own = bytes_of(index);
     const std::size_t count = std::min(bytes.size(), own.size());
     std::copy_n(own.begin(), count, bytes.begin());
@@ -54,7 +57,7 @@ std::span<const std::uint8_t> Rv_flat_address_array::bytes_of(int index) const {
 
 std::unique_ptr<Rv_prenamed_struct> Rv_flat_address_array::made(int index) const {
     auto address = std::make_unique<Rv_prenamed_struct>();
-    address->clear(m_names);
+    address->clear(m_owner, m_table, m_tableSize);
     auto bytes = std::make_unique<Rv_array>();
     for (std::uint8_t byte : bytes_of(index)) bytes->add_member(byte);
     address->add_member_and_own(0, bytes.release());

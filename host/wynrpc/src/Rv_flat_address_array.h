@@ -24,8 +24,9 @@ namespace wynrpc::detail {
 class Rv_flat_address_array final : public Rv_flat_array {
 public:
     // Room for count elements taken from arena, which must outlive the array; every element's struct has
-    // the table names.
-    Rv_flat_address_array(Rv_arena& arena, int count, std::shared_ptr<const Rv_owned_names> names);
+    // the tableSize names of table, which owner keeps.
+    Rv_flat_address_array(Rv_arena& arena, int count, std::shared_ptr<const Rv_owned_names> owner,
+                          const char* const* table, int tableSize);
 
     // The next element: its bytes.
     void append(std::span<const std::uint8_t> bytes);
@@ -41,7 +42,9 @@ private:
     std::span<const std::uint8_t> bytes_of(int index) const;
     std::unique_ptr<Rv_prenamed_struct> made(int index) const;
 
-    std::shared_ptr<const Rv_owned_names> m_names;
+    std::shared_ptr<const Rv_owned_names> m_owner;
+    const char* const* m_table;
+    int m_tableSize;
     std::vector<std::uint8_t, Rv_arena_allocator<std::uint8_t>> m_bytes;
     // Where each element's bytes end in m_bytes.
     std::vector<std::uint32_t, Rv_arena_allocator<std::uint32_t>> m_ends;

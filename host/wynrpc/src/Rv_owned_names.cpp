@@ -2,11 +2,18 @@
 
 namespace wynrpc {
 
-std::shared_ptr<const Rv_owned_names> own_names(std::vector<std::string> names) {
+std::shared_ptr<const Rv_owned_names> own_names(const std::vector<std::string>& names) {
     auto owned = std::make_shared<Rv_owned_names>();
-    owned->names = std::move(names);
-    owned->table.reserve(owned->names.size() + 1);
-    for (const std::string& name : owned->names) owned->table.push_back(name.c_str());
+    std::size_t size = 0;
+    for (const std::string& name : names) size += name.size() + 1;
+    owned->text.reserve(size);
+    for (const std::string& name : names) owned->text.append(name).push_back('\0');
+    owned->table.reserve(names.size() + 1);
+    const char* name = owned->text.data();
+    for (const std::string& copied : names) {
+        owned->table.push_back(name);
+        name += copied.size() + 1;
+    }
     owned->table.push_back(nullptr);
     return owned;
 }

@@ -42,22 +42,29 @@ void Rv_prenamed_struct::clear(const char* const* names) {
     if (names != m_names) install(names);
 }
 
-void Rv_prenamed_struct::clear(std::vector<std::string> names) { clear(own_names(std::move(names))); }
+void Rv_prenamed_struct::clear(std::vector<std::string> names) {
+    std::shared_ptr<const Rv_owned_names> owned = own_names(names);
+    const char* const* table = owned->table.data();
+    clear(std::move(owned), table, static_cast<int>(names.size()));
+}
 
-void Rv_prenamed_struct::clear(std::shared_ptr<const Rv_owned_names> names) {
+void Rv_prenamed_struct::clear(std::shared_ptr<const Rv_owned_names> owner, const char* const* names, int count) {
     Rv_struct::clear();
-    m_names = names->table.data();
-    m_nameCount = static_cast<int>(names->names.size());
-    keep_names(std::move(names));
-    reserve_members(m_nameCount);
+    install(names, count, std::move(owner));
 }
 
 void Rv_prenamed_struct::install(const char* const* names) {
-    m_names = names != nullptr ? names : EMPTY_TABLE;
-    m_nameCount = 0;
-    while (m_names[m_nameCount] != nullptr) ++m_nameCount;
-    keep_names(nullptr);
-    reserve_members(m_nameCount);
+    const char* const* table = names != nullptr ? names : EMPTY_TABLE;
+    int count = 0;
+    while (table[count] != nullptr) ++count;
+    install(table, count, nullptr);
+}
+
+void Rv_prenamed_struct::install(const char* const* names, int count, std::shared_ptr<const Rv_owned_names> owner) {
+    m_names = names;
+    m_nameCount = count;
+    keep_names(std::move(owner));
+    reserve_members(count);
 }
 
 const char* Rv_prenamed_struct::get_name(int index) const {

@@ -93,10 +93,10 @@ void Rv_struct::insert_member(std::string_view name, Rv_slot&& value) {
 std::string_view Rv_struct::kept_name(std::string_view name) {
     if (const std::optional<std::string_view> pooled = pooled_name(name)) return *pooled;
     auto own = std::make_shared<Rv_owned_names>();
-    own->names.emplace_back(name);
+    own->text = name;
     own->earlier = std::move(m_keptNames);
     m_keptNames = own;
-    return own->names.front();
+    return own->text;
 }
 
 void Rv_struct::reserve_members(int count) {

@@ -182,33 +182,45 @@ public:
 
     Message Decode() {
         m_in.Start();
-        m_shared.resize(m_in.TableCount());
+        if (m_in.NameCount() + m_in.TableCount() > 0) OwnNames();
         Message message = Body(0);
         m_in.End();
         return message;
     }
 
 private:
-    // The table's names, shared by every struct decoded with it.
-    const std::shared_ptr<const Rv_owned_names>& SharedNames(std::uint32_t table) {
-        if (m_shared[table] == nullptr) {
-            std::vector<std::string> names;
-            for (std::uint32_t name : m_in.TableNames(table)) names.emplace_back(m_in.Name(name));
-            m_shared[table] = own_names(std::move(names));
+    // The message's names copied into one block, with its tables, kept by every struct decoded from it.
+    void OwnNames() {
+        auto owned = std::make_shared<Rv_owned_names>();
+        std::size_t size = 0;
+        for (std::uint32_t i = 0; i < m_in.NameCount(); ++i) size += m_in.Name(i).size() + 1;
+        owned->text.reserve(size);
+        for (std::uint32_t i = 0; i < m_in.NameCount(); ++i) owned->text.append(m_in.Name(i)).push_back('\0');
+        m_names.reserve(m_in.NameCount());
+        const char* name = owned->text.data();
+        for (std::uint32_t i = 0; i < m_in.NameCount(); ++i) {
+            m_names.emplace_back(name, m_in.Name(i).size());
+            name += m_names.back().size() + 1;
         }
-        return m_shared[table];
+        OwnTables(owned->table);
+        m_owned = std::move(owned);
     }
 
-    // The message's names, kept by every plain struct decoded from it.
-    const std::shared_ptr<const Rv_owned_names>& MessageNames() {
-        if (m_messageNames == nullptr) {
-            std::vector<std::string> names;
-            names.reserve(m_in.NameCount());
-            for (std::uint32_t i = 0; i < m_in.NameCount(); ++i) names.emplace_back(m_in.Name(i));
-            m_messageNames = own_names(std::move(names));
+    // Each table's names in m_names, null-terminated, one table after the other.
+    void OwnTables(std::vector<const char*>& tables) {
+        std::size_t size = m_in.TableCount();
+        for (std::uint32_t table = 0; table < m_in.TableCount(); ++table) size += m_in.TableNames(table).size();
+        tables.reserve(size);
+        m_tableStarts.reserve(m_in.TableCount());
+        for (std::uint32_t table = 0; table < m_in.TableCount(); ++table) {
+            m_tableStarts.push_back(tables.size());
+            for (std::uint32_t index : m_in.TableNames(table)) tables.push_back(m_names[index].data());
+            tables.push_back(nullptr);
         }
-        return m_messageNames;
     }
+
+    // The null-terminated names of a table of the message.
+    const char* const* Table(std::uint32_t table) const { return m_owned->table.data() + m_tableStarts[table]; }
 
     // Makes a message's arena the one values go to while it is decoded, and the enclosing message's again
     // after it.
@@ -290,14 +302,13 @@ private:
     void StructMembers(Rv_struct& s, int depth) {
         const std::size_t structAt = m_in.Offset();
         const std::uint32_t count = m_in.ReadCount("struct member", MIN_MEMBER_SIZE);
-        const std::shared_ptr<const Rv_owned_names>& messageNames = MessageNames();
-        Rv_tree_access::keep_names(s, messageNames);
+        Rv_tree_access::keep_names(s, m_owned);
         Rv_tree_access::reserve(s, static_cast<int>(count));
         const std::size_t first = m_memberNames.size();
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
             m_memberNames.push_back(name);
-            Rv_tree_access::append(s, messageNames->names[name], Value(depth + 1));
+            Rv_tree_access::append(s, m_names[name], Value(depth + 1));
         }
         const auto names = m_memberNames.begin() + static_cast<std::ptrdiff_t>(first);
         std::sort(names, m_memberNames.end());
@@ -447,9 +458,10 @@ private:
         try {
             const std::uint32_t table = m_in.ReadTable();
             m_in.Rewind(start);
-            if (m_in.TableNames(table).empty()) return std::nullopt;
-            Filling<Rv_flat_address_array> addresses =
-                Container<Rv_flat_address_array>(static_cast<int>(count), SharedNames(table));
+            const std::size_t names = m_in.TableNames(table).size();
+            if (names == 0) return std::nullopt;
+            Filling<Rv_flat_address_array> addresses = Container<Rv_flat_address_array>(
+                static_cast<int>(count), m_owned, Table(table), static_cast<int>(names));
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::optional<std::span<const std::uint8_t>> bytes = AddressBytes(table);
                 if (!bytes) {
@@ -496,7 +508,7 @@ private:
                 countAt);
         }
         Filling<Rv_prenamed_struct> s = Container<Rv_prenamed_struct>();
-        s.container.clear(SharedNames(table));
+        s.container.clear(m_owned, Table(table), static_cast<int>(names));
         for (std::uint32_t i = 0; i < count; ++i) {
             Rv_tree_access::append(s.container, s.container.get_name(static_cast<int>(i)), Value(depth + 1));
         }
@@ -504,8 +516,11 @@ private:
     }
 
     WireInput m_in;
-    std::vector<std::shared_ptr<const Rv_owned_names>> m_shared;
-    std::shared_ptr<const Rv_owned_names> m_messageNames;
+    std::shared_ptr<const Rv_owned_names> m_owned;
+    // The message's names, in m_owned.
+    std::vector<std::string_view> m_names;
+    // Where each table starts in m_owned's.
+    std::vector<std::size_t> m_tableStarts;
     // The distinct texts of the text array being decoded, by their bytes, with their indexes.
     std::unordered_map<std::string_view, std::uint32_t> m_textIndexes;
     // The member names of the plain structs being decoded, each struct's after its enclosing ones'.

@@ -11,12 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_set>
 #include <vector>
 
 namespace wynrpc::detail {
@@ -205,9 +203,9 @@ public:
 
     // Every name and table used, nothing after the message.
     void End() const {
-        if (m_usedNames != m_names.size() || m_usedTables != m_tables.size()) {
+        if (m_usedNames != m_names.size() || m_usedTables != TableCount()) {
             throw Rv_wire_error(std::to_string(m_names.size() - m_usedNames) + " names and " +
-                                    std::to_string(m_tables.size() - m_usedTables) + " tables never used",
+                                    std::to_string(TableCount() - m_usedTables) + " tables never used",
                                 Offset());
         }
         if (Remaining() != 0) {
@@ -216,9 +214,12 @@ public:
     }
 
     std::size_t NameCount() const noexcept { return m_names.size(); }
-    std::string_view Name(std::uint32_t index) const { return m_names[index]; }
+    std::string_view Name(std::uint32_t index) const { return m_names[index].text; }
     std::size_t TableCount() const noexcept { return m_tables.size(); }
-    const std::vector<std::uint32_t>& TableNames(std::uint32_t table) const { return m_tables[table]; }
+    std::span<const std::uint32_t> TableNames(std::uint32_t table) const {
+        const TableSpan& span = m_tables[table];
+        return std::span<const std::uint32_t>(m_tableNames).subspan(span.begin, span.end - span.begin);
+    }
 
     // A member's name index.
     std::uint32_t ReadName() {
@@ -235,7 +236,7 @@ public:
         if (index > m_usedTables) UsedBefore("table", index, m_usedTables, at);
         if (index == m_usedTables) {
             ++m_usedTables;
-            for (std::uint32_t name : m_tables[index]) UseName(name, at);
+            for (std::uint32_t name : TableNames(index)) UseName(name, at);
         }
         return index;
     }
@@ -244,37 +245,46 @@ private:
     void Names() {
         const std::uint32_t count = ReadCount("name", 1);
         m_names.reserve(count);
-        std::unordered_set<std::string_view> seen(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::size_t at = Offset();
-            const std::string_view name = ReadText("name");
-            if (!seen.insert(name).second)
-                throw Rv_wire_error("name \"" + std::string(name) + "\" twice in the names", at);
-            m_names.push_back(name);
+        try {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::size_t at = Offset();
+                m_names.push_back({ReadText("name"), at});
+            }
+        } catch (const Rv_wire_error&) {
+            NoNameTwice();  // a name twice before the malformed one is the first fault
+            throw;
         }
+        NoNameTwice();
     }
 
     void Tables() {
         const std::uint32_t count = ReadCount("table", 1);
-        m_tables.resize(count);
-        std::map<std::vector<std::uint32_t>, std::uint32_t> seen;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::size_t at = Offset();
-            const std::uint32_t size = ReadCount("table name", 1);
-            std::vector<std::uint32_t>& names = m_tables[i];
-            names.reserve(size);
-            for (std::uint32_t n = 0; n < size; ++n) names.push_back(TableName());
-            if (!seen.emplace(names, i).second) {
-                throw Rv_wire_error("table " + std::to_string(i) + " repeats table " + std::to_string(seen[names]), at);
+        m_tables.reserve(count);
+        try {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::size_t at = Offset();
+                const auto begin = static_cast<std::uint32_t>(m_tableNames.size());
+                const std::uint32_t size = ReadCount("table name", 1);
+                for (std::uint32_t n = 0; n < size; ++n) m_tableNames.push_back(TableName());
+                m_tables.push_back({begin, static_cast<std::uint32_t>(m_tableNames.size()), at});
             }
+        } catch (const Rv_wire_error&) {
+            NoTableTwice();  // as for the names
+            throw;
         }
+        NoTableTwice();
     }
+
+    // The first name that repeats an earlier one refused.
+    void NoNameTwice() const;
+    // The first table that repeats an earlier one refused, as for the names.
+    void NoTableTwice() const;
 
     // A prenamed struct's names are C strings.
     std::uint32_t TableName() {
         const std::size_t at = Offset();
         const std::uint32_t index = ReadIndex("name", m_names.size());
-        if (m_names[index].find('\0') != std::string_view::npos) {
+        if (m_names[index].text.find('\0') != std::string_view::npos) {
             throw Rv_wire_error("table name " + std::to_string(index) + " holds a NUL byte", at);
         }
         return index;
@@ -289,9 +299,22 @@ private:
     [[noreturn]] static void UsedBefore(const char* what, std::uint32_t index, std::uint32_t firstUnused,
                                         std::size_t at);
 
-    std::vector<std::string_view> m_names;
-    // Each table as its names' indexes.
-    std::vector<std::vector<std::uint32_t>> m_tables;
+    // A name and its offset.
+    struct NameAt {
+        std::string_view text;
+        std::size_t at;
+        auto operator<=>(const NameAt&) const = default;
+    };
+    std::vector<NameAt> m_names;
+    // Where a table is among m_tableNames, and its offset.
+    struct TableSpan {
+        std::uint32_t begin;
+        std::uint32_t end;
+        std::size_t at;
+    };
+    // Every table's names' indexes, one table after the other.
+    std::vector<std::uint32_t> m_tableNames;
+    std::vector<TableSpan> m_tables;
     std::uint32_t m_usedNames = 0;
     std::uint32_t m_usedTables = 0;
 };

@@ -231,6 +231,31 @@ TEST(WireCodecTest, EachNameAndTableGoesOutOnceAndDecodedStructsShareTheirTable)
     EXPECT_STREQ(last.get_name(1), "indexInList");
 }
 
+// Decoded names are copied out of the bytes together: each must keep its own length and bytes.
+TEST(WireCodecTest, NamesOfAnyLengthAndBytesRoundTripBesideTableNames) {
+    Message msg;
+    msg.set_request_name("m.r");
+    auto* names = new Rv_struct();
+    for (std::string_view name : {std::string_view(""), std::string_view("a\0b", 3), std::string_view("x"),
+                                  std::string_view("a name longer than any short string is kept in")}) {
+        names->add_member(name, static_cast<std::uint32_t>(name.size()));
+    }
+    auto* descriptor = new Rv_prenamed_struct(DESCRIPTOR_NAMES);
+    descriptor->add_member(0, "IPv4");
+    names->add_member_and_own("ifType", descriptor);
+    msg.add_member_and_own(1, "names", names);
+
+    const Message back = Decode(Encode(msg));
+    EXPECT_EQ(back, msg);
+    const Rv_struct& decoded = *back.get_group(1).get_member_struct("names");
+    EXPECT_EQ(decoded.get_member_name(1), std::string_view("a\0b", 3));
+    EXPECT_EQ(decoded.get_member_name(3), "a name longer than any short string is kept in");
+    const auto& table = static_cast<const Rv_prenamed_struct&>(*decoded.get_member_struct("ifType"));
+    EXPECT_STREQ(table.get_name(0), "ifType");
+    EXPECT_STREQ(table.get_name(1), "indexInList");
+    EXPECT_EQ(table.get_name_count(), 2);
+}
+
 TEST(WireCodecTest, RichMessageRoundTrips) {
     const Message msg = RichMessage();
     const Bytes bytes = Encode(msg);

@@ -4,7 +4,7 @@
 // the table. An empty struct is a prenamed struct with an empty table and no member.
 //
 // A decoded prenamed struct has no static table: it shares, with every struct decoded from the same
-// message table, one owned copy of the names that came with it (Rv_owned_names).
+// message, one owned copy of the names and tables that came with it (Rv_owned_names).
 #pragma once
 
 #include <cstddef>
@@ -37,8 +37,8 @@ public:
     void clear(const char* const* names);
     // Removes every member and installs a table of the struct's own copies of names.
     void clear(std::vector<std::string> names);
-    // Removes every member and shares names.
-    void clear(std::shared_ptr<const Rv_owned_names> names);
+    // Removes every member and installs names, a table of count names that owner keeps.
+    void clear(std::shared_ptr<const Rv_owned_names> owner, const char* const* names, int count);
 
     int get_name_count() const noexcept { return m_nameCount; }
     // The installed table: structs with the same table pointer have the same names.
@@ -74,6 +74,7 @@ protected:
 private:
     void insert_at(int index, Rv_slot&& value);
     void install(const char* const* names);
+    void install(const char* const* names, int count, std::shared_ptr<const Rv_owned_names> owner);
 
     // A static table, or the table of the names the struct keeps (decoded, or cleared with a vector).
     const char* const* m_names;
