@@ -192,16 +192,10 @@ private:
     // The message's names copied into one block, with its tables, kept by every struct decoded from it.
     void OwnNames() {
         auto owned = std::make_shared<Rv_owned_names>();
-        std::size_t size = 0;
-        for (std::uint32_t i = 0; i < m_in.NameCount(); ++i) size += m_in.Name(i).size() + 1;
-        owned->text.reserve(size);
-        for (std::uint32_t i = 0; i < m_in.NameCount(); ++i) owned->text.append(m_in.Name(i)).push_back('\0');
         m_names.reserve(m_in.NameCount());
-        const char* name = owned->text.data();
-        for (std::uint32_t i = 0; i < m_in.NameCount(); ++i) {
-            m_names.emplace_back(name, m_in.Name(i).size());
-            name += m_names.back().size() + 1;
-        }
+        copy_names(
+            *owned, m_in.NameCount(), [&](std::size_t i) { return m_in.Name(static_cast<std::uint32_t>(i)); },
+            [&](std::string_view copy) { m_names.push_back(copy); });
         OwnTables(owned->table);
         m_owned = std::move(owned);
     }
