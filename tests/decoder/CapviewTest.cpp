@@ -1,5 +1,5 @@
 // capview run as the user runs it, on captures written here frame by frame: its printed output, its
-// errors, and a field-by-field comparison with tshark's reading of the same capture.
+// errors, and a field-by-field comparison with the test capture reader's reading of the same capture.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -19,6 +19,7 @@
 #include "CCaptureWriter.h"
 #include "CommandResult.h"
 #include "EthernetFrame.h"
+#include "support/CCaptureReader.h"
 
 namespace {
 
@@ -195,9 +196,9 @@ std::string MacFromDashed(std::string mac)
 FramesFields ReadCapviewOutput(const std::string& output)
 {
     const std::map<std::string, std::string> labels = {
-        {"硬件类型", "hw.type"}, {"协议类型", "proto.type"}, {"硬件地址长度", "hw.size"},
-        {"协议地址长度", "proto.size"}, {"OPCode", "opcode"}, {"发送端MAC地址", "src.hw_mac"},
-        {"发送端IP地址", "src.proto_ipv4"}, {"目的MAC地址", "dst.hw_mac"}, {"目的IP地址", "dst.proto_ipv4"},
+        {"硬件类型", "arp.hw_type"},         {"协议类型", "arp.proto_type"},    {"硬件地址长度", "arp.hw_size"},
+        {"协议地址长度", "arp.proto_size"},  {"OPCode", "arp.opcode"},          {"发送端MAC地址", "arp.sender_mac"},
+        {"发送端IP地址", "arp.sender_ip"},   {"目的MAC地址", "arp.target_mac"}, {"目的IP地址", "arp.target_ip"},
     };
     FramesFields frames;
     FieldValues* current = nullptr;
@@ -222,48 +223,42 @@ FramesFields ReadCapviewOutput(const std::string& output)
         (*current)[field] = line.substr(colon + 1, line.rfind(" [") - colon - 1);
     }
     for (auto& [number, fields] : frames) {
-        fields["src.hw_mac"] = MacFromDashed(fields["src.hw_mac"]);
-        fields["dst.hw_mac"] = MacFromDashed(fields["dst.hw_mac"]);
-        const std::string operation = fields["opcode"];
-        fields["opcode"] = operation.substr(operation.find('(') + 1, operation.find(')') - operation.find('(') - 1);
+        fields["arp.sender_mac"] = MacFromDashed(fields["arp.sender_mac"]);
+        fields["arp.target_mac"] = MacFromDashed(fields["arp.target_mac"]);
+        const std::string operation = fields["arp.opcode"];
+        fields["arp.opcode"] = operation.substr(operation.find('(') + 1, operation.find(')') - operation.find('(') - 1);
         fields["tree.operation"] = operation.substr(0, operation.find('('));
     }
     return frames;
 }
 
-const std::vector<std::string> kTsharkFields = {"hw.type",    "proto.type",     "hw.size",    "proto.size", "opcode",
-                                                "src.hw_mac", "src.proto_ipv4", "dst.hw_mac", "dst.proto_ipv4"};
+const std::vector<std::string> kArpFields = {"arp.hw_type",    "arp.proto_type", "arp.hw_size",
+                                             "arp.proto_size", "arp.opcode",     "arp.sender_mac",
+                                             "arp.sender_ip",  "arp.target_mac", "arp.target_ip"};
 
-FramesFields ReadTsharkOutput(const std::string& output)
+// Every ARP frame of the capture, by number, in capview's notation.
+FramesFields ReadCapture(const std::string& capture)
 {
     FramesFields frames;
-    for (const std::string& line : SplitLines(output)) {
-        std::vector<std::string> columns;
-        std::istringstream in(line);
-        for (std::string column; std::getline(in, column, '\t');) {
-            columns.push_back(column);
-        }
-        if (columns.size() != kTsharkFields.size() + 1) {
-            ADD_FAILURE() << "unexpected tshark line: " << line;
+    const zel::testsupport::CCaptureReader reader(capture);
+    for (const zel::testsupport::CDecodedFrame& frame : reader.Frames()) {
+        if (!frame.Has("arp")) {
             continue;
         }
-        FieldValues& fields = frames[columns[0]];
-        for (std::size_t i = 0; i < kTsharkFields.size(); ++i) {
-            fields[kTsharkFields[i]] = columns[i + 1];
+        FieldValues& fields = frames[frame.Field("frame.number")];
+        for (const std::string& field : kArpFields) {
+            fields[field] = frame.Field(field);
         }
-        fields["hw.type"] = HexType(std::stoul(fields["hw.type"])) + "H";
-        fields["proto.type"] = HexType(std::stoul(fields["proto.type"], nullptr, 16)) + "H";
+        fields["arp.hw_type"] = HexType(std::stoul(fields["arp.hw_type"], nullptr, 16)) + "H";
+        fields["arp.proto_type"] = HexType(std::stoul(fields["arp.proto_type"], nullptr, 16)) + "H";
         // The decoder shows the operation table's index, which stops at 5.
-        fields["opcode"] = std::to_string(std::min(std::stoul(fields["opcode"]), 5ul));
+        fields["arp.opcode"] = std::to_string(std::min(std::stoul(fields["arp.opcode"]), 5ul));
     }
     return frames;
 }
 
-TEST_F(CapviewTest, EveryFieldAgreesWithTshark)
+TEST_F(CapviewTest, EveryFieldAgreesWithTheCaptureReader)
 {
-    if (std::system("command -v tshark >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "tshark is not installed";
-    }
     const std::string capture = WriteCapture({
         ArpFrame(1, kHostA, {10, 0, 0, 1}, kZeroMac, {10, 0, 0, 2}, 0),
         ArpFrame(2, kHostB, {10, 0, 0, 2}, kHostA, {10, 0, 0, 1}, 0),
@@ -277,18 +272,12 @@ TEST_F(CapviewTest, EveryFieldAgreesWithTshark)
         ArpFrame(8, kHostA, {255, 255, 255, 255}, kHostB, {1, 2, 3, 4}, 0),
         ArpFrame(0, kHostB, {10, 0, 0, 2}, kHostA, {10, 0, 0, 1}, 60),
     });
-    std::string tsharkCommand = "tshark -r '" + capture + "' -Y arp -T fields -e frame.number";
-    for (const std::string& field : kTsharkFields) {
-        tsharkCommand += " -e arp." + field;
-    }
 
     const CommandResult capview = Capview("'" + capture + "'");
-    const CommandResult tshark = CommandResult::Run(tsharkCommand);
 
     ASSERT_EQ(capview.exitCode, 0) << capview.err;
-    ASSERT_EQ(tshark.exitCode, 0) << tshark.err;
     const FramesFields shown = ReadCapviewOutput(capview.out);
-    const FramesFields expected = ReadTsharkOutput(tshark.out);
+    const FramesFields expected = ReadCapture(capture);
     std::vector<std::string> shownNumbers;
     std::vector<std::string> expectedNumbers;
     for (const auto& [number, fields] : shown) {
@@ -302,11 +291,11 @@ TEST_F(CapviewTest, EveryFieldAgreesWithTshark)
     for (const auto& [number, expectedFields] : expected) {
         SCOPED_TRACE("frame " + number);
         const FieldValues& shownFields = shown.at(number);
-        for (const std::string& field : kTsharkFields) {
+        for (const std::string& field : kArpFields) {
             EXPECT_EQ(shownFields.at(field), expectedFields.at(field)) << field;
         }
-        EXPECT_EQ(shownFields.at("summary.src"), expectedFields.at("src.proto_ipv4"));
-        EXPECT_EQ(shownFields.at("summary.dst"), expectedFields.at("dst.proto_ipv4"));
+        EXPECT_EQ(shownFields.at("summary.src"), expectedFields.at("arp.sender_ip"));
+        EXPECT_EQ(shownFields.at("summary.dst"), expectedFields.at("arp.target_ip"));
         EXPECT_EQ(shownFields.at("summary.operation"), shownFields.at("tree.operation"));
     }
 }
@@ -344,13 +333,10 @@ TEST_F(CapviewTest, OtherAddressLengthsAreNotedInSummaryAndTree)
               "    [Malformed: address lengths 8/16, not Ethernet/IPv4 6/4] [offset 18, size 2]\n");
 }
 
-// tshark reads the lengths it is given, so it marks a frame malformed only when they overrun it; every
-// frame it marks is noted by capview, and every note names the lengths tshark read.
-TEST_F(CapviewTest, LengthNotesAgreeWithTshark)
+// The capture reader reads the lengths it is given, so it marks a frame malformed only when they overrun
+// it; every frame it marks is noted by capview, and every note names the lengths the reader read.
+TEST_F(CapviewTest, LengthNotesAgreeWithTheCaptureReader)
 {
-    if (std::system("command -v tshark >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "tshark is not installed";
-    }
     const std::vector<std::pair<int, int>> lengths = {{6, 4}, {8, 4}, {6, 16}, {8, 16}, {0, 0}, {6, 6}, {255, 4}};
     std::vector<std::vector<unsigned char>> frames;
     for (const auto& [hardware, protocol] : lengths) {
@@ -359,36 +345,34 @@ TEST_F(CapviewTest, LengthNotesAgreeWithTshark)
     const std::string capture = WriteCapture(frames);
 
     const CommandResult capview = Capview("'" + capture + "'");
-    const CommandResult tshark = CommandResult::Run("tshark -r '" + capture
-                                                    + "' -T fields -e arp.hw.size -e arp.proto.size -e _ws.malformed");
+    const std::vector<std::string> readerLines = zel::testsupport::CCaptureReader(capture).Lines(
+        zel::testsupport::AnyFrame(), {"arp.hw_size", "arp.proto_size", "malformed"});
 
     ASSERT_EQ(capview.exitCode, 0) << capview.err;
-    ASSERT_EQ(tshark.exitCode, 0) << tshark.err;
     std::vector<std::string> summaries;
     for (const std::string& line : SplitLines(capview.out)) {
         if (line.rfind("Frame ", 0) == 0) summaries.push_back(line);
     }
-    const std::vector<std::string> tsharkLines = SplitLines(tshark.out);
     ASSERT_EQ(summaries.size(), lengths.size());
-    ASSERT_EQ(tsharkLines.size(), lengths.size());
+    ASSERT_EQ(readerLines.size(), lengths.size());
     int malformed = 0;
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         SCOPED_TRACE(summaries[i]);
-        std::istringstream columns(tsharkLines[i]);
+        std::istringstream columns(readerLines[i]);
         std::string hardware;
         std::string protocol;
         std::string mark;
-        std::getline(columns, hardware, '\t');
-        std::getline(columns, protocol, '\t');
+        std::getline(columns, hardware, ',');
+        std::getline(columns, protocol, ',');
         std::getline(columns, mark);
         const bool noted = summaries[i].find("[Malformed: address lengths " + hardware + "/" + protocol
                                              + ", not Ethernet/IPv4 6/4]")
                            != std::string::npos;
         EXPECT_EQ(noted, lengths[i] != std::make_pair(6, 4));
-        EXPECT_TRUE(mark.empty() || noted) << "tshark: " << tsharkLines[i];
+        EXPECT_TRUE(mark.empty() || noted) << "capture reader: " << readerLines[i];
         malformed += mark.empty() ? 0 : 1;
     }
-    // The oracle marks some of them, or the comparison shows nothing.
+    // The reader marks some of them, or the comparison shows nothing.
     EXPECT_GT(malformed, 0);
 }
 

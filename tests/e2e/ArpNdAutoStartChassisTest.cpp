@@ -7,7 +7,8 @@
 #include "CArpNdStartCommand.h"
 
 #include "support/LiveObjects.h"
-#include "support/Tshark.h"
+#include "support/CCaptureReader.h"
+#include "support/CapturePath.h"
 
 #include <framework/CCommandErrorException.h>
 #include <l2l3/CGenerator.h>
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,17 +200,14 @@ protected:
     }
     // The destination MAC and address of every IPv4 frame the capture holds, sorted.
     static std::vector<std::string> SentFrames(const std::filesystem::path& capture) {
-        std::istringstream lines(testsupport::RunCommand("tshark -r " + capture.string() +
-                                                         " -Y ip -T fields -E separator=, -e eth.dst -e ip.dst 2>/dev/null"));
-        std::vector<std::string> frames;
-        for (std::string line; std::getline(lines, line);) frames.push_back(line);
+        std::vector<std::string> frames =
+            testsupport::CCaptureReader(capture).Lines(testsupport::WithLayer("ip"), {"eth.dst", "ip.dst"});
         std::sort(frames.begin(), frames.end());
         return frames;
     }
 };
 
 TEST_P(ArpNdAutoStartFrames, TheFramesLeaveWithTheMacsTheStartResolvedFirst) {
-    if (!testsupport::HasTshark()) GTEST_SKIP() << "tshark is not installed";
     const TrafficScene scene = BuildTraffic();
     const std::filesystem::path capture = testsupport::CapturePath("e2e-auto-arp");
     Config().Set("EnableAutoArp", GetParam().enableAutoArp);

@@ -1,7 +1,7 @@
 // The learning command helper's building blocks as a caller of the plug-in's exported learning interface
 // meets them against the simulated chassis: the fixture derives from the helper to reach its protected
 // statics, and reads what they did from the frames the chassis sent (a tap on the device under test's
-// switch, a capture read by tshark), the host's traffic results and the device under test's MAC table.
+// switch, a capture read by the test capture reader), the host's traffic results and the device under test's MAC table.
 #include "e2e/ChassisFixture.h"
 #include "e2e/FrameTap.h"
 #include "e2e/StreamBlockResults.h"
@@ -9,7 +9,8 @@
 #include "learning/CLearningCommandHelper.h"
 #include "model/CL2LearningConfig.h"
 
-#include "support/Tshark.h"
+#include "support/CCaptureReader.h"
+#include "support/CapturePath.h"
 
 #include <framework/CClock.h>
 #include <framework/CZelRunTimeError.h>
@@ -23,7 +24,6 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -375,13 +375,8 @@ protected:
         return read;
     }
     static std::vector<std::string> Captured(const std::filesystem::path& capture) {
-        std::istringstream lines(testsupport::RunCommand(
-            "tshark -r " + capture.string() +
-            " -T fields -E separator=, -e eth.src -e eth.dst -e vlan.id -e ip.src -e ip.dst -e ipv6.src -e ipv6.dst"
-            " 2>/dev/null"));
-        std::vector<std::string> frames;
-        for (std::string line; std::getline(lines, line);) frames.push_back(line);
-        return frames;
+        return testsupport::CCaptureReader(capture).Lines(
+            testsupport::AnyFrame(), {"eth.src", "eth.dst", "vlan.id", "ip.src", "ip.dst", "ipv6.src", "ipv6.dst"});
     }
 };
 
@@ -423,9 +418,8 @@ TEST_F(LearningFrameText, FramesWrittenAsXmlLeaveWithTheirAddressesAndReadBackAs
     core::CPort& tx = AddPort();
     core::CPort& rx = AddPort();
     Bursts(tx, 1, 1);
-    const bool capturing = testsupport::HasTshark();
     const std::filesystem::path capture = testsupport::CapturePath("e2e-learning-xml");
-    if (capturing) Endpoint(tx).Port().Capture(capture.string());
+    Endpoint(tx).Port().Capture(capture.string());
     std::vector<std::string> captured;
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -447,11 +441,9 @@ TEST_F(LearningFrameText, FramesWrittenAsXmlLeaveWithTheirAddressesAndReadBackAs
         if (w.bound) expected.srcMac = expected.dstMac = "";
         EXPECT_EQ(ReadBack(block, c.l3Mode), expected);
     }
-    if (capturing) {
-        Endpoint(tx).Port().StopCapture();
-        EXPECT_EQ(Captured(capture), captured);
-        std::filesystem::remove(capture);
-    }
+    Endpoint(tx).Port().StopCapture();
+    EXPECT_EQ(Captured(capture), captured);
+    std::filesystem::remove(capture);
     std::vector<std::string> learned;
     for (const chassis::CMacTable::Entry& entry : Chassis().Fabric().MacTable().Entries(NowMs()))
         learned.push_back(std::to_string(entry.vlanId) + " " + entry.mac.ToString() +

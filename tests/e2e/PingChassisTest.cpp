@@ -3,7 +3,8 @@
 // test; then the commands' outcome, the port's PingReport and the echo frames the port sent are read.
 #include "e2e/ChassisFixture.h"
 #include "model/CPingReport.h"
-#include "support/Tshark.h"
+#include "support/CCaptureReader.h"
+#include "support/CapturePath.h"
 
 #include <core/CRpcManager.h>
 #include <framework/CCommand.h>
@@ -12,7 +13,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -219,8 +219,7 @@ TEST_F(PingChassis, VerifyConnectivityFailsWhenAHostIsNotReached) {
 
 // ---- the echo frames on the wire
 
-TEST_F(PingChassis, TsharkReadsTheEchoesAsSentAndAnswered) {
-    if (!testsupport::HasTshark()) GTEST_SKIP() << "tshark is not installed";
+TEST_F(PingChassis, TheCaptureHoldsTheEchoesAsSentAndAnswered) {
     const std::filesystem::path capture = testsupport::CapturePath("e2e-ping");
     core::CPort& port = AddPort();
     const auto host4 = AddIpv4Host(port, {"10.0.0.2", "10.0.0.1", 100});
@@ -230,15 +229,15 @@ TEST_F(PingChassis, TsharkReadsTheEchoesAsSentAndAnswered) {
     EXPECT_TRUE(Verified({host4.device, host6.device}));
     Endpoint(port).Port().StopCapture();
 
-    const std::string tshark = "tshark -r " + capture.string() + " -T fields -E separator=, ";
-    EXPECT_EQ(testsupport::RunCommand(tshark + "-Y icmp -e vlan.id -e ip.src -e ip.dst -e icmp.type -e icmp.seq "
-                                  "-e icmp.checksum.status 2>/dev/null"),
+    const testsupport::CCaptureReader captured(capture);
+    EXPECT_EQ(captured.Text(testsupport::WithLayer("icmp"),
+                            {"vlan.id", "ip.src", "ip.dst", "icmp.type", "icmp.seq", "icmp.checksum_good"}),
               "100,10.0.0.2,10.0.0.1,8,1,1\n"
               "100,10.0.0.1,10.0.0.2,0,1,1\n"
               "100,10.0.0.2,10.0.0.1,8,2,1\n"
               "100,10.0.0.1,10.0.0.2,0,2,1\n");
-    EXPECT_EQ(testsupport::RunCommand(tshark + "-Y 'icmpv6.type == 128 || icmpv6.type == 129' -e ipv6.src -e ipv6.dst "
-                                  "-e icmpv6.type -e icmpv6.echo.sequence_number -e icmpv6.checksum.status 2>/dev/null"),
+    EXPECT_EQ(captured.Text(testsupport::WithField("icmpv6.type", {"128", "129"}),
+                            {"ipv6.src", "ipv6.dst", "icmpv6.type", "icmpv6.seq", "icmpv6.checksum_good"}),
               "2001:db8::2,2001:db8::1,128,1,1\n"
               "2001:db8::1,2001:db8::2,129,1,1\n"
               "2001:db8::2,2001:db8::1,128,2,1\n"

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "chassis/il/CPcapWriter.h"
 #include "PortFixture.h"
 #include "StreamFrames.h"
-#include "support/Tshark.h"
+#include "support/CCaptureReader.h"
+#include "support/ProcessTempDir.h"
 
 namespace zel::chassis {
 namespace {
@@ -18,7 +19,9 @@ using test::HOST_IP;
 using test::HOST_IP6;
 using test::VLANS;
 
-using testsupport::RunCommand;
+using testsupport::FrameFilter;
+using testsupport::WithField;
+using testsupport::WithLayer;
 
 class CaptureTest : public test::PortFixture {
 protected:
@@ -28,18 +31,15 @@ protected:
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
-    std::string Tshark(const std::string& filter, const std::string& fields, const std::string& file = "port.pcap") const {
-        return RunCommand("tshark -r " + (m_dir / file).string() + " -Y '" + filter + "' -T fields -E separator=, " +
-                   fields + " 2>/dev/null");
+    std::string Fields(const FrameFilter& filter, const std::vector<std::string>& fields,
+                       const std::string& file = "port.pcap") const {
+        return testsupport::CCaptureReader(m_dir / file).Text(filter, fields);
     }
 
     std::filesystem::path m_dir;
 };
 
-TEST_F(CaptureTest, TsharkDecodesTheArpAndNdFieldsAsSent) {
-    if (!testsupport::HasTshark()) {
-        GTEST_SKIP() << "tshark is not installed";
-    }
+TEST_F(CaptureTest, CaptureDecodesTheArpAndNdFieldsAsSent) {
     m_dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
     m_dut.SetNeighbour(VLANS, GATEWAY_IP6, Gateway());
     m_port.Capture((m_dir / "port.pcap").string());
@@ -47,22 +47,18 @@ TEST_F(CaptureTest, TsharkDecodesTheArpAndNdFieldsAsSent) {
     m_port.RunUntil(10);
     m_port.StopCapture();
 
-    EXPECT_EQ(Tshark("arp", "-e arp.opcode -e arp.src.hw_mac -e arp.src.proto_ipv4 -e arp.dst.hw_mac -e arp.dst.proto_ipv4"),
+    EXPECT_EQ(Fields(WithLayer("arp"), {"arp.opcode", "arp.sender_mac", "arp.sender_ip", "arp.target_mac", "arp.target_ip"}),
               "1,02:10:92:00:00:00,10.0.0.2,00:00:00:00:00:00,10.0.0.1\n"
               "2,00:00:5e:00:01:01,10.0.0.1,02:10:92:00:00:00,10.0.0.2\n");
-    EXPECT_EQ(Tshark("icmpv6.type == 135",
-                     "-e vlan.id -e ipv6.hlim -e icmpv6.nd.ns.target_address -e icmpv6.opt.linkaddr -e icmpv6.checksum.status"),
+    EXPECT_EQ(Fields(WithField("icmpv6.type", {"135"}),
+                     {"vlan.id", "ipv6.hlim", "nd.target", "nd.link_addr", "icmpv6.checksum_good"}),
               "100,255,2001:db8::1,02:10:92:00:00:01,1\n");
-    EXPECT_EQ(Tshark("icmpv6.type == 136",
-                     "-e icmpv6.nd.na.target_address -e icmpv6.nd.na.flag.r -e icmpv6.nd.na.flag.s -e icmpv6.nd.na.flag.o "
-                     "-e icmpv6.opt.linkaddr -e icmpv6.checksum.status"),
+    EXPECT_EQ(Fields(WithField("icmpv6.type", {"136"}),
+                     {"nd.target", "nd.router", "nd.solicited", "nd.override", "nd.link_addr", "icmpv6.checksum_good"}),
               "2001:db8::1,0,1,1,00:00:5e:00:01:01,1\n");
 }
 
-TEST_F(CaptureTest, TsharkDecodesThePingEchoesAsSentAndAnswered) {
-    if (!testsupport::HasTshark()) {
-        GTEST_SKIP() << "tshark is not installed";
-    }
+TEST_F(CaptureTest, CaptureDecodesThePingEchoesAsSentAndAnswered) {
     m_dut.SetNeighbour(VLANS, GATEWAY_IP, Gateway());
     m_dut.SetNeighbour(VLANS, GATEWAY_IP6, Gateway());
     m_port.ToolInterfaces().Add({Stack(HOST_IP), Stack(HOST_IP6)});
@@ -72,23 +68,19 @@ TEST_F(CaptureTest, TsharkDecodesThePingEchoesAsSentAndAnswered) {
     m_port.RunUntil(5000);
     m_port.StopCapture();
 
-    EXPECT_EQ(Tshark("icmp", "-e vlan.id -e ip.src -e ip.dst -e icmp.type -e icmp.ident -e icmp.seq "
-                             "-e icmp.checksum.status -e data.len"),
+    EXPECT_EQ(Fields(WithLayer("icmp"), {"vlan.id", "ip.src", "ip.dst", "icmp.type", "icmp.id", "icmp.seq",
+                                         "icmp.checksum_good", "icmp.data_len"}),
               "100,10.0.0.2,10.0.0.1,8,1,1,1,56\n"
               "100,10.0.0.1,10.0.0.2,0,1,1,1,56\n"
               "100,10.0.0.2,10.0.0.1,8,1,2,1,56\n"
               "100,10.0.0.1,10.0.0.2,0,1,2,1,56\n");
-    EXPECT_EQ(Tshark("icmpv6.type == 128 || icmpv6.type == 129",
-                     "-e ipv6.src -e ipv6.dst -e icmpv6.type -e icmpv6.echo.identifier -e icmpv6.echo.sequence_number "
-                     "-e icmpv6.checksum.status"),
+    EXPECT_EQ(Fields(WithField("icmpv6.type", {"128", "129"}),
+                     {"ipv6.src", "ipv6.dst", "icmpv6.type", "icmpv6.id", "icmpv6.seq", "icmpv6.checksum_good"}),
               "2001:db8::2,2001:db8::1,128,0x0002,1,1\n"
               "2001:db8::1,2001:db8::2,129,0x0002,1,1\n");
 }
 
-TEST_F(CaptureTest, TsharkDecodesTheGeneratedFramesAsSentAndAsReceivedBehindTheSwitch) {
-    if (!testsupport::HasTshark()) {
-        GTEST_SKIP() << "tshark is not installed";
-    }
+TEST_F(CaptureTest, CaptureDecodesTheGeneratedFramesAsSentAndAsReceivedBehindTheSwitch) {
     const common::CMacAddress peerMac("02:10:92:00:01:02");
     CDut peerDut;
     test::RecordingObserver peerObserver;
@@ -120,18 +112,17 @@ TEST_F(CaptureTest, TsharkDecodesTheGeneratedFramesAsSentAndAsReceivedBehindTheS
     m_port.StopCapture();
     peer.StopCapture();
 
-    const std::string ipv4Fields =
-        "-o ip.check_checksum:TRUE -e frame.time_relative -e frame.len -e vlan.id -e ip.src -e ip.dst -e ip.len "
-        "-e ip.proto -e ip.checksum.status";
+    const std::vector<std::string> ipv4Fields = {"frame.time", "frame.len", "vlan.id", "ip.src",
+                                                 "ip.dst",     "ip.len",    "ip.proto", "ip.checksum_good"};
     const std::string sent = "0.000000000,124,100,10.0.0.2,10.0.1.2,106,253,1\n"
                              "0.100000000,124,100,10.0.0.3,10.0.1.2,106,253,1\n"
                              "0.200000000,124,100,10.0.0.4,10.0.1.2,106,253,1\n";
-    EXPECT_EQ(Tshark("ip", ipv4Fields), sent);
-    EXPECT_EQ(Tshark("ip", ipv4Fields, "peer.pcap"), sent) << "flooded to the peer: its destination was unknown";
-    const std::string ipv6Fields =
-        "-e frame.time_relative -e frame.len -e ipv6.plen -e ipv6.nxt -e ipv6.src -e ipv6.dst";
-    EXPECT_EQ(Tshark("ipv6", ipv6Fields), "0.500000000,92,38,59,2001:db8::2,2001:db8:1::2\n");
-    EXPECT_EQ(Tshark("ipv6", ipv6Fields, "peer.pcap"), "0.500000000,92,38,59,2001:db8::2,2001:db8:1::2\n");
+    EXPECT_EQ(Fields(WithLayer("ip"), ipv4Fields), sent);
+    EXPECT_EQ(Fields(WithLayer("ip"), ipv4Fields, "peer.pcap"), sent) << "flooded to the peer: its destination was unknown";
+    const std::vector<std::string> ipv6Fields = {"frame.time", "frame.len", "ipv6.plen",
+                                                 "ipv6.next",  "ipv6.src",  "ipv6.dst"};
+    EXPECT_EQ(Fields(WithLayer("ipv6"), ipv6Fields), "0.500000000,92,38,59,2001:db8::2,2001:db8:1::2\n");
+    EXPECT_EQ(Fields(WithLayer("ipv6"), ipv6Fields, "peer.pcap"), "0.500000000,92,38,59,2001:db8::2,2001:db8:1::2\n");
 }
 
 TEST_F(CaptureTest, RefusesACaptureFileThatCannotBeCreated) {
