@@ -20,9 +20,9 @@ class CaptureReader : public ::testing::Test {
 protected:
     void TearDown() override { std::filesystem::remove(m_path); }
 
-    const std::filesystem::path& Write(const CPcapBytes& pcap) {
+    const std::filesystem::path& Write(const std::vector<std::uint8_t>& bytes) {
         std::ofstream(m_path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(pcap.Bytes().data()), static_cast<std::streamsize>(pcap.Bytes().size()));
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return m_path;
     }
 
@@ -35,7 +35,7 @@ TEST_F(CaptureReader, GivesTheNamedFieldsOfTheKeptFramesWithEmptyColumnsForField
         .Record(101, 0, Ipv4EchoRequest())
         .Record(101, 600'000, NeighbourSolicitation())
         .Record(102, 900'001, Ipv6EchoRequest());
-    const CCaptureReader reader(Write(pcap));
+    const CCaptureReader reader(Write(pcap.Bytes()));
 
     EXPECT_EQ(reader.Lines(AnyFrame(), {"frame.number", "frame.time", "frame.len", "vlan.id", "ip.src", "ipv6.src"}),
               (std::vector<std::string>{"1,0.000000000,50,100,,", "2,0.100000000,60,,10.0.0.2,",
@@ -52,16 +52,14 @@ TEST_F(CaptureReader, GivesTheNamedFieldsOfTheKeptFramesWithEmptyColumnsForField
 TEST_F(CaptureReader, TimesBeforeTheFirstFramesAreNegative) {
     CPcapBytes pcap(kNanosecondMagic);
     pcap.Record(10, 5, Ipv4EchoRequest()).Record(9, 999'999'999, Ipv4EchoRequest());
-    EXPECT_EQ(CCaptureReader(Write(pcap)).Lines(AnyFrame(), {"frame.time"}),
+    EXPECT_EQ(CCaptureReader(Write(pcap.Bytes())).Lines(AnyFrame(), {"frame.time"}),
               (std::vector<std::string>{"0.000000000", "-0.000000006"}));
 }
 
 TEST_F(CaptureReader, ACaptureCutShortIsAnErrorAndNoFramesAreGiven) {
     std::vector<std::uint8_t> bytes = CPcapBytes().Record(1, 0, Ipv4EchoRequest()).Bytes();
     bytes.pop_back();
-    std::ofstream(m_path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<std::streamsize>(bytes.size()));
-    EXPECT_THROW(CCaptureReader{m_path}, CCaptureFileError);
+    EXPECT_THROW(CCaptureReader{Write(bytes)}, CCaptureFileError);
 }
 
 }  // namespace
