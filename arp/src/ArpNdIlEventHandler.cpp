@@ -606,7 +606,8 @@ void CArpNdIlEventHandler::OnArpNdStateNotification(std::uint16_t, wynrpc::Messa
         Dev(LOG_WARN, "OnArpNdStateNotification: NULL user context received -- possible memory leak");
         return;
     }
-    if (message) Dev(LOG_WARN, "State Notification msg type = ", message->get_msg_type());
+    // Plain parts, without a stream: the line comes with every notification.
+    if (message) Dev(LOG_WARN, "State Notification msg type = ", std::to_string(message->get_msg_type()));
     if (!message || message->get_msg_type() != wynrpc::MSG_TYPE_NOTIFICATION) {
         Dev(LOG_WARN, "OnArpNdStateNotification: Fault received.");
         return;

@@ -422,11 +422,10 @@ void CLearningCommonUtils::UpdateArpNdReport(std::uint32_t port, std::uint32_t f
         report->SetAttemptedArpNdCount(attempted);
     }
     const int level = failed > 0 ? framework::LOG_ERROR : framework::LOG_INFO;
-    // Put together once for both loggers, and without a stream: this line comes twice per port and start.
-    const std::string text = "ARP Status for Port ( " + found->GetDisplayName() + "): Attempted: " +
-                             std::to_string(attempted) + ", Successful: " + std::to_string(successful) +
-                             ", Failed: " + std::to_string(failed);
-    Both(level, text);
+    // Plain parts, each made once and written into the loggers' own line buffer: this line comes twice per
+    // port and start.
+    Both(level, "ARP Status for Port ( ", found->GetDisplayName(), "): Attempted: ", std::to_string(attempted),
+         ", Successful: ", std::to_string(successful), ", Failed: ", std::to_string(failed));
 }
 
 void CLearningCommonUtils::ClearArpCacheString(std::uint32_t port) {

@@ -46,7 +46,7 @@ NullIl::EncodedReply EncodeReply(Write write) {
     return reply;
 }
 
-NullIl::EncodedReply EmptyReply(const std::string& name) {
+NullIl::EncodedReply EmptyReply(std::string_view name) {
     return EncodeReply([&](wynrpc::Message& m) { wire::WriteEmptyResponse(m, name); });
 }
 
@@ -80,7 +80,7 @@ bool NullIl::Send(const std::vector<std::uint8_t>& request) {
     ++m_requestCount;
     // Only the head is read: the body stays undecoded.
     const wynrpc::WireStream head(request);
-    const std::string name(head.request_name());
+    const std::string_view name = head.request_name();
     if (name == kRequestStateNotification) m_notifierRequest = request;
     Reply(name, head.seq_no());
     if (name == kStartLearning && !m_notification.empty()) Deliver(m_notification);
@@ -102,31 +102,38 @@ void NullIl::Prepare() {
     m_replies[kStartLearning] = StartReply(asked.streamBlockIndexList.size());
 }
 
-void NullIl::Reply(const std::string& name, std::uint32_t seqNo) {
+void NullIl::Reply(std::string_view name, std::uint32_t seqNo) {
     const EncodedReply& encoded = ReplyTo(name);
-    Bytes reply = encoded.bytes;
+    Bytes& reply = Deliver(encoded.bytes);
     for (std::size_t i = 0; i < 4; ++i) reply[encoded.seqNoAt + i] = static_cast<std::uint8_t>(seqNo >> (24 - 8 * i));
-    Deliver(std::move(reply));
 }
 
-const NullIl::EncodedReply& NullIl::ReplyTo(const std::string& name) {
+const NullIl::EncodedReply& NullIl::ReplyTo(std::string_view name) {
     auto found = m_replies.find(name);
-    if (found == m_replies.end()) found = m_replies.emplace(name, EmptyReply(name)).first;
+    if (found == m_replies.end()) found = m_replies.emplace(std::string(name), EmptyReply(name)).first;
     return found->second;
 }
 
 // Every delivery is due at once and tasks run in the order scheduled, so the outbox is taken in order.
-void NullIl::Deliver(Bytes bytes) {
-    m_outbox.push_back(std::move(bytes));
+// The bytes go into a buffer that a delivered message left, so that once warm an answer allocates nothing.
+NullIl::Bytes& NullIl::Deliver(const Bytes& bytes) {
+    Bytes& queued = m_outbox.emplace_back();
+    if (!m_spare.empty()) {
+        queued = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    queued.assign(bytes.begin(), bytes.end());
     m_scheduled.push_back(framework::CTaskManager::Instance().Schedule(
         0, [this] { DeliverFirst(); }, framework::CTaskManager::TaskKind::Peer));
+    return queued;
 }
 
 void NullIl::DeliverFirst() {
-    const Bytes bytes = std::move(m_outbox.front());
+    Bytes bytes = std::move(m_outbox.front());
     m_outbox.pop_front();
     m_scheduled.pop_front();
     core::CRpcManager::Instance().Receive(m_messenger, bytes);
+    m_spare.push_back(std::move(bytes));
 }
 
 }  // namespace zel::bench

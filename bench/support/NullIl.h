@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel::bench {
@@ -49,13 +50,15 @@ public:
     std::size_t RequestCount() const { return m_requestCount; }
 
 private:
-    void Reply(const std::string& name, std::uint32_t seqNo);
-    const EncodedReply& ReplyTo(const std::string& name);
-    void Deliver(Bytes bytes);
+    void Reply(std::string_view name, std::uint32_t seqNo);
+    const EncodedReply& ReplyTo(std::string_view name);
+    // The delivery queued, whose bytes the caller may still patch.
+    Bytes& Deliver(const Bytes& bytes);
     void DeliverFirst();
 
     core::Messenger& m_messenger;
-    std::map<std::string, EncodedReply> m_replies;
+    // Looked up by the request's name as the wire gives it, without a string of its own.
+    std::map<std::string, EncodedReply, std::less<>> m_replies;
     // The port's last state notifier request, read by Prepare.
     Bytes m_notifierRequest;
     Bytes m_notification;
@@ -63,6 +66,8 @@ private:
     // What is still to be delivered, and the task of each, in the order sent.
     std::deque<Bytes> m_outbox;
     std::deque<framework::CTaskManager::TaskId> m_scheduled;
+    // Buffers of delivered messages, kept for the next deliveries.
+    std::vector<Bytes> m_spare;
 };
 
 }  // namespace zel::bench

@@ -20,9 +20,15 @@ const framework::CMetaClass& CPort::GetMetaClassStatic() {
 
 const framework::CMetaClass& CPort::GetMetaClass() const { return GetMetaClassStatic(); }
 
+// Read in place and put together in one allocation: every message sent and every report line names the port.
 std::string CPort::GetDisplayName() const {
-    const std::string location = GetLocation();
-    return location.empty() ? GetName() : GetName() + " (" + location + ")";
+    const std::string& name = GetValue<std::string>(PROP_NAME);
+    const std::string& location = GetValue<std::string>(PROP_LOCATION);
+    if (location.empty()) return name;
+    std::string text;
+    text.reserve(name.size() + location.size() + 3);
+    text.append(name).append(" (").append(location).append(")");
+    return text;
 }
 
 CPhy* CPort::GetCurrentActivePhy() const {
