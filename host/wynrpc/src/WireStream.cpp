@@ -101,6 +101,31 @@ WireStream::MemberHead WireStream::next_member(std::string_view expected) {
     return {name, NextKind()};
 }
 
+std::uint32_t WireStream::known_names(std::span<const std::string_view> expected) {
+    const Frame& frame = Top("known names");
+    if (frame.table < 0) return 0;
+    const auto table = static_cast<std::uint32_t>(frame.table);
+    if (m_known.empty()) m_known.resize(m_in->TableCount());
+    KnownNames& known = m_known[table];
+    if (known.expected != expected.data() || known.size != expected.size()) {
+        const std::span<const std::uint32_t> names = m_in->TableNames(table);
+        std::uint32_t matching = 0;
+        while (matching < names.size() && matching < expected.size() &&
+               m_in->Name(names[matching]) == expected[matching]) {
+            ++matching;
+        }
+        known = {expected.data(), expected.size(), matching};
+    }
+    return known.matching;
+}
+
+RVV WireStream::next_known_member() {
+    Frame& frame = Top("next known member");
+    if (frame.table < 0 || frame.left == 0 || m_kind >= 0) ThrowMisuse("no member name comes here");
+    ++frame.member;
+    return NextKind();
+}
+
 inline void WireStream::Take(RVV kind) {
     if (m_kind != kind) ThrowOtherKind(kind, m_kind);
     m_kind = -1;

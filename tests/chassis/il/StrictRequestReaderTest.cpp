@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,6 +280,26 @@ Message OneStack(wynrpc::Rv_struct* stack, int lists, wynrpc::Rv_value* descript
     return m;
 }
 
+// STACK_NAMES with its fifth name spelled otherwise.
+const char* const RENAMED_STACK_NAMES[] = {"ifDescriptors",      "Ipv6InterfaceList",  "Ipv4InterfaceList",
+                                           "EthIIInterfaceList", "VLANInterfaceList",  "MplsInterfaceList",
+                                           "PppInterfaceList",   "PppoeInterfaceList", "GreInterfaceList",
+                                           "HdlcInterfaceList",  "WimaxInterfaceList", "L2tpv2InterfaceList",
+                                           "ItagInterfaceList",  nullptr};
+
+// A ConfigInterfaces request of stacks of empty lists, each named by its table.
+Message StacksNamedBy(std::initializer_list<const char* const*> tables) {
+    auto stacks = std::make_unique<wynrpc::Rv_array>();
+    for (const char* const* names : tables) {
+        auto stack = std::make_unique<wynrpc::Rv_prenamed_struct>(names);
+        for (int i = 0; i < 13; ++i) stack->add_member_and_own(i, new wynrpc::Rv_array);
+        stacks->add_member_and_own(stack.release());
+    }
+    Message m = Request("learning_1.ConfigInterfaces");
+    m.add_member_and_own(1, "ifStackList", stacks.release());
+    return m;
+}
+
 wynrpc::Rv_value* DescriptorWithIndexOf(wynrpc::Rv_value* index) {
     static const char* const names[] = {"ifType", "indexInList", nullptr};
     auto descriptor = std::make_unique<wynrpc::Rv_prenamed_struct>(names);
@@ -389,6 +410,11 @@ const StreamCase kStreamCases[] = {
      "NetworkInterfaceStack: a struct where a prenamed struct belongs"},
     {"stack_missing_its_last_list", [] { return OneStack(new wynrpc::Rv_prenamed_struct(STACK_NAMES), 12, nullptr); },
      "NetworkInterfaceStack: member \"ItagInterfaceList\" missing at position 12"},
+    {"stack_list_renamed_in_its_table", [] { return StacksNamedBy({RENAMED_STACK_NAMES}); },
+     "NetworkInterfaceStack: member \"VLANInterfaceList\" at position 4 where \"VlanInterfaceList\" belongs"},
+    {"second_stack_of_another_table_renamed",
+     [] { return StacksNamedBy({STACK_NAMES, STACK_NAMES, RENAMED_STACK_NAMES}); },
+     "NetworkInterfaceStack: member \"VLANInterfaceList\" at position 4 where \"VlanInterfaceList\" belongs"},
     {"descriptor_index_as_u16",
      [] {
          return OneStack(new wynrpc::Rv_prenamed_struct(STACK_NAMES), 13,

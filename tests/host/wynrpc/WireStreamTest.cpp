@@ -221,3 +221,45 @@ TEST(WireStreamTest, AMemberHeadGivesItsKindOnlyUnderTheNameExpected) {
     in.close();
     in.finish();
 }
+
+TEST(WireStreamTest, KnownNamesAreTheTablesLeadingNamesOfTheListAskedWith) {
+    Message msg;
+    auto* pairs = new Rv_array();
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        auto* pair = new Rv_prenamed_struct(PAIR_NAMES);
+        pair->add_member(0, "VLAN");
+        pair->add_member(1, i);
+        pairs->add_member_and_own(pair);
+    }
+    msg.add_member_and_own(1, "pairs", pairs);
+    const Bytes bytes = Encode(msg);
+    static constexpr std::string_view BOTH[] = {"ifType", "indexInList"};
+    static constexpr std::string_view FIRST_ONLY[] = {"ifType", "IndexInList"};
+    static constexpr std::string_view LONGER[] = {"ifType", "indexInList", "more"};
+    // The same table asked with each list in turn, each list's count its own.
+    const std::span<const std::string_view> lists[] = {BOTH, FIRST_ONLY, LONGER};
+    const std::uint32_t known[] = {2, 1, 2};
+
+    WireStream in(bytes);
+    in.next_group();
+    in.open();
+    EXPECT_EQ(in.known_names(BOTH), 0u);  // a plain struct's names come with its members
+    EXPECT_EQ(in.next_member("pairs").kind, RVV_ARRAY);
+    EXPECT_EQ(in.open(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(in.next_kind(), RVV_PRENAMED_STRUCT);
+        in.open();
+        EXPECT_EQ(in.known_names(lists[i]), known[i]);
+        EXPECT_EQ(in.next_known_member(), RVV_STRING);
+        EXPECT_EQ(in.read_string(), "VLAN");
+        EXPECT_EQ(in.next_known_member(), RVV_UINT32);
+        EXPECT_EQ(in.read_uint32(), i);
+        EXPECT_THROW(in.next_known_member(), Rv_exception);
+        in.close();
+    }
+    in.close();
+    EXPECT_THROW(in.next_known_member(), Rv_exception);  // in the group, a plain struct
+    in.close();
+    in.finish();
+}

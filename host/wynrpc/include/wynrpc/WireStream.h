@@ -47,6 +47,13 @@ public:
         std::optional<RVV> kind;
     };
     MemberHead next_member(std::string_view expected);
+    // How many of the innermost open prenamed struct's table names are expected's first ones, in order
+    // (0 in a plain struct): counted once per table and list, which is known by its address and must
+    // stay as it is while the stream reads.
+    std::uint32_t known_names(std::span<const std::string_view> expected);
+    // The open prenamed struct's next member, whose name the caller knows from known_names: its kind, as
+    // next_member reads it, without comparing the name.
+    RVV next_known_member();
     // Members or elements left in the innermost open struct or array.
     std::uint32_t left() const { return m_frames.empty() ? 0 : m_frames.back().left; }
 
@@ -106,8 +113,16 @@ private:
     template <typename T>
     void Numbers(RVV kind, std::string_view what, std::span<T> values);
 
+    // The list a table's names were last matched against (known_names), by table.
+    struct KnownNames {
+        const std::string_view* expected = nullptr;
+        std::size_t size = 0;
+        std::uint32_t matching = 0;
+    };
+
     std::unique_ptr<detail::WireInput> m_in;
     std::vector<Frame> m_frames;
+    std::vector<KnownNames> m_known;
     // The kind of the value whose payload comes next; -1 when next_kind comes next.
     std::int32_t m_kind = -1;
     std::uint32_t m_seqNo = 0;

@@ -58,6 +58,9 @@ public:
     // The uint8 list member name, into values when it holds as many; its element count.
     std::size_t U8sInto(std::string_view name, std::span<std::uint8_t> values);
 
+    // StrictStreamReader's; a decoded struct's names are compared one by one all the same.
+    void ExpectMembers(std::span<const std::string_view> /*names*/) const {}
+
     // WireFormatError when members are left.
     void Finish() const;
     const std::string& What() const { return m_what; }
