@@ -86,6 +86,7 @@ LearningState ReadLearningState(const std::string& name);
 
 // Empties the message and makes it a reply (type 1, a response) or a notification (type 0) named name.
 void BeginReply(wynrpc::Message& message, std::int32_t type, std::string_view name);
+// The lists' arrays write themselves to the wire straight from a copy of the list (SelfWrittenArray.h).
 wynrpc::Rv_array* NewU32Array(const U32List& values);
 wynrpc::Rv_prenamed_struct* NewAddressStruct(std::span<const std::uint8_t> bytes);
 wynrpc::Rv_array* NewMacArray(const std::vector<MacBytes>& macs);
