@@ -2,6 +2,7 @@
 
 #include <wynrpc/Rv_exception.h>
 
+#include <algorithm>
 #include <string>
 
 #include "WireInput.h"
@@ -124,6 +125,26 @@ RVV WireStream::next_known_member() {
     if (frame.table < 0 || frame.left == 0 || m_kind >= 0) ThrowMisuse("no member name comes here");
     ++frame.member;
     return NextKind();
+}
+
+bool WireStream::read_byte_struct(std::span<const std::string_view> names, std::span<std::uint8_t> bytes) {
+    // Table, member count, the member's kind, element count and kind, each one byte, then the bytes.
+    constexpr std::size_t HEAD = 5;
+    if (m_kind != RVV_PRENAMED_STRUCT || m_frames.size() + 2 > static_cast<std::size_t>(WIRE_MAX_DEPTH) ||
+        bytes.empty() || bytes.size() >= 0x80) {
+        return false;
+    }
+    const std::span<const std::uint8_t> ahead = m_in->Ahead(HEAD + bytes.size());
+    if (ahead.size() < HEAD + bytes.size() || ahead[0] >= 0x80 || ahead[0] >= m_known.size() || ahead[1] != 1 || ahead[2] != RVV_ARRAY ||
+        ahead[3] != bytes.size() || ahead[4] != RVV_UINT8) {
+        return false;
+    }
+    const KnownNames& known = m_known[ahead[0]];
+    if (known.expected != names.data() || known.size != names.size() || known.matching == 0) return false;
+    std::copy(ahead.begin() + HEAD, ahead.end(), bytes.begin());
+    m_in->ReadRaw(ahead.size(), "byte struct");
+    m_kind = -1;
+    return true;
 }
 
 inline void WireStream::Take(RVV kind) {

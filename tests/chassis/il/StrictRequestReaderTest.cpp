@@ -316,9 +316,10 @@ Message NoStacksAndAFlagIn(std::int32_t group) {
     return m;
 }
 
-// A ConfigInterfaces request of one Ethernet stack, its source MAC's bytes the array bytes and its list
-// of source MACs macList.
-Message EthIIStackWithSourceMacOf(wynrpc::Rv_array* bytes, wynrpc::Rv_array* macList = hand::Structs({})) {
+wynrpc::Rv_array* MacBytes() { return hand::List(std::vector<std::uint8_t>{0x02, 0x10, 0x92, 0x00, 0x00, 0x01}); }
+
+// An Ethernet stack, its source MAC's bytes the array bytes and its list of source MACs macList.
+wynrpc::Rv_value* EthIIStack(wynrpc::Rv_array* bytes, wynrpc::Rv_array* macList) {
     hand::Fields ethII;
     ethII.Own("NetworkInterface", hand::Head(1))
         .Own("SourceMac", hand::Fields().Own("address", bytes).Build())
@@ -332,9 +333,26 @@ Message EthIIStackWithSourceMacOf(wynrpc::Rv_array* bytes, wynrpc::Rv_array* mac
         .Own("Ipv4InterfaceList", hand::Structs({}))
         .Own("EthIIInterfaceList", hand::Structs({ethII.Build()}));
     for (int i = 4; i < 13; ++i) stack.Own(STACK_NAMES[i], hand::Structs({}));
+    return stack.Build();
+}
+
+// A ConfigInterfaces request of these stacks.
+Message ConfigInterfacesOf(const std::vector<wynrpc::Rv_value*>& stacks) {
     Message m = Request("learning_1.ConfigInterfaces");
-    m.add_member_and_own(1, "ifStackList", hand::Structs({stack.Build()}));
+    m.add_member_and_own(1, "ifStackList", hand::Structs(stacks));
     return m;
+}
+
+// A ConfigInterfaces request of one Ethernet stack, its source MAC's bytes the array bytes and its list
+// of source MACs macList.
+Message EthIIStackWithSourceMacOf(wynrpc::Rv_array* bytes, wynrpc::Rv_array* macList = hand::Structs({})) {
+    return ConfigInterfacesOf({EthIIStack(bytes, macList)});
+}
+
+// The same stack after one whose addresses are as they should be, so that the structs of its addresses'
+// table are known from the first.
+Message SecondEthIIStackWithSourceMacOf(wynrpc::Rv_array* bytes) {
+    return ConfigInterfacesOf({EthIIStack(MacBytes(), hand::Structs({})), EthIIStack(bytes, hand::Structs({}))});
 }
 
 wynrpc::Rv_array* MacBytesThenA(wynrpc::Rv_value* last) {
@@ -348,7 +366,6 @@ wynrpc::Rv_array* MacListOf(wynrpc::Rv_array* bytes) {
                           hand::Fields().Own("address", bytes).Build()});
 }
 
-wynrpc::Rv_array* MacBytes() { return hand::List(std::vector<std::uint8_t>{0x02, 0x10, 0x92, 0x00, 0x00, 0x01}); }
 
 TEST(StrictStreamReaderAccepts, AMacAsItWasWritten) {
     const Message request = EthIIStackWithSourceMacOf(MacBytesThenA(new wynrpc::Rv_uint8(7)));
@@ -364,6 +381,14 @@ const StreamCase kStreamCases[] = {
      "EthIIInterface.SourceMac.address: a uint16 where a uint8 belongs"},
     {"mac_with_a_bool", [] { return EthIIStackWithSourceMacOf(MacBytesThenA(new wynrpc::Rv_bool(true))); },
      "EthIIInterface.SourceMac.address: a bool where a uint8 belongs"},
+    {"second_mac_of_uint16s",
+     [] { return SecondEthIIStackWithSourceMacOf(hand::List(std::vector<std::uint16_t>{2, 16, 146, 0, 0, 1})); },
+     "EthIIInterface.SourceMac.address: a uint16 where a uint8 belongs"},
+    {"second_mac_with_a_bool", [] { return SecondEthIIStackWithSourceMacOf(MacBytesThenA(new wynrpc::Rv_bool(true))); },
+     "EthIIInterface.SourceMac.address: a bool where a uint8 belongs"},
+    {"second_mac_of_five_bytes",
+     [] { return SecondEthIIStackWithSourceMacOf(hand::List(std::vector<std::uint8_t>{2, 16, 146, 0, 0})); },
+     "EthIIInterface.SourceMac: an address of 5 bytes where 6 belong"},
     {"mac_of_five_bytes",
      [] { return EthIIStackWithSourceMacOf(hand::List(std::vector<std::uint8_t>{2, 16, 146, 0, 0})); },
      "EthIIInterface.SourceMac: an address of 5 bytes where 6 belong"},

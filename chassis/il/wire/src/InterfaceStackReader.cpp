@@ -4,6 +4,7 @@
 #include <ilwire/WireValues.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -84,8 +85,8 @@ void ReadValue(Reader& r, std::string_view name, LayerType& value) {
 }
 template <typename Reader, std::size_t N>
 void ReadValue(Reader& r, std::string_view name, std::array<std::uint8_t, N>& value) {
-    Reader address = r.Nested(name);
-    value = AddressFrom<N>(address);
+    std::optional<Reader> address = r.NestedUnlessBytes(name, ADDRESS_MEMBERS, value);
+    if (address) value = AddressFrom<N>(*address);
 }
 template <typename Reader, std::size_t N>
 void ReadValue(Reader& r, std::string_view name, std::vector<std::array<std::uint8_t, N>>& value) {

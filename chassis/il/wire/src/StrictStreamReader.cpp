@@ -55,6 +55,13 @@ StrictStreamReader StrictStreamReader::Nested(std::string_view name) {
     return {*this, name};
 }
 
+std::optional<StrictStreamReader> StrictStreamReader::NestedUnlessBytes(std::string_view name, MemberNames names,
+                                                                      std::span<std::uint8_t> bytes) {
+    Member(name, wynrpc::RVV_PRENAMED_STRUCT);
+    if (m_in.read_byte_struct(names, bytes)) return std::nullopt;
+    return StrictStreamReader(*this, name);
+}
+
 std::uint32_t StrictStreamReader::OpenList(std::string_view name) {
     Member(name, wynrpc::RVV_ARRAY);
     return m_in.open();

@@ -54,6 +54,11 @@ public:
     // The open prenamed struct's next member, whose name the caller knows from known_names: its kind, as
     // next_member reads it, without comparing the name.
     RVV next_known_member();
+    // The prenamed struct whose kind next_kind gave, read at once when it is a struct of bytes: of a table
+    // read before whose first name known_names knows as names' first, of that one member, an array of
+    // bytes.size() uint8 elements typed once in its head. Its bytes then go into bytes; any other struct
+    // is left unread (false) for the reads one by one.
+    bool read_byte_struct(std::span<const std::string_view> names, std::span<std::uint8_t> bytes);
     // Members or elements left in the innermost open struct or array.
     std::uint32_t left() const { return m_frames.empty() ? 0 : m_frames.back().left; }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ public:
 
     // A nested prenamed struct, read as "What.name".
     StrictStreamReader Nested(std::string_view name);
+    // The same struct when it is not one the wire stream reads at once into bytes (read_byte_struct, its
+    // names those of ExpectMembers); none when it was, with nothing of it left to read.
+    std::optional<StrictStreamReader> NestedUnlessBytes(std::string_view name, MemberNames names,
+                                                        std::span<std::uint8_t> bytes);
     // A list of prenamed structs, each read by read(reader) as what.
     template <typename Read>
     auto Structs(std::string_view name, std::string_view what, Read read) {

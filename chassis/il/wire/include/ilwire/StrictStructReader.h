@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,11 @@ public:
     // The operations StrictStreamReader shares: a nested prenamed struct (what: "What.name"), a list of
     // prenamed structs each read by read(reader) as what or as "What.name", and lists of numbers.
     StrictStructReader Nested(std::string_view name) { return {Struct(name), What() + "." + std::string(name)}; }
+    // StrictStreamReader's; a decoded struct is always read member by member.
+    std::optional<StrictStructReader> NestedUnlessBytes(std::string_view name, std::span<const std::string_view> /*names*/,
+                                                        std::span<std::uint8_t> /*bytes*/) {
+        return Nested(name);
+    }
     template <typename Read>
     auto Structs(std::string_view name, const std::string& what, Read read) {
         const wynrpc::Rv_array& array = Array(name);
