@@ -84,6 +84,18 @@ std::string Walk(std::span<const std::uint8_t> bytes, NumberArrays arrays = Numb
 
 const char* const PAIR_NAMES[] = {"ifType", "indexInList", nullptr};
 
+// count prenamed structs {ifType: "VLAN", indexInList: i}.
+Rv_array* Pairs(std::uint32_t count) {
+    auto* list = new Rv_array();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto* pair = new Rv_prenamed_struct(PAIR_NAMES);
+        pair->add_member(0, "VLAN");
+        pair->add_member(1, i);
+        list->add_member_and_own(pair);
+    }
+    return list;
+}
+
 const NumberArrays BOTH_WAYS[] = {NumberArrays::EachElement, NumberArrays::AtOnce};
 
 }  // namespace
@@ -99,14 +111,7 @@ TEST(WireStreamTest, ReadsEveryValueInWireOrderWithItsName) {
     msg.add_member(1, "i32", std::int32_t{-7});
     msg.add_member(1, "flag", true);
     msg.add_member(1, "text", "IPv4");
-    auto* list = new Rv_array();
-    for (std::uint32_t i = 0; i < 2; ++i) {
-        auto* pair = new Rv_prenamed_struct(PAIR_NAMES);
-        pair->add_member(0, "VLAN");
-        pair->add_member(1, i);
-        list->add_member_and_own(pair);
-    }
-    msg.add_member_and_own(1, "pairs", list);
+    msg.add_member_and_own(1, "pairs", Pairs(2));
     auto* mixed = new Rv_array();
     mixed->add_member(std::uint8_t{1});
     mixed->add_member(false);
@@ -225,14 +230,7 @@ TEST(WireStreamTest, AMemberHeadGivesItsKindOnlyUnderTheNameExpected) {
 
 TEST(WireStreamTest, KnownNamesAreTheTablesLeadingNamesOfTheListAskedWith) {
     Message msg;
-    auto* pairs = new Rv_array();
-    for (std::uint32_t i = 0; i < 3; ++i) {
-        auto* pair = new Rv_prenamed_struct(PAIR_NAMES);
-        pair->add_member(0, "VLAN");
-        pair->add_member(1, i);
-        pairs->add_member_and_own(pair);
-    }
-    msg.add_member_and_own(1, "pairs", pairs);
+    msg.add_member_and_own(1, "pairs", Pairs(3));
     const Bytes bytes = Encode(msg);
     static constexpr std::string_view BOTH[] = {"ifType", "indexInList"};
     static constexpr std::string_view FIRST_ONLY[] = {"ifType", "IndexInList"};
