@@ -135,8 +135,8 @@ bool WireStream::read_byte_struct(std::span<const std::string_view> names, std::
         return false;
     }
     const std::span<const std::uint8_t> ahead = m_in->Ahead(HEAD + bytes.size());
-    if (ahead.size() < HEAD + bytes.size() || ahead[0] >= 0x80 || ahead[0] >= m_known.size() || ahead[1] != 1 || ahead[2] != RVV_ARRAY ||
-        ahead[3] != bytes.size() || ahead[4] != RVV_UINT8) {
+    if (ahead.size() < HEAD + bytes.size() || ahead[0] >= 0x80 || ahead[0] >= m_known.size() || ahead[1] != 1 ||
+        ahead[2] != RVV_ARRAY || ahead[3] != bytes.size() || ahead[4] != RVV_UINT8) {
         return false;
     }
     const KnownNames& known = m_known[ahead[0]];

@@ -25,8 +25,9 @@ Member(const char*, Target) -> Member<Target>;
 // The names of members, in their order.
 template <typename... Members>
 constexpr std::array<std::string_view, sizeof...(Members)> NamesOf(const std::tuple<Members...>& members) {
-    return std::apply([](const auto&... member) { return std::array<std::string_view, sizeof...(Members)>{member.name...}; },
-                      members);
+    return std::apply(
+        [](const auto&... member) { return std::array<std::string_view, sizeof...(Members)>{member.name...}; },
+        members);
 }
 
 template <typename... Members>

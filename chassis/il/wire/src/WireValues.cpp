@@ -158,7 +158,9 @@ wynrpc::Rv_prenamed_struct* NewAddressStruct(std::span<const std::uint8_t> bytes
     return address.release();
 }
 
-wynrpc::Rv_array* NewMacArray(const std::vector<MacBytes>& macs) { return NewSelfWritten(macs, WriteMacs, PlainMacArray); }
+wynrpc::Rv_array* NewMacArray(const std::vector<MacBytes>& macs) {
+    return NewSelfWritten(macs, WriteMacs, PlainMacArray);
+}
 
 wynrpc::Rv_array* NewStateArray(const std::vector<LearningState>& states) {
     return NewSelfWritten(states, WriteStates, PlainStateArray);

@@ -39,7 +39,8 @@ public:
     // prenamed structs each read by read(reader) as what or as "What.name", and lists of numbers.
     StrictStructReader Nested(std::string_view name) { return {Struct(name), What() + "." + std::string(name)}; }
     // StrictStreamReader's; a decoded struct is always read member by member.
-    std::optional<StrictStructReader> NestedUnlessBytes(std::string_view name, std::span<const std::string_view> /*names*/,
+    std::optional<StrictStructReader> NestedUnlessBytes(std::string_view name,
+                                                        std::span<const std::string_view> /*names*/,
                                                         std::span<std::uint8_t> /*bytes*/) {
         return Nested(name);
     }
