@@ -196,6 +196,15 @@ void WireStream::read_uint8s(std::span<std::uint8_t> values) { Numbers(RVV_UINT8
 void WireStream::read_uint16s(std::span<std::uint16_t> values) { Numbers(RVV_UINT16, "uint16 value", values); }
 void WireStream::read_uint32s(std::span<std::uint32_t> values) { Numbers(RVV_UINT32, "uint32 value", values); }
 
+bool WireStream::read_empty_array() {
+    if (m_kind != RVV_ARRAY || m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) return false;
+    const std::span<const std::uint8_t> count = m_in->Ahead(1);
+    if (count.empty() || count[0] != 0) return false;
+    m_in->ReadRaw(1, "array element count");
+    m_kind = -1;
+    return true;
+}
+
 std::uint32_t WireStream::open() {
     const std::size_t at = m_in->Offset();
     if (m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) {

@@ -353,3 +353,43 @@ TEST(WireStreamTest, AStructOfBytesIsReadAtOnceOnlyWhenItIsJustThat) {
         in.finish();
     }
 }
+
+TEST(WireStreamTest, AnEmptyArrayIsReadWholeAtOnceAndNoOtherValue) {
+    Message msg;
+    msg.add_member_and_own(1, "empty", new Rv_array);
+    msg.add_member_and_own(1, "one", U8s({7}));
+    msg.add_member(1, "number", std::uint8_t{0});
+    const Bytes bytes = Encode(msg);
+    WireStream in(bytes);
+    in.next_group();
+    in.open();
+    EXPECT_EQ(in.next_member("empty").kind, RVV_ARRAY);
+    EXPECT_TRUE(in.read_empty_array());
+    EXPECT_EQ(in.next_member("one").kind, RVV_ARRAY);
+    EXPECT_FALSE(in.read_empty_array());
+    EXPECT_EQ(in.open(), 1u);
+    EXPECT_EQ(in.next_kind(), RVV_UINT8);
+    EXPECT_EQ(in.read_uint8(), 7);
+    in.close();
+    EXPECT_EQ(in.next_member("number").kind, RVV_UINT8);
+    EXPECT_FALSE(in.read_empty_array());  // a zero, not an array
+    EXPECT_EQ(in.read_uint8(), 0);
+    in.close();
+    in.finish();
+
+    // An empty array nested deeper than the limit is left to open, which refuses it.
+    Writer deep = Writer().member("a").u8(RVV_ARRAY);
+    for (int i = 1; i < WIRE_MAX_DEPTH; ++i) deep.uv(1).u8(RVV_ARRAY);
+    deep.uv(0);
+    WireStream nested(deep.out);
+    nested.next_group();
+    nested.open();
+    EXPECT_EQ(nested.next_member("a").kind, RVV_ARRAY);
+    for (int i = 1; i < WIRE_MAX_DEPTH; ++i) {
+        EXPECT_FALSE(nested.read_empty_array());
+        EXPECT_EQ(nested.open(), 1u);
+        EXPECT_EQ(nested.next_kind(), RVV_ARRAY);
+    }
+    EXPECT_FALSE(nested.read_empty_array());
+    EXPECT_THROW(nested.open(), Rv_wire_error);
+}

@@ -77,6 +77,9 @@ public:
     void read_uint8s(std::span<std::uint8_t> values);
     void read_uint16s(std::span<std::uint16_t> values);
     void read_uint32s(std::span<std::uint32_t> values);
+    // The array whose kind next_kind gave, read whole when it has no element (true); false, with nothing
+    // read, for any other (open reads it, or refuses one nested too deep).
+    bool read_empty_array();
     // Opens the struct or array whose kind next_kind gave; its member or element count.
     std::uint32_t open();
     // Closes the innermost open struct or array, read to its end.

@@ -100,8 +100,16 @@ private:
     }
     [[noreturn]] void ThrowMissing(std::string_view name) const;
     [[noreturn]] void ThrowRenamed(std::string_view actual, std::string_view name) const;
-    // Opens the list member name: its element count.
-    std::uint32_t OpenList(std::string_view name);
+    // A list member opened: its element count, and whether it is open (an empty list is read whole at
+    // once, with nothing to close).
+    struct List {
+        std::uint32_t count;
+        bool open;
+    };
+    List OpenList(std::string_view name);
+    void CloseList(const List& list) {
+        if (list.open) m_in.close();
+    }
     template <typename T>
     std::vector<T> Numbers(std::string_view name);
     // Every element of the open number list name, into values.
@@ -116,13 +124,13 @@ private:
     template <typename Each>
     std::uint32_t ForEachElement(std::string_view name, const StrictStreamReader* parent, std::string_view what,
                                  Each each) {
-        const std::uint32_t count = OpenList(name);
-        for (std::uint32_t i = 0; i < count; ++i) {
+        const List list = OpenList(name);
+        for (std::uint32_t i = 0; i < list.count; ++i) {
             StrictStreamReader element(m_in, parent, what);
-            each(element, count);
+            each(element, list.count);
         }
-        m_in.close();
-        return count;
+        CloseList(list);
+        return list.count;
     }
     // The list's structs read by read(reader), as ForEachElement reads them, in a vector.
     template <typename Read>
