@@ -8,6 +8,7 @@
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/WireCodec.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -138,6 +139,11 @@ public:
         const std::span<const std::uint8_t> bytes = m_bytes.subspan(m_pos, size);
         m_pos += size;
         return bytes;
+    }
+
+    // The next bytes, as many as remain of size, without reading them.
+    std::span<const std::uint8_t> Ahead(std::size_t size) const noexcept {
+        return m_bytes.subspan(m_pos, std::min(size, Remaining()));
     }
 
     // Back to offset, read before, to read its bytes again another way.

@@ -2,6 +2,7 @@
 
 #include <wynrpc/Rv_exception.h>
 
+#include <algorithm>
 #include <string>
 
 #include "WireInput.h"
@@ -101,6 +102,51 @@ WireStream::MemberHead WireStream::next_member(std::string_view expected) {
     return {name, NextKind()};
 }
 
+std::uint32_t WireStream::known_names(std::span<const std::string_view> expected) {
+    const Frame& frame = Top("known names");
+    if (frame.table < 0) return 0;
+    const auto table = static_cast<std::uint32_t>(frame.table);
+    if (m_known.empty()) m_known.resize(m_in->TableCount());
+    KnownNames& known = m_known[table];
+    if (known.expected != expected.data() || known.size != expected.size()) {
+        const std::span<const std::uint32_t> names = m_in->TableNames(table);
+        std::uint32_t matching = 0;
+        while (matching < names.size() && matching < expected.size() &&
+               m_in->Name(names[matching]) == expected[matching]) {
+            ++matching;
+        }
+        known = {expected.data(), expected.size(), matching};
+    }
+    return known.matching;
+}
+
+RVV WireStream::next_known_member() {
+    Frame& frame = Top("next known member");
+    if (frame.table < 0 || frame.left == 0 || m_kind >= 0) ThrowMisuse("no member name comes here");
+    ++frame.member;
+    return NextKind();
+}
+
+bool WireStream::read_byte_struct(std::span<const std::string_view> names, std::span<std::uint8_t> bytes) {
+    // Table, member count, the member's kind, element count and kind, each one byte, then the bytes.
+    constexpr std::size_t HEAD = 5;
+    if (m_kind != RVV_PRENAMED_STRUCT || m_frames.size() + 2 > static_cast<std::size_t>(WIRE_MAX_DEPTH) ||
+        bytes.empty() || bytes.size() >= 0x80) {
+        return false;
+    }
+    const std::span<const std::uint8_t> ahead = m_in->Ahead(HEAD + bytes.size());
+    if (ahead.size() < HEAD + bytes.size() || ahead[0] >= 0x80 || ahead[0] >= m_known.size() || ahead[1] != 1 ||
+        ahead[2] != RVV_ARRAY || ahead[3] != bytes.size() || ahead[4] != RVV_UINT8) {
+        return false;
+    }
+    const KnownNames& known = m_known[ahead[0]];
+    if (known.expected != names.data() || known.size != names.size() || known.matching == 0) return false;
+    std::copy(ahead.begin() + HEAD, ahead.end(), bytes.begin());
+    m_in->ReadRaw(ahead.size(), "byte struct");
+    m_kind = -1;
+    return true;
+}
+
 inline void WireStream::Take(RVV kind) {
     if (m_kind != kind) ThrowOtherKind(kind, m_kind);
     m_kind = -1;
@@ -149,6 +195,15 @@ void WireStream::Numbers(RVV kind, std::string_view what, std::span<T> values) {
 void WireStream::read_uint8s(std::span<std::uint8_t> values) { Numbers(RVV_UINT8, "uint8 value", values); }
 void WireStream::read_uint16s(std::span<std::uint16_t> values) { Numbers(RVV_UINT16, "uint16 value", values); }
 void WireStream::read_uint32s(std::span<std::uint32_t> values) { Numbers(RVV_UINT32, "uint32 value", values); }
+
+bool WireStream::read_empty_array() {
+    if (m_kind != RVV_ARRAY || m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) return false;
+    const std::span<const std::uint8_t> count = m_in->Ahead(1);
+    if (count.empty() || count[0] != 0) return false;
+    m_in->ReadRaw(1, "array element count");
+    m_kind = -1;
+    return true;
+}
 
 std::uint32_t WireStream::open() {
     const std::size_t at = m_in->Offset();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,6 +280,26 @@ Message OneStack(wynrpc::Rv_struct* stack, int lists, wynrpc::Rv_value* descript
     return m;
 }
 
+// STACK_NAMES with its fifth name spelled otherwise.
+const char* const RENAMED_STACK_NAMES[] = {"ifDescriptors",      "Ipv6InterfaceList",  "Ipv4InterfaceList",
+                                           "EthIIInterfaceList", "VLANInterfaceList",  "MplsInterfaceList",
+                                           "PppInterfaceList",   "PppoeInterfaceList", "GreInterfaceList",
+                                           "HdlcInterfaceList",  "WimaxInterfaceList", "L2tpv2InterfaceList",
+                                           "ItagInterfaceList",  nullptr};
+
+// A ConfigInterfaces request of stacks of empty lists, each named by its table.
+Message StacksNamedBy(std::initializer_list<const char* const*> tables) {
+    auto stacks = std::make_unique<wynrpc::Rv_array>();
+    for (const char* const* names : tables) {
+        auto stack = std::make_unique<wynrpc::Rv_prenamed_struct>(names);
+        for (int i = 0; i < 13; ++i) stack->add_member_and_own(i, new wynrpc::Rv_array);
+        stacks->add_member_and_own(stack.release());
+    }
+    Message m = Request("learning_1.ConfigInterfaces");
+    m.add_member_and_own(1, "ifStackList", stacks.release());
+    return m;
+}
+
 wynrpc::Rv_value* DescriptorWithIndexOf(wynrpc::Rv_value* index) {
     static const char* const names[] = {"ifType", "indexInList", nullptr};
     auto descriptor = std::make_unique<wynrpc::Rv_prenamed_struct>(names);
@@ -295,9 +316,10 @@ Message NoStacksAndAFlagIn(std::int32_t group) {
     return m;
 }
 
-// A ConfigInterfaces request of one Ethernet stack, its source MAC's bytes the array bytes and its list
-// of source MACs macList.
-Message EthIIStackWithSourceMacOf(wynrpc::Rv_array* bytes, wynrpc::Rv_array* macList = hand::Structs({})) {
+wynrpc::Rv_array* MacBytes() { return hand::List(std::vector<std::uint8_t>{0x02, 0x10, 0x92, 0x00, 0x00, 0x01}); }
+
+// An Ethernet stack, its source MAC's bytes the array bytes and its list of source MACs macList.
+wynrpc::Rv_value* EthIIStack(wynrpc::Rv_array* bytes, wynrpc::Rv_array* macList) {
     hand::Fields ethII;
     ethII.Own("NetworkInterface", hand::Head(1))
         .Own("SourceMac", hand::Fields().Own("address", bytes).Build())
@@ -311,9 +333,26 @@ Message EthIIStackWithSourceMacOf(wynrpc::Rv_array* bytes, wynrpc::Rv_array* mac
         .Own("Ipv4InterfaceList", hand::Structs({}))
         .Own("EthIIInterfaceList", hand::Structs({ethII.Build()}));
     for (int i = 4; i < 13; ++i) stack.Own(STACK_NAMES[i], hand::Structs({}));
+    return stack.Build();
+}
+
+// A ConfigInterfaces request of these stacks.
+Message ConfigInterfacesOf(const std::vector<wynrpc::Rv_value*>& stacks) {
     Message m = Request("learning_1.ConfigInterfaces");
-    m.add_member_and_own(1, "ifStackList", hand::Structs({stack.Build()}));
+    m.add_member_and_own(1, "ifStackList", hand::Structs(stacks));
     return m;
+}
+
+// A ConfigInterfaces request of one Ethernet stack, its source MAC's bytes the array bytes and its list
+// of source MACs macList.
+Message EthIIStackWithSourceMacOf(wynrpc::Rv_array* bytes, wynrpc::Rv_array* macList = hand::Structs({})) {
+    return ConfigInterfacesOf({EthIIStack(bytes, macList)});
+}
+
+// The same stack after one whose addresses are as they should be, so that the structs of its addresses'
+// table are known from the first.
+Message SecondEthIIStackWithSourceMacOf(wynrpc::Rv_array* bytes) {
+    return ConfigInterfacesOf({EthIIStack(MacBytes(), hand::Structs({})), EthIIStack(bytes, hand::Structs({}))});
 }
 
 wynrpc::Rv_array* MacBytesThenA(wynrpc::Rv_value* last) {
@@ -327,7 +366,6 @@ wynrpc::Rv_array* MacListOf(wynrpc::Rv_array* bytes) {
                           hand::Fields().Own("address", bytes).Build()});
 }
 
-wynrpc::Rv_array* MacBytes() { return hand::List(std::vector<std::uint8_t>{0x02, 0x10, 0x92, 0x00, 0x00, 0x01}); }
 
 TEST(StrictStreamReaderAccepts, AMacAsItWasWritten) {
     const Message request = EthIIStackWithSourceMacOf(MacBytesThenA(new wynrpc::Rv_uint8(7)));
@@ -343,6 +381,14 @@ const StreamCase kStreamCases[] = {
      "EthIIInterface.SourceMac.address: a uint16 where a uint8 belongs"},
     {"mac_with_a_bool", [] { return EthIIStackWithSourceMacOf(MacBytesThenA(new wynrpc::Rv_bool(true))); },
      "EthIIInterface.SourceMac.address: a bool where a uint8 belongs"},
+    {"second_mac_of_uint16s",
+     [] { return SecondEthIIStackWithSourceMacOf(hand::List(std::vector<std::uint16_t>{2, 16, 146, 0, 0, 1})); },
+     "EthIIInterface.SourceMac.address: a uint16 where a uint8 belongs"},
+    {"second_mac_with_a_bool", [] { return SecondEthIIStackWithSourceMacOf(MacBytesThenA(new wynrpc::Rv_bool(true))); },
+     "EthIIInterface.SourceMac.address: a bool where a uint8 belongs"},
+    {"second_mac_of_five_bytes",
+     [] { return SecondEthIIStackWithSourceMacOf(hand::List(std::vector<std::uint8_t>{2, 16, 146, 0, 0})); },
+     "EthIIInterface.SourceMac: an address of 5 bytes where 6 belong"},
     {"mac_of_five_bytes",
      [] { return EthIIStackWithSourceMacOf(hand::List(std::vector<std::uint8_t>{2, 16, 146, 0, 0})); },
      "EthIIInterface.SourceMac: an address of 5 bytes where 6 belong"},
@@ -389,6 +435,11 @@ const StreamCase kStreamCases[] = {
      "NetworkInterfaceStack: a struct where a prenamed struct belongs"},
     {"stack_missing_its_last_list", [] { return OneStack(new wynrpc::Rv_prenamed_struct(STACK_NAMES), 12, nullptr); },
      "NetworkInterfaceStack: member \"ItagInterfaceList\" missing at position 12"},
+    {"stack_list_renamed_in_its_table", [] { return StacksNamedBy({RENAMED_STACK_NAMES}); },
+     "NetworkInterfaceStack: member \"VLANInterfaceList\" at position 4 where \"VlanInterfaceList\" belongs"},
+    {"second_stack_of_another_table_renamed",
+     [] { return StacksNamedBy({STACK_NAMES, STACK_NAMES, RENAMED_STACK_NAMES}); },
+     "NetworkInterfaceStack: member \"VLANInterfaceList\" at position 4 where \"VlanInterfaceList\" belongs"},
     {"descriptor_index_as_u16",
      [] {
          return OneStack(new wynrpc::Rv_prenamed_struct(STACK_NAMES), 13,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "MalformedWire.h"
@@ -83,6 +84,18 @@ std::string Walk(std::span<const std::uint8_t> bytes, NumberArrays arrays = Numb
 
 const char* const PAIR_NAMES[] = {"ifType", "indexInList", nullptr};
 
+// count prenamed structs {ifType: "VLAN", indexInList: i}.
+Rv_array* Pairs(std::uint32_t count) {
+    auto* list = new Rv_array();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto* pair = new Rv_prenamed_struct(PAIR_NAMES);
+        pair->add_member(0, "VLAN");
+        pair->add_member(1, i);
+        list->add_member_and_own(pair);
+    }
+    return list;
+}
+
 const NumberArrays BOTH_WAYS[] = {NumberArrays::EachElement, NumberArrays::AtOnce};
 
 }  // namespace
@@ -98,14 +111,7 @@ TEST(WireStreamTest, ReadsEveryValueInWireOrderWithItsName) {
     msg.add_member(1, "i32", std::int32_t{-7});
     msg.add_member(1, "flag", true);
     msg.add_member(1, "text", "IPv4");
-    auto* list = new Rv_array();
-    for (std::uint32_t i = 0; i < 2; ++i) {
-        auto* pair = new Rv_prenamed_struct(PAIR_NAMES);
-        pair->add_member(0, "VLAN");
-        pair->add_member(1, i);
-        list->add_member_and_own(pair);
-    }
-    msg.add_member_and_own(1, "pairs", list);
+    msg.add_member_and_own(1, "pairs", Pairs(2));
     auto* mixed = new Rv_array();
     mixed->add_member(std::uint8_t{1});
     mixed->add_member(false);
@@ -220,4 +226,170 @@ TEST(WireStreamTest, AMemberHeadGivesItsKindOnlyUnderTheNameExpected) {
     EXPECT_THROW(in.next_member("b"), Rv_exception);
     in.close();
     in.finish();
+}
+
+TEST(WireStreamTest, KnownNamesAreTheTablesLeadingNamesOfTheListAskedWith) {
+    Message msg;
+    msg.add_member_and_own(1, "pairs", Pairs(3));
+    const Bytes bytes = Encode(msg);
+    static constexpr std::string_view BOTH[] = {"ifType", "indexInList"};
+    static constexpr std::string_view FIRST_ONLY[] = {"ifType", "IndexInList"};
+    static constexpr std::string_view LONGER[] = {"ifType", "indexInList", "more"};
+    // The same table asked with each list in turn, each list's count its own.
+    const std::span<const std::string_view> lists[] = {BOTH, FIRST_ONLY, LONGER};
+    const std::uint32_t known[] = {2, 1, 2};
+
+    WireStream in(bytes);
+    in.next_group();
+    in.open();
+    EXPECT_EQ(in.known_names(BOTH), 0u);  // a plain struct's names come with its members
+    EXPECT_EQ(in.next_member("pairs").kind, RVV_ARRAY);
+    EXPECT_EQ(in.open(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(in.next_kind(), RVV_PRENAMED_STRUCT);
+        in.open();
+        EXPECT_EQ(in.known_names(lists[i]), known[i]);
+        EXPECT_EQ(in.next_known_member(), RVV_STRING);
+        EXPECT_EQ(in.read_string(), "VLAN");
+        EXPECT_EQ(in.next_known_member(), RVV_UINT32);
+        EXPECT_EQ(in.read_uint32(), i);
+        EXPECT_THROW(in.next_known_member(), Rv_exception);
+        in.close();
+    }
+    in.close();
+    EXPECT_THROW(in.next_known_member(), Rv_exception);  // in the group, a plain struct
+    in.close();
+    in.finish();
+}
+
+namespace {
+
+const char* const BYTES_NAMES[] = {"address", nullptr};
+const char* const TWO_NAMES[] = {"address", "more", nullptr};
+constexpr std::string_view BYTES_LIST[] = {"address"};
+
+// A struct of table names whose first member is the u8 array bytes, then members more of them.
+Rv_prenamed_struct* ByteStruct(const char* const* names, Rv_array* bytes, int more = 0) {
+    auto* s = new Rv_prenamed_struct(names);
+    s->add_member_and_own(0, bytes);
+    for (int i = 1; i <= more; ++i) s->add_member(i, std::uint8_t{9});
+    return s;
+}
+
+Rv_array* U8s(std::initializer_list<std::uint8_t> values) {
+    auto* array = new Rv_array;
+    for (std::uint8_t value : values) array->add_member(value);
+    return array;
+}
+
+}  // namespace
+
+TEST(WireStreamTest, AStructOfBytesIsReadAtOnceOnlyWhenItIsJustThat) {
+    const struct Case {
+        const char* what;
+        // The table of the struct read first, member by member, which makes its names known.
+        const char* const* first;
+        Rv_prenamed_struct* (*second)();
+        bool atOnce;
+    } cases[] = {
+        {"three bytes", BYTES_NAMES, [] { return ByteStruct(BYTES_NAMES, U8s({4, 5, 6})); }, true},
+        {"three bytes of a table of more names", TWO_NAMES, [] { return ByteStruct(TWO_NAMES, U8s({4, 5, 6})); },
+         true},
+        {"two bytes", BYTES_NAMES, [] { return ByteStruct(BYTES_NAMES, U8s({4, 5})); }, false},
+        {"four bytes", BYTES_NAMES, [] { return ByteStruct(BYTES_NAMES, U8s({4, 5, 6, 7})); }, false},
+        {"a mixed array", BYTES_NAMES,
+         [] {
+             Rv_array* bytes = U8s({4, 5});
+             bytes->add_member(std::uint16_t{6});
+             return ByteStruct(BYTES_NAMES, bytes);
+         },
+         false},
+        {"u16 elements", BYTES_NAMES,
+         [] {
+             auto* bytes = new Rv_array;
+             for (std::uint16_t value : {4, 5, 6}) bytes->add_member(value);
+             return ByteStruct(BYTES_NAMES, bytes);
+         },
+         false},
+        {"a member more", TWO_NAMES, [] { return ByteStruct(TWO_NAMES, U8s({4, 5, 6}), 1); }, false},
+        {"a table not read before", BYTES_NAMES, [] { return ByteStruct(TWO_NAMES, U8s({4, 5, 6})); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Message msg;
+        msg.add_member_and_own(1, "first", ByteStruct(c.first, U8s({1, 2, 3})));
+        msg.add_member_and_own(1, "second", c.second());
+        msg.add_member(1, "after", std::uint8_t{42});
+        const Bytes bytes = Encode(msg);
+        WireStream in(bytes);
+        in.next_group();
+        in.open();
+        std::uint8_t read[3] = {};
+        EXPECT_EQ(in.next_member("first").kind, RVV_PRENAMED_STRUCT);
+        EXPECT_FALSE(in.read_byte_struct(BYTES_LIST, read));  // its table's names not known yet
+        in.open();
+        EXPECT_EQ(in.known_names(BYTES_LIST), 1u);
+        EXPECT_EQ(in.next_known_member(), RVV_ARRAY);
+        EXPECT_EQ(in.open(), 3u);
+        in.read_uint8s(read);
+        in.close();
+        in.close();
+
+        EXPECT_EQ(in.next_member("second").kind, RVV_PRENAMED_STRUCT);
+        const std::string_view otherList[] = {"address"};
+        EXPECT_FALSE(in.read_byte_struct(otherList, read));  // known by another list
+        ASSERT_EQ(in.read_byte_struct(BYTES_LIST, read), c.atOnce);
+        std::string trace;
+        if (c.atOnce) {
+            trace = std::to_string(read[0]) + " " + std::to_string(read[1]) + " " + std::to_string(read[2]);
+        } else {
+            WalkContainer(in, true, trace, NumberArrays::EachElement);  // unread: it reads as ever
+        }
+        EXPECT_NE(trace.find("4 5"), std::string::npos) << trace;
+        EXPECT_EQ(in.next_member("after").kind, RVV_UINT8);
+        EXPECT_EQ(in.read_uint8(), 42);
+        in.close();
+        in.finish();
+    }
+}
+
+TEST(WireStreamTest, AnEmptyArrayIsReadWholeAtOnceAndNoOtherValue) {
+    Message msg;
+    msg.add_member_and_own(1, "empty", new Rv_array);
+    msg.add_member_and_own(1, "one", U8s({7}));
+    msg.add_member(1, "number", std::uint8_t{0});
+    const Bytes bytes = Encode(msg);
+    WireStream in(bytes);
+    in.next_group();
+    in.open();
+    EXPECT_EQ(in.next_member("empty").kind, RVV_ARRAY);
+    EXPECT_TRUE(in.read_empty_array());
+    EXPECT_EQ(in.next_member("one").kind, RVV_ARRAY);
+    EXPECT_FALSE(in.read_empty_array());
+    EXPECT_EQ(in.open(), 1u);
+    EXPECT_EQ(in.next_kind(), RVV_UINT8);
+    EXPECT_EQ(in.read_uint8(), 7);
+    in.close();
+    EXPECT_EQ(in.next_member("number").kind, RVV_UINT8);
+    EXPECT_FALSE(in.read_empty_array());  // a zero, not an array
+    EXPECT_EQ(in.read_uint8(), 0);
+    in.close();
+    in.finish();
+
+    // An empty array nested deeper than the limit is left to open, which refuses it.
+    Writer deep = Writer().member("a").u8(RVV_ARRAY);
+    for (int i = 1; i < WIRE_MAX_DEPTH; ++i) deep.uv(1).u8(RVV_ARRAY);
+    deep.uv(0);
+    WireStream nested(deep.out);
+    nested.next_group();
+    nested.open();
+    EXPECT_EQ(nested.next_member("a").kind, RVV_ARRAY);
+    for (int i = 1; i < WIRE_MAX_DEPTH; ++i) {
+        EXPECT_FALSE(nested.read_empty_array());
+        EXPECT_EQ(nested.open(), 1u);
+        EXPECT_EQ(nested.next_kind(), RVV_ARRAY);
+    }
+    EXPECT_FALSE(nested.read_empty_array());
+    EXPECT_THROW(nested.open(), Rv_wire_error);
 }

@@ -3,6 +3,9 @@
 #include <ilwire/StrictStreamReader.h>
 #include <ilwire/WireValues.h>
 
+#include <array>
+#include <optional>
+#include <string_view>
 #include <tuple>
 
 namespace chassis::il::wire {
@@ -13,24 +16,37 @@ namespace {
 // read, or a Group of the value's members nested in a struct of their own.
 template <typename Target>
 struct Member {
-    const char* name;
+    std::string_view name;
     Target target;
 };
 template <typename Target>
 Member(const char*, Target) -> Member<Target>;
 
+// The names of members, in their order.
+template <typename... Members>
+constexpr std::array<std::string_view, sizeof...(Members)> NamesOf(const std::tuple<Members...>& members) {
+    return std::apply(
+        [](const auto&... member) { return std::array<std::string_view, sizeof...(Members)>{member.name...}; },
+        members);
+}
+
 template <typename... Members>
 struct Group {
     std::tuple<Members...> members;
+    std::array<std::string_view, sizeof...(Members)> names;
 };
 template <typename... Members>
 constexpr Group<Members...> Nest(Members... members) {
-    return {{members...}};
+    const std::tuple<Members...> nested{members...};
+    return {nested, NamesOf(nested)};
 }
 
 // Each value type's member table in wire order, and the name its structs are read as.
 template <typename Value>
 struct Table;
+// Its members' names, where the stream reader knows them by (ExpectMembers).
+template <typename Value>
+constexpr auto NAMES = NamesOf(Table<Value>::members);
 
 template <typename Reader>
 void ReadValue(Reader& r, std::string_view name, bool& value) {
@@ -70,8 +86,8 @@ void ReadValue(Reader& r, std::string_view name, LayerType& value) {
 }
 template <typename Reader, std::size_t N>
 void ReadValue(Reader& r, std::string_view name, std::array<std::uint8_t, N>& value) {
-    Reader address = r.Nested(name);
-    value = AddressFrom<N>(address);
+    std::optional<Reader> address = r.NestedUnlessBytes(name, ADDRESS_MEMBERS, value);
+    if (address) value = AddressFrom<N>(*address);
 }
 template <typename Reader, std::size_t N>
 void ReadValue(Reader& r, std::string_view name, std::vector<std::array<std::uint8_t, N>>& value) {
@@ -91,6 +107,7 @@ void ReadMember(Reader& r, Value& value, const Member<Target>& member) {
         ReadValue(r, member.name, value.*member.target);
     } else {
         Reader nested = r.Nested(member.name);
+        nested.ExpectMembers(member.target.names);
         ReadMembers(nested, value, member.target.members);
         nested.Finish();
     }
@@ -105,6 +122,7 @@ void ReadMembers(Reader& r, Value& value, const std::tuple<Members...>& members)
 template <typename Value, typename Reader>
 Value ReadStruct(Reader& r) {
     Value value;
+    r.ExpectMembers(NAMES<Value>);
     ReadMembers(r, value, Table<Value>::members);
     r.Finish();
     return value;
@@ -298,6 +316,7 @@ struct Table<InterfaceStack> {
 template <typename Reader>
 void ReadValue(Reader& r, std::string_view name, InterfaceHead& value) {
     Reader head = r.Nested(name);
+    head.ExpectMembers(NAMES<InterfaceHead>);
     ReadMembers(head, value, Table<InterfaceHead>::members);
     head.Finish();
 }

@@ -55,9 +55,17 @@ StrictStreamReader StrictStreamReader::Nested(std::string_view name) {
     return {*this, name};
 }
 
-std::uint32_t StrictStreamReader::OpenList(std::string_view name) {
+std::optional<StrictStreamReader> StrictStreamReader::NestedUnlessBytes(std::string_view name, MemberNames names,
+                                                                      std::span<std::uint8_t> bytes) {
+    Member(name, wynrpc::RVV_PRENAMED_STRUCT);
+    if (m_in.read_byte_struct(names, bytes)) return std::nullopt;
+    return StrictStreamReader(*this, name);
+}
+
+StrictStreamReader::List StrictStreamReader::OpenList(std::string_view name) {
     Member(name, wynrpc::RVV_ARRAY);
-    return m_in.open();
+    if (m_in.read_empty_array()) return {0, false};
+    return {m_in.open(), true};
 }
 
 template <typename T>
@@ -65,6 +73,8 @@ void StrictStreamReader::ReadElements(std::string_view name, std::span<T> values
     constexpr wynrpc::RVV kind = std::is_same_v<T, std::uint8_t>    ? wynrpc::RVV_UINT8
                                  : std::is_same_v<T, std::uint16_t> ? wynrpc::RVV_UINT16
                                                                     : wynrpc::RVV_UINT32;
+    // An empty list, read whole by OpenList, has no frame of its own to read from.
+    if (values.empty()) return;
     // An array whose head gives its elements' kind once is read at once; any other element by element,
     // each kind checked.
     if (m_in.element_kind() == kind) {
@@ -89,22 +99,23 @@ void StrictStreamReader::ReadElements(std::string_view name, std::span<T> values
 
 template <typename T>
 std::vector<T> StrictStreamReader::Numbers(std::string_view name) {
-    std::vector<T> values(OpenList(name));
+    const List list = OpenList(name);
+    std::vector<T> values(list.count);
     ReadElements<T>(name, values);
-    m_in.close();
+    CloseList(list);
     return values;
 }
 
 std::size_t StrictStreamReader::U8sInto(std::string_view name, std::span<std::uint8_t> values) {
-    const std::uint32_t count = OpenList(name);
-    if (count == values.size()) {
+    const List list = OpenList(name);
+    if (list.count == values.size()) {
         ReadElements(name, values);
     } else {
-        std::vector<std::uint8_t> others(count);
+        std::vector<std::uint8_t> others(list.count);
         ReadElements<std::uint8_t>(name, others);
     }
-    m_in.close();
-    return count;
+    CloseList(list);
+    return list.count;
 }
 
 template std::vector<std::uint8_t> StrictStreamReader::Numbers(std::string_view);

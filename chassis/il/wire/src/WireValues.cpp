@@ -1,9 +1,13 @@
 #include <ilwire/WireValues.h>
 
+#include <ilwire/SelfWrittenArray.h>
+
 #include <wynrpc/Rv_struct.h>
+#include <wynrpc/Rv_wire_writer.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace chassis::il::wire {
 
@@ -82,12 +86,68 @@ void BeginReply(wynrpc::Message& message, std::int32_t type, std::string_view na
     message.set_request_name(name);
 }
 
-wynrpc::Rv_array* NewU32Array(const U32List& values) {
+namespace {
+
+// The plain arrays of each list, the value of each element a node of its own.
+wynrpc::Rv_array* PlainU32Array(const U32List& values) {
     auto array = std::make_unique<wynrpc::Rv_array>();
     array->reserve(static_cast<int>(values.size()));
     for (std::uint32_t value : values) array->add_member(value);
     return array.release();
 }
+
+wynrpc::Rv_array* PlainMacArray(const std::vector<MacBytes>& macs) {
+    auto array = std::make_unique<wynrpc::Rv_array>();
+    array->reserve(static_cast<int>(macs.size()));
+    for (const MacBytes& mac : macs) array->add_member_and_own(NewAddressStruct(mac));
+    return array.release();
+}
+
+std::string StateName(LearningState state) {
+    return wynrpc::rvs_enum_to_string(static_cast<std::int32_t>(state), LEARNING_STATE_NAMES);
+}
+
+wynrpc::Rv_array* PlainStateArray(const std::vector<LearningState>& states) {
+    auto array = std::make_unique<wynrpc::Rv_array>();
+    array->reserve(static_cast<int>(states.size()));
+    for (LearningState state : states) array->add_member(StateName(state));
+    return array.release();
+}
+
+// The same lists written to the wire as the walks of their plain arrays write them.
+void WriteU32s(wynrpc::Rv_wire_writer& wire, const U32List& values) { wire.write_array(values); }
+
+// An array of count elements, of kind when it has any.
+void BeginArray(wynrpc::Rv_wire_writer& wire, std::size_t count, wynrpc::RVV kind) {
+    wire.begin_array(static_cast<int>(count), count > 0 ? kind : -1);
+}
+
+void WriteMacs(wynrpc::Rv_wire_writer& wire, const std::vector<MacBytes>& macs) {
+    BeginArray(wire, macs.size(), wynrpc::RVV_PRENAMED_STRUCT);
+    for (const MacBytes& mac : macs) {
+        wire.begin_prenamed_struct(ADDRESS_NAMES, 1);
+        wire.write_member_name(ADDRESS_NAMES[0]);
+        wire.write_array(std::span<const std::uint8_t>(mac));
+        wire.end_struct();
+    }
+    wire.end_array();
+}
+
+void WriteStates(wynrpc::Rv_wire_writer& wire, const std::vector<LearningState>& states) {
+    BeginArray(wire, states.size(), wynrpc::RVV_STRING);
+    for (LearningState state : states) wire.write_string(StateName(state));
+    wire.end_array();
+}
+
+template <typename List>
+wynrpc::Rv_array* NewSelfWritten(const List& list, typename SelfWrittenArray<List>::Write write,
+                                 typename SelfWrittenArray<List>::Make make) {
+    return new SelfWrittenArray<List>(list, write, make);
+}
+
+}  // namespace
+
+wynrpc::Rv_array* NewU32Array(const U32List& values) { return NewSelfWritten(values, WriteU32s, PlainU32Array); }
 
 wynrpc::Rv_prenamed_struct* NewAddressStruct(std::span<const std::uint8_t> bytes) {
     auto array = std::make_unique<wynrpc::Rv_array>();
@@ -99,19 +159,11 @@ wynrpc::Rv_prenamed_struct* NewAddressStruct(std::span<const std::uint8_t> bytes
 }
 
 wynrpc::Rv_array* NewMacArray(const std::vector<MacBytes>& macs) {
-    auto array = std::make_unique<wynrpc::Rv_array>();
-    array->reserve(static_cast<int>(macs.size()));
-    for (const MacBytes& mac : macs) array->add_member_and_own(NewAddressStruct(mac));
-    return array.release();
+    return NewSelfWritten(macs, WriteMacs, PlainMacArray);
 }
 
 wynrpc::Rv_array* NewStateArray(const std::vector<LearningState>& states) {
-    auto array = std::make_unique<wynrpc::Rv_array>();
-    array->reserve(static_cast<int>(states.size()));
-    for (LearningState state : states) {
-        array->add_member(wynrpc::rvs_enum_to_string(static_cast<std::int32_t>(state), LEARNING_STATE_NAMES));
-    }
-    return array.release();
+    return NewSelfWritten(states, WriteStates, PlainStateArray);
 }
 
 }  // namespace chassis::il::wire

@@ -47,6 +47,18 @@ public:
         std::optional<RVV> kind;
     };
     MemberHead next_member(std::string_view expected);
+    // How many of the innermost open prenamed struct's table names are expected's first ones, in order
+    // (0 in a plain struct): counted once per table and list, which is known by its address and must
+    // stay as it is while the stream reads.
+    std::uint32_t known_names(std::span<const std::string_view> expected);
+    // The open prenamed struct's next member, whose name the caller knows from known_names: its kind, as
+    // next_member reads it, without comparing the name.
+    RVV next_known_member();
+    // The prenamed struct whose kind next_kind gave, read at once when it is a struct of bytes: of a table
+    // read before whose first name known_names knows as names' first, of that one member, an array of
+    // bytes.size() uint8 elements typed once in its head. Its bytes then go into bytes; any other struct
+    // is left unread (false) for the reads one by one.
+    bool read_byte_struct(std::span<const std::string_view> names, std::span<std::uint8_t> bytes);
     // Members or elements left in the innermost open struct or array.
     std::uint32_t left() const { return m_frames.empty() ? 0 : m_frames.back().left; }
 
@@ -65,6 +77,9 @@ public:
     void read_uint8s(std::span<std::uint8_t> values);
     void read_uint16s(std::span<std::uint16_t> values);
     void read_uint32s(std::span<std::uint32_t> values);
+    // The array whose kind next_kind gave, read whole when it has no element (true); false, with nothing
+    // read, for any other (open reads it, or refuses one nested too deep).
+    bool read_empty_array();
     // Opens the struct or array whose kind next_kind gave; its member or element count.
     std::uint32_t open();
     // Closes the innermost open struct or array, read to its end.
@@ -106,8 +121,16 @@ private:
     template <typename T>
     void Numbers(RVV kind, std::string_view what, std::span<T> values);
 
+    // The list a table's names were last matched against (known_names), by table.
+    struct KnownNames {
+        const std::string_view* expected = nullptr;
+        std::size_t size = 0;
+        std::uint32_t matching = 0;
+    };
+
     std::unique_ptr<detail::WireInput> m_in;
     std::vector<Frame> m_frames;
+    std::vector<KnownNames> m_known;
     // The kind of the value whose payload comes next; -1 when next_kind comes next.
     std::int32_t m_kind = -1;
     std::uint32_t m_seqNo = 0;

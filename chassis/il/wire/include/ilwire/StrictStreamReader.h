@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ namespace chassis::il::wire {
 
 class StrictStreamReader {
 public:
+    // A struct's member names in wire order, of static storage (each reader's tables').
+    using MemberNames = std::span<const std::string_view>;
+
     // Opens the struct that comes next in in, which must be of kind kind; what must outlive the reader.
     StrictStreamReader(wynrpc::WireStream& in, std::string_view what, wynrpc::RVV kind = wynrpc::RVV_PRENAMED_STRUCT);
     // Opens the struct whose kind was taken already (a group's, after next_group).
@@ -37,6 +41,10 @@ public:
 
     // A nested prenamed struct, read as "What.name".
     StrictStreamReader Nested(std::string_view name);
+    // The same struct when it is not one the wire stream reads at once into bytes (read_byte_struct, its
+    // names those of ExpectMembers); none when it was, with nothing of it left to read.
+    std::optional<StrictStreamReader> NestedUnlessBytes(std::string_view name, MemberNames names,
+                                                        std::span<std::uint8_t> bytes);
     // A list of prenamed structs, each read by read(reader) as what.
     template <typename Read>
     auto Structs(std::string_view name, std::string_view what, Read read) {
@@ -60,6 +68,14 @@ public:
     // another count read and checked all the same.
     std::size_t U8sInto(std::string_view name, std::span<std::uint8_t> values);
 
+    // The struct's member names, before any member is read: a name of names read at its own position
+    // is then known from the table's names, matched against names once per message, without a compare
+    // of its own; any other name is compared as it comes.
+    void ExpectMembers(MemberNames names) {
+        m_names = names.data();
+        m_known = m_in.known_names(names);
+    }
+
     // WireFormatError when members are left; closes the struct.
     void Finish();
     std::string What() const;
@@ -69,16 +85,31 @@ private:
     // value read takes it, with its refusals out of line.
     wynrpc::WireStream& Member(std::string_view name, wynrpc::RVV kind) {
         if (m_in.left() == 0) ThrowMissing(name);
+        CheckKind(IsKnown(name) ? m_in.next_known_member() : NextNamedMember(name), kind, name);
+        ++m_next;
+        return m_in;
+    }
+    bool IsKnown(std::string_view name) const {
+        return m_next < m_known && name.data() == m_names[m_next].data() && name.size() == m_names[m_next].size();
+    }
+    // The next member's kind, its name compared with name.
+    wynrpc::RVV NextNamedMember(std::string_view name) {
         const wynrpc::WireStream::MemberHead head = m_in.next_member(name);
         if (!head.kind) ThrowRenamed(head.name, name);
-        ++m_next;
-        CheckKind(*head.kind, kind, name);
-        return m_in;
+        return *head.kind;
     }
     [[noreturn]] void ThrowMissing(std::string_view name) const;
     [[noreturn]] void ThrowRenamed(std::string_view actual, std::string_view name) const;
-    // Opens the list member name: its element count.
-    std::uint32_t OpenList(std::string_view name);
+    // A list member opened: its element count, and whether it is open (an empty list is read whole at
+    // once, with nothing to close).
+    struct List {
+        std::uint32_t count;
+        bool open;
+    };
+    List OpenList(std::string_view name);
+    void CloseList(const List& list) {
+        if (list.open) m_in.close();
+    }
     template <typename T>
     std::vector<T> Numbers(std::string_view name);
     // Every element of the open number list name, into values.
@@ -93,13 +124,13 @@ private:
     template <typename Each>
     std::uint32_t ForEachElement(std::string_view name, const StrictStreamReader* parent, std::string_view what,
                                  Each each) {
-        const std::uint32_t count = OpenList(name);
-        for (std::uint32_t i = 0; i < count; ++i) {
+        const List list = OpenList(name);
+        for (std::uint32_t i = 0; i < list.count; ++i) {
             StrictStreamReader element(m_in, parent, what);
-            each(element, count);
+            each(element, list.count);
         }
-        m_in.close();
-        return count;
+        CloseList(list);
+        return list.count;
     }
     // The list's structs read by read(reader), as ForEachElement reads them, in a vector.
     template <typename Read>
@@ -123,7 +154,10 @@ private:
     const StrictStreamReader* m_parent = nullptr;
     // What a reader without a parent reads, or the member name of a nested one.
     std::string_view m_name;
-    int m_next = 0;
+    std::uint32_t m_next = 0;
+    // ExpectMembers' names, of which the first m_known are the table's.
+    const std::string_view* m_names = nullptr;
+    std::uint32_t m_known = 0;
 };
 
 }  // namespace chassis::il::wire

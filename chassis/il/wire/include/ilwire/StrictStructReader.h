@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ public:
     // The operations StrictStreamReader shares: a nested prenamed struct (what: "What.name"), a list of
     // prenamed structs each read by read(reader) as what or as "What.name", and lists of numbers.
     StrictStructReader Nested(std::string_view name) { return {Struct(name), What() + "." + std::string(name)}; }
+    // StrictStreamReader's; a decoded struct is always read member by member.
+    std::optional<StrictStructReader> NestedUnlessBytes(std::string_view name,
+                                                        std::span<const std::string_view> /*names*/,
+                                                        std::span<std::uint8_t> /*bytes*/) {
+        return Nested(name);
+    }
     template <typename Read>
     auto Structs(std::string_view name, const std::string& what, Read read) {
         const wynrpc::Rv_array& array = Array(name);
@@ -57,6 +64,9 @@ public:
     std::vector<std::uint32_t> U32s(std::string_view name) { return Numbers<std::uint32_t>(name); }
     // The uint8 list member name, into values when it holds as many; its element count.
     std::size_t U8sInto(std::string_view name, std::span<std::uint8_t> values);
+
+    // StrictStreamReader's; a decoded struct's names are compared one by one all the same.
+    void ExpectMembers(std::span<const std::string_view> /*names*/) const {}
 
     // WireFormatError when members are left.
     void Finish() const;

@@ -54,10 +54,12 @@ U16List ReadU16List(const wynrpc::Rv_array& array);
 [[noreturn]] void ThrowAddressWidth(std::size_t size, std::size_t width, const std::string& what);
 
 // An address struct {"address": exactly N u8}, read by either strict reader.
+inline constexpr std::array<std::string_view, 1> ADDRESS_MEMBERS{"address"};
 template <std::size_t N, typename Reader>
 std::array<std::uint8_t, N> AddressFrom(Reader& reader) {
     std::array<std::uint8_t, N> result{};
-    const std::size_t size = reader.U8sInto("address", result);
+    reader.ExpectMembers(ADDRESS_MEMBERS);
+    const std::size_t size = reader.U8sInto(ADDRESS_MEMBERS[0], result);
     reader.Finish();
     if (size != N) ThrowAddressWidth(size, N, reader.What());
     return result;
@@ -84,6 +86,7 @@ LearningState ReadLearningState(const std::string& name);
 
 // Empties the message and makes it a reply (type 1, a response) or a notification (type 0) named name.
 void BeginReply(wynrpc::Message& message, std::int32_t type, std::string_view name);
+// The lists' arrays write themselves to the wire straight from a copy of the list (SelfWrittenArray.h).
 wynrpc::Rv_array* NewU32Array(const U32List& values);
 wynrpc::Rv_prenamed_struct* NewAddressStruct(std::span<const std::uint8_t> bytes);
 wynrpc::Rv_array* NewMacArray(const std::vector<MacBytes>& macs);
