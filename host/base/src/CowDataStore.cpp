@@ -9,7 +9,7 @@ CowDataStore::CowDataStore(const CMetaClass& metaClass)
 
 void CowDataStore::SetOwner(CScriptable* owner) {
     m_owner = owner;
-    for (const auto& property : GetOwnProperties()) property->SetOwner(owner);
+    for (const Entry& entry : GetOwnProperties()) entry.property->SetOwner(owner);
 }
 
 Property* CowDataStore::GetProperty(PropId id) {
@@ -24,7 +24,7 @@ const PropertyLayout& CowDataStore::Relayout() const {
     const auto& defaults = GetOwnProperties();
     std::vector<PropId> ids;
     ids.reserve(defaults.size());
-    for (const auto& property : defaults) ids.push_back(property->GetPropertyId());
+    for (const Entry& entry : defaults) ids.push_back(entry.id);
     layout.Build(ids);
     return layout;
 }

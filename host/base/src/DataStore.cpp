@@ -9,16 +9,16 @@ void DataStore::AddProperty(Property* property, bool replaceExisting) {
 }
 
 void DataStore::Merge(const DataStore& other) {
-    for (const auto& property : other.m_properties)
-        if (!FindOwn(property->GetPropertyId())) Insert(property->Clone(), false);
+    for (const Entry& entry : other.m_properties)
+        if (!FindOwn(entry.id)) Insert(entry.property->Clone(), false);
 }
 
 Property& DataStore::Insert(std::unique_ptr<Property> property, bool replaceExisting) {
     const PropId id = property->GetPropertyId();
     const auto at = std::lower_bound(m_properties.begin(), m_properties.end(), id, IdBelow);
-    if (at == m_properties.end() || (*at)->GetPropertyId() != id) return **m_properties.insert(at, std::move(property));
-    if (replaceExisting) *at = std::move(property);
-    return **at;
+    if (at == m_properties.end() || at->id != id) return *m_properties.insert(at, Entry{id, std::move(property)})->property;
+    if (replaceExisting) at->property = std::move(property);
+    return *at->property;
 }
 
 }  // namespace zel::framework

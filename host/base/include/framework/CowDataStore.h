@@ -52,7 +52,7 @@ private:
     // The property of the own layer of id, as the archetype of a layer above.
     const Property* FindDefault(PropId id) const {
         if (const std::uint32_t slot = Layout().SlotOf(id); slot != PropertyLayout::NONE)
-            return GetOwnProperties()[slot].get();
+            return GetOwnProperties()[slot].property.get();
         return m_archetype ? m_archetype->FindDefault(id) : nullptr;
     }
     // A property replaced keeps its slot; one added moves those after it.

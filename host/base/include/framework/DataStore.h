@@ -1,6 +1,8 @@
 // A set of properties by PropId, owning them.
 //
 // Models the host's property store; kept sorted by id, which is also the order the builders add them in.
+// Each property's id is kept beside it in the list, so that a look-up reads the list alone and touches
+// only the property it finds: an object's copies lie apart from each other in the heap.
 // Not a polymorphic base: a store is used as what it is, so that a look-up costs no virtual call.
 #pragma once
 
@@ -17,7 +19,11 @@ namespace zel::framework {
 
 class DataStore {
 public:
-    using PropertyList = std::vector<std::unique_ptr<Property>, PropertyPoolAllocator<std::unique_ptr<Property>>>;
+    struct Entry {
+        PropId id;
+        std::unique_ptr<Property> property;
+    };
+    using PropertyList = std::vector<Entry, PropertyPoolAllocator<Entry>>;
 
     DataStore() = default;
     DataStore(const DataStore&) = delete;
@@ -40,13 +46,13 @@ public:
 protected:
     Property* FindOwn(PropId id) const {
         const auto found = std::lower_bound(m_properties.begin(), m_properties.end(), id, IdBelow);
-        return found != m_properties.end() && (*found)->GetPropertyId() == id ? found->get() : nullptr;
+        return found != m_properties.end() && found->id == id ? found->property.get() : nullptr;
     }
     // Inserts in id order and returns the property kept.
     Property& Insert(std::unique_ptr<Property> property, bool replaceExisting);
 
 private:
-    static bool IdBelow(const std::unique_ptr<Property>& property, PropId id) { return property->GetPropertyId() < id; }
+    static bool IdBelow(const Entry& entry, PropId id) { return entry.id < id; }
 
     PropertyList m_properties;
 };
