@@ -30,17 +30,6 @@ NetworkInterfaceStack_t Ipv4OverEthernet(std::uint8_t n) {
     return stack;
 }
 
-NetworkInterfaceStack_t Ipv6OverEthernet() {
-    NetworkInterfaceStack_t stack;
-    stack.ifDescriptors = {{IFTYPE_IPV6, 0}, {IFTYPE_ETHII, 0}};
-    stack.Ipv6InterfaceList.resize(1);
-    stack.Ipv6InterfaceList[0].Address.address[15] = 1;
-    stack.Ipv6InterfaceList[0].AddrList.resize(3);
-    stack.EthIIInterfaceList.resize(1);
-    stack.EthIIInterfaceList[0].SrcMacList.resize(2);
-    return stack;
-}
-
 NetworkInterfaceStack_t Ipv4OverVlan(std::uint8_t n) {
     NetworkInterfaceStack_t stack = Ipv4OverEthernet(n);
     stack.ifDescriptors = {{IFTYPE_IPV4, 0}, {IFTYPE_VLAN, 1}, {IFTYPE_VLAN, 0}, {IFTYPE_ETHII, 0}};
@@ -66,10 +55,10 @@ struct Case {
 const Case kCases[] = {
     {"every layer type", {il_test::EveryLayerStack(), Ipv4OverEthernet(1), il_test::EveryLayerStack()}},
     {"IPv4 over Ethernet", {Ipv4OverEthernet(1), Ipv4OverEthernet(2)}},
-    {"IPv6 over Ethernet", {Ipv6OverEthernet()}},
+    {"IPv6 over Ethernet", {il_test::Ipv6OverEthernet()}},
     {"IPv4 over two VLANs", {Ipv4OverVlan(1), Ipv4OverVlan(2)}},
-    {"mixed", {Ipv4OverEthernet(3), Ipv6OverEthernet(), NetworkInterfaceStack_t{}, Ipv4OverVlan(4), UnnamedLayer(),
-               il_test::EveryLayerStack(), Ipv6OverEthernet()}},
+    {"mixed", {Ipv4OverEthernet(3), il_test::Ipv6OverEthernet(), NetworkInterfaceStack_t{}, Ipv4OverVlan(4), UnnamedLayer(),
+               il_test::EveryLayerStack(), il_test::Ipv6OverEthernet()}},
 };
 
 CompactStackList Compact(const InterfaceStackList& stacks) { return {stacks.begin(), stacks.end()}; }
