@@ -11,19 +11,17 @@
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
 class CompactInterfaceStack {
 public:
     CompactInterfaceStack() = default;
-    // Implicit: wherever a full stack is given, its compact form is kept.
-    CompactInterfaceStack(const IFSETUP_1_bll::NetworkInterfaceStack_t& stack)
-        : m_descriptors(stack.ifDescriptors) {
-        const std::size_t present = PresentListCount(stack);
-        if (present > kListsInPlace) m_moreLists.reserve(present - kListsInPlace);
-        std::apply([&](auto... list) { (Keep(stack.*list), ...); }, kLayerLists);
-    }
+    // Implicit: wherever a full stack is given, its compact form is kept (its lists copied, or moved
+    // from a stack given up).
+    CompactInterfaceStack(const IFSETUP_1_bll::NetworkInterfaceStack_t& stack) { Take(stack); }
+    CompactInterfaceStack(IFSETUP_1_bll::NetworkInterfaceStack_t&& stack) { Take(std::move(stack)); }
 
     // The list of T's of the full stack: the descriptors, or the layers of one type (empty when none).
     template <typename T>
@@ -66,14 +64,24 @@ private:
         return alternative;
     }
 
-    template <typename T>
-    void Keep(const std::vector<T>& layers) {
+    // Each member of the full stack is taken once, so a stack given up gives each of its lists.
+    template <typename FullStack>
+    void Take(FullStack&& stack) {
+        m_descriptors = std::forward<FullStack>(stack).ifDescriptors;
+        const std::size_t present = PresentListCount(stack);
+        if (present > kListsInPlace) m_moreLists.reserve(present - kListsInPlace);
+        std::apply([&](auto... list) { (Keep(std::forward<FullStack>(stack).*list), ...); }, kLayerLists);
+    }
+
+    template <typename Layers>
+    void Keep(Layers&& layers) {
+        using List = std::remove_cvref_t<Layers>;
         if (layers.empty()) return;
-        m_listAt[AlternativeOf<T>(static_cast<const LayerList*>(nullptr))] = m_listCount;
+        m_listAt[AlternativeOf<typename List::value_type>(static_cast<const LayerList*>(nullptr))] = m_listCount;
         if (m_listCount < kListsInPlace)
-            m_listsInPlace[m_listCount].template emplace<std::vector<T>>(layers);
+            m_listsInPlace[m_listCount].template emplace<List>(std::forward<Layers>(layers));
         else
-            m_moreLists.emplace_back(std::in_place_type<std::vector<T>>, layers);
+            m_moreLists.emplace_back(std::in_place_type<List>, std::forward<Layers>(layers));
         ++m_listCount;
     }
 

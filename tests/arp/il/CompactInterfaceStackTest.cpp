@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,6 +64,13 @@ const Case kCases[] = {
 
 CompactStackList Compact(const InterfaceStackList& stacks) { return {stacks.begin(), stacks.end()}; }
 
+// Made from full stacks given up, each list moved.
+CompactStackList Moved(InterfaceStackList stacks) {
+    CompactStackList compact;
+    for (NetworkInterfaceStack_t& stack : stacks) compact.emplace_back(std::move(stack));
+    return compact;
+}
+
 // The request both ways: its bytes and its value tree (walked, and each stack handed out by the typed
 // getter), first from the full stacks, then from their compact forms.
 struct Written {
@@ -91,8 +99,11 @@ TEST(CompactInterfaceStack, ConfigInterfacesIsWrittenAsFromTheFullStacks) {
     for (const Case& c : kCases) {
         for (bool copy : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (copy ? ", copied" : ", referenced"));
-            const CompactStackList compact = Compact(c.stacks);
-            ExpectSame(WriteConfig(compact, copy), WriteConfig(c.stacks, copy));
+            const Written full = WriteConfig(c.stacks, copy);
+            const CompactStackList copied = Compact(c.stacks);
+            ExpectSame(WriteConfig(copied, copy), full);
+            const CompactStackList moved = Moved(c.stacks);
+            ExpectSame(WriteConfig(moved, copy), full);
         }
     }
 }
