@@ -54,6 +54,8 @@ constexpr int MemberCount = static_cast<int>(std::tuple_size_v<std::remove_const
 // Each writes value as the next member of out (a StructWriter or a WireStructWriter).
 template <typename Out, typename T>
 void WriteMembers(Out& out, const T& value, bool copy);
+template <typename Out>
+void WriteMembers(Out& out, const CompactInterfaceStack& stack, bool copy);
 
 // An address as the struct AddAddress writes.
 template <typename T>
@@ -265,34 +267,84 @@ struct Layout<NetworkInterfaceStack_t> {
         Field{"ItagInterfaceList", &T::ItagInterfaceList});
 };
 
-// Each stack's struct is written only while a reader visits it, or encoded straight to the wire: the
-// message holds the stacks, not the tree.
-wynrpc::Rv_array* NewStackList(const InterfaceStackList& stacks, bool copy) {
-    return new wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t>(
-        stacks, WriteNetworkInterfaceStack, EncodeNetworkInterfaceStack, copy);
+// A compact stack as the full stack it was made from.
+template <typename Out>
+void AddValue(Out& out, const CompactInterfaceStack& stack, bool copy) {
+    out.Struct(NamesOf<NetworkInterfaceStack_t>(), MemberCount<NetworkInterfaceStack_t>,
+               [&](auto& s) { WriteMembers(s, stack, copy); });
 }
 
-}  // namespace
-
-void WriteInterfaceStackList(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy) {
-    il_values::BeginRequestBody(message);
-    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", NewStackList(stacks, copy));
+// The compact stack's list of the full stack's list member.
+template <typename T>
+const std::vector<T>& ListOf(const CompactInterfaceStack& stack, std::vector<T> NetworkInterfaceStack_t::* /*member*/) {
+    return stack.List<T>();
 }
 
-void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
-                               const InterfaceStackList& stacks, bool copy) {
-    il_values::BeginRequestBody(message);
-    il_values::AddHandleList(message, "ifHandleList", ilHandles, copy);
-    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", NewStackList(stacks, copy));
+// The full stack's members, each list taken from the compact stack by its element type.
+template <typename Out>
+void WriteMembers(Out& out, const CompactInterfaceStack& stack, bool copy) {
+    std::apply([&](const auto&... field) { (AddValue(out, ListOf(stack, field.target), copy), ...); },
+               Layout<NetworkInterfaceStack_t>::members);
 }
 
-Rv_prenamed_struct* WriteNetworkInterfaceStack(Rv_prenamed_struct* s, const NetworkInterfaceStack_t& stack, bool copy) {
+template <typename Stack>
+Rv_prenamed_struct* WriteStack(Rv_prenamed_struct* s, const Stack& stack, bool copy) {
     StructWriter writer(s, NamesOf<NetworkInterfaceStack_t>());
     WriteMembers(writer, stack, copy);
     return writer.Done();
 }
 
-void EncodeNetworkInterfaceStack(wynrpc::Rv_wire_writer& wire, const NetworkInterfaceStack_t& stack) {
+template <typename Stack>
+void EncodeStack(wynrpc::Rv_wire_writer& wire, const Stack& stack) {
     il_values::WireStructWriter writer(wire);
     AddValue(writer, stack, false);
+}
+
+// Each stack's struct is written only while a reader visits it, or encoded straight to the wire: the
+// message holds the stacks, not the tree.
+template <typename Stack>
+wynrpc::Rv_array* NewStackList(const std::vector<Stack>& stacks, bool copy) {
+    return new wynrpc::Rv_written_struct_array<Stack>(stacks, WriteStack<Stack>, EncodeStack<Stack>, copy);
+}
+
+template <typename Stack>
+void WriteStackListBody(wynrpc::Message& message, const std::vector<Stack>& stacks, bool copy) {
+    il_values::BeginRequestBody(message);
+    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", NewStackList(stacks, copy));
+}
+
+template <typename Stack>
+void WriteUpdateBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
+                     const std::vector<Stack>& stacks, bool copy) {
+    il_values::BeginRequestBody(message);
+    il_values::AddHandleList(message, "ifHandleList", ilHandles, copy);
+    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", NewStackList(stacks, copy));
+}
+
+}  // namespace
+
+void WriteInterfaceStackList(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy) {
+    WriteStackListBody(message, stacks, copy);
+}
+
+void WriteInterfaceStackList(wynrpc::Message& message, const CompactStackList& stacks, bool copy) {
+    WriteStackListBody(message, stacks, copy);
+}
+
+void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
+                               const InterfaceStackList& stacks, bool copy) {
+    WriteUpdateBody(message, ilHandles, stacks, copy);
+}
+
+void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
+                               const CompactStackList& stacks, bool copy) {
+    WriteUpdateBody(message, ilHandles, stacks, copy);
+}
+
+Rv_prenamed_struct* WriteNetworkInterfaceStack(Rv_prenamed_struct* s, const NetworkInterfaceStack_t& stack, bool copy) {
+    return WriteStack(s, stack, copy);
+}
+
+void EncodeNetworkInterfaceStack(wynrpc::Rv_wire_writer& wire, const NetworkInterfaceStack_t& stack) {
+    EncodeStack(wire, stack);
 }

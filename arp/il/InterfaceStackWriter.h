@@ -4,6 +4,8 @@
 // the copy flag (passed on to every nested value) and returns the struct. The stacks are never read back.
 #pragma once
 
+#include "CompactInterfaceStack.h"
+
 #include <core/IfSetupTypes.h>
 
 #include <wynrpc/Message.h>
@@ -18,15 +20,19 @@
 extern const wynrpc::Rvs_enum_pair g_ifTypeNames[];
 
 using InterfaceStackList = std::vector<IFSETUP_1_bll::NetworkInterfaceStack_t>;
+using CompactStackList = std::vector<CompactInterfaceStack>;
 
 // "ifStackList" holds the stacks (its own copy when copy is true, else the caller's, which must then
 // outlive the message unchanged) and writes each stack's struct only while a reader visits it.
 // The body that learning_1.ConfigInterfaces and PortInterface_1.ConfigInterfaces share: "ifStackList";
 // the caller sets the request name.
 void WriteInterfaceStackList(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy);
+void WriteInterfaceStackList(wynrpc::Message& message, const CompactStackList& stacks, bool copy);
 // The body of learning_1.UpdateInterfaces: "ifHandleList", then "ifStackList".
 void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
                                const InterfaceStackList& stacks, bool copy);
+void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
+                               const CompactStackList& stacks, bool copy);
 
 using wynrpc::Rv_prenamed_struct;
 

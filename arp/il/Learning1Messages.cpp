@@ -134,6 +134,11 @@ void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const Interf
     message.set_request_name("learning_1.ConfigInterfaces");
 }
 
+void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const CompactStackList& stacks, bool copy) {
+    WriteInterfaceStackList(message, stacks, copy);
+    message.set_request_name("learning_1.ConfigInterfaces");
+}
+
 void BuildLearningDeleteInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles, bool copy) {
     WriteDeleteInterfacesBody(message, ilHandles, copy);
     message.set_request_name("learning_1.DeleteInterfaces");
@@ -141,6 +146,12 @@ void BuildLearningDeleteInterfacesRequest(wynrpc::Message& message, const Handle
 
 void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
                                           const InterfaceStackList& stacks, bool copy) {
+    WriteUpdateInterfacesBody(message, ilHandles, stacks, copy);
+    message.set_request_name("learning_1.UpdateInterfaces");
+}
+
+void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
+                                          const CompactStackList& stacks, bool copy) {
     WriteUpdateInterfacesBody(message, ilHandles, stacks, copy);
     message.set_request_name("learning_1.UpdateInterfaces");
 }

@@ -21,9 +21,12 @@ using MacAddressList = std::vector<ifSetup_1_bll::MacAddress_t>;
 using LearningResultList = std::vector<learning_1_bll::LearningResult_t>;
 
 void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy);
+void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const CompactStackList& stacks, bool copy);
 void BuildLearningDeleteInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles, bool copy);
 void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
                                           const InterfaceStackList& stacks, bool copy);
+void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
+                                          const CompactStackList& stacks, bool copy);
 void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
                                const std::vector<learning_1_bll::IfListEntry_t>& interfaces, bool reqAsyncNotification,
                                std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy);

@@ -33,7 +33,8 @@ namespace zel::arp {
 class CArpNdIlEventHandler {
 public:
     using HandleVec = std::vector<std::uint32_t>;
-    using StackVec = std::vector<IFSETUP_1_bll::NetworkInterfaceStack_t>;
+    // The compact forms the learning record keeps.
+    using StackVec = CompactStackList;
     using LearningResultVec = std::vector<LearningResult>;
 
     // (request id, IL handles of the configured interfaces; empty on failure)

@@ -17,6 +17,16 @@ using framework::LOG_ERROR;
 using framework::LOG_WARN;
 using port_record_log::Dev;
 
+// True at each handle's first entry: of an interface queued more than once, only its first is kept.
+std::vector<bool> FirstEntries(const std::vector<std::uint32_t>& handles) {
+    std::vector<std::size_t> order(handles.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return handles[a] < handles[b]; });
+    std::vector<bool> first(handles.size());
+    for (std::size_t i = 0; i < order.size(); ++i) first[order[i]] = i == 0 || handles[order[i]] != handles[order[i - 1]];
+    return first;
+}
+
 }  // namespace
 
 bool CPortIfCfgMgr::EnterRequest(std::uint32_t requestId, std::uint8_t action) {
@@ -37,14 +47,14 @@ void CPortIfCfgMgr::ConfigInterfaces() {
     stacks.reserve(m_addStackHandles.size());
     interfaces.reserve(m_addStackHandles.size());
     stackHandles.reserve(m_addStackHandles.size());
-    std::unordered_set<std::uint32_t> queued(m_addStackHandles.size());
+    const std::vector<bool> first = FirstEntries(m_addIfHandles);
+    // Each stack is built into the one full stack, its lists' room kept, and the request keeps its
+    // compact form; a stack that cannot be described is dropped.
+    IFSETUP_1_bll::NetworkInterfaceStack_t built;
     for (std::size_t i = 0; i < m_addStackHandles.size(); ++i) {
-        if (m_ifRecords.count(m_addIfHandles[i]) == 0 || !queued.insert(m_addIfHandles[i]).second) continue;
-        // Built where the request takes it from; a stack that cannot be described is dropped again.
-        if (!BuildStack(m_addStackHandles[i], stacks.emplace_back())) {
-            stacks.pop_back();
-            continue;
-        }
+        if (!first[i] || m_ifRecords.count(m_addIfHandles[i]) == 0) continue;
+        if (!BuildStack(m_addStackHandles[i], built)) continue;
+        stacks.emplace_back(built);
         interfaces.push_back(m_addIfHandles[i]);
         stackHandles.push_back(m_addStackHandles[i]);
     }

@@ -236,7 +236,7 @@ void WriteConversation(const CorpusWriter& corpus, const std::string& name, cons
 
 void WriteRequests(const CorpusWriter& corpus) {
     WriteConversation(corpus, "learning-conversation", {
-        {"config-interfaces", [](auto& m) { BuildLearningConfigInterfacesRequest(m, {Stack(false), Stack(true)}, true); }},
+        {"config-interfaces", [](auto& m) { BuildLearningConfigInterfacesRequest(m, InterfaceStackList{Stack(false), Stack(true)}, true); }},
         {"set-learning-params", [](auto& m) { BuildSetLearningParamsRequest(m, Config(), true); }},
         {"start-learning",
          [](auto& m) { BuildStartLearningRequest(m, {}, {Target(1, false), Target(2, true)}, true, 7, 100, true); }},
@@ -247,7 +247,7 @@ void WriteRequests(const CorpusWriter& corpus) {
         {"delete-state-notifier", [](auto& m) { BuildDeleteStateNotifierRequest(m, 9); }},
         {"delete-stats-notifier", [](auto& m) { BuildDeleteStatsNotifierRequest(m, 8); }},
         {"reset-stats", [](auto& m) { BuildResetStatsRequest(m); }},
-        {"update-interfaces", [](auto& m) { BuildLearningUpdateInterfacesRequest(m, {1}, {Stack(false)}, true); }},
+        {"update-interfaces", [](auto& m) { BuildLearningUpdateInterfacesRequest(m, {1}, InterfaceStackList{Stack(false)}, true); }},
         {"delete-interfaces", [](auto& m) { BuildLearningDeleteInterfacesRequest(m, {1, 2}, true); }},
     });
     WriteConversation(corpus, "ping-conversation", {
@@ -260,7 +260,7 @@ void WriteRequests(const CorpusWriter& corpus) {
     });
     // A block as large as its count can say, each of its gateways to learn.
     WriteConversation(corpus, "largest-block-conversation", {
-        {"config-largest-block", [](auto& m) { BuildLearningConfigInterfacesRequest(m, {Stack(false, 0xFFFFFFFF)}, true); }},
+        {"config-largest-block", [](auto& m) { BuildLearningConfigInterfacesRequest(m, InterfaceStackList{Stack(false, 0xFFFFFFFF)}, true); }},
         {"set-cyclic-learning-params", [](auto& m) { BuildSetLearningParamsRequest(m, Config(true), true); }},
         {"start-learning-block", [](auto& m) { BuildStartLearningRequest(m, {}, {Target(1, false)}, false, 0, 0, true); }},
     });

@@ -16,6 +16,24 @@ void RefuseRoute(const void* routeDescriptor) {
     if (routeDescriptor != nullptr) throw framework::CZelRunTimeError("interface stacks over routes are not modelled");
 }
 
+// Every list emptied with its room kept: a stack filled again and again into one struct allocates only
+// for a layer more than before.
+void EmptyKeepingRoom(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) {
+    stack.ifDescriptors.clear();
+    stack.Ipv6InterfaceList.clear();
+    stack.Ipv4InterfaceList.clear();
+    stack.EthIIInterfaceList.clear();
+    stack.VlanInterfaceList.clear();
+    stack.MplsInterfaceList.clear();
+    stack.PppInterfaceList.clear();
+    stack.PppoeInterfaceList.clear();
+    stack.GreInterfaceList.clear();
+    stack.HdlcInterfaceList.clear();
+    stack.WimaxInterfaceList.clear();
+    stack.L2tpv2InterfaceList.clear();
+    stack.ItagInterfaceList.clear();
+}
+
 }  // namespace
 
 const framework::CMetaClass& CNetworkInterface::GetMetaClassStatic() {
@@ -56,7 +74,7 @@ bool CNetworkInterface::GetNetworkInterfaceStackAsILStructs(IFSETUP_1_bll::Netwo
                                                             const void* routeDescriptor,
                                                             const framework::ClassId* classFilter) const {
     RefuseRoute(routeDescriptor);
-    stack = {};
+    EmptyKeepingRoom(stack);
     ForEachLayer([&](const CNetworkInterface& layer) {
         if (classFilter == nullptr || layer.IsTypeOf(*classFilter)) layer.AppendToILStack(stack);
     });

@@ -74,4 +74,14 @@ NetworkInterfaceStack_t EveryLayerStack() {
     return stack;
 }
 
+NetworkInterfaceStack_t Ipv6OverEthernet() {
+    NetworkInterfaceStack_t stack;
+    stack.ifDescriptors = {{IFTYPE_IPV6, 0}, {IFTYPE_ETHII, 0}};
+    stack.Ipv6InterfaceList.resize(1);
+    stack.Ipv6InterfaceList[0].Address.address[15] = 1;
+    stack.Ipv6InterfaceList[0].GatewayList.resize(2);
+    stack.EthIIInterfaceList.resize(1);
+    return stack;
+}
+
 }  // namespace il_test

@@ -42,5 +42,7 @@ void FillIp(Layer& l, std::uint32_t handle) {
 }
 
 IFSETUP_1_bll::NetworkInterfaceStack_t EveryLayerStack();
+// IPv6 over Ethernet, with a gateway list.
+IFSETUP_1_bll::NetworkInterfaceStack_t Ipv6OverEthernet();
 
 }  // namespace il_test

@@ -76,7 +76,7 @@ TEST_F(InterfaceStackFiller, Ipv4OverVlanOverEthernetListsTheWireLayerLast) {
     EXPECT_TRUE(m_v4->GetNetworkInterfaceStackAsILStructs(stack));
 
     wynrpc::Message request;
-    BuildLearningConfigInterfacesRequest(request, {stack}, true);
+    BuildLearningConfigInterfacesRequest(request, InterfaceStackList{stack}, true);
     const std::vector<wire::InterfaceStack> got = wire::ReadConfigInterfacesRequest(il_test::OverTheWire(request));
     ASSERT_EQ(got.size(), 1u);
     const wire::InterfaceStack& s = got[0];

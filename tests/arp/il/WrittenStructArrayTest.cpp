@@ -185,19 +185,9 @@ NetworkInterfaceStack_t Ipv4OverEthernet() {
     return stack;
 }
 
-NetworkInterfaceStack_t Ipv6OverEthernet() {
-    NetworkInterfaceStack_t stack;
-    stack.ifDescriptors = {{IFTYPE_IPV6, 0}, {IFTYPE_ETHII, 0}};
-    stack.Ipv6InterfaceList.resize(1);
-    stack.Ipv6InterfaceList[0].Address.address[15] = 1;
-    stack.Ipv6InterfaceList[0].GatewayList.resize(2);
-    stack.EthIIInterfaceList.resize(1);
-    return stack;
-}
-
 // Each entry shaped unlike the one before: more or fewer layers, lists and list elements, other types.
-const InterfaceStackList kMixedStacks{Ipv4OverEthernet(), Stack(5), Ipv6OverEthernet(), Stack(6),
-                                      Ipv4OverEthernet(), NetworkInterfaceStack_t{}, Ipv6OverEthernet()};
+const InterfaceStackList kMixedStacks{Ipv4OverEthernet(), Stack(5), il_test::Ipv6OverEthernet(), Stack(6),
+                                      Ipv4OverEthernet(), NetworkInterfaceStack_t{}, il_test::Ipv6OverEthernet()};
 
 TEST_P(WrittenStructArray, DifferentlyShapedStacksReadAsTheWholeTree) {
     const StackArray array = Array(kMixedStacks);
@@ -240,7 +230,7 @@ TEST_P(WrittenStructArray, StacksOfEveryShapeGoStraightToTheWireAsTheWholeTree) 
     } cases[] = {
         {"every layer type", {il_test::EveryLayerStack(), Stack(7), il_test::EveryLayerStack()}},
         {"IPv4 over Ethernet", {Ipv4OverEthernet(), Ipv4OverEthernet()}},
-        {"IPv6 over Ethernet", {Ipv6OverEthernet()}},
+        {"IPv6 over Ethernet", {il_test::Ipv6OverEthernet()}},
         {"IPv4 over VLAN", {Stack(1), Stack(2)}},
         {"mixed", kMixedStacks},
         {"no stack", {}},
