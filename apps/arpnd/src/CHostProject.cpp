@@ -87,7 +87,9 @@ CHostProject::CHostProject(const Scenario& scenario) : m_chassis(std::make_uniqu
 CHostProject::~CHostProject() { TearDown(); }
 
 void CHostProject::Build(const Scenario& scenario) {
-    m_named.reserve(scenario.ports.size() + scenario.devices.size() + scenario.streamBlocks.size());
+    const std::size_t objects = scenario.ports.size() + scenario.devices.size() + scenario.streamBlocks.size();
+    m_names.reserve(objects);
+    m_named.reserve(objects);
     for (const Port& port : scenario.ports) AddPort(port);
     for (const Device& device : scenario.devices) AddDevice(device);
     const DeviceSpecs devices = StreamSources(scenario);
@@ -95,8 +97,10 @@ void CHostProject::Build(const Scenario& scenario) {
         AddStreamBlock(block, *devices.at(block.source));
         AddModifiers(block, scenario.file);
     }
-    std::sort(m_named.begin(), m_named.end(),
-              [](const NamedHandle& a, const NamedHandle& b) { return a.hash < b.hash; });
+    // Among equal hashes the first made comes first.
+    std::sort(m_named.begin(), m_named.end(), [](const NamedHandle& a, const NamedHandle& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.name < b.name;
+    });
     for (const auto& [block, members] : scenario.deviceBlocks)
         if (members.size() > 1) m_blockHandles[block] = Handles(members);
     Configure(scenario.file, "ArpNdConfig", scenario.arpNdConfig);
@@ -107,7 +111,8 @@ void CHostProject::Build(const Scenario& scenario) {
 framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, const std::string& name) {
     object.SetName(name);
     m_made.push_back(object.GetObjectHandle());
-    m_named.push_back({name, object.GetObjectHandle(), NameHash(name)});
+    m_named.push_back({NameHash(name), object.GetObjectHandle(), static_cast<std::uint32_t>(m_names.size())});
+    m_names.push_back(name);
     return object;
 }
 
@@ -221,7 +226,7 @@ framework::StcHandle CHostProject::HandleNamed(const std::string& name) const {
     auto found = std::lower_bound(m_named.begin(), m_named.end(), hash,
                                   [](const NamedHandle& entry, std::uint32_t key) { return entry.hash < key; });
     for (; found != m_named.end() && found->hash == hash; ++found)
-        if (found->name == name) return found->handle;
+        if (m_names[found->name] == name) return found->handle;
     throw framework::CZelRunTimeError("No object is named \"" + name + "\"");
 }
 

@@ -50,9 +50,9 @@ std::vector<CScriptable*>& ChangedSinceApply() {
     return *changed;
 }
 
-std::string NextDefaultName(const CMetaClass& metaClass) {
+std::uint32_t NextDefaultNameNumber(const CMetaClass& metaClass) {
     static std::unordered_map<ClassId, std::uint32_t> made;
-    return metaClass.GetName() + " " + std::to_string(++made[metaClass.GetClassId()]);
+    return ++made[metaClass.GetClassId()];
 }
 
 }  // namespace
@@ -106,13 +106,14 @@ void CScriptable::InitScriptable(StcHandle handle, bool createDefaultChildren, C
     BindStore();
     m_handle = CHandleRegistry::Instance().Add(*this, handle);
     NoteChange();
-    SetName(NextDefaultName(GetMetaClass()));
+    // Most objects are named by their maker at once, or never read by name: no copy until then.
+    m_defaultNameNumber = NextDefaultNameNumber(GetMetaClass());
     if (parent) parent->AddObject(*this);
     if (createDefaultChildren) CreateDefaultChildren();
     if (runOnInit) OnInit();
 }
 
-std::string CScriptable::GetName() const { return GetString(PROP_NAME); }
+std::string CScriptable::GetName() const { return m_defaultNameNumber != 0 ? DefaultName() : GetString(PROP_NAME); }
 
 void CScriptable::SetName(const std::string& name) { SetValue(PROP_NAME, name); }
 
@@ -155,6 +156,7 @@ PropId CScriptable::GetPropertyId(const std::string& name) const {
 }
 
 Property& CScriptable::FindMutableProperty(PropId id) {
+    KeepDefaultNameOf(id);
     Property* property = GetDataStore().GetProperty(id);
     if (!property) ThrowNoProperty(id);
     return *property;
@@ -167,6 +169,16 @@ void CScriptable::ThrowNoProperty(PropId id) const {
 void CScriptable::ThrowWrongType(const Property& property) const {
     throw CZelRunTimeError("Property " + property.GetName() + " of " + Describe() + " is of type " +
                            property.GetMetaInfo().typeName + " and cannot be used as another type");
+}
+
+std::string CScriptable::DefaultName() const {
+    return GetMetaClass().GetName() + " " + std::to_string(m_defaultNameNumber);
+}
+
+void CScriptable::KeepDefaultName() const {
+    std::string name = DefaultName();
+    m_defaultNameNumber = 0;
+    static_cast<PropertyT<std::string>&>(*m_store.GetProperty(PROP_NAME)).m_value = std::move(name);
 }
 
 std::string CScriptable::Describe() const {

@@ -2,7 +2,17 @@
 
 #include <framework/CScriptable.h>
 
+#include <algorithm>
+#include <new>
+
 namespace zel::framework {
+namespace {
+
+constexpr std::size_t kFirstKinds = 3;
+// A kind's second link makes room for two: most kinds that have several have a few.
+constexpr std::uint32_t kFirstSeveral = 2;
+
+}  // namespace
 
 static_assert(sizeof(std::pair<ObjectLinks::Key, ObjectLinks::List>) <= 24, "a kind's entry grew past 24 B");
 
@@ -36,6 +46,22 @@ std::optional<std::pair<ObjectLinks::Key, CScriptable*>> ObjectLinks::GetFirst()
     return std::make_pair(key, list.At(list.FirstPlace()).other);
 }
 
+ObjectLinks::List::Many* ObjectLinks::List::Many::Grown(Many* from, std::uint32_t capacity) {
+    void* block = ::operator new(sizeof(Many) + capacity * sizeof(Link));
+    Many* grown = new (block) Many;
+    grown->capacity = capacity;
+    if (from) {
+        grown->size = from->size;
+        grown->holes = from->holes;
+        grown->first = from->first;
+        std::copy(from->Links(), from->Links() + from->size, grown->Links());
+        Free(from);
+    }
+    return grown;
+}
+
+void ObjectLinks::List::Many::Free(Many* many) { ::operator delete(many); }
+
 std::uint32_t ObjectLinks::List::Append(const Link& link) {
     if (!m_several && !m_only) {
         m_only = link.other;
@@ -43,19 +69,27 @@ std::uint32_t ObjectLinks::List::Append(const Link& link) {
         return 0;
     }
     if (!m_several) {
-        auto* many = new Many;
-        many->links.push_back(Link{m_only, m_peer});
+        Many* many = Many::Grown(nullptr, kFirstSeveral);
+        many->Links()[many->size++] = Link{m_only, m_peer};
         m_many = many;
         m_several = true;
     }
-    m_many->links.push_back(link);
-    return static_cast<std::uint32_t>(m_many->links.size() - 1);
+    if (m_many->size == m_many->capacity) m_many = Many::Grown(m_many, m_many->capacity * 2);
+    m_many->Links()[m_many->size] = link;
+    return m_many->size++;
+}
+
+ObjectLinks::List& ObjectLinks::ListToAppendTo(Key key) {
+    // Objects mostly have links of a few kinds (a parent, its interfaces, what they stack on): room for
+    // them at the first, not a reallocation with each kind.
+    if (m_lists.empty()) m_lists.reserve(kFirstKinds);
+    return m_lists[key];
 }
 
 void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectLinks& b, CScriptable& bObject) {
     // a and b are two objects (no object links to itself): making one list moves nothing of the other's.
-    List& la = a.m_lists[key];
-    List& lb = b.m_lists[Reverse(key)];
+    List& la = a.ListToAppendTo(key);
+    List& lb = b.ListToAppendTo(Reverse(key));
     const std::uint32_t inA = la.Append(Link{&bObject, 0});
     la.SetPeer(inA, lb.Append(Link{&aObject, inA}));
 }
@@ -82,20 +116,23 @@ void ObjectLinks::Punch(Key key, std::uint32_t place) {
     }
     // More than one link: the kind has had several.
     List::Many& many = *list.Several();
-    many.links[place].other = nullptr;
+    Link* links = many.Links();
+    links[place].other = nullptr;
     ++many.holes;
-    while (!many.links[many.first].other) ++many.first;
-    if (many.holes * 2 > many.links.size()) Compact(many, key);
+    while (!links[many.first].other) ++many.first;
+    if (many.holes * 2 > many.size) Compact(many, key);
 }
 
 void ObjectLinks::Compact(List::Many& many, Key key) {
+    Link* links = many.Links();
     std::uint32_t kept = 0;
-    for (const Link& link : many.links) {
+    for (std::uint32_t place = 0; place < many.size; ++place) {
+        const Link link = links[place];
         if (!link.other) continue;
         PeerListOf(link, key).SetPeer(link.peer, kept);
-        many.links[kept++] = link;
+        links[kept++] = link;
     }
-    many.links.resize(kept);
+    many.size = kept;
     many.holes = 0;
     many.first = 0;
 }

@@ -93,8 +93,43 @@ TEST_F(ObjectModelTest, ManyObjectsShareTheArchetype) {
     for (int i = 0; i < 2000; ++i) Make<CSampleLeaf>(&parent);
     const ScriptableVec leaves = Children(parent, CSampleLeaf::CLASS_ID);
     ASSERT_EQ(leaves.size(), 2000u);
-    // The default name is the one property an object holds itself.
-    for (const CScriptable* leaf : leaves) ASSERT_EQ(leaf->GetDataStore().GetOwnCount(), 1u);
+    // Not even the default name is held by an object never read by it.
+    for (const CScriptable* leaf : leaves) ASSERT_EQ(leaf->GetDataStore().GetOwnCount(), 0u);
+}
+
+TEST_F(ObjectModelTest, TheDefaultNameReadsAlikeEverywhereAndIsCopiedOnlyWhenLookedUp) {
+    CSampleLeaf& first = Make<CSampleLeaf>(nullptr);
+    CSampleLeaf& second = Make<CSampleLeaf>(nullptr);
+    const std::string name = first.GetName();
+    ASSERT_EQ(name.rfind("SampleLeaf ", 0), 0u) << name;
+    EXPECT_EQ(second.GetName(), "SampleLeaf " + std::to_string(std::stoul(name.substr(11)) + 1));
+    EXPECT_FALSE(first.GetDataStore().HasOwnCopy(CScriptable::PROP_NAME));
+
+    EXPECT_EQ(first.Get("Name"), name);
+    EXPECT_EQ(first.GetValue<std::string>(CScriptable::PROP_NAME), name);
+    EXPECT_EQ(first.GetString(CScriptable::PROP_NAME), name);
+    EXPECT_EQ(first.GetName(), name);
+    EXPECT_TRUE(first.GetDataStore().HasOwnCopy(CScriptable::PROP_NAME));
+    EXPECT_EQ(first.GetDataStore().GetOwnCount(), 1u);
+}
+
+TEST_F(ObjectModelTest, ReplacingTheDefaultNameNotifiesAsAnyChangeDoes) {
+    CSampleLeaf& renamed = Make<CSampleLeaf>(nullptr);
+    CSampleLeaf& keeping = Make<CSampleLeaf>(nullptr);
+    ChangeListener listener;
+    renamed.RegisterPropertyChangeDelegate(CScriptable::PROP_NAME, listener.Delegate());
+    keeping.RegisterPropertyChangeDelegate(CScriptable::PROP_NAME, listener.Delegate());
+
+    keeping.SetName(keeping.GetName());
+    EXPECT_TRUE(listener.Calls().empty());
+    renamed.SetName("");
+    ASSERT_EQ(listener.Calls().size(), 1u);
+    EXPECT_EQ(listener.Calls()[0], ChangeListener::Call(&renamed, CScriptable::PROP_NAME));
+    EXPECT_EQ(renamed.GetName(), "");
+    EXPECT_EQ(renamed.Get("Name"), "");
+    renamed.Set("Name", "port 7");
+    EXPECT_EQ(renamed.GetName(), "port 7");
+    EXPECT_EQ(listener.Calls().size(), 2u);
 }
 
 TEST_F(ObjectModelTest, MergeAddsOnlyWhatTheStoreLacks) {

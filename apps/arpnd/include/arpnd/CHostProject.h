@@ -103,12 +103,15 @@ private:
     std::vector<PortEntry> m_ports;
     std::vector<InterfaceEntry> m_interfaces;
     std::vector<StreamBlockEntry> m_streamBlocks;
-    // Each object made, under the name it was given: sorted by the name's hash once every object is made,
-    // so that sorting and finding compare numbers, and names only where the hashes are equal.
+    // The name each object made was given, in the order made.
+    std::vector<std::string> m_names;
+    // Each object made, by its name's hash: sorted once every object is made, so that sorting moves
+    // 12 B entries and finding compares numbers, names only where the hashes are equal.
     struct NamedHandle {
-        std::string name;
+        std::uint32_t hash;
         framework::StcHandle handle;
-        std::uint32_t hash;  // in the handle's padding
+        // The name's place in m_names.
+        std::uint32_t name;
     };
     std::vector<NamedHandle> m_named;
     // The devices of each device block of more than one, in order.

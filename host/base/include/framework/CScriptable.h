@@ -228,6 +228,7 @@ private:
     void FirePropertyChange(PropId id);
 
     const Property& FindProperty(PropId id) const {
+        KeepDefaultNameOf(id);
         const Property* property = GetDataStore().GetProperty(id);
         if (!property) ThrowNoProperty(id);
         return *property;
@@ -257,6 +258,14 @@ private:
     [[noreturn]] void ThrowNoProperty(PropId id) const;
     std::string Describe() const;
     void BindStore() const;
+    // "<class> <n>", the name of an object that was never named.
+    std::string DefaultName() const;
+    // Copies the default name into the own layer, unannounced: it is what the object had been called.
+    void KeepDefaultName() const;
+    // Every look-up of a property goes through here: the name found is the one the object is called.
+    void KeepDefaultNameOf(PropId id) const {
+        if (id == PROP_NAME && m_defaultNameNumber != 0) KeepDefaultName();
+    }
 
     void CheckLink(const CScriptable& other, RelationType type) const;
     bool Unlink(ObjectLinks::Key key, CScriptable& other, bool runHooks);
@@ -301,6 +310,8 @@ private:
     bool m_keptForApply = false;
     mutable bool m_storeBound = false;
     bool m_linksChanged = false;
+    // The n of the default name while no name is in the own layer; 0 once one is (in the padding).
+    mutable std::uint32_t m_defaultNameNumber = 0;
     ObjectLinks m_links;
     std::unique_ptr<Extras> m_extras;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     const_iterator end() const { return m_entries.end(); }
     bool empty() const { return m_entries.empty(); }
     void clear() { m_entries.clear(); }
+    // Room for entries in all, made at once where the caller knows how many are to come.
+    void reserve(std::size_t entries) { m_entries.reserve(entries); }
 
     iterator find(const Key& key) { return Found(m_entries, key); }
     const_iterator find(const Key& key) const { return Found(m_entries, key); }

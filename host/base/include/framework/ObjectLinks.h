@@ -4,9 +4,9 @@
 // links were made; each end's entry knows its place in the other end's list, so a link is removed in
 // constant time once found, and it is looked for from the end with fewer links of that kind. An object
 // has links of a few kinds only: their lists are kept in a flat map rather than a tree node each. Most
-// kinds have one link, held in place; a kind that has had several keeps them in one vector (16 B a
-// link, no node), where a removal leaves a hole and the vector is compacted once half of it is holes,
-// so removing every link of a kind still costs in proportion to them.
+// kinds have one link, held in place; a kind that has had several keeps them in one block with their
+// counts (16 B a link, no node), where a removal leaves a hole and the block is compacted once half of
+// it is holes, so removing every link of a kind still costs in proportion to them.
 #pragma once
 
 #include <framework/BaseTypes.h>
@@ -33,12 +33,20 @@ public:
     // The links of one kind; 16 B, so that a kind's entry in the object's map is 24 B.
     class List {
     public:
-        // The links of a kind that has had several, in the order made, holes among them.
-        struct Many {
-            std::vector<Link> links;
+        // The links of a kind that has had several, in the order made, holes among them: one block,
+        // these counts followed by room for capacity links, grown by doubling.
+        struct alignas(Link) Many {
+            std::uint32_t size = 0;
+            std::uint32_t capacity = 0;
             std::uint32_t holes = 0;
             // No link before this place: the holes a removal from the front leaves are not walked again.
             std::uint32_t first = 0;
+
+            Link* Links() { return reinterpret_cast<Link*>(this + 1); }
+            const Link* Links() const { return reinterpret_cast<const Link*>(this + 1); }
+            // A block of room for capacity links holding the links of from (none when null), which is freed.
+            static Many* Grown(Many* from, std::uint32_t capacity);
+            static void Free(Many* many);
         };
 
         // Moved in line: the object's map moves its entries whenever a kind comes or goes.
@@ -55,12 +63,12 @@ public:
 
         // Places run from FirstPlace to PlaceCount, holes (a null other) among them.
         std::uint32_t FirstPlace() const { return m_several ? m_many->first : 0; }
-        std::uint32_t PlaceCount() const {
-            return m_several ? static_cast<std::uint32_t>(m_many->links.size()) : 1;
+        std::uint32_t PlaceCount() const { return m_several ? m_many->size : 1; }
+        Link At(std::uint32_t place) const { return m_several ? m_many->Links()[place] : Link{m_only, m_peer}; }
+        void SetPeer(std::uint32_t place, std::uint32_t peer) {
+            (m_several ? m_many->Links()[place].peer : m_peer) = peer;
         }
-        Link At(std::uint32_t place) const { return m_several ? m_many->links[place] : Link{m_only, m_peer}; }
-        void SetPeer(std::uint32_t place, std::uint32_t peer) { (m_several ? m_many->links[place].peer : m_peer) = peer; }
-        std::size_t Size() const { return m_several ? m_many->links.size() - m_many->holes : 1; }
+        std::size_t Size() const { return m_several ? m_many->size - m_many->holes : 1; }
         // The place link is given.
         std::uint32_t Append(const Link& link);
         // Null while the kind has had one link only.
@@ -78,7 +86,7 @@ public:
             other.m_only = nullptr;
         }
         void Release() {
-            if (m_several) delete m_many;
+            if (m_several) Many::Free(m_many);
             m_several = false;
         }
 
@@ -120,6 +128,8 @@ private:
 
     // The list under key; null when there is none.
     List* FindList(Key key);
+    // The list under key, made empty when there is none.
+    List& ListToAppendTo(Key key);
     // Leaves a hole at place in the list under key, and drops or compacts the list when due.
     void Punch(Key key, std::uint32_t place);
     static void Compact(List::Many& many, Key key);
