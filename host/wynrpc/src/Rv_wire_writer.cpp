@@ -9,7 +9,9 @@
 #include <wynrpc/Rv_header.h>
 #include <wynrpc/WireCodec.h>
 
+#include <algorithm>
 #include <bit>
+#include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -22,6 +24,9 @@ namespace wynrpc {
 namespace {
 
 using zel::common::append_be;
+
+// A free slot of the name index.
+constexpr std::uint32_t NO_NAME = std::numeric_limits<std::uint32_t>::max();
 
 void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
     while (value >= 0x80) {
@@ -171,10 +176,11 @@ std::vector<std::uint8_t> Rv_wire_writer::finish() {
     out.push_back(WIRE_VERSION);
     AppendVarint(out, m_names.size());
     for (std::string_view name : m_names) AppendText(out, name);
-    AppendVarint(out, m_tables.size());
-    for (const NameList* table : m_tables) {
-        AppendVarint(out, table->size());
-        for (std::uint32_t name : *table) AppendVarint(out, name);
+    AppendVarint(out, m_tableEnds.size());
+    for (std::size_t index = 0; index < m_tableEnds.size(); ++index) {
+        const std::span<const std::uint32_t> table = TableNames(index);
+        AppendVarint(out, table.size());
+        for (std::uint32_t name : table) AppendVarint(out, name);
     }
     out.insert(out.end(), m_out.begin(), m_out.end());
     m_out.clear();
@@ -186,7 +192,7 @@ std::size_t Rv_wire_writer::PrefixRoom() const {
     constexpr std::size_t VARINT = 10;
     std::size_t room = sizeof detail::MAGIC + 1 + 2 * VARINT;
     for (std::string_view name : m_names) room += VARINT + name.size();
-    for (const NameList* table : m_tables) room += VARINT * (1 + table->size());
+    room += VARINT * (m_tableEnds.size() + m_tableNames.size());
     return room;
 }
 
@@ -239,24 +245,53 @@ void Rv_wire_writer::Bytes(std::span<const std::uint8_t> bytes) {
 // the last one is known by its address.
 std::uint32_t Rv_wire_writer::Name(std::string_view name) {
     if (name.data() == m_lastName.data() && name.size() == m_lastName.size()) return m_lastNameIndex;
-    const auto [it, added] = m_nameIndex.try_emplace(name, static_cast<std::uint32_t>(m_names.size()));
-    if (added) m_names.push_back(name);
+    if (2 * (m_names.size() + 1) > m_nameSlots.size()) GrowNameSlots();
+    std::uint32_t& slot = m_nameSlots[NameSlot(name)];
+    if (slot == NO_NAME) {
+        slot = static_cast<std::uint32_t>(m_names.size());
+        m_names.push_back(name);
+    }
     m_lastName = name;
-    m_lastNameIndex = it->second;
-    return it->second;
+    m_lastNameIndex = slot;
+    return slot;
+}
+
+std::size_t Rv_wire_writer::NameSlot(std::string_view name) const {
+    const std::size_t mask = m_nameSlots.size() - 1;
+    std::size_t slot = std::hash<std::string_view>{}(name) & mask;
+    while (m_nameSlots[slot] != NO_NAME && m_names[m_nameSlots[slot]] != name) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void Rv_wire_writer::GrowNameSlots() {
+    // Room for the names of a message's interface stacks from the start.
+    constexpr std::size_t FIRST_SLOTS = 128;
+    if (m_nameSlots.empty()) m_names.reserve(FIRST_SLOTS / 2);
+    m_nameSlots.assign(std::max(FIRST_SLOTS, 2 * m_nameSlots.size()), NO_NAME);
+    for (std::size_t index = 0; index < m_names.size(); ++index)
+        m_nameSlots[NameSlot(m_names[index])] = static_cast<std::uint32_t>(index);
 }
 
 // The index of a name table, known by its address and else by its names.
 std::uint32_t Rv_wire_writer::Table(const char* const* table) {
     const auto known = m_tableByAddress.find(table);
     if (known != m_tableByAddress.end()) return known->second;
-    NameList names(&m_memory);
-    for (const char* const* name = table; *name != nullptr; ++name) names.push_back(Name(*name));
-    const auto [it, added] =
-        m_tableByNames.try_emplace(std::move(names), static_cast<std::uint32_t>(m_tables.size()));
-    if (added) m_tables.push_back(&it->first);
-    m_tableByAddress.emplace(table, it->second);
-    return it->second;
+    const std::size_t start = m_tableNames.size();
+    for (const char* const* name = table; *name != nullptr; ++name) m_tableNames.push_back(Name(*name));
+    const std::span<const std::uint32_t> names(m_tableNames.data() + start, m_tableNames.size() - start);
+    std::uint32_t index = 0;
+    while (index < m_tableEnds.size() && !std::ranges::equal(TableNames(index), names)) ++index;
+    if (index < m_tableEnds.size())
+        m_tableNames.resize(start);
+    else
+        m_tableEnds.push_back(static_cast<std::uint32_t>(m_tableNames.size()));
+    m_tableByAddress.emplace(table, index);
+    return index;
+}
+
+std::span<const std::uint32_t> Rv_wire_writer::TableNames(std::size_t index) const {
+    const std::uint32_t begin = index == 0 ? 0 : m_tableEnds[index - 1];
+    return {m_tableNames.data() + begin, m_tableEnds[index] - begin};
 }
 
 // The errors of the writes done per value, out of their way.
