@@ -28,12 +28,34 @@ using zel::common::append_be;
 // A free slot of the name index.
 constexpr std::uint32_t NO_NAME = std::numeric_limits<std::uint32_t>::max();
 
-void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+// value's varint from to on; returns the end.
+std::uint8_t* WriteVarint(std::uint8_t* to, std::uint64_t value) {
     while (value >= 0x80) {
-        out.push_back(static_cast<std::uint8_t>(value | 0x80));
+        *to++ = static_cast<std::uint8_t>(value | 0x80);
         value >>= 7;
     }
-    out.push_back(static_cast<std::uint8_t>(value));
+    *to++ = static_cast<std::uint8_t>(value);
+    return to;
+}
+
+void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+    if (value < 0x80) {
+        out.push_back(static_cast<std::uint8_t>(value));
+        return;
+    }
+    std::array<std::uint8_t, 10> bytes;
+    out.insert(out.end(), bytes.data(), WriteVarint(bytes.data(), value));
+}
+
+// The values' varints, written into room made for each at its widest at once.
+template <typename T>
+void AppendVarints(std::vector<std::uint8_t>& out, std::span<const T> values) {
+    constexpr std::size_t WIDEST = (8 * sizeof(T) + 6) / 7;
+    const std::size_t start = out.size();
+    out.resize(start + WIDEST * values.size());
+    std::uint8_t* end = out.data() + start;
+    for (const T value : values) end = WriteVarint(end, value);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 // One number in its wire form: bytes as they are, wider numbers as varints.
@@ -127,7 +149,7 @@ void Rv_wire_writer::NumberArray(RVV kind, std::span<const T> values) {
     if constexpr (sizeof(T) == 1) {
         m_out.insert(m_out.end(), values.begin(), values.end());
     } else {
-        for (const T value : values) AppendNumber(m_out, value);
+        AppendVarints(m_out, values);
     }
 }
 
