@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -70,9 +71,11 @@ void AppendNumber(std::vector<std::uint8_t>& out, T value) {
     }
 }
 
-void AppendText(std::vector<std::uint8_t>& out, std::string_view text) {
-    AppendVarint(out, text.size());
-    out.insert(out.end(), text.begin(), text.end());
+// size bytes from from to to on; returns the end. An empty view's data may be null, which memcpy must
+// not be given.
+std::uint8_t* CopyBytes(std::uint8_t* to, const void* from, std::size_t size) {
+    if (size != 0) std::memcpy(to, from, size);
+    return to + size;
 }
 
 void AppendHeader(std::vector<std::uint8_t>& out, const Rv_header& header) {
@@ -192,18 +195,23 @@ void Rv_wire_writer::write_body_start(const Message& message, int groups) {
 void Rv_wire_writer::write_group_number(std::int32_t group) { AppendNumber(m_out, group); }
 
 std::vector<std::uint8_t> Rv_wire_writer::finish() {
+    // The names and tables written into room made for them at once and cut to what they took; the body
+    // copied behind them.
     std::vector<std::uint8_t> out;
-    out.reserve(PrefixRoom() + m_out.size());
-    out.assign(std::begin(detail::MAGIC), std::end(detail::MAGIC));
-    out.push_back(WIRE_VERSION);
-    AppendVarint(out, m_names.size());
-    for (std::string_view name : m_names) AppendText(out, name);
-    AppendVarint(out, m_tableEnds.size());
+    const std::size_t prefixRoom = PrefixRoom();
+    out.reserve(prefixRoom + m_out.size());
+    out.resize(prefixRoom);
+    std::uint8_t* to = CopyBytes(out.data(), detail::MAGIC, sizeof detail::MAGIC);
+    *to++ = WIRE_VERSION;
+    to = WriteVarint(to, m_names.size());
+    for (std::string_view name : m_names) to = CopyBytes(WriteVarint(to, name.size()), name.data(), name.size());
+    to = WriteVarint(to, m_tableEnds.size());
     for (std::size_t index = 0; index < m_tableEnds.size(); ++index) {
         const std::span<const std::uint32_t> table = TableNames(index);
-        AppendVarint(out, table.size());
-        for (std::uint32_t name : table) AppendVarint(out, name);
+        to = WriteVarint(to, table.size());
+        for (std::uint32_t name : table) to = WriteVarint(to, name);
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     out.insert(out.end(), m_out.begin(), m_out.end());
     m_out.clear();
     return out;
