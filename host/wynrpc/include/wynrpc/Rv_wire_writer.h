@@ -110,7 +110,6 @@ private:
     [[noreturn]] static void ThrowShortWalk(const char* what, const Frame& frame);
     [[noreturn]] void ThrowTooLong(const char* what) const;
 
-
     std::vector<std::uint8_t> m_out;
     // The room of everything below, freed at once with the writer: a small message's names and tables
     // cost no heap block each.
