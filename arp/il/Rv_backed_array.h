@@ -7,6 +7,7 @@
 
 #include <iterator>
 #include <memory>
+#include <type_traits>
 
 namespace wynrpc {
 
@@ -29,6 +30,14 @@ public:
 protected:
     std::uint64_t stored_element(int index) const override {
         return static_cast<std::uint64_t>(*std::next(m_begin, index));
+    }
+    bool write_run(Rv_wire_writer& wire) const override {
+        if constexpr (std::contiguous_iterator<Iterator>) {
+            using Element = std::remove_cv_t<std::iter_value_t<Iterator>>;
+            return write_run_of<Element>(wire, std::to_address(m_begin), m_count);
+        } else {
+            return false;
+        }
     }
 
 private:

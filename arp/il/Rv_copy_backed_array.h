@@ -30,6 +30,9 @@ protected:
     std::uint64_t stored_element(int index) const override {
         return static_cast<std::uint64_t>(m_elements[static_cast<std::size_t>(index)]);
     }
+    bool write_run(Rv_wire_writer& wire) const override {
+        return write_run_of(wire, m_elements.data(), get_member_count());
+    }
 
 private:
     std::vector<Element> m_elements;

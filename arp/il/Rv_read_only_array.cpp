@@ -29,6 +29,7 @@ bool Rv_read_only_array::visit_element(Rv_visitor& visitor, int index) const {
 
 bool Rv_read_only_array::accept(Rv_visitor& visitor) const {
     if (!rvv_is_simple(m_kind)) throw Rv_exception("invalid use of Rv_backed_array: supports only simple RVV types");
+    if (Rv_wire_writer* wire = visitor.wire_writer(); wire != nullptr && write_run(*wire)) return true;
     return WalkResumably(*this, visitor, [&](int index) { return visit_element(visitor, index); });
 }
 

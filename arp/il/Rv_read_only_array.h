@@ -1,15 +1,19 @@
 // What the two read-only arrays of plain numbers share (Rv_backed_array and Rv_copy_backed_array):
 // an Rv_array without a value container whose elements, all of one simple kind (RVV codes 0 to 9), a
 // subclass keeps in its own fields. The typed getters check the kind before the index, and the array
-// refuses every change and every getter of a non-simple kind.
+// refuses every change and every getter of a non-simple kind. To a wire encoder an array whose
+// elements lie in one run of its kind's own width writes them at once, as their walk would.
 #pragma once
 
 #include <wynrpc/RVV.h>
 #include <wynrpc/Rv_array.h>
+#include <wynrpc/Rv_wire_writer.h>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <type_traits>
 
 namespace wynrpc {
 
@@ -71,6 +75,21 @@ protected:
 
     // Element index (within range) as the unsigned number it is stored as.
     virtual std::uint64_t stored_element(int index) const = 0;
+    // Writes the elements to the encoder's writer as one run; false when they are walked instead.
+    virtual bool write_run(Rv_wire_writer& /*wire*/) const { return false; }
+
+    // The count values as one run when T is the number type of the array's kind; false else.
+    template <typename T>
+    bool write_run_of(Rv_wire_writer& wire, const T* values, int count) const {
+        if constexpr (std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::uint16_t> ||
+                      std::is_same_v<T, std::uint32_t>) {
+            if (m_kind != run_kind<T>()) return false;
+            wire.write_array(std::span<const T>(values, static_cast<std::size_t>(count)));
+            return true;
+        } else {
+            return false;
+        }
+    }
 
     // count, refused when negative (the elements would lie before begin).
     static int checked_count(int count);
@@ -78,6 +97,13 @@ protected:
     [[noreturn]] static void refuse(const char* operation);
 
 private:
+    template <typename T>
+    static constexpr RVV run_kind() {
+        if constexpr (std::is_same_v<T, std::uint8_t>) return RVV_UINT8;
+        else if constexpr (std::is_same_v<T, std::uint16_t>) return RVV_UINT16;
+        else return RVV_UINT32;
+    }
+
     // Element index after the kind and range checks.
     std::uint64_t checked_element(int index, RVV requested) const;
     void check_index(int index) const;

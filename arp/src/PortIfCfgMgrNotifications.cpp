@@ -64,8 +64,10 @@ void CPortIfCfgMgr::UpdateLearningNotifications() {
         if (handler.HasPortRegistration(PortHandle())) return;
     }
     HandleVec ilHandles;
+    ilHandles.reserve(m_ifRecords.size());
     for (const auto& [interface, record] : m_ifRecords) ilHandles.push_back(record.ilHandle);
     HandleVec streamIndexes;
+    streamIndexes.reserve(m_sbRecords.size());
     for (const auto& [streamBlock, record] : m_sbRecords) streamIndexes.push_back(streamBlock);
     Dev(LOG_DEBUG, "m_reqCb = ", reinterpret_cast<std::uintptr_t>(&m_reqCb));
     m_portNotifierId = handler.RequestStateNotification(PortHandle(), ilHandles, streamIndexes, m_portNotifierId, &m_reqCb);

@@ -9,7 +9,10 @@
 #include <wynrpc/Rv_header.h>
 #include <wynrpc/WireCodec.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -23,12 +26,37 @@ namespace {
 
 using zel::common::append_be;
 
-void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+// A free slot of the name index.
+constexpr std::uint32_t NO_NAME = std::numeric_limits<std::uint32_t>::max();
+
+// value's varint from to on; returns the end.
+std::uint8_t* WriteVarint(std::uint8_t* to, std::uint64_t value) {
     while (value >= 0x80) {
-        out.push_back(static_cast<std::uint8_t>(value | 0x80));
+        *to++ = static_cast<std::uint8_t>(value | 0x80);
         value >>= 7;
     }
-    out.push_back(static_cast<std::uint8_t>(value));
+    *to++ = static_cast<std::uint8_t>(value);
+    return to;
+}
+
+void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+    if (value < 0x80) {
+        out.push_back(static_cast<std::uint8_t>(value));
+        return;
+    }
+    std::array<std::uint8_t, 10> bytes;
+    out.insert(out.end(), bytes.data(), WriteVarint(bytes.data(), value));
+}
+
+// The values' varints, written into room made for each at its widest at once.
+template <typename T>
+void AppendVarints(std::vector<std::uint8_t>& out, std::span<const T> values) {
+    constexpr std::size_t WIDEST = (8 * sizeof(T) + 6) / 7;
+    const std::size_t start = out.size();
+    out.resize(start + WIDEST * values.size());
+    std::uint8_t* end = out.data() + start;
+    for (const T value : values) end = WriteVarint(end, value);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 // One number in its wire form: bytes as they are, wider numbers as varints.
@@ -43,9 +71,11 @@ void AppendNumber(std::vector<std::uint8_t>& out, T value) {
     }
 }
 
-void AppendText(std::vector<std::uint8_t>& out, std::string_view text) {
-    AppendVarint(out, text.size());
-    out.insert(out.end(), text.begin(), text.end());
+// size bytes from from to to on; returns the end. An empty view's data may be null, which memcpy must
+// not be given.
+std::uint8_t* CopyBytes(std::uint8_t* to, const void* from, std::size_t size) {
+    if (size != 0) std::memcpy(to, from, size);
+    return to + size;
 }
 
 void AppendHeader(std::vector<std::uint8_t>& out, const Rv_header& header) {
@@ -122,7 +152,7 @@ void Rv_wire_writer::NumberArray(RVV kind, std::span<const T> values) {
     if constexpr (sizeof(T) == 1) {
         m_out.insert(m_out.end(), values.begin(), values.end());
     } else {
-        for (const T value : values) AppendNumber(m_out, value);
+        AppendVarints(m_out, values);
     }
 }
 
@@ -165,17 +195,23 @@ void Rv_wire_writer::write_body_start(const Message& message, int groups) {
 void Rv_wire_writer::write_group_number(std::int32_t group) { AppendNumber(m_out, group); }
 
 std::vector<std::uint8_t> Rv_wire_writer::finish() {
+    // The names and tables written into room made for them at once and cut to what they took; the body
+    // copied behind them.
     std::vector<std::uint8_t> out;
-    out.reserve(PrefixRoom() + m_out.size());
-    out.assign(std::begin(detail::MAGIC), std::end(detail::MAGIC));
-    out.push_back(WIRE_VERSION);
-    AppendVarint(out, m_names.size());
-    for (std::string_view name : m_names) AppendText(out, name);
-    AppendVarint(out, m_tables.size());
-    for (const NameList* table : m_tables) {
-        AppendVarint(out, table->size());
-        for (std::uint32_t name : *table) AppendVarint(out, name);
+    const std::size_t prefixRoom = PrefixRoom();
+    out.reserve(prefixRoom + m_out.size());
+    out.resize(prefixRoom);
+    std::uint8_t* to = CopyBytes(out.data(), detail::MAGIC, sizeof detail::MAGIC);
+    *to++ = WIRE_VERSION;
+    to = WriteVarint(to, m_names.size());
+    for (std::string_view name : m_names) to = CopyBytes(WriteVarint(to, name.size()), name.data(), name.size());
+    to = WriteVarint(to, m_tableEnds.size());
+    for (std::size_t index = 0; index < m_tableEnds.size(); ++index) {
+        const std::span<const std::uint32_t> table = TableNames(index);
+        to = WriteVarint(to, table.size());
+        for (std::uint32_t name : table) to = WriteVarint(to, name);
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     out.insert(out.end(), m_out.begin(), m_out.end());
     m_out.clear();
     return out;
@@ -186,7 +222,7 @@ std::size_t Rv_wire_writer::PrefixRoom() const {
     constexpr std::size_t VARINT = 10;
     std::size_t room = sizeof detail::MAGIC + 1 + 2 * VARINT;
     for (std::string_view name : m_names) room += VARINT + name.size();
-    for (const NameList* table : m_tables) room += VARINT * (1 + table->size());
+    room += VARINT * (m_tableEnds.size() + m_tableNames.size());
     return room;
 }
 
@@ -239,24 +275,53 @@ void Rv_wire_writer::Bytes(std::span<const std::uint8_t> bytes) {
 // the last one is known by its address.
 std::uint32_t Rv_wire_writer::Name(std::string_view name) {
     if (name.data() == m_lastName.data() && name.size() == m_lastName.size()) return m_lastNameIndex;
-    const auto [it, added] = m_nameIndex.try_emplace(name, static_cast<std::uint32_t>(m_names.size()));
-    if (added) m_names.push_back(name);
+    if (2 * (m_names.size() + 1) > m_nameSlots.size()) GrowNameSlots();
+    std::uint32_t& slot = m_nameSlots[NameSlot(name)];
+    if (slot == NO_NAME) {
+        slot = static_cast<std::uint32_t>(m_names.size());
+        m_names.push_back(name);
+    }
     m_lastName = name;
-    m_lastNameIndex = it->second;
-    return it->second;
+    m_lastNameIndex = slot;
+    return slot;
+}
+
+std::size_t Rv_wire_writer::NameSlot(std::string_view name) const {
+    const std::size_t mask = m_nameSlots.size() - 1;
+    std::size_t slot = std::hash<std::string_view>{}(name) & mask;
+    while (m_nameSlots[slot] != NO_NAME && m_names[m_nameSlots[slot]] != name) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void Rv_wire_writer::GrowNameSlots() {
+    // Room for the names of a message's interface stacks from the start.
+    constexpr std::size_t FIRST_SLOTS = 128;
+    if (m_nameSlots.empty()) m_names.reserve(FIRST_SLOTS / 2);
+    m_nameSlots.assign(std::max(FIRST_SLOTS, 2 * m_nameSlots.size()), NO_NAME);
+    for (std::size_t index = 0; index < m_names.size(); ++index)
+        m_nameSlots[NameSlot(m_names[index])] = static_cast<std::uint32_t>(index);
 }
 
 // The index of a name table, known by its address and else by its names.
 std::uint32_t Rv_wire_writer::Table(const char* const* table) {
     const auto known = m_tableByAddress.find(table);
     if (known != m_tableByAddress.end()) return known->second;
-    NameList names(&m_memory);
-    for (const char* const* name = table; *name != nullptr; ++name) names.push_back(Name(*name));
-    const auto [it, added] =
-        m_tableByNames.try_emplace(std::move(names), static_cast<std::uint32_t>(m_tables.size()));
-    if (added) m_tables.push_back(&it->first);
-    m_tableByAddress.emplace(table, it->second);
-    return it->second;
+    const std::size_t start = m_tableNames.size();
+    for (const char* const* name = table; *name != nullptr; ++name) m_tableNames.push_back(Name(*name));
+    const std::span<const std::uint32_t> names(m_tableNames.data() + start, m_tableNames.size() - start);
+    std::uint32_t index = 0;
+    while (index < m_tableEnds.size() && !std::ranges::equal(TableNames(index), names)) ++index;
+    if (index < m_tableEnds.size())
+        m_tableNames.resize(start);
+    else
+        m_tableEnds.push_back(static_cast<std::uint32_t>(m_tableNames.size()));
+    m_tableByAddress.emplace(table, index);
+    return index;
+}
+
+std::span<const std::uint32_t> Rv_wire_writer::TableNames(std::size_t index) const {
+    const std::uint32_t begin = index == 0 ? 0 : m_tableEnds[index - 1];
+    return {m_tableNames.data() + begin, m_tableEnds[index] - begin};
 }
 
 // The errors of the writes done per value, out of their way.

@@ -1,12 +1,15 @@
 #include "il/Rv_backed_array.h"
 #include "il/Rv_copy_backed_array.h"
 
+#include <wynrpc/Message.h>
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/Rv_scalar.h>
 #include <wynrpc/Rv_visitor.h>
+#include <wynrpc/WireCodec.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -255,6 +258,68 @@ TEST(ReadOnlyArray, AssignedElementsReplaceTheOnesBefore) {
     ExpectAssignedTo(view, next);
     U32Copy copy(first.begin(), 3, RVV_UINT32);
     ExpectAssignedTo(copy, next);
+}
+
+// The plain array of the same elements, each added as a value of the kind.
+std::unique_ptr<Rv_array> PlainArray(RVV kind, const std::vector<std::uint64_t>& values) {
+    auto array = std::make_unique<Rv_array>();
+    for (const std::uint64_t v : values) {
+        switch (kind) {
+            case RVV_INT8: array->add_member(static_cast<std::int8_t>(v)); break;
+            case RVV_UINT8: array->add_member(static_cast<std::uint8_t>(v)); break;
+            case RVV_UINT16: array->add_member(static_cast<std::uint16_t>(v)); break;
+            case RVV_UINT32: array->add_member(static_cast<std::uint32_t>(v)); break;
+            case RVV_UINT64: array->add_member(v); break;
+            case RVV_DOUBLE: array->add_member(static_cast<double>(v)); break;
+            case RVV_BOOL: array->add_member(v != 0); break;
+            default: ADD_FAILURE() << "no plain array of kind " << kind;
+        }
+    }
+    return array;
+}
+
+std::vector<std::uint8_t> EncodedAsMember(const Rv_value& array) {
+    Message message;
+    message.add_member(1, "list", &array);
+    return Encode(message);
+}
+
+template <typename Element>
+void ExpectEncodedAsThePlainArray(RVV kind, const std::vector<std::uint64_t>& values) {
+    const std::vector<Element> elements(values.begin(), values.end());
+    const int count = static_cast<int>(elements.size());
+    const Rv_backed_array<typename std::vector<Element>::const_iterator> view(elements.begin(), count, kind);
+    const Rv_copy_backed_array<Element, typename std::vector<Element>::const_iterator> copy(elements.begin(), count,
+                                                                                           kind);
+    const Rv_backed_array<const Element*> overPointer(elements.data(), count, kind);
+    const std::vector<std::uint8_t> plain = EncodedAsMember(*PlainArray(kind, values));
+    EXPECT_EQ(EncodedAsMember(view), plain);
+    EXPECT_EQ(EncodedAsMember(copy), plain);
+    EXPECT_EQ(EncodedAsMember(overPointer), plain);
+}
+
+// Written at once where the elements are stored in the kind's own width, walked where not: either
+// way the encoder gives the bytes of the plain array, wide values' varints and empty lists included.
+TEST(ReadOnlyArray, EncodesAsThePlainArrayOfItsElements) {
+    const std::vector<std::uint64_t> wide{0, 1, 127, 128, 300, 65535, 70000, 4294967295u};
+    const std::vector<std::uint64_t> narrow{0, 1, 127, 128, 255};
+    const std::vector<std::uint64_t> none;
+    for (const auto* values : {&wide, &narrow, &none}) {
+        SCOPED_TRACE(values->size());
+        ExpectEncodedAsThePlainArray<std::uint32_t>(RVV_UINT32, *values);
+        ExpectEncodedAsThePlainArray<std::uint64_t>(RVV_UINT32, *values);
+        ExpectEncodedAsThePlainArray<std::uint64_t>(RVV_UINT64, *values);
+        ExpectEncodedAsThePlainArray<std::uint32_t>(RVV_DOUBLE, *values);
+    }
+    for (const auto* values : {&narrow, &none}) {
+        SCOPED_TRACE(values->size());
+        ExpectEncodedAsThePlainArray<std::uint16_t>(RVV_UINT16, *values);
+        ExpectEncodedAsThePlainArray<std::uint32_t>(RVV_UINT16, *values);
+        ExpectEncodedAsThePlainArray<std::uint8_t>(RVV_UINT8, *values);
+        ExpectEncodedAsThePlainArray<std::uint8_t>(RVV_INT8, *values);
+        ExpectEncodedAsThePlainArray<std::uint8_t>(RVV_BOOL, *values);
+        ExpectEncodedAsThePlainArray<std::uint16_t>(RVV_UINT8, *values);
+    }
 }
 
 }  // namespace

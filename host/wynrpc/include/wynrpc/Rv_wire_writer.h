@@ -13,7 +13,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory_resource>
 #include <span>
 #include <string_view>
@@ -100,14 +99,16 @@ private:
     void Text(std::string_view text);
     void Bytes(std::span<const std::uint8_t> bytes);
     std::uint32_t Name(std::string_view name);
+    // The slot of name in m_nameSlots, or the free one where it goes.
+    std::size_t NameSlot(std::string_view name) const;
+    void GrowNameSlots();
     std::uint32_t Table(const char* const* table);
+    std::span<const std::uint32_t> TableNames(std::size_t index) const;
 
     [[noreturn]] static void ThrowOtherElement(std::int32_t kind, std::int32_t elementKind);
     [[noreturn]] void ThrowTooDeep(const char* what) const;
     [[noreturn]] static void ThrowShortWalk(const char* what, const Frame& frame);
     [[noreturn]] void ThrowTooLong(const char* what) const;
-
-    using NameList = std::pmr::vector<std::uint32_t>;
 
     std::vector<std::uint8_t> m_out;
     // The room of everything below, freed at once with the writer: a small message's names and tables
@@ -118,12 +119,16 @@ private:
     std::pmr::vector<Frame> m_frames{&m_memory};
     // The names of the written values, alive as long as the message.
     std::pmr::vector<std::string_view> m_names{&m_memory};
-    std::pmr::unordered_map<std::string_view, std::uint32_t> m_nameIndex{&m_memory};
+    // Each name's index in m_names by the hash of its text (open addressing, at most half full,
+    // NO_NAME where free): a message has tens of names, found without a node each.
+    std::pmr::vector<std::uint32_t> m_nameSlots{&m_memory};
     std::string_view m_lastName;
     std::uint32_t m_lastNameIndex = 0;
-    std::pmr::map<NameList, std::uint32_t> m_tableByNames{&m_memory};
+    // Every table's name indexes one table after another, where each table ends in them (a message has
+    // a few tables), and the tables by the addresses they were given at.
+    std::pmr::vector<std::uint32_t> m_tableNames{&m_memory};
+    std::pmr::vector<std::uint32_t> m_tableEnds{&m_memory};
     std::pmr::unordered_map<const char* const*, std::uint32_t> m_tableByAddress{&m_memory};
-    std::pmr::vector<const NameList*> m_tables{&m_memory};
 };
 
 }  // namespace wynrpc
