@@ -143,8 +143,10 @@ bool CArpNdHelper::StartLearning() {
 }
 
 void CArpNdHelper::FailUnconfiguredInterfaces() {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_ifHandles.size(); ++i) {
+    // Most starts have every interface configured: the lists are rewritten only from the first that is not.
+    const auto firstUnconfigured = std::find(m_ilIfHandles.begin(), m_ilIfHandles.end(), 0u);
+    std::size_t kept = static_cast<std::size_t>(firstUnconfigured - m_ilIfHandles.begin());
+    for (std::size_t i = kept; i < m_ifHandles.size(); ++i) {
         if (m_ilIfHandles[i] != 0) {
             m_ifHandles[kept] = m_ifHandles[i];
             m_ilIfHandles[kept] = m_ilIfHandles[i];
