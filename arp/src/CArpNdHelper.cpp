@@ -131,6 +131,7 @@ bool CArpNdHelper::StartLearning() {
     SetState(STARTED);
     m_notifierId =
         CArpNdIlEventHandler::Instance().StartArpNd(m_port, interfaces, m_ifHandles, m_streamIndexes, &m_startCb);
+    m_notifierInDb = m_notifierId != 0;
     if (m_notifierId == 0) {
         Both(LOG_ERROR, "Unable to Start ARP/ND on port ", m_port);
         FailStart();
@@ -483,6 +484,8 @@ void CArpNdHelper::DoAccounting() {
 }
 
 void CArpNdHelper::ReleaseNotifierInDb() {
+    if (!m_notifierInDb) return;
+    m_notifierInDb = false;
     // A port that went offline took its record, and the items' notifiers with it.
     CLearningDb& db = CLearningDb::Instance();
     if (db.HasPort(m_port)) db.UnRegisterStateNotification(m_port, m_notifierId);
