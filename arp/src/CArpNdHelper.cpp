@@ -131,6 +131,7 @@ bool CArpNdHelper::StartLearning() {
     SetState(STARTED);
     m_notifierId =
         CArpNdIlEventHandler::Instance().StartArpNd(m_port, interfaces, m_ifHandles, m_streamIndexes, &m_startCb);
+    m_notifierInDb = m_notifierId != 0;
     if (m_notifierId == 0) {
         Both(LOG_ERROR, "Unable to Start ARP/ND on port ", m_port);
         FailStart();
@@ -143,8 +144,10 @@ bool CArpNdHelper::StartLearning() {
 }
 
 void CArpNdHelper::FailUnconfiguredInterfaces() {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_ifHandles.size(); ++i) {
+    // Most starts have every interface configured: the lists are rewritten only from the first that is not.
+    const auto firstUnconfigured = std::find(m_ilIfHandles.begin(), m_ilIfHandles.end(), 0u);
+    std::size_t kept = static_cast<std::size_t>(firstUnconfigured - m_ilIfHandles.begin());
+    for (std::size_t i = kept; i < m_ifHandles.size(); ++i) {
         if (m_ilIfHandles[i] != 0) {
             m_ifHandles[kept] = m_ifHandles[i];
             m_ilIfHandles[kept] = m_ilIfHandles[i];
@@ -481,6 +484,8 @@ void CArpNdHelper::DoAccounting() {
 }
 
 void CArpNdHelper::ReleaseNotifierInDb() {
+    if (!m_notifierInDb) return;
+    m_notifierInDb = false;
     // A port that went offline took its record, and the items' notifiers with it.
     CLearningDb& db = CLearningDb::Instance();
     if (db.HasPort(m_port)) db.UnRegisterStateNotification(m_port, m_notifierId);

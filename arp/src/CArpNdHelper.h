@@ -102,7 +102,7 @@ private:
     bool IsSilent() const;
     std::uint64_t ComputeSilenceBoundMs(const HandleVec& sizes) const;
     void Cleanup(bool removeNotifier);
-    // Releases the job's notifier in the port's learning record, when the port still has one.
+    // Releases the job's notifier in the port's learning record once, when the port still has one.
     void ReleaseNotifierInDb();
     // Fails every pending item (updating the database), interfaces first.
     void FailAllPending();
@@ -115,6 +115,9 @@ private:
     HandleVec m_sbHandles;
     TargetVec m_targets;
     std::uint32_t m_notifierId = 0;
+    // The notifier is registered on the port's learning record from the start until its first release:
+    // every release after that would walk the record's items for nothing.
+    bool m_notifierInDb = false;
     CArpNdIlEventHandler::NotifierStartCallback m_startCb;
     CArpNdIlEventHandler::StateCallback m_stateCb;
     CArpNdIlEventHandler::HandleListCallback m_deleteIfsCb;
