@@ -42,7 +42,8 @@ public:
 
 private:
     static constexpr std::size_t FIELDS = 7;
-    // A block is started once the last one would grow past this, so that no block's growth copies much.
+    // A block is started once the last one would grow past this; each is reserved whole, so none is
+    // copied as it fills.
     static constexpr std::size_t BLOCK_BYTES = 64 * 1024;
 
     struct Entry {
