@@ -37,7 +37,7 @@ int CArpndJob::Run(const JobOptions& options, std::ostream& out, std::ostream& e
 
 int CArpndJob::RunScenario(const JobOptions& options, std::ostream& out, std::ostream& err) {
     CJobProgress::Phase("Reading " + options.scenarioPath);
-    const Scenario scenario = CScenarioReader::ReadFile(options.scenarioPath);
+    Scenario scenario = CScenarioReader::ReadFile(options.scenarioPath);
     if (!options.pcapDirectory.empty()) CCaptureDirectory::Prepare(options.pcapDirectory);
     framework::CPluginLoader& plugins = framework::CPluginLoader::Instance();
     if (!plugins.IsLoaded(options.pluginPath)) plugins.Load(options.pluginPath);
@@ -45,6 +45,7 @@ int CArpndJob::RunScenario(const JobOptions& options, std::ostream& out, std::os
                         std::to_string(scenario.ports.size()) + " ports");
     CHostProject project(scenario);
     CScenarioRunner runner(scenario, project);
+    scenario.ReleaseHosts(runner.LearnsL2());
     if (!options.pcapDirectory.empty()) project.CaptureTo(options.pcapDirectory);
     const CPortCounters counters(project);
     const CPingOutput pingOutput(project);

@@ -34,7 +34,7 @@ void PrintCounters(const RunReport& report, std::ostream& out) {
 void PrintInterfaces(const RunReport& report, std::ostream& out) {
     using Row = std::array<std::string_view, 7>;
     const Row header = {"Device", "Family", "Address", "Gateway", "Gateway MAC", "Resolution", "Reason"};
-    CTextTable::PrintEach(header, report.interfaces, [](const InterfaceOutcome& entry) {
+    CTextTable::PrintEach(header, report.interfaces.Views(), [](const InterfaceView& entry) {
         return Row{entry.device, entry.family, entry.address, entry.gateway, entry.gatewayMac, entry.state,
                    entry.reason};
     }, out);
@@ -224,7 +224,7 @@ void CReportPrinter::PrintJson(const RunReport& report, std::ostream& out, bool 
     AddCounters(report, document["ports"]);
     AddPing(report, document["ports"]);
     document["interfaces"] = nlohmann::ordered_json::array();
-    for (const InterfaceOutcome& entry : report.interfaces)
+    for (const InterfaceView& entry : report.interfaces.Views())
         document["interfaces"].push_back({{"device", entry.device},
                                           {"family", entry.family},
                                           {"address", entry.address},

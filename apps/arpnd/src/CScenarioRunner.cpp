@@ -59,6 +59,15 @@ std::string FailedResult(const framework::CCommand& command) {
     return "";
 }
 
+// The command of that handle; null once it is gone.
+framework::CCommand* FindCommand(framework::StcHandle handle) {
+    return framework::ScriptableCast<framework::CCommand>(framework::CHandleRegistry::Instance().Find(handle));
+}
+
+bool IsL2Learning(const framework::CCommand& command) {
+    return command.GetMetaClass().GetName().starts_with("L2Learning");
+}
+
 // How often the wait for background work looks at the ports' reports.
 constexpr int BACKGROUND_POLL_MS = 100;
 
@@ -155,15 +164,21 @@ RunReport CScenarioRunner::Run() {
     return report;
 }
 
+bool CScenarioRunner::LearnsL2() const {
+    return std::any_of(m_commands.begin(), m_commands.end(), [](framework::StcHandle handle) {
+        const framework::CCommand* command = FindCommand(handle);
+        return command && IsL2Learning(*command);
+    });
+}
+
 void CScenarioRunner::RunCommands(RunReport& report) {
     for (std::size_t i = 0; i < m_commands.size(); ++i) {
         RunRoutines(i, report);
-        auto* command =
-            framework::ScriptableCast<framework::CCommand>(framework::CHandleRegistry::Instance().Find(m_commands[i]));
+        framework::CCommand* command = FindCommand(m_commands[i]);
         if (!command) continue;
         CJobProgress::Phase("Running command " + std::to_string(i + 1) + " of " + std::to_string(m_commands.size()) +
                             ": " + command->GetMetaClass().GetName());
-        if (!m_restored && command->GetMetaClass().GetName().starts_with("L2Learning")) m_restored.emplace(m_project);
+        if (!m_restored && IsL2Learning(*command)) m_restored.emplace(m_project);
         report.commands.push_back(Execute(*command));
         NoteBackgroundWait(*command, report.commands.size() - 1);
     }

@@ -47,6 +47,9 @@ public:
     CScenarioRunner& operator=(const CScenarioRunner&) = delete;
 
     RunReport Run();
+    // Whether one of its commands is of the L2 learning classes, whose report names each learned MAC's
+    // station by the scenario's devices and neighbours.
+    bool LearnsL2() const;
 
 private:
     // A command whose wait went on in the background: its outcome's index and the ports it started.

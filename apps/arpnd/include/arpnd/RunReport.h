@@ -3,6 +3,8 @@
 // of it, what the ping programs wrote, and what L2 learning left, as the printers show them.
 #pragma once
 
+#include "arpnd/CInterfaceOutcomes.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -50,16 +52,6 @@ struct PortOutcome {
     PingOutcome ping = {};
 };
 
-struct InterfaceOutcome {
-    std::string device;
-    std::string family;  // "IPv4" or "IPv6"
-    std::string address;
-    std::string gateway;
-    std::string gatewayMac;
-    std::string state;  // "resolved", "failed", "not resolved", "in progress" or "skipped"
-    std::string reason;  // why it failed or was skipped; empty otherwise
-};
-
 // The frames one port received of a stream block.
 struct ReceivedFrames {
     std::string port;
@@ -102,7 +94,7 @@ struct RunReport {
     std::vector<CommandOutcome> commands;
     std::vector<RoutineOutcome> routines;
     std::vector<PortOutcome> ports;
-    std::vector<InterfaceOutcome> interfaces;
+    CInterfaceOutcomes interfaces;
     std::vector<StreamBlockOutcome> streamBlocks;
     // Per port name, its ARP/ND counters in the result class's order.
     std::map<std::string, std::vector<PortCounter>> counters;

@@ -179,6 +179,16 @@ struct Scenario {
         for (const Device& device : devices) count += (device.ipv4 ? 1 : 0) + (device.ipv6 ? 1 : 0);
         return count;
     }
+
+    // Frees what only the host project's build reads: the device blocks' members and, unless kept for
+    // the L2 learning report's station names, the devices and the ports' neighbours.
+    void ReleaseHosts(bool keepStations) {
+        deviceBlocks.clear();
+        if (keepStations) return;
+        // Assigned anew, as clear() would keep their storage.
+        devices = std::vector<Device>();
+        for (Port& port : ports) port.neighbours = std::vector<Neighbour>();
+    }
 };
 
 }  // namespace zel::arpnd

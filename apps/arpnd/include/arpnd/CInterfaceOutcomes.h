@@ -1,0 +1,59 @@
+// The run's interface outcomes, kept compact: a report holds one per IP interface of the scenario (up
+// to hundreds of thousands), so their texts lie end to end in blocks of text with each field's end,
+// and are read back as views into those blocks.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ranges>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel::arpnd {
+
+template <typename Text>
+struct InterfaceTexts {
+    Text device;
+    Text family;  // "IPv4" or "IPv6"
+    Text address;
+    Text gateway;
+    Text gatewayMac;
+    Text state;  // "resolved", "failed", "not resolved", "in progress" or "skipped"
+    Text reason;  // why it failed or was skipped; empty otherwise
+};
+
+using InterfaceOutcome = InterfaceTexts<std::string>;
+// Valid as long as the CInterfaceOutcomes that gave it.
+using InterfaceView = InterfaceTexts<std::string_view>;
+
+class CInterfaceOutcomes {
+public:
+    void reserve(std::size_t count) { m_entries.reserve(count); }
+    void push_back(const InterfaceOutcome& outcome);
+    std::size_t size() const noexcept { return m_entries.size(); }
+    InterfaceView operator[](std::size_t index) const;
+    // Each outcome's view, in the order they were added.
+    auto Views() const {
+        return std::views::iota(std::size_t{0}, size()) |
+               std::views::transform([this](std::size_t index) { return (*this)[index]; });
+    }
+
+private:
+    static constexpr std::size_t FIELDS = 7;
+    // A block is started once the last one would grow past this; each is reserved whole, so none is
+    // copied as it fills.
+    static constexpr std::size_t BLOCK_BYTES = 64 * 1024;
+
+    struct Entry {
+        std::uint32_t block;
+        std::uint32_t start;
+        std::array<std::uint32_t, FIELDS> ends;  // each field's end in its block
+    };
+
+    std::vector<std::string> m_blocks;
+    std::vector<Entry> m_entries;
+};
+
+}  // namespace zel::arpnd
