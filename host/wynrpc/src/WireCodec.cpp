@@ -16,9 +16,12 @@
 #include <wynrpc/Rv_wire_writer.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <limits>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -511,14 +514,18 @@ private:
 
     WireInput m_in;
     std::shared_ptr<const Rv_owned_names> m_owned;
+    // The decoder's own tables below take their room from here while it lasts and from the heap past it,
+    // so that a small message's decoding allocates none of them.
+    std::array<std::byte, 2048> m_scratch;
+    std::pmr::monotonic_buffer_resource m_scratchRoom{m_scratch.data(), m_scratch.size()};
     // The message's names, in m_owned.
-    std::vector<std::string_view> m_names;
+    std::pmr::vector<std::string_view> m_names{&m_scratchRoom};
     // Where each table starts in m_owned's.
-    std::vector<std::size_t> m_tableStarts;
+    std::pmr::vector<std::size_t> m_tableStarts{&m_scratchRoom};
     // The distinct texts of the text array being decoded, by their bytes, with their indexes.
     std::unordered_map<std::string_view, std::uint32_t> m_textIndexes;
     // The member names of the plain structs being decoded, each struct's after its enclosing ones'.
-    std::vector<std::uint32_t> m_memberNames;
+    std::pmr::vector<std::uint32_t> m_memberNames{&m_scratchRoom};
     Rv_arena* m_arena = nullptr;
 };
 
