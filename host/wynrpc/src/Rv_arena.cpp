@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace wynrpc {
 
+Rv_arena::~Rv_arena() {
+    while (m_taken != nullptr) {
+        ::operator delete(std::exchange(m_taken, m_taken->previous));
+    }
+}
+
 void* Rv_arena::allocate(std::size_t size, std::size_t alignment) {
     std::size_t padding = (alignment - reinterpret_cast<std::uintptr_t>(m_next) % alignment) % alignment;
-    if (m_next == nullptr || padding + size > m_left) {
+    if (padding + size > m_left) {
         if (size > m_blockSize / 2) return take_block(size);
         m_next = take_block(m_blockSize);
         m_left = m_blockSize;
@@ -20,10 +27,10 @@ void* Rv_arena::allocate(std::size_t size, std::size_t alignment) {
     return room;
 }
 
-// operator new's blocks are aligned for any of the values.
+// operator new's blocks are aligned for any of the values, and so is the room after a block's link.
 std::byte* Rv_arena::take_block(std::size_t size) {
-    m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(std::max<std::size_t>(size, 1)));
-    return m_blocks.back().get();
+    m_taken = ::new (::operator new(sizeof(Block) + size)) Block{m_taken};
+    return reinterpret_cast<std::byte*>(m_taken + 1);
 }
 
 }  // namespace wynrpc

@@ -87,6 +87,9 @@ RVV Rv_struct::get_member_value_type(std::string_view name) const { return get_m
 
 void Rv_struct::insert_member(std::string_view name, Rv_slot&& value) {
     if (get_member_index(name) >= 0) throw Rv_duplicate_member_exception(name);
+    // A struct built a member at a time takes room for the few members it mostly has at once, not for
+    // one, then two, then four.
+    if (m_members.capacity() == 0) m_members.reserve(FIRST_MEMBER_ROOM);
     append_member(kept_name(name), std::move(value));
 }
 

@@ -16,9 +16,12 @@
 #include <wynrpc/Rv_wire_writer.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <limits>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -251,7 +254,6 @@ private:
     // A message whose container is at level depth (0 at the top): its groups are at depth + 1.
     Message Body(int depth) {
         Message message;
-        const ArenaOf scope(m_arena, Rv_tree_access::arena(message));
         message.get_header().set_seq_no(m_in.ReadFixed<std::uint32_t>("header sequence number"));
         message.get_header().set_discard_eligible(m_in.ReadBool("header discard-eligible flag"));
         const auto type = m_in.Read<std::int32_t>("message type");
@@ -261,9 +263,17 @@ private:
         message.set_msg_type(type);
 
         const std::uint32_t groups = m_in.ReadCount("group", MIN_GROUP_SIZE);
+        if (groups > 0) Groups(message, groups, depth + 1);
+        return message;
+    }
+
+    // The count groups of message at level depth, in the message's arena, which a message without values
+    // goes without.
+    void Groups(Message& message, std::uint32_t count, int depth) {
+        const ArenaOf scope(m_arena, Rv_tree_access::arena(message));
         bool first = true;
         std::int32_t previous = 0;
-        for (std::uint32_t i = 0; i < groups; ++i) {
+        for (std::uint32_t i = 0; i < count; ++i) {
             const std::size_t at = m_in.Offset();
             const auto group = m_in.Read<std::int32_t>("group number");
             if (!first && group <= previous) {
@@ -280,10 +290,9 @@ private:
                     "group " + std::to_string(group) + " holds kind " + rvv_name(kind) + ", not a struct", valueAt);
             }
             m_in.ReadFixed<std::uint8_t>("group value kind");
-            Enter(depth + 1, valueAt);
-            StructMembers(message.get_or_add_group(group), depth + 1);
+            Enter(depth, valueAt);
+            StructMembers(message.get_or_add_group(group), depth);
         }
-        return message;
     }
 
     void Enter(int depth, std::size_t at) const {
@@ -511,14 +520,18 @@ private:
 
     WireInput m_in;
     std::shared_ptr<const Rv_owned_names> m_owned;
+    // The decoder's own tables below take their room from here while it lasts and from the heap past it,
+    // so that a small message's decoding allocates none of them.
+    std::array<std::byte, 2048> m_scratch;
+    std::pmr::monotonic_buffer_resource m_scratchRoom{m_scratch.data(), m_scratch.size()};
     // The message's names, in m_owned.
-    std::vector<std::string_view> m_names;
+    std::pmr::vector<std::string_view> m_names{&m_scratchRoom};
     // Where each table starts in m_owned's.
-    std::vector<std::size_t> m_tableStarts;
+    std::pmr::vector<std::size_t> m_tableStarts{&m_scratchRoom};
     // The distinct texts of the text array being decoded, by their bytes, with their indexes.
     std::unordered_map<std::string_view, std::uint32_t> m_textIndexes;
     // The member names of the plain structs being decoded, each struct's after its enclosing ones'.
-    std::vector<std::uint32_t> m_memberNames;
+    std::pmr::vector<std::uint32_t> m_memberNames{&m_scratchRoom};
     Rv_arena* m_arena = nullptr;
 };
 

@@ -90,3 +90,15 @@ TEST(RvArenaTest, RoomIsAlignedAndApart) {
         given.emplace_back(room, request.size);
     }
 }
+
+TEST(RvArenaTest, AMessageDecodedWithoutGroupsTakesMembersAddedLater) {
+    Message empty;
+    empty.set_request_name("a reply");
+    Message decoded = Decode(Encode(empty));
+    decoded.add_member(1, "state", "a state text too long to be held in the string itself");
+    decoded.get_or_add_group(2).add_member("count", std::uint32_t(7));
+    const Message moved = std::move(decoded);
+    EXPECT_EQ(moved.get_member_string(1, "state"), "a state text too long to be held in the string itself");
+    EXPECT_EQ(moved.get_member_uint32(2, "count"), 7u);
+    EXPECT_EQ(moved.get_request_name(), "a reply");
+}

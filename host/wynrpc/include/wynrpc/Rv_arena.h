@@ -5,10 +5,8 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <utility>
-#include <vector>
 
 namespace wynrpc {
 
@@ -17,6 +15,7 @@ public:
     Rv_arena() = default;
     Rv_arena(const Rv_arena&) = delete;
     Rv_arena& operator=(const Rv_arena&) = delete;
+    ~Rv_arena();
 
     // Room for size bytes at alignment (at most that of std::max_align_t).
     void* allocate(std::size_t size, std::size_t alignment);
@@ -27,17 +26,25 @@ public:
     }
 
 private:
-    // Blocks grow from the first size to the largest, so that a small reply takes one small block and a
-    // large notification few; room for more than half the next block gets a block of its own.
-    static constexpr std::size_t FIRST_BLOCK_SIZE = 1024;
+    // The first block is the arena's own, so that a small reply takes nothing more from the heap than the
+    // arena itself, which this size keeps among the heap's small blocks that are handed back cheaply.
+    // Blocks taken then grow to the largest, so that a large notification takes few; room for more than
+    // half the next block gets a block of its own.
+    static constexpr std::size_t FIRST_BLOCK_SIZE = 960;
     static constexpr std::size_t LARGEST_BLOCK_SIZE = 64 * 1024;
+
+    // A block taken from the heap, its room following it, linked to the one taken before it.
+    struct alignas(std::max_align_t) Block {
+        Block* previous;
+    };
 
     std::byte* take_block(std::size_t size);
 
-    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
-    std::byte* m_next = nullptr;
-    std::size_t m_left = 0;
-    std::size_t m_blockSize = FIRST_BLOCK_SIZE;
+    Block* m_taken = nullptr;
+    std::byte* m_next = m_first;
+    std::size_t m_left = FIRST_BLOCK_SIZE;
+    std::size_t m_blockSize = 2 * FIRST_BLOCK_SIZE;
+    alignas(std::max_align_t) std::byte m_first[FIRST_BLOCK_SIZE];
 };
 
 }  // namespace wynrpc

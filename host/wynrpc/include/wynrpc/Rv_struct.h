@@ -139,6 +139,8 @@ private:
         Rv_slot value;
     };
 
+    static constexpr std::size_t FIRST_MEMBER_ROOM = 4;
+
     [[noreturn]] void throw_bad_removal(int index) const;
     const Rv_value& member(std::string_view name, RVV kind) const;
     void add_owned(std::string_view name, Rv_slot&& value);
