@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +33,30 @@ public:
     void push_back(const InterfaceOutcome& outcome);
     std::size_t size() const noexcept { return m_entries.size(); }
     InterfaceView operator[](std::size_t index) const;
+    // Walks the outcomes' views in the order they were added; each view is made as it is reached.
+    class ViewIterator {
+    public:
+        ViewIterator(const CInterfaceOutcomes& outcomes, std::size_t index)
+            : m_outcomes(&outcomes), m_index(index) {}
+        InterfaceView operator*() const { return (*m_outcomes)[m_index]; }
+        ViewIterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const ViewIterator& other) const { return m_index == other.m_index; }
+
+    private:
+        const CInterfaceOutcomes* m_outcomes;
+        std::size_t m_index;
+    };
+    struct ViewRange {
+        ViewIterator first;
+        ViewIterator last;
+        ViewIterator begin() const { return first; }
+        ViewIterator end() const { return last; }
+    };
     // Each outcome's view, in the order they were added.
-    auto Views() const {
-        return std::views::iota(std::size_t{0}, size()) |
-               std::views::transform([this](std::size_t index) { return (*this)[index]; });
-    }
+    ViewRange Views() const { return {ViewIterator(*this, 0), ViewIterator(*this, size())}; }
 
 private:
     static constexpr std::size_t FIELDS = 7;
