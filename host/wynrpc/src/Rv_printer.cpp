@@ -129,9 +129,8 @@ private:
             !message.get_fault_string().empty()) {
             Line("fault " + std::to_string(message.get_fault_code()) + " " + Quoted(message.get_fault_string()));
         }
-        for (std::int32_t group : message.get_groups()) {
+        message.for_each_group([this](std::int32_t group, const Rv_struct& members) {
             Line("group " + std::to_string(group));
-            const Rv_struct& members = message.get_group(group);
             m_frames.push_back({false, 0});
             ++m_indent;
             for (int i = 0; i < members.get_member_count(); ++i) {
@@ -140,7 +139,7 @@ private:
             }
             --m_indent;
             m_frames.pop_back();
-        }
+        });
     }
 
     // "name: " in a struct, "[i]: " in an array, nothing at the top.

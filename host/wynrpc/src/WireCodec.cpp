@@ -116,7 +116,7 @@ public:
     }
     bool visit_message(const Rv_message& value) override {
         const Message& message = value.get_message();
-        m_writer.begin_message(static_cast<int>(message.get_groups().size()));
+        m_writer.begin_message(static_cast<int>(message.group_count()));
         Body(message);
         m_writer.end_message();
         return true;
@@ -151,12 +151,11 @@ public:
 
 private:
     void Body(const Message& message) {
-        const std::vector<std::int32_t> groups = message.get_groups();
-        m_writer.write_body_start(message, static_cast<int>(groups.size()));
-        for (std::int32_t group : groups) {
+        m_writer.write_body_start(message, static_cast<int>(message.group_count()));
+        message.for_each_group([this](std::int32_t group, const Rv_struct& members) {
             m_writer.write_group_number(group);
-            Walk(message.get_group(group));
-        }
+            Walk(members);
+        });
     }
 
     static std::int32_t SharedKind(const Rv_array& array, int count) {

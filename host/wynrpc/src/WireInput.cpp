@@ -1,8 +1,6 @@
 #include "WireInput.h"
 
 #include <algorithm>
-#include <optional>
-#include <utility>
 
 namespace wynrpc::detail {
 
@@ -32,40 +30,15 @@ void Reader::IndexPastEnd(std::string_view what, std::uint32_t index, std::size_
                         at);
 }
 
-void WireInput::NoNameTwice() const {
-    // Sorted with their offsets, an equal name before a name is an earlier one.
-    std::vector<NameAt> names(m_names);
-    std::sort(names.begin(), names.end());
-    const NameAt* first = nullptr;
-    for (std::size_t i = 1; i < names.size(); ++i) {
-        if (names[i].text == names[i - 1].text && (first == nullptr || names[i].at < first->at)) first = &names[i];
-    }
-    if (first != nullptr) {
-        throw Rv_wire_error("name \"" + std::string(first->text) + "\" twice in the names", first->at);
-    }
-}
-
-void WireInput::NoTableTwice() const {
-    std::vector<std::uint32_t> tables(m_tables.size());
-    for (std::uint32_t i = 0; i < tables.size(); ++i) tables[i] = i;
-    std::sort(tables.begin(), tables.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const std::span<const std::uint32_t> left = TableNames(a);
-        const std::span<const std::uint32_t> right = TableNames(b);
-        if (std::ranges::equal(left, right)) return a < b;
-        return std::ranges::lexicographical_compare(left, right);
-    });
-    // Among tables of the same names the second is the first to repeat the first; the earliest such wins.
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> repeat;
-    for (std::size_t i = 1; i < tables.size(); ++i) {
-        if (std::ranges::equal(TableNames(tables[i]), TableNames(tables[i - 1])) &&
-            (!repeat || tables[i] < repeat->first)) {
-            repeat.emplace(tables[i], tables[i - 1]);
-        }
-    }
-    if (repeat) {
-        throw Rv_wire_error(
-            "table " + std::to_string(repeat->first) + " repeats table " + std::to_string(repeat->second),
-            m_tables[repeat->first].at);
+void WireInput::NoTableTwice(std::uint32_t table) {
+    const std::span<const std::uint32_t> names = TableNames(table);
+    // A table's name indexes hashed as the bytes they are held in.
+    const std::string_view bytes(reinterpret_cast<const char*>(names.data()), names.size_bytes());
+    const auto same = [&](std::uint32_t earlier) { return std::ranges::equal(TableNames(earlier), names); };
+    const std::uint32_t earlier = m_tableIndex.FindOrAdd(std::hash<std::string_view>{}(bytes), table, same);
+    if (earlier != EarlierIndex::NONE) {
+        throw Rv_wire_error("table " + std::to_string(table) + " repeats table " + std::to_string(earlier),
+                            m_tables[table].at);
     }
 }
 

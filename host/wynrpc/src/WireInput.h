@@ -3,15 +3,20 @@
 // with the checks that each is used, in the order of its first use.
 #pragma once
 
+#include "EarlierIndex.h"
+
 #include <common/ByteOrder.h>
 
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/WireCodec.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -248,43 +253,38 @@ public:
     }
 
 private:
+    // Each name refused where it repeats an earlier one, as it is read: the first repeat is the first fault.
     void Names() {
         const std::uint32_t count = ReadCount("name", 1);
         m_names.reserve(count);
-        try {
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const std::size_t at = Offset();
-                m_names.push_back({ReadText("name"), at});
+        m_nameIndex.Reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t at = Offset();
+            const std::string_view text = ReadText("name");
+            const auto same = [&](std::uint32_t earlier) { return m_names[earlier].text == text; };
+            if (m_nameIndex.FindOrAdd(std::hash<std::string_view>{}(text), i, same) != EarlierIndex::NONE) {
+                throw Rv_wire_error("name \"" + std::string(text) + "\" twice in the names", at);
             }
-        } catch (const Rv_wire_error&) {
-            NoNameTwice();  // a name twice before the malformed one is the first fault
-            throw;
+            m_names.push_back({text, at});
         }
-        NoNameTwice();
     }
 
+    // Each table refused where it repeats an earlier one, as for the names.
     void Tables() {
         const std::uint32_t count = ReadCount("table", 1);
         m_tables.reserve(count);
-        try {
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const std::size_t at = Offset();
-                const auto begin = static_cast<std::uint32_t>(m_tableNames.size());
-                const std::uint32_t size = ReadCount("table name", 1);
-                for (std::uint32_t n = 0; n < size; ++n) m_tableNames.push_back(TableName());
-                m_tables.push_back({begin, static_cast<std::uint32_t>(m_tableNames.size()), at});
-            }
-        } catch (const Rv_wire_error&) {
-            NoTableTwice();  // as for the names
-            throw;
+        m_tableIndex.Reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t at = Offset();
+            const auto begin = static_cast<std::uint32_t>(m_tableNames.size());
+            const std::uint32_t size = ReadCount("table name", 1);
+            for (std::uint32_t n = 0; n < size; ++n) m_tableNames.push_back(TableName());
+            m_tables.push_back({begin, static_cast<std::uint32_t>(m_tableNames.size()), at});
+            NoTableTwice(i);
         }
-        NoTableTwice();
     }
 
-    // The first name that repeats an earlier one refused.
-    void NoNameTwice() const;
-    // The first table that repeats an earlier one refused, as for the names.
-    void NoTableTwice() const;
+    void NoTableTwice(std::uint32_t table);
 
     // A prenamed struct's names are C strings.
     std::uint32_t TableName() {
@@ -309,9 +309,13 @@ private:
     struct NameAt {
         std::string_view text;
         std::size_t at;
-        auto operator<=>(const NameAt&) const = default;
     };
-    std::vector<NameAt> m_names;
+    // The room of everything below, freed at once with the reader: a small message's names and tables
+    // cost no heap block each.
+    std::array<std::byte, 1024> m_room;
+    std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
+    std::pmr::vector<NameAt> m_names{&m_memory};
+    EarlierIndex m_nameIndex{&m_memory};
     // Where a table is among m_tableNames, and its offset.
     struct TableSpan {
         std::uint32_t begin;
@@ -319,8 +323,9 @@ private:
         std::size_t at;
     };
     // Every table's names' indexes, one table after the other.
-    std::vector<std::uint32_t> m_tableNames;
-    std::vector<TableSpan> m_tables;
+    std::pmr::vector<std::uint32_t> m_tableNames{&m_memory};
+    std::pmr::vector<TableSpan> m_tables{&m_memory};
+    EarlierIndex m_tableIndex{&m_memory};
     std::uint32_t m_usedNames = 0;
     std::uint32_t m_usedTables = 0;
 };

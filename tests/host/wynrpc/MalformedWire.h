@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +25,32 @@ struct MalformedCase {
     // that asks for each name, and reads no 64-bit number).
     bool streamed;
 };
+
+// Names "n000", "n001" and on (300 at most), as many as the index sets: enough that the names' hashes share slots.
+inline std::vector<std::string_view> ManyNames(std::size_t count) {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> all;
+        for (int i = 0; i < 300; ++i) all.push_back((i < 10 ? "n00" : i < 100 ? "n0" : "n") + std::to_string(i));
+        return all;
+    }();
+    return {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+// The names of ManyNames(count) and after them the named earlier ones again.
+inline std::vector<std::string_view> NamesRepeating(std::size_t count, std::initializer_list<std::size_t> again) {
+    std::vector<std::string_view> names = ManyNames(count);
+    for (std::size_t earlier : again) names.push_back(names[earlier]);
+    return names;
+}
+
+// Tables {i % 100, i / 100} for i below count, then the named earlier ones again.
+inline std::vector<std::vector<std::uint32_t>> TablesRepeating(std::uint32_t count,
+                                                               std::initializer_list<std::uint32_t> again) {
+    std::vector<std::vector<std::uint32_t>> tables;
+    for (std::uint32_t i = 0; i < count; ++i) tables.push_back({i % 100, i / 100});
+    for (std::uint32_t earlier : again) tables.push_back(tables[earlier]);
+    return tables;
+}
 
 inline std::vector<MalformedCase> MalformedCases() {
     using namespace wynrpc;
@@ -48,6 +78,10 @@ inline std::vector<MalformedCase> MalformedCases() {
          "malformed wire data at offset 15: table 2 repeats table 0", true},
         {"table twice before a table of a name past the names", Writer().names({"a"}).tables({{0}, {0}, {5}}).out,
          "malformed wire data at offset 11: table 1 repeats table 0", true},
+        {"the first repeat among many names", Writer().names(NamesRepeating(300, {250, 3})).out,
+         "malformed wire data at offset 1507: name \"n250\" twice in the names", true},
+        {"the first repeat among many tables", Writer().names(ManyNames(100)).tables(TablesRepeating(110, {105, 3})).out,
+         "malformed wire data at offset 837: table 110 repeats table 105", true},
         {"table name holding a NUL byte", Writer().names({std::string_view("a\0b", 3)}).tables({{0}}).out,
          "malformed wire data at offset 12: table name 0 holds a NUL byte", true},
         {"table longer than the buffer", Writer().names({"a", "b"}).uv(1).uv(2).uv(0).out,

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 using namespace wynrpc;
 
 namespace {
@@ -40,6 +45,24 @@ void WriteStartLearning(Message& msg) {
 }
 
 }  // namespace
+
+TEST(MessageTest, GroupsAreVisitedInPlaceInAscendingOrder) {
+    Message msg;
+    msg.add_member(7, "late", std::uint32_t{7});
+    msg.add_member(-3, "first", std::uint32_t{3});
+    msg.add_member(1, "middle", std::uint32_t{1});
+    std::vector<std::pair<std::int32_t, const Rv_struct*>> visited;
+    msg.for_each_group([&](std::int32_t group, const Rv_struct& members) { visited.emplace_back(group, &members); });
+
+    ASSERT_EQ(msg.group_count(), 3u);
+    ASSERT_EQ(visited.size(), 3u);
+    const std::vector<std::int32_t> expected{-3, 1, 7};
+    for (std::size_t i = 0; i < visited.size(); ++i) {
+        EXPECT_EQ(visited[i].first, expected[i]);
+        EXPECT_EQ(visited[i].second, &msg.get_group(expected[i]));
+    }
+    EXPECT_EQ(visited[0].second->get_member_name(0), "first");
+}
 
 TEST(MessageTest, RequestIsReadBackByName) {
     Message msg;

@@ -33,13 +33,13 @@ struct Writer {
     }
     Writer& magic() { return u8('W').u8('Y').u8('N').u8('R').u8(2); }
     // Magic, version and the name table.
-    Writer& names(std::initializer_list<std::string_view> names) {
+    Writer& names(const std::vector<std::string_view>& names) {
         magic().uv(names.size());
         for (std::string_view name : names) str(name);
         return *this;
     }
     // The table of prenamed tables, each a list of name indexes.
-    Writer& tables(std::initializer_list<std::vector<std::uint32_t>> tables) {
+    Writer& tables(const std::vector<std::vector<std::uint32_t>>& tables) {
         uv(tables.size());
         for (const std::vector<std::uint32_t>& table : tables) {
             uv(table.size());

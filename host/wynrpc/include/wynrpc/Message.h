@@ -76,6 +76,15 @@ public:
 
     // The member groups, in ascending order.
     std::vector<std::int32_t> get_groups() const;
+    std::size_t group_count() const noexcept { return m_groups.size(); }
+    // visit(group, members) for each group in ascending order, in place: no copy of the numbers.
+    template <typename Visit>
+    void for_each_group(Visit&& visit) const {
+        for (const auto& [group, members] : m_groups) {
+            const Rv_struct& read = *members;
+            visit(group, read);
+        }
+    }
     bool has_group(std::int32_t group) const noexcept { return m_groups.count(group) != 0; }
     // Rv_member_not_found_exception when the group is not there.
     const Rv_struct& get_group(std::int32_t group) const;
