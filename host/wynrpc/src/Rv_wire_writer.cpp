@@ -26,9 +26,6 @@ namespace {
 
 using zel::common::append_be;
 
-// A free slot of the name index.
-constexpr std::uint32_t NO_NAME = std::numeric_limits<std::uint32_t>::max();
-
 // value's varint from to on; returns the end.
 std::uint8_t* WriteVarint(std::uint8_t* to, std::uint64_t value) {
     while (value >= 0x80) {
@@ -275,31 +272,25 @@ void Rv_wire_writer::Bytes(std::span<const std::uint8_t> bytes) {
 // the last one is known by its address.
 std::uint32_t Rv_wire_writer::Name(std::string_view name) {
     if (name.data() == m_lastName.data() && name.size() == m_lastName.size()) return m_lastNameIndex;
-    if (2 * (m_names.size() + 1) > m_nameSlots.size()) GrowNameSlots();
-    std::uint32_t& slot = m_nameSlots[NameSlot(name)];
-    if (slot == NO_NAME) {
-        slot = static_cast<std::uint32_t>(m_names.size());
-        m_names.push_back(name);
-    }
+    if (m_names.size() + 1 > m_nameIndex.Room()) IndexNamesAgain();
+    const auto next = static_cast<std::uint32_t>(m_names.size());
+    const std::uint32_t earlier = m_nameIndex.FindOrAdd(std::hash<std::string_view>{}(name), next,
+                                                        [&](std::uint32_t at) { return m_names[at] == name; });
+    if (earlier == detail::EarlierIndex::NONE) m_names.push_back(name);
     m_lastName = name;
-    m_lastNameIndex = slot;
-    return slot;
+    m_lastNameIndex = earlier == detail::EarlierIndex::NONE ? next : earlier;
+    return m_lastNameIndex;
 }
 
-std::size_t Rv_wire_writer::NameSlot(std::string_view name) const {
-    const std::size_t mask = m_nameSlots.size() - 1;
-    std::size_t slot = std::hash<std::string_view>{}(name) & mask;
-    while (m_nameSlots[slot] != NO_NAME && m_names[m_nameSlots[slot]] != name) slot = (slot + 1) & mask;
-    return slot;
-}
-
-void Rv_wire_writer::GrowNameSlots() {
+// The index made twice as big, with the names so far added again.
+void Rv_wire_writer::IndexNamesAgain() {
     // Room for the names of a message's interface stacks from the start.
-    constexpr std::size_t FIRST_SLOTS = 128;
-    if (m_nameSlots.empty()) m_names.reserve(FIRST_SLOTS / 2);
-    m_nameSlots.assign(std::max(FIRST_SLOTS, 2 * m_nameSlots.size()), NO_NAME);
+    constexpr std::size_t FIRST_NAMES = 64;
+    if (m_names.empty()) m_names.reserve(FIRST_NAMES);
+    m_nameIndex.Reserve(std::max(FIRST_NAMES, 2 * m_names.size()));
     for (std::size_t index = 0; index < m_names.size(); ++index)
-        m_nameSlots[NameSlot(m_names[index])] = static_cast<std::uint32_t>(index);
+        m_nameIndex.FindOrAdd(std::hash<std::string_view>{}(m_names[index]), static_cast<std::uint32_t>(index),
+                              [](std::uint32_t) { return false; });
 }
 
 // The index of a name table, known by its address and else by its names.

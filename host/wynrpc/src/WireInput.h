@@ -3,7 +3,7 @@
 // with the checks that each is used, in the order of its first use.
 #pragma once
 
-#include "EarlierIndex.h"
+#include <wynrpc/EarlierIndex.h>
 
 #include <common/ByteOrder.h>
 

@@ -7,6 +7,7 @@
 // use and go out before the body.
 #pragma once
 
+#include <wynrpc/EarlierIndex.h>
 #include <wynrpc/Message.h>
 #include <wynrpc/RVV.h>
 
@@ -99,9 +100,7 @@ private:
     void Text(std::string_view text);
     void Bytes(std::span<const std::uint8_t> bytes);
     std::uint32_t Name(std::string_view name);
-    // The slot of name in m_nameSlots, or the free one where it goes.
-    std::size_t NameSlot(std::string_view name) const;
-    void GrowNameSlots();
+    void IndexNamesAgain();
     std::uint32_t Table(const char* const* table);
     std::span<const std::uint32_t> TableNames(std::size_t index) const;
 
@@ -119,9 +118,9 @@ private:
     std::pmr::vector<Frame> m_frames{&m_memory};
     // The names of the written values, alive as long as the message.
     std::pmr::vector<std::string_view> m_names{&m_memory};
-    // Each name's index in m_names by the hash of its text (open addressing, at most half full,
-    // NO_NAME where free): a message has tens of names, found without a node each.
-    std::pmr::vector<std::uint32_t> m_nameSlots{&m_memory};
+    // Each name's index in m_names by the hash of its text: a message has tens of names, found without
+    // a node each.
+    detail::EarlierIndex m_nameIndex{&m_memory};
     std::string_view m_lastName;
     std::uint32_t m_lastNameIndex = 0;
     // Every table's name indexes one table after another, where each table ends in them (a message has

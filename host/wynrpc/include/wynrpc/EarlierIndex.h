@@ -1,5 +1,5 @@
 // The keys of a sequence by their hashes, to find a key equal to an earlier one as each is added
-// (private to the library).
+// (the library's own: the decoder's repeat checks and the writer's names).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,9 @@ public:
         while (size < 2 * count) size *= 2;
         m_slots.assign(size, NONE);
     }
+
+    // How many keys fit before Reserve must be called again.
+    std::size_t Room() const noexcept { return m_slots.size() / 2; }
 
     // The position of an earlier key that sameAs(position) finds equal to the one at next (of the given
     // hash); else NONE, and next is added. Positions are added in order, up to the count reserved.
