@@ -1,10 +1,11 @@
 #include "support/NullIl.h"
 
+#include "support/RequestHead.h"
+
 #include <core/CRpcManager.h>
 #include <ilwire/LearningReplyWriter.h>
 #include <ilwire/LearningRequestReader.h>
 #include <wynrpc/WireCodec.h>
-#include <wynrpc/WireStream.h>
 
 #include <algorithm>
 #include <numeric>
@@ -79,11 +80,10 @@ std::shared_ptr<NullIl> NullIl::Attach(core::Messenger& messenger, std::uint32_t
 bool NullIl::Send(const std::vector<std::uint8_t>& request) {
     ++m_requestCount;
     // Only the head is read: the body stays undecoded.
-    const wynrpc::WireStream head(request);
-    const std::string_view name = head.request_name();
-    if (name == kRequestStateNotification) m_notifierRequest = request;
-    Reply(name, head.seq_no());
-    if (name == kStartLearning && !m_notification.empty()) Deliver(m_notification);
+    const RequestHead head = ReadRequestHead(request);
+    if (head.name == kRequestStateNotification) m_notifierRequest = request;
+    Reply(head.name, head.seqNo);
+    if (head.name == kStartLearning && !m_notification.empty()) Deliver(m_notification);
     return true;
 }
 
