@@ -27,6 +27,11 @@ std::vector<bool> FirstEntries(const std::vector<std::uint32_t>& handles) {
     return first;
 }
 
+bool HasRepeats(std::vector<std::uint32_t> handles) {
+    std::sort(handles.begin(), handles.end());
+    return std::adjacent_find(handles.begin(), handles.end()) != handles.end();
+}
+
 }  // namespace
 
 bool CPortIfCfgMgr::EnterRequest(std::uint32_t requestId, std::uint8_t action) {
@@ -184,13 +189,16 @@ void CPortIfCfgMgr::CommitUpdatedInterfaces(bool ok) {
 }
 
 void CPortIfCfgMgr::PrunePendingUpdates() {
+    // Most applies queue each interface once, every one still configured: nothing to drop.
+    const auto configured = [&](std::uint32_t ilHandle) { return m_ilToIf.count(ilHandle) != 0; };
+    if (!HasRepeats(m_updIlHandles) && std::all_of(m_updIlHandles.begin(), m_updIlHandles.end(), configured)) return;
     // Walked from the back, so that of an interface queued twice its latest stack is kept.
     std::unordered_set<std::uint32_t> queued;
     HandleVec ilHandles;
     StackVec stacks;
     for (std::size_t i = m_updIlHandles.size(); i-- > 0;) {
         const std::uint32_t ilHandle = m_updIlHandles[i];
-        if (m_ilToIf.count(ilHandle) == 0 || !queued.insert(ilHandle).second) continue;
+        if (!configured(ilHandle) || !queued.insert(ilHandle).second) continue;
         ilHandles.push_back(ilHandle);
         stacks.push_back(std::move(m_updStacks[i]));
     }
