@@ -29,11 +29,22 @@ public:
         if (object.IsTypeOf(l2l3::CStreamBlock::CLASS_ID))
             AddStreamBlock(object);
         else if (object.IsTypeOf(core::CEmulatedDevice::CLASS_ID))
-            AddDevice(object);
+            m_devices.push_back(&object);
         else if (object.IsTypeOf(core::CNetworkInterface::CLASS_ID))
             AddDevicesAbove(object);
     }
-    PortChangeMap Take() { return std::move(m_changes); }
+
+    // Each device once, behind each of its ports.
+    PortChangeMap Take() {
+        std::sort(m_devices.begin(), m_devices.end());
+        m_devices.erase(std::unique(m_devices.begin(), m_devices.end()), m_devices.end());
+        for (CScriptable* device : m_devices) {
+            m_linked.clear();
+            device->GetObjects(m_linked, core::CPort::CLASS_ID, kDeviceToPort);
+            for (const CScriptable* port : m_linked) m_changes[port->GetObjectHandle()].devices.push_back(device);
+        }
+        return std::move(m_changes);
+    }
 
 private:
     void AddStreamBlock(CScriptable& streamBlock) {
@@ -42,33 +53,25 @@ private:
             m_changes[port->GetObjectHandle()].streamBlocks.push_back(&streamBlock);
     }
 
-    // Behind each of its ports.
-    void AddDevice(CScriptable& device) {
-        if (!m_devices.insert(&device).second) return;
-        ScriptableVec ports;
-        device.GetObjects(ports, core::CPort::CLASS_ID, kDeviceToPort);
-        for (const CScriptable* port : ports) m_changes[port->GetObjectHandle()].devices.push_back(&device);
-    }
-
     // A layer's change reaches every interface stacked on it, up to the devices that hold them.
     void AddDevicesAbove(CScriptable& layer) {
-        std::vector<CScriptable*> waiting{&layer};
-        while (!waiting.empty()) {
-            CScriptable* current = waiting.back();
-            waiting.pop_back();
+        m_waiting.assign(1, &layer);
+        while (!m_waiting.empty()) {
+            CScriptable* current = m_waiting.back();
+            m_waiting.pop_back();
             if (!m_layers.insert(current).second) continue;
-            ScriptableVec linked;
-            current->GetObjects(linked, core::CEmulatedDevice::CLASS_ID, kInterfaceToDevice);
-            for (CScriptable* device : linked) AddDevice(*device);
-            linked.clear();
-            current->GetObjects(linked, core::CNetworkInterface::CLASS_ID, kLayerToUpper);
-            waiting.insert(waiting.end(), linked.begin(), linked.end());
+            current->GetObjects(m_devices, core::CEmulatedDevice::CLASS_ID, kInterfaceToDevice);
+            current->GetObjects(m_waiting, core::CNetworkInterface::CLASS_ID, kLayerToUpper);
         }
     }
 
     PortChangeMap m_changes;
-    std::unordered_set<const CScriptable*> m_devices;
+    // Listed as found, a device maybe more than once.
+    ScriptableVec m_devices;
     std::unordered_set<const CScriptable*> m_layers;
+    // Room kept from one object to the next.
+    ScriptableVec m_waiting;
+    ScriptableVec m_linked;
 };
 
 bool HasNoDevicesBehind(const CScriptable& device) {
