@@ -125,10 +125,12 @@ bool CPortIfCfgMgr::Teardown() {
     }
     m_deviceIfs.clear();
     m_ifRecords.clear();
+    m_ifFollowers.clear();
     for (const auto& [streamBlock, record] : m_sbRecords) {
         if (record.currentNotifier != 0) handler.DeleteNotifierStreamBlocks(record.currentNotifier, record.streamIndex);
     }
     m_sbRecords.clear();
+    m_sbFollowers.clear();
     handler.ResetPorts(PortHandle(), true);
     return true;
 }

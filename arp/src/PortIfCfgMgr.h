@@ -15,7 +15,7 @@
 #include "FlatHandleMap.h"
 #include "ILearningDb.h"
 #include "PortChanges.h"
-#include "SparseHandleList.h"
+#include "SparseHandleLists.h"
 
 #include <common/CMacAddress.h>
 #include <framework/CScriptable.h>
@@ -133,7 +133,8 @@ private:
     struct InterfaceRecord {
         std::uint32_t ilHandle = 0;
         std::uint32_t currentNotifier = 0;
-        SparseHandleList notifiers;
+        // The first job following the interface; the others are in m_ifFollowers.
+        std::uint32_t firstFollower = 0;
         // The stack's first IP layer, found when the stack was recorded; 0 when none qualifies.
         std::uint32_t ipLayer = 0;
         // The outcome last written into the data model and the distribution it was written in.
@@ -146,7 +147,8 @@ private:
     struct StreamBlockRecord {
         std::uint32_t streamIndex = 0;
         std::uint32_t currentNotifier = 0;
-        SparseHandleList notifiers;
+        // The first job following the stream block; the others are in m_sbFollowers.
+        std::uint32_t firstFollower = 0;
     };
     using Slices = FlatHandleMap<StateNotificationRecord>;
 
@@ -223,6 +225,8 @@ private:
     FlatHandleLists m_deviceIfs;
     FlatHandleMap<InterfaceRecord> m_ifRecords;
     std::map<std::uint32_t, StreamBlockRecord> m_sbRecords;
+    SparseHandleLists m_ifFollowers;
+    SparseHandleLists m_sbFollowers;
     core::CPort* m_pPort;
     FlatHandleMap<std::uint32_t> m_ilToIf;
     std::map<std::uint32_t, std::uint8_t> m_requestActions;

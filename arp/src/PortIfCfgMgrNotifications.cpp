@@ -189,24 +189,24 @@ void CPortIfCfgMgr::GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t
     // Found again: the data-model writes before it may have changed the record.
     const auto found = m_ifRecords.find(interface);
     if (found == m_ifRecords.end()) return;
-    for (std::uint32_t notifier : found->second.notifiers) {
+    m_ifFollowers.ForEach(interface, found->second.firstFollower, [&](std::uint32_t notifier) {
         StateNotificationRecord& slice = slices[notifier];
         slice.ilHandles.push_back(ilHandle);
         slice.interfaceStates.push_back(state);
         slice.interfaceMacs.push_back(mac);
-    }
+    });
 }
 
 void CPortIfCfgMgr::GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::uint32_t state,
                                                      const ifSetup_1_bll::MacAddress_t& mac) {
     const auto found = m_sbRecords.find(streamIndex);
     if (found == m_sbRecords.end()) return;
-    for (std::uint32_t notifier : found->second.notifiers) {
+    m_sbFollowers.ForEach(streamIndex, found->second.firstFollower, [&](std::uint32_t notifier) {
         StateNotificationRecord& slice = slices[notifier];
         slice.streamIndexes.push_back(streamIndex);
         slice.streamStates.push_back(state);
         slice.streamMacs.push_back(mac);
-    }
+    });
 }
 
 bool CPortIfCfgMgr::UpdateIfState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac) {
@@ -366,17 +366,20 @@ void CPortIfCfgMgr::RegisterStateNotification(std::uint32_t notifier, const Hand
                                               const HandleVec& interfaces) {
     for (std::uint32_t streamBlock : streamBlocks) {
         const auto found = m_sbRecords.find(streamBlock);
-        if (found != m_sbRecords.end()) found->second.notifiers.AddOnce(notifier);
+        if (found != m_sbRecords.end()) m_sbFollowers.AddOnce(streamBlock, found->second.firstFollower, notifier);
     }
     for (std::uint32_t interface : interfaces) {
         const auto found = m_ifRecords.find(interface);
-        if (found != m_ifRecords.end()) found->second.notifiers.AddOnce(notifier);
+        if (found != m_ifRecords.end()) m_ifFollowers.AddOnce(interface, found->second.firstFollower, notifier);
     }
 }
 
 void CPortIfCfgMgr::UnRegisterStateNotification(std::uint32_t notifier) {
-    for (auto& [streamBlock, record] : m_sbRecords) record.notifiers.RemoveFirst(notifier);
-    for (auto& [interface, record] : m_ifRecords) record.notifiers.RemoveFirst(notifier);
+    for (auto& [streamBlock, record] : m_sbRecords)
+        m_sbFollowers.RemoveFirst(streamBlock, record.firstFollower, notifier);
+    for (auto& [interface, record] : m_ifRecords) m_ifFollowers.RemoveFirst(interface, record.firstFollower, notifier);
+    m_sbFollowers.RemoveLeftOver(notifier);
+    m_ifFollowers.RemoveLeftOver(notifier);
 }
 
 }  // namespace zel::arp

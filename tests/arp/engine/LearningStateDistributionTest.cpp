@@ -195,6 +195,35 @@ TEST_F(StateDistribution, EachJobGetsTheEntriesOfItsOwnItems) {
     EXPECT_THAT(blockOnly.slices[0].streamIndexes, ElementsAre(m_block->GetObjectHandle()));
 }
 
+// The job that came first leaving an item hands it on to those that came after it.
+TEST_F(StateDistribution, TheJobsLeftFollowingAnItemKeepGettingItsEntries) {
+    JobRecorder first;
+    JobRecorder second;
+    JobRecorder third;
+    const std::uint32_t firstNotifier = StartJob(first, {m_block->GetObjectHandle()}, {m_ipv4->GetObjectHandle()});
+    const std::uint32_t secondNotifier = StartJob(second, {m_block->GetObjectHandle()}, {m_ipv4->GetObjectHandle()});
+    StartJob(third, {}, {m_ipv4->GetObjectHandle()});
+    Db().UnRegisterStateNotification(m_port->GetObjectHandle(), firstNotifier);
+    wire::StateNotification notice = InterfaceState(LearningState::Successful);
+    notice.streamBlockIndexList = {m_block->GetObjectHandle()};
+    notice.streamBlockLearningStateList = {LearningState::LearningGateway};
+    notice.streamBlockLearnedMacList = {wire::MacBytes{}};
+    Deliver(notice);
+    EXPECT_THAT(first.slices, IsEmpty());
+    ASSERT_EQ(second.slices.size(), 1u);
+    EXPECT_THAT(second.slices[0].ilHandles, ElementsAre(1001u));
+    EXPECT_THAT(second.slices[0].streamIndexes, ElementsAre(m_block->GetObjectHandle()));
+    ASSERT_EQ(third.slices.size(), 1u);
+    EXPECT_THAT(third.slices[0].ilHandles, ElementsAre(1001u));
+
+    Db().UnRegisterStateNotification(m_port->GetObjectHandle(), secondNotifier);
+    Deliver(notice);
+    EXPECT_EQ(second.slices.size(), 1u);
+    ASSERT_EQ(third.slices.size(), 2u);
+    EXPECT_THAT(third.slices[1].ilHandles, ElementsAre(1001u));
+    EXPECT_THAT(third.slices[1].streamIndexes, IsEmpty());
+}
+
 TEST_F(StateDistribution, UnknownItemsAndUnregisteredJobsGetNothing) {
     JobRecorder job;
     const std::uint32_t notifier = StartJob(job, {}, {m_ipv4->GetObjectHandle()});
