@@ -90,6 +90,7 @@ void CHostProject::Build(const Scenario& scenario) {
     const std::size_t objects = scenario.ports.size() + scenario.devices.size() + scenario.streamBlocks.size();
     m_names.reserve(objects);
     m_named.reserve(objects);
+    m_interfaces.reserve(scenario.InterfaceCount());
     for (const Port& port : scenario.ports) AddPort(port);
     for (const Device& device : scenario.devices) AddDevice(device);
     const DeviceSpecs devices = StreamSources(scenario);
@@ -124,25 +125,27 @@ void CHostProject::AddPort(const Port& spec) {
     port.SetLinkUp(spec.linkUp);
     port.SetActivePhy(Create<core::CPhy>(port, spec.learningPhy ? core::CEthernetPhy::CLASS_ID : core::CSerialPhy::CLASS_ID));
     CTrafficSetup::Apply(spec.generator, GeneratorConfig(port));
+    m_portPlaces[spec.name] = static_cast<std::uint32_t>(m_ports.size());
     m_ports.push_back({spec.name, &port});
-    m_portsByName[spec.name] = &port;
 }
 
 void CHostProject::AddDevice(const Device& spec) {
     auto& device = Create<core::CEmulatedDevice>(Project());
+    const auto name = static_cast<std::uint32_t>(m_names.size());
     Remember(device, spec.name);
-    device.SetPort(*m_portsByName.at(spec.port));
+    const std::uint32_t place = m_portPlaces.at(spec.port);
+    device.SetPort(*m_ports[place].port);
     core::CNetworkInterface& link = m_stacks.AddLinkLayers(device, spec.mac, spec.vlan);
     if (spec.ipv4)
-        m_interfaces.push_back({spec.name, spec.port, &m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway),
-                                false, spec.vlan, spec.ipv4->gateway});
+        m_interfaces.push_back({&m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway),
+                                spec.ipv4->gateway, name, place, spec.vlan, false});
     if (spec.ipv6)
-        m_interfaces.push_back({spec.name, spec.port, &m_stacks.AddIpv6(device, link, spec.ipv6->address, spec.ipv6->gateway),
-                                true, spec.vlan, spec.ipv6->gateway});
+        m_interfaces.push_back({&m_stacks.AddIpv6(device, link, spec.ipv6->address, spec.ipv6->gateway),
+                                spec.ipv6->gateway, name, place, spec.vlan, true});
 }
 
 void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
-    auto& block = Create<l2l3::CStreamBlock>(*m_portsByName.at(spec.port));
+    auto& block = Create<l2l3::CStreamBlock>(PortNamed(spec.port));
     Remember(block, spec.name);
     m_streamBlocks.push_back({spec.name, spec.port, &block});
     block.SetStreamBlockIndex(m_blockCounts[spec.port]++);
@@ -154,7 +157,7 @@ void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source)
     else if (!spec.raw)
         block.AddSourceBinding(from);
     for (const std::string& port : spec.expectedRxPorts)
-        block.AddObject(*m_portsByName.at(port), {0, l2l3::CStreamBlock::RELATION_EXPECTED_RX_PORT});
+        block.AddObject(PortNamed(port), {0, l2l3::CStreamBlock::RELATION_EXPECTED_RX_PORT});
 }
 
 void CHostProject::AddModifiers(const StreamBlock& spec, const std::string& file) {
@@ -173,7 +176,7 @@ void CHostProject::AddModifiers(const StreamBlock& spec, const std::string& file
 
 const CHostProject::InterfaceEntry& CHostProject::Interface(const std::string& device, bool ipv6) const {
     for (const InterfaceEntry& entry : m_interfaces)
-        if (entry.device == device && entry.ipv6 == ipv6) return entry;
+        if (entry.ipv6 == ipv6 && DeviceName(entry) == device) return entry;
     throw std::out_of_range("device \"" + device + "\" has no such IP layer");
 }
 
@@ -200,13 +203,13 @@ void CHostProject::Configure(const std::string& file, const std::string& classNa
 
 void CHostProject::Connect(const Scenario& scenario, const DeviceSpecs& devices) {
     for (const Port& spec : scenario.ports) {
-        core::CPort& port = *m_portsByName.at(spec.name);
+        core::CPort& port = PortNamed(spec.name);
         m_chassis->Connect(port);
         for (const Neighbour& neighbour : spec.neighbours)
             m_chassis->Dut(port).SetNeighbour(VlanStack(neighbour.vlan), neighbour.address, neighbour.script);
     }
     for (const StreamBlock& block : scenario.streamBlocks)
-        m_chassis->Endpoint(*m_portsByName.at(block.port))
+        m_chassis->Endpoint(PortNamed(block.port))
             .DefineStreamBlock(HandleNamed(block.name), Definition(block, *devices.at(block.source)));
 }
 
@@ -231,8 +234,8 @@ framework::StcHandle CHostProject::HandleNamed(const std::string& name) const {
 }
 
 core::CPort* CHostProject::FindPort(const std::string& name) const {
-    const auto found = m_portsByName.find(name);
-    return found == m_portsByName.end() ? nullptr : found->second;
+    const auto found = m_portPlaces.find(name);
+    return found == m_portPlaces.end() ? nullptr : m_ports[found->second].port;
 }
 
 bool CHostProject::IsStreamBlock(const std::string& name) const {

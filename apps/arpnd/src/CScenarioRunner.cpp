@@ -289,7 +289,7 @@ StreamBlockOutcome CScenarioRunner::ReadStreamBlock(const CHostProject::StreamBl
 
 InterfaceOutcome CScenarioRunner::ReadInterface(const CHostProject::InterfaceEntry& entry) const {
     const framework::CScriptable& layer = *entry.ipLayer;
-    InterfaceOutcome outcome{entry.device,
+    InterfaceOutcome outcome{m_project.DeviceName(entry),
                              entry.ipv6 ? "IPv6" : "IPv4",
                              layer.Get("Address"),
                              layer.Get("Gateway"),
@@ -301,7 +301,7 @@ InterfaceOutcome CScenarioRunner::ReadInterface(const CHostProject::InterfaceEnt
     } else if (outcome.state == "failed") {
         outcome.reason = CInterfaceDiagnosis::FailureReason(m_project, entry);
     } else if (outcome.state == "not resolved") {
-        const core::CPort& port = m_project.PortNamed(entry.port);
+        const core::CPort& port = *m_project.PortOf(entry).port;
         outcome.reason = CInterfaceDiagnosis::SkipReason(port);
         if (!outcome.reason.empty())
             outcome.state = "skipped";
@@ -316,7 +316,7 @@ void CScenarioRunner::ReportSkippedPorts(const RunReport& report) const {
     std::map<std::string, std::pair<std::size_t, std::string>> skipped;  // port -> count, reason
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (report.interfaces[i].state != "skipped") continue;
-        auto& [count, reason] = skipped[entries[i].port];
+        auto& [count, reason] = skipped[m_project.PortOf(entries[i]).name];
         ++count;
         reason = report.interfaces[i].reason;
     }

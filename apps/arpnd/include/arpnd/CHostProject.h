@@ -30,14 +30,17 @@ public:
         std::string name;
         core::CPort* port;
     };
+    // One per IP layer, so kept small: names are those of the project, found through DeviceName and
+    // PortOf.
     struct InterfaceEntry {
-        std::string device;
-        std::string port;
         framework::CScriptable* ipLayer;
-        bool ipv6;
+        chassis::AnyIpAddress gateway;
+        // The device's place among the objects made, and its port's in Ports().
+        std::uint32_t device;
+        std::uint32_t port;
         // Where the device under test is asked for the gateway: the device's VLAN (0: untagged).
         std::uint16_t vlan;
-        chassis::AnyIpAddress gateway;
+        bool ipv6;
     };
     struct StreamBlockEntry {
         std::string name;
@@ -53,11 +56,13 @@ public:
 
     const std::vector<PortEntry>& Ports() const noexcept { return m_ports; }
     const std::vector<InterfaceEntry>& Interfaces() const noexcept { return m_interfaces; }
+    const std::string& DeviceName(const InterfaceEntry& entry) const { return m_names[entry.device]; }
+    const PortEntry& PortOf(const InterfaceEntry& entry) const { return m_ports[entry.port]; }
     const std::vector<StreamBlockEntry>& StreamBlocks() const noexcept { return m_streamBlocks; }
     // The object handles that the names stand for (a device block stands for all its devices).
     std::vector<std::uint32_t> Handles(const std::vector<std::string>& names) const;
     // The port of that name (std::out_of_range for another name).
-    core::CPort& PortNamed(const std::string& name) const { return *m_portsByName.at(name); }
+    core::CPort& PortNamed(const std::string& name) const { return *m_ports[m_portPlaces.at(name)].port; }
     // The port of that name; null for another name.
     core::CPort* FindPort(const std::string& name) const;
     bool IsStreamBlock(const std::string& name) const;
@@ -116,7 +121,8 @@ private:
     std::vector<NamedHandle> m_named;
     // The devices of each device block of more than one, in order.
     std::map<std::string, std::vector<std::uint32_t>> m_blockHandles;
-    std::map<std::string, core::CPort*> m_portsByName;
+    // Each port's place in m_ports, by name.
+    std::map<std::string, std::uint32_t> m_portPlaces;
     std::map<std::string, std::uint32_t> m_blockCounts;
     // A configuration setting as it was before the scenario changed it.
     struct PreviousSetting {
