@@ -88,7 +88,7 @@ CHostProject::~CHostProject() { TearDown(); }
 
 void CHostProject::Build(const Scenario& scenario) {
     const std::size_t objects = scenario.ports.size() + scenario.devices.size() + scenario.streamBlocks.size();
-    m_names.reserve(objects);
+    m_nameEnds.reserve(objects);
     m_named.reserve(objects);
     m_interfaces.reserve(scenario.InterfaceCount());
     for (const Port& port : scenario.ports) AddPort(port);
@@ -98,6 +98,8 @@ void CHostProject::Build(const Scenario& scenario) {
         AddStreamBlock(block, *devices.at(block.source));
         AddModifiers(block, scenario.file);
     }
+    // Kept to the end of the project, so without the room its growth left.
+    m_nameText.shrink_to_fit();
     // Among equal hashes the first made comes first.
     std::sort(m_named.begin(), m_named.end(), [](const NamedHandle& a, const NamedHandle& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.name < b.name;
@@ -111,10 +113,15 @@ void CHostProject::Build(const Scenario& scenario) {
 
 framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, const std::string& name) {
     object.SetName(name);
-    m_made.push_back(object.GetObjectHandle());
-    m_named.push_back({NameHash(name), object.GetObjectHandle(), static_cast<std::uint32_t>(m_names.size())});
-    m_names.push_back(name);
+    m_named.push_back({NameHash(name), object.GetObjectHandle(), static_cast<std::uint32_t>(m_nameEnds.size())});
+    m_nameText += name;
+    m_nameEnds.push_back(static_cast<std::uint32_t>(m_nameText.size()));
     return object;
+}
+
+std::string_view CHostProject::Name(std::uint32_t place) const {
+    const std::uint32_t start = place == 0 ? 0 : m_nameEnds[place - 1];
+    return std::string_view(m_nameText).substr(start, m_nameEnds[place] - start);
 }
 
 void CHostProject::AddPort(const Port& spec) {
@@ -131,7 +138,7 @@ void CHostProject::AddPort(const Port& spec) {
 
 void CHostProject::AddDevice(const Device& spec) {
     auto& device = Create<core::CEmulatedDevice>(Project());
-    const auto name = static_cast<std::uint32_t>(m_names.size());
+    const auto name = static_cast<std::uint32_t>(m_nameEnds.size());
     Remember(device, spec.name);
     const std::uint32_t place = m_portPlaces.at(spec.port);
     device.SetPort(*m_ports[place].port);
@@ -229,7 +236,7 @@ framework::StcHandle CHostProject::HandleNamed(const std::string& name) const {
     auto found = std::lower_bound(m_named.begin(), m_named.end(), hash,
                                   [](const NamedHandle& entry, std::uint32_t key) { return entry.hash < key; });
     for (; found != m_named.end() && found->hash == hash; ++found)
-        if (m_names[found->name] == name) return found->handle;
+        if (Name(found->name) == name) return found->handle;
     throw framework::CZelRunTimeError("No object is named \"" + name + "\"");
 }
 
@@ -271,8 +278,10 @@ void CHostProject::TearDown() noexcept {
         core::CApplyToILCommand::ApplyConfiguration();
         for (const PortEntry& entry : m_ports)
             if (m_chassis->IsConnected(*entry.port)) m_chassis->Disconnect(*entry.port);
-        for (auto made = m_made.rbegin(); made != m_made.rend(); ++made)
-            if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(*made))
+        // The last made goes first.
+        std::sort(m_named.begin(), m_named.end(), [](const NamedHandle& a, const NamedHandle& b) { return a.name > b.name; });
+        for (const NamedHandle& made : m_named)
+            if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(made.handle))
                 object->MarkDelete(true, true);
         core::CApplyToILCommand::ApplyConfiguration();
         for (auto previous = m_previousSettings.rbegin(); previous != m_previousSettings.rend(); ++previous)

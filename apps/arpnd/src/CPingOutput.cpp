@@ -42,7 +42,7 @@ std::string CPingOutput::DeviceNamedBy(const std::string& port, const std::strin
     for (const CHostProject::InterfaceEntry& entry : m_project.Interfaces())
         if (m_project.PortOf(entry).name == port &&
             firstLine.find(" from " + entry.ipLayer->Get("Address") + " ") != std::string::npos)
-            return m_project.DeviceName(entry);
+            return std::string(m_project.DeviceName(entry));
     return kNoDevice;
 }
 

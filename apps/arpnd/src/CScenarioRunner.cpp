@@ -289,7 +289,7 @@ StreamBlockOutcome CScenarioRunner::ReadStreamBlock(const CHostProject::StreamBl
 
 InterfaceOutcome CScenarioRunner::ReadInterface(const CHostProject::InterfaceEntry& entry) const {
     const framework::CScriptable& layer = *entry.ipLayer;
-    InterfaceOutcome outcome{m_project.DeviceName(entry),
+    InterfaceOutcome outcome{std::string(m_project.DeviceName(entry)),
                              entry.ipv6 ? "IPv6" : "IPv4",
                              layer.Get("Address"),
                              layer.Get("Gateway"),

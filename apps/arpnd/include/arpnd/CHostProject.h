@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel::arpnd {
@@ -56,7 +57,7 @@ public:
 
     const std::vector<PortEntry>& Ports() const noexcept { return m_ports; }
     const std::vector<InterfaceEntry>& Interfaces() const noexcept { return m_interfaces; }
-    const std::string& DeviceName(const InterfaceEntry& entry) const { return m_names[entry.device]; }
+    std::string_view DeviceName(const InterfaceEntry& entry) const { return Name(entry.device); }
     const PortEntry& PortOf(const InterfaceEntry& entry) const { return m_ports[entry.port]; }
     const std::vector<StreamBlockEntry>& StreamBlocks() const noexcept { return m_streamBlocks; }
     // The object handles that the names stand for (a device block stands for all its devices).
@@ -101,21 +102,23 @@ private:
     // The handle of the object made under that name (CZelRunTimeError for none), once all are made.
     framework::StcHandle HandleNamed(const std::string& name) const;
     static framework::CScriptable& Config(const std::string& className);
+    // The name of the object made at that place.
+    std::string_view Name(std::uint32_t place) const;
 
     std::unique_ptr<chassis::CSimulatedChassis> m_chassis;
     stack::CInterfaceStackBuilder m_stacks;
-    std::vector<framework::StcHandle> m_made;
     std::vector<PortEntry> m_ports;
     std::vector<InterfaceEntry> m_interfaces;
     std::vector<StreamBlockEntry> m_streamBlocks;
-    // The name each object made was given, in the order made.
-    std::vector<std::string> m_names;
+    // The name each object made was given, end to end in the order made, and where each ends.
+    std::string m_nameText;
+    std::vector<std::uint32_t> m_nameEnds;
     // Each object made, by its name's hash: sorted once every object is made, so that sorting moves
     // 12 B entries and finding compares numbers, names only where the hashes are equal.
     struct NamedHandle {
         std::uint32_t hash;
         framework::StcHandle handle;
-        // The name's place in m_names.
+        // The place in the order made, of the object and its name.
         std::uint32_t name;
     };
     std::vector<NamedHandle> m_named;
