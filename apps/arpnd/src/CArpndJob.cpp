@@ -14,6 +14,8 @@
 #include <framework/BLLLoggerFactory.h>
 #include <framework/CPluginLoader.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -62,7 +64,17 @@ int CArpndJob::RunScenario(const JobOptions& options, std::ostream& out, std::os
         if (!command.succeeded) err << "arpnd: " << command.className << " failed: " << command.status << '\n';
     for (const RoutineOutcome& routine : report.routines)
         if (!routine.succeeded) err << "arpnd: routine " << routine.routine << " raised: " << routine.error << '\n';
-    return report.Succeeded() ? EXIT_SUCCEEDED : EXIT_FAILED;
+    const int status = report.Succeeded() ? EXIT_SUCCEEDED : EXIT_FAILED;
+    if (options.endProcess) EndProcess(out, err, status);
+    return status;
+}
+
+void CArpndJob::EndProcess(std::ostream& out, std::ostream& err, int status) {
+    out.flush();
+    err.flush();
+    // And every C stream: a capture's file may hold frames written since its port's last step.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 }  // namespace zel::arpnd

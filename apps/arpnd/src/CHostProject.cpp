@@ -88,8 +88,9 @@ CHostProject::~CHostProject() { TearDown(); }
 
 void CHostProject::Build(const Scenario& scenario) {
     const std::size_t objects = scenario.ports.size() + scenario.devices.size() + scenario.streamBlocks.size();
-    m_names.reserve(objects);
+    m_nameEnds.reserve(objects);
     m_named.reserve(objects);
+    m_interfaces.reserve(scenario.InterfaceCount());
     for (const Port& port : scenario.ports) AddPort(port);
     for (const Device& device : scenario.devices) AddDevice(device);
     const DeviceSpecs devices = StreamSources(scenario);
@@ -97,6 +98,8 @@ void CHostProject::Build(const Scenario& scenario) {
         AddStreamBlock(block, *devices.at(block.source));
         AddModifiers(block, scenario.file);
     }
+    // Kept to the end of the project, so without the room its growth left.
+    m_nameText.shrink_to_fit();
     // Among equal hashes the first made comes first.
     std::sort(m_named.begin(), m_named.end(), [](const NamedHandle& a, const NamedHandle& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.name < b.name;
@@ -110,10 +113,15 @@ void CHostProject::Build(const Scenario& scenario) {
 
 framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, const std::string& name) {
     object.SetName(name);
-    m_made.push_back(object.GetObjectHandle());
-    m_named.push_back({NameHash(name), object.GetObjectHandle(), static_cast<std::uint32_t>(m_names.size())});
-    m_names.push_back(name);
+    m_named.push_back({NameHash(name), object.GetObjectHandle(), static_cast<std::uint32_t>(m_nameEnds.size())});
+    m_nameText += name;
+    m_nameEnds.push_back(static_cast<std::uint32_t>(m_nameText.size()));
     return object;
+}
+
+std::string_view CHostProject::Name(std::uint32_t place) const {
+    const std::uint32_t start = place == 0 ? 0 : m_nameEnds[place - 1];
+    return std::string_view(m_nameText).substr(start, m_nameEnds[place] - start);
 }
 
 void CHostProject::AddPort(const Port& spec) {
@@ -124,25 +132,27 @@ void CHostProject::AddPort(const Port& spec) {
     port.SetLinkUp(spec.linkUp);
     port.SetActivePhy(Create<core::CPhy>(port, spec.learningPhy ? core::CEthernetPhy::CLASS_ID : core::CSerialPhy::CLASS_ID));
     CTrafficSetup::Apply(spec.generator, GeneratorConfig(port));
+    m_portPlaces[spec.name] = static_cast<std::uint32_t>(m_ports.size());
     m_ports.push_back({spec.name, &port});
-    m_portsByName[spec.name] = &port;
 }
 
 void CHostProject::AddDevice(const Device& spec) {
     auto& device = Create<core::CEmulatedDevice>(Project());
+    const auto name = static_cast<std::uint32_t>(m_nameEnds.size());
     Remember(device, spec.name);
-    device.SetPort(*m_portsByName.at(spec.port));
+    const std::uint32_t place = m_portPlaces.at(spec.port);
+    device.SetPort(*m_ports[place].port);
     core::CNetworkInterface& link = m_stacks.AddLinkLayers(device, spec.mac, spec.vlan);
     if (spec.ipv4)
-        m_interfaces.push_back({spec.name, spec.port, &m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway),
-                                false, spec.vlan, spec.ipv4->gateway});
+        m_interfaces.push_back({&m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway),
+                                spec.ipv4->gateway, name, place, spec.vlan, false});
     if (spec.ipv6)
-        m_interfaces.push_back({spec.name, spec.port, &m_stacks.AddIpv6(device, link, spec.ipv6->address, spec.ipv6->gateway),
-                                true, spec.vlan, spec.ipv6->gateway});
+        m_interfaces.push_back({&m_stacks.AddIpv6(device, link, spec.ipv6->address, spec.ipv6->gateway),
+                                spec.ipv6->gateway, name, place, spec.vlan, true});
 }
 
 void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
-    auto& block = Create<l2l3::CStreamBlock>(*m_portsByName.at(spec.port));
+    auto& block = Create<l2l3::CStreamBlock>(PortNamed(spec.port));
     Remember(block, spec.name);
     m_streamBlocks.push_back({spec.name, spec.port, &block});
     block.SetStreamBlockIndex(m_blockCounts[spec.port]++);
@@ -154,7 +164,7 @@ void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source)
     else if (!spec.raw)
         block.AddSourceBinding(from);
     for (const std::string& port : spec.expectedRxPorts)
-        block.AddObject(*m_portsByName.at(port), {0, l2l3::CStreamBlock::RELATION_EXPECTED_RX_PORT});
+        block.AddObject(PortNamed(port), {0, l2l3::CStreamBlock::RELATION_EXPECTED_RX_PORT});
 }
 
 void CHostProject::AddModifiers(const StreamBlock& spec, const std::string& file) {
@@ -173,7 +183,7 @@ void CHostProject::AddModifiers(const StreamBlock& spec, const std::string& file
 
 const CHostProject::InterfaceEntry& CHostProject::Interface(const std::string& device, bool ipv6) const {
     for (const InterfaceEntry& entry : m_interfaces)
-        if (entry.device == device && entry.ipv6 == ipv6) return entry;
+        if (entry.ipv6 == ipv6 && DeviceName(entry) == device) return entry;
     throw std::out_of_range("device \"" + device + "\" has no such IP layer");
 }
 
@@ -200,13 +210,13 @@ void CHostProject::Configure(const std::string& file, const std::string& classNa
 
 void CHostProject::Connect(const Scenario& scenario, const DeviceSpecs& devices) {
     for (const Port& spec : scenario.ports) {
-        core::CPort& port = *m_portsByName.at(spec.name);
+        core::CPort& port = PortNamed(spec.name);
         m_chassis->Connect(port);
         for (const Neighbour& neighbour : spec.neighbours)
             m_chassis->Dut(port).SetNeighbour(VlanStack(neighbour.vlan), neighbour.address, neighbour.script);
     }
     for (const StreamBlock& block : scenario.streamBlocks)
-        m_chassis->Endpoint(*m_portsByName.at(block.port))
+        m_chassis->Endpoint(PortNamed(block.port))
             .DefineStreamBlock(HandleNamed(block.name), Definition(block, *devices.at(block.source)));
 }
 
@@ -226,13 +236,13 @@ framework::StcHandle CHostProject::HandleNamed(const std::string& name) const {
     auto found = std::lower_bound(m_named.begin(), m_named.end(), hash,
                                   [](const NamedHandle& entry, std::uint32_t key) { return entry.hash < key; });
     for (; found != m_named.end() && found->hash == hash; ++found)
-        if (m_names[found->name] == name) return found->handle;
+        if (Name(found->name) == name) return found->handle;
     throw framework::CZelRunTimeError("No object is named \"" + name + "\"");
 }
 
 core::CPort* CHostProject::FindPort(const std::string& name) const {
-    const auto found = m_portsByName.find(name);
-    return found == m_portsByName.end() ? nullptr : found->second;
+    const auto found = m_portPlaces.find(name);
+    return found == m_portPlaces.end() ? nullptr : m_ports[found->second].port;
 }
 
 bool CHostProject::IsStreamBlock(const std::string& name) const {
@@ -268,8 +278,10 @@ void CHostProject::TearDown() noexcept {
         core::CApplyToILCommand::ApplyConfiguration();
         for (const PortEntry& entry : m_ports)
             if (m_chassis->IsConnected(*entry.port)) m_chassis->Disconnect(*entry.port);
-        for (auto made = m_made.rbegin(); made != m_made.rend(); ++made)
-            if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(*made))
+        // The last made goes first.
+        std::sort(m_named.begin(), m_named.end(), [](const NamedHandle& a, const NamedHandle& b) { return a.name > b.name; });
+        for (const NamedHandle& made : m_named)
+            if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(made.handle))
                 object->MarkDelete(true, true);
         core::CApplyToILCommand::ApplyConfiguration();
         for (auto previous = m_previousSettings.rbegin(); previous != m_previousSettings.rend(); ++previous)

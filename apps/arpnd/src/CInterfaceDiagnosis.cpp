@@ -13,10 +13,10 @@ std::string CInterfaceDiagnosis::SkipReason(const core::CPort& port) {
 }
 
 std::string CInterfaceDiagnosis::FailureReason(const CHostProject& project, const CHostProject::InterfaceEntry& entry) {
-    const core::CPort& port = project.PortNamed(entry.port);
+    const core::CPort& port = *project.PortOf(entry).port;
     if (std::string skipped = SkipReason(port); !skipped.empty()) return skipped;
     if (!port.GetLinkUp()) return "link down";
-    const chassis::CNeighbourTraffic* seen = project.Traffic(entry.port, entry.vlan, entry.gateway);
+    const chassis::CNeighbourTraffic* seen = project.Traffic(project.PortOf(entry).name, entry.vlan, entry.gateway);
     if (!seen) return "never answered: no neighbour owns " + chassis::ToString(entry.gateway);
     if (seen->requests == 0) return "never asked";
     if (seen->answers == 0) return "never answered " + std::to_string(seen->requests) + " requests";
@@ -28,7 +28,7 @@ std::string CInterfaceDiagnosis::AnswerReason(const CHostProject& project, const
     if (seen.secondMacAnswers != 0) return "answered with two MACs";
     if (seen.faultyAdvertisements != 0) return "faulty advertisement";
     if (seen.faultyArpReplies != 0) return "faulty ARP reply";
-    const std::uint32_t delayMs = project.NeighbourScript(entry.port, entry.vlan, entry.gateway).answerDelayMs;
+    const std::uint32_t delayMs = project.NeighbourScript(project.PortOf(entry).name, entry.vlan, entry.gateway).answerDelayMs;
     if (delayMs != 0) return "answered after " + std::to_string(delayMs) + " ms";
     return "answered " + std::to_string(seen.answers) + " of " + std::to_string(seen.requests) + " requests";
 }

@@ -57,7 +57,7 @@ std::string KeyList(const Signature& signature) {
 
 }  // namespace
 
-CRoutineReader::CRoutineReader(const Scenario& scenario, std::set<std::string>& names) : m_names(names) {
+CRoutineReader::CRoutineReader(const Scenario& scenario, std::unordered_set<std::string>& names) : m_names(names) {
     for (const Port& port : scenario.ports) m_ports.insert(port.name);
     for (const StreamBlock& block : scenario.streamBlocks) m_streamBlocks.insert(block.name);
     for (const Device& device : scenario.devices)

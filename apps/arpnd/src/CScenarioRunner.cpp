@@ -7,6 +7,8 @@
 #include "arpnd/CScenarioError.h"
 
 #include <core/CApplyToILCommand.h>
+#include <core/CIpv4If.h>
+#include <core/CIpv6If.h>
 #include <framework/CHandleRegistry.h>
 #include <framework/CMetaClass.h>
 #include <framework/CMetaClassManager.h>
@@ -98,6 +100,25 @@ std::string PortNames(const std::vector<const CHostProject::PortEntry*>& ports, 
     for (const CHostProject::PortEntry* entry : ports)
         if (predicate(*entry)) names += (names.empty() ? "" : ", ") + entry->name;
     return names;
+}
+
+// The properties of an IP layer that its outcome shows, by id: an interface's are read once per run.
+struct IpLayerProperties {
+    framework::PropId address;
+    framework::PropId gateway;
+    framework::PropId resolveState;
+    framework::PropId gatewayMac;
+};
+
+template <typename Layer>
+constexpr IpLayerProperties PropertiesOf() {
+    return {Layer::PROP_ADDRESS, Layer::PROP_GATEWAY, Layer::PROP_GATEWAY_MAC_RESOLVE_STATE, Layer::PROP_GATEWAY_MAC};
+}
+
+const IpLayerProperties& LayerProperties(bool ipv6) {
+    static constexpr IpLayerProperties ipv4Layer = PropertiesOf<core::CIpv4If>();
+    static constexpr IpLayerProperties ipv6Layer = PropertiesOf<core::CIpv6If>();
+    return ipv6 ? ipv6Layer : ipv4Layer;
 }
 
 std::string ResolveStateName(const std::string& state) {
@@ -289,19 +310,20 @@ StreamBlockOutcome CScenarioRunner::ReadStreamBlock(const CHostProject::StreamBl
 
 InterfaceOutcome CScenarioRunner::ReadInterface(const CHostProject::InterfaceEntry& entry) const {
     const framework::CScriptable& layer = *entry.ipLayer;
-    InterfaceOutcome outcome{entry.device,
+    const IpLayerProperties& properties = LayerProperties(entry.ipv6);
+    InterfaceOutcome outcome{std::string(m_project.DeviceName(entry)),
                              entry.ipv6 ? "IPv6" : "IPv4",
-                             layer.Get("Address"),
-                             layer.Get("Gateway"),
+                             layer.GetString(properties.address),
+                             layer.GetString(properties.gateway),
                              "-",
-                             ResolveStateName(layer.Get("GatewayMacResolveState")),
+                             ResolveStateName(layer.GetString(properties.resolveState)),
                              ""};
     if (outcome.state == "resolved") {
-        outcome.gatewayMac = layer.Get("GatewayMac");
+        outcome.gatewayMac = layer.GetString(properties.gatewayMac);
     } else if (outcome.state == "failed") {
         outcome.reason = CInterfaceDiagnosis::FailureReason(m_project, entry);
     } else if (outcome.state == "not resolved") {
-        const core::CPort& port = m_project.PortNamed(entry.port);
+        const core::CPort& port = *m_project.PortOf(entry).port;
         outcome.reason = CInterfaceDiagnosis::SkipReason(port);
         if (!outcome.reason.empty())
             outcome.state = "skipped";
@@ -316,7 +338,7 @@ void CScenarioRunner::ReportSkippedPorts(const RunReport& report) const {
     std::map<std::string, std::pair<std::size_t, std::string>> skipped;  // port -> count, reason
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (report.interfaces[i].state != "skipped") continue;
-        auto& [count, reason] = skipped[entries[i].port];
+        auto& [count, reason] = skipped[m_project.PortOf(entries[i]).name];
         ++count;
         reason = report.interfaces[i].reason;
     }

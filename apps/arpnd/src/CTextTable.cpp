@@ -14,7 +14,8 @@ void CTextTable::AddRow(std::vector<std::string> cells) {
 void CTextTable::Print(std::ostream& out) const {
     std::vector<std::size_t> widths(m_rows.front().size(), 0);
     for (const auto& row : m_rows) Widen(widths, row);
-    for (const auto& row : m_rows) PrintLine(out, widths, row);
+    std::string line;
+    for (const auto& row : m_rows) PrintLine(out, widths, row, line);
 }
 
 }  // namespace zel::arpnd

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -475,6 +476,31 @@ TEST(ArpndJob, PcapDirectoryGetsOneCapturePerPort) {
         // More than the file header: the run's frames are in it.
         EXPECT_GT(std::filesystem::file_size(file), 24u) << file;
     }
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A run that ends the process leaves nothing behind in a buffer: its report, progress, exit status
+// and captures are those of a run that returns.
+TEST(ArpndJob, EndingTheProcessWritesWhatAReturningRunWrites) {
+    const std::filesystem::path directory = testsupport::ProcessTempDir() / "arpnd_end";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    const auto endProcess = [&directory] {
+        std::ofstream out(directory / "out.txt"), err(directory / "err.txt");
+        CArpndJob::Run({kDefaultScenario, ARP_PLUGIN_PATH, false, (directory / "ended").string(), false, true}, out, err);
+    };
+    EXPECT_EXIT(endProcess(), ::testing::ExitedWithCode(CArpndJob::EXIT_FAILED), "");
+    // After the ended run, from the same state of the host's clock: the ended one ran in a copy of this process.
+    const JobRun returned = RunJob(kDefaultScenario, false, (directory / "returned").string());
+    EXPECT_EQ(returned.status, CArpndJob::EXIT_FAILED);
+    EXPECT_EQ(FileText(directory / "out.txt"), returned.out);
+    EXPECT_EQ(FileText(directory / "err.txt"), returned.err);
+    for (const char* port : {"port1.pcap", "port2.pcap"})
+        EXPECT_EQ(FileText(directory / "ended" / port), FileText(directory / "returned" / port)) << port;
 }
 
 }  // namespace

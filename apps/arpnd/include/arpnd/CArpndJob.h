@@ -19,6 +19,10 @@ struct JobOptions {
     std::string pcapDirectory;
     // Print each device's ping output after the report.
     bool pingOutput = false;
+    // End the process with the job's exit status once the report and the status lines are out, leaving
+    // the host project, the chassis and the report to the process's end: taking them down shows nothing
+    // and costs a large run a tenth of its time. For a process that has nothing else to do.
+    bool endProcess = false;
 };
 
 class CArpndJob {
@@ -31,6 +35,8 @@ public:
 
 private:
     static int RunScenario(const JobOptions& options, std::ostream& out, std::ostream& err);
+    // Ends the process once what the streams and the captures hold is written.
+    [[noreturn]] static void EndProcess(std::ostream& out, std::ostream& err, int status);
 };
 
 }  // namespace zel::arpnd

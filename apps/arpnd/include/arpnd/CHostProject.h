@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel::arpnd {
@@ -30,14 +31,17 @@ public:
         std::string name;
         core::CPort* port;
     };
+    // One per IP layer, so kept small: names are those of the project, found through DeviceName and
+    // PortOf.
     struct InterfaceEntry {
-        std::string device;
-        std::string port;
         framework::CScriptable* ipLayer;
-        bool ipv6;
+        chassis::AnyIpAddress gateway;
+        // The device's place among the objects made, and its port's in Ports().
+        std::uint32_t device;
+        std::uint32_t port;
         // Where the device under test is asked for the gateway: the device's VLAN (0: untagged).
         std::uint16_t vlan;
-        chassis::AnyIpAddress gateway;
+        bool ipv6;
     };
     struct StreamBlockEntry {
         std::string name;
@@ -53,11 +57,13 @@ public:
 
     const std::vector<PortEntry>& Ports() const noexcept { return m_ports; }
     const std::vector<InterfaceEntry>& Interfaces() const noexcept { return m_interfaces; }
+    std::string_view DeviceName(const InterfaceEntry& entry) const { return Name(entry.device); }
+    const PortEntry& PortOf(const InterfaceEntry& entry) const { return m_ports[entry.port]; }
     const std::vector<StreamBlockEntry>& StreamBlocks() const noexcept { return m_streamBlocks; }
     // The object handles that the names stand for (a device block stands for all its devices).
     std::vector<std::uint32_t> Handles(const std::vector<std::string>& names) const;
     // The port of that name (std::out_of_range for another name).
-    core::CPort& PortNamed(const std::string& name) const { return *m_portsByName.at(name); }
+    core::CPort& PortNamed(const std::string& name) const { return *m_ports[m_portPlaces.at(name)].port; }
     // The port of that name; null for another name.
     core::CPort* FindPort(const std::string& name) const;
     bool IsStreamBlock(const std::string& name) const;
@@ -96,27 +102,30 @@ private:
     // The handle of the object made under that name (CZelRunTimeError for none), once all are made.
     framework::StcHandle HandleNamed(const std::string& name) const;
     static framework::CScriptable& Config(const std::string& className);
+    // The name of the object made at that place.
+    std::string_view Name(std::uint32_t place) const;
 
     std::unique_ptr<chassis::CSimulatedChassis> m_chassis;
     stack::CInterfaceStackBuilder m_stacks;
-    std::vector<framework::StcHandle> m_made;
     std::vector<PortEntry> m_ports;
     std::vector<InterfaceEntry> m_interfaces;
     std::vector<StreamBlockEntry> m_streamBlocks;
-    // The name each object made was given, in the order made.
-    std::vector<std::string> m_names;
+    // The name each object made was given, end to end in the order made, and where each ends.
+    std::string m_nameText;
+    std::vector<std::uint32_t> m_nameEnds;
     // Each object made, by its name's hash: sorted once every object is made, so that sorting moves
     // 12 B entries and finding compares numbers, names only where the hashes are equal.
     struct NamedHandle {
         std::uint32_t hash;
         framework::StcHandle handle;
-        // The name's place in m_names.
+        // The place in the order made, of the object and its name.
         std::uint32_t name;
     };
     std::vector<NamedHandle> m_named;
     // The devices of each device block of more than one, in order.
     std::map<std::string, std::vector<std::uint32_t>> m_blockHandles;
-    std::map<std::string, core::CPort*> m_portsByName;
+    // Each port's place in m_ports, by name.
+    std::map<std::string, std::uint32_t> m_portPlaces;
     std::map<std::string, std::uint32_t> m_blockCounts;
     // A configuration setting as it was before the scenario changed it.
     struct PreviousSetting {

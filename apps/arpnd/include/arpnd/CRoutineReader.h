@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace zel::arpnd {
 class CRoutineReader {
 public:
     // names: every name the scenario gave so far; the "as" names join it.
-    CRoutineReader(const Scenario& scenario, std::set<std::string>& names);
+    CRoutineReader(const Scenario& scenario, std::unordered_set<std::string>& names);
 
     RoutineCall Read(const CJsonNode& node, std::size_t afterCommands);
     // The routines a call may name, in alphabetical order.
@@ -57,7 +58,7 @@ private:
 
     static const std::map<std::string, ArgumentReader>& ArgumentReaders();
 
-    std::set<std::string>& m_names;
+    std::unordered_set<std::string>& m_names;
     std::set<std::string> m_ports;
     std::set<std::string> m_streamBlocks;
     // Per device, whether it has an IPv4 and an IPv6 layer.

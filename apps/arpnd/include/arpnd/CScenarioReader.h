@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <string>
 
 namespace zel::arpnd {
@@ -58,7 +59,7 @@ private:
     Scenario& m_scenario;
     const ScenarioLimits m_limits;
     std::set<std::string> m_portNames;
-    std::set<std::string> m_names;
+    std::unordered_set<std::string> m_names;
     std::map<std::string, std::size_t> m_deviceIndex;
 };
 

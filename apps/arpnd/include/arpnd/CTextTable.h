@@ -28,8 +28,9 @@ public:
         std::vector<std::size_t> widths(Columns, 0);
         Widen(widths, header);
         for (const auto& item : items) Widen(widths, cellsOf(item));
-        PrintLine(out, widths, header);
-        for (const auto& item : items) PrintLine(out, widths, cellsOf(item));
+        std::string line;
+        PrintLine(out, widths, header, line);
+        for (const auto& item : items) PrintLine(out, widths, cellsOf(item), line);
     }
 
 private:
@@ -37,9 +38,11 @@ private:
     static void Widen(std::vector<std::size_t>& widths, const Cells& cells) {
         for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], std::size(cells[i]));
     }
+    // line is the room the line is put together in, kept from one line to the next.
     template <typename Cells>
-    static void PrintLine(std::ostream& out, const std::vector<std::size_t>& widths, const Cells& cells) {
-        std::string line;
+    static void PrintLine(std::ostream& out, const std::vector<std::size_t>& widths, const Cells& cells,
+                          std::string& line) {
+        line.clear();
         for (std::size_t i = 0; i < widths.size(); ++i) {
             line += cells[i];
             if (i + 1 < widths.size()) line.append(widths[i] - std::size(cells[i]) + 2, ' ');
