@@ -69,8 +69,9 @@ bool CTaskManager::Cancel(TaskId id) {
     const auto slot = static_cast<std::uint32_t>(id);
     if (slot >= m_slots.size() || !m_slots[slot].busy || m_slots[slot].generation != id >> 32) return false;
     Queue& queue = QueueOf(m_slots[slot].kind);
-    FreeSlot(slot);
+    // Counted before the work goes: its destruction may cancel other tasks, and so prune this queue.
     ++queue.stale;
+    FreeSlot(slot);
     Prune(queue);
     return true;
 }
