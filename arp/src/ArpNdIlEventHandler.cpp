@@ -101,11 +101,11 @@ std::uint32_t CArpNdIlEventHandler::AllocateNotifier(std::uint32_t port) {
 
 std::uint32_t CArpNdIlEventHandler::AllocateRequestId() {
     const std::uint32_t requestId = m_requestIds.Next(m_pendingRequests);
-    m_pendingRequests.emplace(requestId, true);
+    m_pendingRequests.Insert(requestId);
     return requestId;
 }
 
-void CArpNdIlEventHandler::ReleaseRequestId(std::uint32_t requestId) { m_pendingRequests.erase(requestId); }
+void CArpNdIlEventHandler::ReleaseRequestId(std::uint32_t requestId) { m_pendingRequests.Erase(requestId); }
 
 void CArpNdIlEventHandler::CommitNotifier(std::uint32_t notifier, StateCallback* onState,
                                           HandleListCallback* onDeleteInterfaces,

@@ -18,6 +18,8 @@
 #include <core/IfSetupTypes.h>
 #include <fastdelegate/FastDelegate.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -197,8 +199,23 @@ private:
     void EraseNotifier(NotifierMap::iterator found);
     void SetPendingRequest(std::uint32_t notifier, std::uint32_t requestId);
 
+    // The ids of the unanswered requests, ascending. Ids are handed out in turn, so a new one nearly always
+    // goes at the end: a vector keeps them without a node each. count is what CIdCounter asks.
+    class RequestIds {
+    public:
+        std::size_t count(std::uint32_t id) const { return std::binary_search(m_ids.begin(), m_ids.end(), id); }
+        void Insert(std::uint32_t id) { m_ids.insert(std::upper_bound(m_ids.begin(), m_ids.end(), id), id); }
+        void Erase(std::uint32_t id) {
+            const auto at = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+            if (at != m_ids.end() && *at == id) m_ids.erase(at);
+        }
+
+    private:
+        std::vector<std::uint32_t> m_ids;
+    };
+
     NotifierMap m_notifiers;
-    std::map<std::uint32_t, bool> m_pendingRequests;
+    RequestIds m_pendingRequests;
     std::map<std::uint32_t, PortRegistration> m_ports;
     CIdCounter m_notifierIds{1};
     CIdCounter m_requestIds{0};

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <tuple>
 
 namespace zel::framework {
 namespace {
@@ -27,6 +28,11 @@ public:
 
 private:
     int& m_depth;
+};
+
+// The heaps' order: the top is the entry due first, of those the one scheduled first.
+constexpr auto RunsLater = [](const auto& a, const auto& b) {
+    return std::tie(a.dueMs, a.order) > std::tie(b.dueMs, b.order);
 };
 
 }  // namespace
@@ -49,40 +55,96 @@ void CTaskManager::CtmYield(int milliseconds, CTask*, bool) {
 }
 
 CTaskManager::TaskId CTaskManager::Schedule(std::uint64_t delayMs, std::function<void()> work, TaskKind kind) {
-    const TaskId id = m_nextId++;
-    const Key key{CClock::NowMs() + delayMs, id};
-    m_tasks.emplace(key, Task{std::move(work), kind});
-    m_keys.emplace(id, key);
-    return id;
+    const std::uint32_t slot = TakeSlot();
+    Slot& taken = m_slots[slot];
+    taken.work = std::move(work);
+    taken.kind = kind;
+    std::vector<Entry>& heap = QueueOf(kind).heap;
+    heap.push_back({CClock::NowMs() + delayMs, m_nextOrder++, slot, taken.generation});
+    std::push_heap(heap.begin(), heap.end(), RunsLater);
+    return (TaskId{taken.generation} << 32) | slot;
 }
 
 bool CTaskManager::Cancel(TaskId id) {
-    const auto found = m_keys.find(id);
-    if (found == m_keys.end()) return false;
-    m_tasks.erase(found->second);
-    m_keys.erase(found);
+    const auto slot = static_cast<std::uint32_t>(id);
+    if (slot >= m_slots.size() || !m_slots[slot].busy || m_slots[slot].generation != id >> 32) return false;
+    Queue& queue = QueueOf(m_slots[slot].kind);
+    // Counted before the work goes: its destruction may cancel other tasks, and so prune this queue.
+    ++queue.stale;
+    FreeSlot(slot);
+    Prune(queue);
     return true;
 }
 
-std::map<CTaskManager::Key, CTaskManager::Task>::const_iterator CTaskManager::FindNext(bool peerOnly) const {
-    return std::find_if(m_tasks.begin(), m_tasks.end(),
-                        [peerOnly](const auto& entry) { return !peerOnly || entry.second.kind == TaskKind::Peer; });
+bool CTaskManager::IsLive(const Entry& entry) const {
+    const Slot& slot = m_slots[entry.slot];
+    return slot.busy && slot.generation == entry.generation;
+}
+
+std::uint32_t CTaskManager::TakeSlot() {
+    std::uint32_t slot = 0;
+    if (m_freeSlots.empty()) {
+        slot = static_cast<std::uint32_t>(m_slots.size());
+        m_slots.emplace_back();
+    } else {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    }
+    m_slots[slot].busy = true;
+    return slot;
+}
+
+void CTaskManager::FreeSlot(std::uint32_t slot) {
+    Slot& freed = m_slots[slot];
+    // Destroyed last: what the work holds may schedule or cancel tasks as it goes.
+    const std::function<void()> work = std::exchange(freed.work, nullptr);
+    freed.busy = false;
+    ++freed.generation;
+    m_freeSlots.push_back(slot);
+}
+
+void CTaskManager::Prune(Queue& queue) {
+    std::vector<Entry>& heap = queue.heap;
+    if (queue.stale * 2 > heap.size()) {
+        std::erase_if(heap, [this](const Entry& entry) { return !IsLive(entry); });
+        std::make_heap(heap.begin(), heap.end(), RunsLater);
+        queue.stale = 0;
+        return;
+    }
+    while (!heap.empty() && !IsLive(heap.front())) {
+        std::pop_heap(heap.begin(), heap.end(), RunsLater);
+        heap.pop_back();
+        --queue.stale;
+    }
+}
+
+const CTaskManager::Queue* CTaskManager::NextQueue(bool peerOnly) const {
+    const Queue& peers = m_queues[1];
+    const Queue& deliveries = m_queues[0];
+    if (peerOnly || deliveries.heap.empty()) return peers.heap.empty() ? nullptr : &peers;
+    if (peers.heap.empty() || RunsLater(peers.heap.front(), deliveries.heap.front())) return &deliveries;
+    return &peers;
 }
 
 bool CTaskManager::GetNextDueMs(std::uint64_t& dueMs, bool peerOnly) const {
-    const auto next = FindNext(peerOnly);
-    if (next == m_tasks.end()) return false;
-    dueMs = next->first.first;
+    const Queue* next = NextQueue(peerOnly);
+    if (!next) return false;
+    dueMs = next->heap.front().dueMs;
     return true;
 }
 
 bool CTaskManager::RunNextTask(std::uint64_t limitMs, bool peerOnly) {
-    const auto next = FindNext(peerOnly);
-    if (next == m_tasks.end() || next->first.first > limitMs) return false;
-    auto node = m_tasks.extract(next);
-    m_keys.erase(node.key().second);
-    CClock::Get().AdvanceTo(node.key().first);
-    Run(node.mapped().work);
+    const Queue* next = NextQueue(peerOnly);
+    if (!next || next->heap.front().dueMs > limitMs) return false;
+    Queue& queue = m_queues[next - m_queues];
+    std::pop_heap(queue.heap.begin(), queue.heap.end(), RunsLater);
+    const Entry entry = queue.heap.back();
+    queue.heap.pop_back();
+    std::function<void()> work = std::move(m_slots[entry.slot].work);
+    FreeSlot(entry.slot);
+    Prune(queue);
+    CClock::Get().AdvanceTo(entry.dueMs);
+    Run(work);
     return true;
 }
 

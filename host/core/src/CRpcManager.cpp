@@ -20,19 +20,6 @@ void Log(int level, const std::string& text) {
     if (logger && logger->IsEnabledFor(level)) logger->Log(level, text, __FILE__, __LINE__);
 }
 
-// One callback; its exception is logged and goes no further. The delegate is the caller's own copy, which
-// no callback can change, so its members are called without taking a snapshot of them first.
-void Invoke(const CRpcManager::ResponseDelegate& delegate, wynrpc::Message& message, void* context) {
-    try {
-        for (const auto& member : delegate.Members())
-            member(static_cast<std::uint16_t>(message.get_msg_type()), &message, context);
-    } catch (const std::exception& error) {
-        Log(framework::LOG_ERROR, "A callback for " + message.get_request_name() + " failed: " + error.what());
-    } catch (...) {
-        Log(framework::LOG_ERROR, "A callback for " + message.get_request_name() + " failed");
-    }
-}
-
 wynrpc::Message MakeFault(std::uint32_t seqNo, const std::string& requestName, std::int32_t code,
                           const std::string& text) {
     wynrpc::Message fault;
@@ -49,6 +36,32 @@ const CRpcManager::NotificationRatePolicy& CRpcManager::NotificationRatePolicy::
     return policy;
 }
 
+CRpcManager::Callees::Callees(const ResponseDelegate& delegate) {
+    for (const ResponseHandler& member : delegate.Members()) {
+        if (m_count++ == 0)
+            m_first = member;
+        else
+            m_more.push_back(member);
+    }
+}
+
+// The copy is the caller's own, which no callback can change, so its members are called without taking a
+// snapshot of them first. An exception is logged and goes no further.
+void CRpcManager::Callees::Call(wynrpc::Message& message, void* context) const {
+    if (m_count == 0) return;
+    const auto call = [&](const ResponseHandler& member) {
+        member(static_cast<std::uint16_t>(message.get_msg_type()), &message, context);
+    };
+    try {
+        call(m_first);
+        for (const ResponseHandler& member : m_more) call(member);
+    } catch (const std::exception& error) {
+        Log(framework::LOG_ERROR, "A callback for " + message.get_request_name() + " failed: " + error.what());
+    } catch (...) {
+        Log(framework::LOG_ERROR, "A callback for " + message.get_request_name() + " failed");
+    }
+}
+
 CRpcManager& CRpcManager::Instance() {
     static CRpcManager instance;
     return instance;
@@ -56,7 +69,8 @@ CRpcManager& CRpcManager::Instance() {
 
 // ---- sending
 
-CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message& message, Pending pending) {
+CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message& message,
+                                          const ResponseDelegate* delegate, void* context, bool sync) {
     const std::uint32_t seqNo = m_nextSeqNo++;
     message.get_header().set_seq_no(seqNo);
     const std::string& name = message.get_request_name();
@@ -68,19 +82,24 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
         Log(framework::LOG_ERROR, "Cannot encode " + name + ": " + error.what());
         return STATUS_NOT_SENT;
     }
-    const bool sync = pending.sync;
     // Registered before the transport sees the request: the peer may answer from inside Send.
-    m_pending.emplace(seqNo, std::move(pending));
+    Pending& pending = AddPending(seqNo);
+    pending.messenger = &messenger;
+    pending.messengerName = messenger.GetMessengerName();
+    pending.requestName.assign(name);
+    pending.callees = delegate ? Callees(*delegate) : Callees();
+    pending.context = context;
+    pending.sync = sync;
+    pending.timeout = 0;
     if (const auto fault = m_injector.TakeFault(name)) {
         Enqueue({&messenger, MakeFault(seqNo, name, fault->code, fault->text)});
     } else if (!messenger.GetTransport()->Send(bytes)) {
-        m_pending.erase(seqNo);
+        ErasePending(seqNo);
         return STATUS_NOT_SENT;
     }
     if (!sync) {
-        const auto found = m_pending.find(seqNo);
-        if (found != m_pending.end())
-            found->second.timeout =
+        if (Pending* unanswered = FindPending(seqNo))
+            unanswered->timeout =
                 framework::CTaskManager::Instance().Schedule(m_replyTimeoutMs, [this, seqNo] { TimeOut(seqNo); });
     }
     return STATUS_OK;
@@ -88,27 +107,19 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
 
 CRpcManager::Status CRpcManager::SendAsyncMessage(Messenger& messenger, wynrpc::Message& message,
                                                   const ResponseDelegate* delegate, void* context, int) {
-    Pending pending{&messenger,
-                    messenger.GetMessengerName(),
-                    message.get_request_name(),
-                    delegate ? *delegate : ResponseDelegate(),
-                    context,
-                    false,
-                    0};
-    return Transmit(messenger, message, std::move(pending));
+    return Transmit(messenger, message, delegate, context, false);
 }
 
 CRpcManager::Status CRpcManager::SendSyncMessage(Messenger& messenger, wynrpc::Message& request,
                                                  wynrpc::Message& response, int) {
-    Pending pending{&messenger, messenger.GetMessengerName(), request.get_request_name(), {}, nullptr, true, 0};
-    const Status status = Transmit(messenger, request, std::move(pending));
+    const Status status = Transmit(messenger, request, nullptr, nullptr, true);
     if (status != STATUS_OK) return status;
     const std::uint32_t seqNo = request.get_header().get_seq_no();
     framework::CTaskManager& tasks = framework::CTaskManager::Instance();
     const std::uint64_t deadline = framework::CClock::NowMs() + m_replyTimeoutMs;
     while (!TakeReply(seqNo, response)) {
         if (!tasks.RunNextTask(deadline, true)) {
-            m_pending.erase(seqNo);
+            ErasePending(seqNo);
             framework::CClock::Get().AdvanceTo(deadline);
             Log(framework::LOG_ERROR, "No reply to " + request.get_request_name() + " on " +
                                           messenger.GetMessengerName() + " within " + std::to_string(m_replyTimeoutMs) +
@@ -124,7 +135,7 @@ CRpcManager::Status CRpcManager::SendSyncMessage(Messenger& messenger, wynrpc::M
 std::int32_t CRpcManager::AddRegistration(Messenger& messenger, const std::string& name,
                                           const ResponseDelegate& delegate, void* context) {
     const std::int32_t id = m_nextRegistrationId++;
-    m_registrations.emplace(RegistrationKey{&messenger, id}, Registration{name, delegate, context});
+    m_registrations.emplace(RegistrationKey{&messenger, id}, Registration{name, Callees(delegate), context});
     return id;
 }
 
@@ -222,12 +233,12 @@ const CRpcManager::Pending* CRpcManager::FindAwaitingRequest(const Messenger& me
                        std::to_string(seqNo) + " from " + messenger.GetMessengerName() + ": " + why);
         return nullptr;
     };
-    const auto pending = m_pending.find(seqNo);
+    const Pending* pending = FindPending(seqNo);
     // Usually late: its time-out was logged already.
-    if (pending == m_pending.end()) return dropped(framework::LOG_INFO, "no request of that number is unanswered");
-    if (pending->second.messenger != &messenger)
-        return dropped(framework::LOG_WARN, "its request went out on " + pending->second.messengerName);
-    return &pending->second;
+    if (!pending) return dropped(framework::LOG_INFO, "no request of that number is unanswered");
+    if (pending->messenger != &messenger)
+        return dropped(framework::LOG_WARN, "its request went out on " + pending->messengerName);
+    return pending;
 }
 
 void CRpcManager::Enqueue(Inbound inbound) {
@@ -248,7 +259,7 @@ bool CRpcManager::TakeReply(std::uint32_t seqNo, wynrpc::Message& response) {
     if (reply == m_inbound.end()) return false;
     response = std::move(reply->message);
     m_inbound.erase(reply);
-    m_pending.erase(seqNo);
+    ErasePending(seqNo);
     return true;
 }
 
@@ -262,14 +273,18 @@ void CRpcManager::DeliverFront() {
         DeliverReply(inbound.message);
 }
 
+// The record is done with before any callback runs: a callback may send, and so reuse it.
 void CRpcManager::DeliverReply(wynrpc::Message& reply) {
-    const auto found = m_pending.find(reply.get_header().get_seq_no());
-    if (found == m_pending.end()) return;
-    const Pending pending = std::move(found->second);
-    m_pending.erase(found);
-    framework::CTaskManager::Instance().Cancel(pending.timeout);
-    if (reply.get_msg_type() != wynrpc::MSG_TYPE_RESPONSE) RecordFault(pending, reply);
-    Invoke(pending.delegate, reply, pending.context);
+    const std::uint32_t seqNo = reply.get_header().get_seq_no();
+    const Pending* pending = FindPending(seqNo);
+    if (!pending) return;
+    if (reply.get_msg_type() != wynrpc::MSG_TYPE_RESPONSE) RecordFault(*pending, reply);
+    const Callees callees = pending->callees;
+    void* const context = pending->context;
+    const framework::CTaskManager::TaskId timeout = pending->timeout;
+    ErasePending(seqNo);
+    framework::CTaskManager::Instance().Cancel(timeout);
+    callees.Call(reply, context);
 }
 
 void CRpcManager::DeliverNotification(const Messenger* messenger, wynrpc::Message& notification) {
@@ -281,22 +296,23 @@ void CRpcManager::DeliverNotification(const Messenger* messenger, wynrpc::Messag
         const auto registration = m_registrations.find(key);
         if (registration == m_registrations.end()) continue;
         // Copies: the callback may deregister itself.
-        const ResponseDelegate delegate = registration->second.delegate;
-        Invoke(delegate, notification, registration->second.context);
+        const Callees callees = registration->second.callees;
+        callees.Call(notification, registration->second.context);
     }
 }
 
 void CRpcManager::TimeOut(std::uint32_t seqNo) {
-    const auto found = m_pending.find(seqNo);
-    if (found == m_pending.end()) return;
-    const Pending pending = std::move(found->second);
-    m_pending.erase(found);
+    const Pending* pending = FindPending(seqNo);
+    if (!pending) return;
     wynrpc::Message fault =
-        MakeFault(seqNo, pending.requestName, FAULT_CODE_NO_REPLY,
-                  "No reply to " + pending.requestName + " within " + std::to_string(m_replyTimeoutMs) + " ms");
-    Log(framework::LOG_ERROR, fault.get_fault_string() + " on " + pending.messengerName);
-    RecordFault(pending, fault);
-    Invoke(pending.delegate, fault, pending.context);
+        MakeFault(seqNo, pending->requestName, FAULT_CODE_NO_REPLY,
+                  "No reply to " + pending->requestName + " within " + std::to_string(m_replyTimeoutMs) + " ms");
+    Log(framework::LOG_ERROR, fault.get_fault_string() + " on " + pending->messengerName);
+    RecordFault(*pending, fault);
+    const Callees callees = pending->callees;
+    void* const context = pending->context;
+    ErasePending(seqNo);
+    callees.Call(fault, context);
 }
 
 void CRpcManager::RecordFault(const Pending& pending, const wynrpc::Message& fault) {
@@ -310,8 +326,53 @@ void CRpcManager::ForgetMessenger(const Messenger& messenger) {
     const auto fromMessenger = [&messenger](const Inbound& inbound) { return inbound.messenger == &messenger; };
     std::erase_if(m_inbound, fromMessenger);
     std::erase_if(m_held, fromMessenger);
-    for (auto& [seqNo, pending] : m_pending)
-        if (pending.messenger == &messenger) pending.messenger = nullptr;
+    for (const std::uint32_t record : m_recordBySeqNo)
+        if (record != NO_RECORD && m_records[record].messenger == &messenger) m_records[record].messenger = nullptr;
+}
+
+// ---- the unanswered requests
+
+CRpcManager::Pending& CRpcManager::AddPending(std::uint32_t seqNo) {
+    if (m_recordBySeqNo.empty()) m_firstSeqNo = seqNo;
+    // Numbers of requests that never went out stay empty.
+    while (m_firstSeqNo + m_recordBySeqNo.size() < seqNo) m_recordBySeqNo.push_back(NO_RECORD);
+    if (m_freeRecords.empty()) {
+        m_freeRecords.push_back(static_cast<std::uint32_t>(m_records.size()));
+        m_records.emplace_back();
+    }
+    const std::uint32_t record = m_freeRecords.back();
+    m_freeRecords.pop_back();
+    m_recordBySeqNo.push_back(record);
+    return m_records[record];
+}
+
+const CRpcManager::Pending* CRpcManager::FindPending(std::uint32_t seqNo) const {
+    const std::uint32_t offset = seqNo - m_firstSeqNo;
+    if (offset >= m_recordBySeqNo.size() || m_recordBySeqNo[offset] == NO_RECORD) return nullptr;
+    return &m_records[m_recordBySeqNo[offset]];
+}
+
+CRpcManager::Pending* CRpcManager::FindPending(std::uint32_t seqNo) {
+    return const_cast<Pending*>(std::as_const(*this).FindPending(seqNo));
+}
+
+void CRpcManager::ErasePending(std::uint32_t seqNo) {
+    const std::uint32_t offset = seqNo - m_firstSeqNo;
+    if (offset >= m_recordBySeqNo.size() || m_recordBySeqNo[offset] == NO_RECORD) return;
+    m_freeRecords.push_back(std::exchange(m_recordBySeqNo[offset], NO_RECORD));
+    m_records[m_freeRecords.back()].callees = Callees();
+    while (!m_recordBySeqNo.empty() && m_recordBySeqNo.front() == NO_RECORD) {
+        m_recordBySeqNo.pop_front();
+        ++m_firstSeqNo;
+    }
+}
+
+template <typename Test>
+std::size_t CRpcManager::CountPending(Test test) const {
+    std::size_t count = 0;
+    for (const std::uint32_t record : m_recordBySeqNo)
+        if (record != NO_RECORD && test(m_records[record])) ++count;
+    return count;
 }
 
 // ---- settings and counters
@@ -322,18 +383,18 @@ void CRpcManager::SetReplyTimeout(std::uint64_t milliseconds) {
 }
 
 bool CRpcManager::HasOutstanding() const {
-    return std::any_of(m_pending.begin(), m_pending.end(), [](const auto& entry) { return !entry.second.sync; });
+    // The oldest unanswered request is nearly always asynchronous: a wait on many stays linear.
+    for (const std::uint32_t record : m_recordBySeqNo)
+        if (record != NO_RECORD && !m_records[record].sync) return true;
+    return false;
 }
 
 std::size_t CRpcManager::GetOutstandingCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(m_pending.begin(), m_pending.end(), [](const auto& entry) { return !entry.second.sync; }));
+    return CountPending([](const Pending& pending) { return !pending.sync; });
 }
 
 std::size_t CRpcManager::GetOutstandingContextCount() const {
-    return static_cast<std::size_t>(std::count_if(m_pending.begin(), m_pending.end(), [](const auto& entry) {
-        return !entry.second.sync && entry.second.context != nullptr;
-    }));
+    return CountPending([](const Pending& pending) { return !pending.sync && pending.context; });
 }
 
 }  // namespace zel::core

@@ -124,6 +124,51 @@ TEST(TaskManagerTest, ACancelledTaskNeverRuns) {
     EXPECT_FALSE(ran);
 }
 
+TEST(TaskManagerTest, AnIdThatServedCancelsNoLaterTask) {
+    std::vector<std::string> ran;
+    const auto ranAlready = Tasks().Schedule(0, [&] { ran.push_back("first"); });
+    Tasks().CtmYield(0);
+    const auto cancelled = Tasks().Schedule(1, [&] { ran.push_back("cancelled"); });
+    EXPECT_TRUE(Tasks().Cancel(cancelled));
+    const auto later = Tasks().Schedule(1, [&] { ran.push_back("later"); });
+    EXPECT_FALSE(Tasks().Cancel(ranAlready));
+    EXPECT_FALSE(Tasks().Cancel(cancelled));
+    EXPECT_FALSE(Tasks().Cancel(0));
+    Tasks().CtmYield(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "later"}));
+    EXPECT_FALSE(Tasks().Cancel(later));
+}
+
+TEST(TaskManagerTest, BothKindsRunInOneTimeOrderAroundCancelledTasks) {
+    using Kind = CTaskManager::TaskKind;
+    struct Scheduled {
+        std::uint64_t delayMs;
+        Kind kind;
+        bool cancelled;
+    };
+    const Scheduled scheduled[] = {{5, Kind::Delivery, false}, {3, Kind::Peer, false},   {3, Kind::Delivery, false},
+                                   {1, Kind::Delivery, true},  {1, Kind::Peer, true},    {4, Kind::Peer, true},
+                                   {2, Kind::Delivery, true},  {2, Kind::Peer, false},   {0, Kind::Delivery, true},
+                                   {5, Kind::Peer, false},     {4, Kind::Delivery, true}};
+    const std::size_t pendingBefore = Tasks().GetPendingTaskCount();
+    std::vector<std::size_t> ran;
+    std::vector<CTaskManager::TaskId> ids;
+    for (std::size_t i = 0; i < std::size(scheduled); ++i)
+        ids.push_back(Tasks().Schedule(scheduled[i].delayMs, [&ran, i] { ran.push_back(i); }, scheduled[i].kind));
+    for (std::size_t i = 0; i < std::size(scheduled); ++i) {
+        if (scheduled[i].cancelled) {
+            EXPECT_TRUE(Tasks().Cancel(ids[i]));
+        }
+    }
+    EXPECT_EQ(Tasks().GetPendingTaskCount(), pendingBefore + 5);
+    std::uint64_t due = 0;
+    ASSERT_TRUE(Tasks().GetNextDueMs(due));
+    EXPECT_EQ(due, CClock::NowMs() + 2);
+    Tasks().CtmYield(5);
+    EXPECT_EQ(ran, (std::vector<std::size_t>{7, 1, 2, 0, 9}));
+    EXPECT_EQ(Tasks().GetPendingTaskCount(), pendingBefore);
+}
+
 TEST(TaskManagerTest, PeerOnlyRunsSkipDeliveries) {
     std::vector<std::string> ran;
     const auto delivery = Tasks().Schedule(0, [&] { ran.push_back("delivery"); });

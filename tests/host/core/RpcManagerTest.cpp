@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -108,6 +109,29 @@ TEST_F(RpcManagerTest, AnswersArriveOnlyInsideAPumpAndExactlyOnce) {
     EXPECT_EQ(Rpc().GetOutstandingContextCount(), 0u);
     framework::CTaskManager::Instance().CtmYield(100000);
     EXPECT_EQ(m_log.size(), 1u);
+}
+
+TEST_F(RpcManagerTest, EveryMemberOfADelegateAsCopiedAtSendOrRegistrationIsCalledOnce) {
+    Recorder first(m_log, "first ");
+    Recorder second(m_log, "second ");
+    Recorder late(m_log, "late ");
+    CRpcManager::ResponseDelegate both = first.delegate;
+    both += second.delegate;
+    std::int32_t id = 0;
+    ASSERT_EQ(Rpc().RegisterForNotification(*m_port, "learning_1.StateNotification", both, nullptr, &id), 0);
+    wynrpc::Message message = Request("m.Both");
+    ASSERT_EQ(Rpc().SendAsyncMessage(*m_port, message, &both, nullptr), 0);
+    // What the caller changes afterwards reaches neither copy.
+    both -= first.delegate;
+    both += late.delegate;
+    m_peer->Notify("learning_1.StateNotification");
+    Rpc().Wait();
+    framework::CTaskManager::Instance().CtmYield(0);
+    std::sort(m_log.begin(), m_log.end());
+    EXPECT_EQ(m_log, (std::vector<std::string>{"first learning_1.StateNotification type 0", "first m.Both type 1",
+                                               "second learning_1.StateNotification type 0",
+                                               "second m.Both type 1"}));
+    EXPECT_EQ(Rpc().DeregisterForNotification(*m_port, id), 0);
 }
 
 TEST_F(RpcManagerTest, DeliveryOnAPortIsInTheOrderThePeerSent) {

@@ -13,9 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace zel::framework {
 
@@ -54,25 +53,48 @@ public:
     bool RunNextTask(std::uint64_t limitMs, bool peerOnly = false);
     // The time of the earliest task of the kinds asked for; false when none waits.
     bool GetNextDueMs(std::uint64_t& dueMs, bool peerOnly = false) const;
-    std::size_t GetPendingTaskCount() const { return m_tasks.size(); }
+    std::size_t GetPendingTaskCount() const { return m_slots.size() - m_freeSlots.size(); }
 
     // Held while a task runs, unless a CCtmReverseLock gave it up.
     bool IsTaskLockHeld() const { return m_lockDepth > 0; }
 
 private:
-    using Key = std::pair<std::uint64_t, TaskId>;  // (due time, order scheduled)
-    struct Task {
+    // A task's work waits in a slot, reused once the task has run or was cancelled; an id names the slot
+    // and how many tasks it held before, so that an old id cancels nothing. Each kind has its own queue,
+    // a heap by (due time, order scheduled) of the slots' entries: a cancelled task's entry stays in it
+    // until it comes to the top, and is skipped there.
+    struct Slot {
         std::function<void()> work;
-        TaskKind kind;
+        std::uint32_t generation = 1;
+        bool busy = false;
+        TaskKind kind = TaskKind::Delivery;
+    };
+    struct Entry {
+        std::uint64_t dueMs;
+        std::uint64_t order;
+        std::uint32_t slot;
+        std::uint32_t generation;
+    };
+    struct Queue {
+        std::vector<Entry> heap;
+        std::size_t stale = 0;
     };
 
     CTaskManager() = default;
-    std::map<Key, Task>::const_iterator FindNext(bool peerOnly) const;
+    bool IsLive(const Entry& entry) const;
+    // The queue whose top runs next; null when none of the kinds asked for waits.
+    const Queue* NextQueue(bool peerOnly) const;
+    Queue& QueueOf(TaskKind kind) { return m_queues[kind == TaskKind::Peer ? 1 : 0]; }
+    std::uint32_t TakeSlot();
+    void FreeSlot(std::uint32_t slot);
+    // Drops cancelled entries from the top, and from the whole heap once they outnumber the live ones.
+    void Prune(Queue& queue);
     void Run(std::function<void()>& work);
 
-    std::map<Key, Task> m_tasks;
-    std::unordered_map<TaskId, Key> m_keys;
-    TaskId m_nextId = 1;
+    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_freeSlots;
+    Queue m_queues[2];
+    std::uint64_t m_nextOrder = 0;
     int m_lockDepth = 0;
 };
 

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <span>
 #include <string>
@@ -105,15 +106,30 @@ private:
     // Whether an asynchronous request is unanswered.
     bool HasOutstanding() const;
 
+    // A delegate's members as they were when copied, in its order. The first is kept in place: most
+    // delegates have one, and then a copy allocates nothing.
+    class Callees {
+    public:
+        Callees() = default;
+        explicit Callees(const ResponseDelegate& delegate);
+        void Call(wynrpc::Message& message, void* context) const;
+
+    private:
+        std::size_t m_count = 0;
+        ResponseHandler m_first;
+        std::vector<ResponseHandler> m_more;
+    };
+
     struct Pending {
-        const Messenger* messenger;
+        const Messenger* messenger = nullptr;
         std::string messengerName;
         std::string requestName;
-        ResponseDelegate delegate;
-        void* context;
-        bool sync;
-        framework::CTaskManager::TaskId timeout;
+        Callees callees;
+        void* context = nullptr;
+        bool sync = false;
+        framework::CTaskManager::TaskId timeout = 0;
     };
+    static constexpr std::uint32_t NO_RECORD = std::numeric_limits<std::uint32_t>::max();
     // A messenger's registrations lie together, in the order made.
     using RegistrationKey = std::pair<const Messenger*, std::int32_t>;
     struct RegistrationOrder {
@@ -124,7 +140,7 @@ private:
     };
     struct Registration {
         std::string name;
-        ResponseDelegate delegate;
+        Callees callees;
         void* context;
     };
     struct Inbound {
@@ -134,7 +150,17 @@ private:
 
     CRpcManager() = default;
 
-    Status Transmit(Messenger& messenger, wynrpc::Message& message, Pending pending);
+    Status Transmit(Messenger& messenger, wynrpc::Message& message, const ResponseDelegate* delegate, void* context,
+                    bool sync);
+    // The unanswered requests. Sequence numbers go up by one per request, so the records are found through
+    // a window of numbers from the oldest unanswered one; a record is reused, its names' room with it,
+    // once its request is answered.
+    Pending& AddPending(std::uint32_t seqNo);
+    Pending* FindPending(std::uint32_t seqNo);
+    const Pending* FindPending(std::uint32_t seqNo) const;
+    void ErasePending(std::uint32_t seqNo);
+    template <typename Test>
+    std::size_t CountPending(Test test) const;
     // The unanswered request a reply from messenger answers; null (the reply logged as dropped) when none.
     const Pending* FindAwaitingRequest(const Messenger& messenger, const wynrpc::Message& reply) const;
     void Enqueue(Inbound inbound);
@@ -147,7 +173,11 @@ private:
     std::int32_t AddRegistration(Messenger& messenger, const std::string& name, const ResponseDelegate& delegate,
                                  void* context);
 
-    std::map<std::uint32_t, Pending> m_pending;
+    std::vector<Pending> m_records;
+    std::vector<std::uint32_t> m_freeRecords;
+    // The record of each number from m_firstSeqNo on; NO_RECORD for one answered or never sent.
+    std::deque<std::uint32_t> m_recordBySeqNo;
+    std::uint32_t m_firstSeqNo = 0;
     std::map<RegistrationKey, Registration, RegistrationOrder> m_registrations;
     std::deque<Inbound> m_inbound;
     std::deque<Inbound> m_held;
