@@ -141,6 +141,31 @@ TEST(WireCodecTest, SmallMessageHasTheDocumentedLayout) {
     EXPECT_EQ(Decode(expected), msg);
 }
 
+// A body of megabytes, of values small and large, goes out byte for byte as written.
+TEST(WireCodecTest, ALargeBodyGoesOutWholeInTheOrderItWasWritten) {
+    constexpr std::uint32_t NUMBERS = 300000;
+    Message msg;
+    msg.set_request_name("m.r");
+    auto* numbers = new Rv_array();
+    for (std::uint32_t i = 0; i < NUMBERS; ++i) numbers->add_member(i);
+    msg.add_member_and_own(1, "numbers", numbers);
+    Bytes blob(3 << 19);
+    for (std::size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<std::uint8_t>(i * 7);
+    msg.add_member(1, "blob", blob.data(), blob.size());
+    msg.add_member(1, "after", "end");
+
+    Writer expected;
+    expected.names({"numbers", "blob", "after"}).tables({}).body().uv(1).sv(1).u8(RVV_STRUCT).uv(3);
+    expected.uv(0).u8(RVV_ARRAY).uv(NUMBERS).u8(RVV_UINT32);
+    for (std::uint32_t i = 0; i < NUMBERS; ++i) expected.uv(i);
+    expected.uv(1).u8(RVV_BINARY).uv(blob.size());
+    expected.out.insert(expected.out.end(), blob.begin(), blob.end());
+    expected.uv(2).u8(RVV_STRING).str("end");
+    const Bytes bytes = Encode(msg);
+    EXPECT_EQ(bytes, expected.out);
+    EXPECT_EQ(Decode(bytes), msg);
+}
+
 TEST(WireCodecTest, PrenamedStructGoesOutAsItsTableIndexThenItsValuesInTableOrder) {
     Message msg;
     msg.set_request_name("m.r");

@@ -10,10 +10,12 @@
 #include <wynrpc/EarlierIndex.h>
 #include <wynrpc/Message.h>
 #include <wynrpc/RVV.h>
+#include <wynrpc/WireCodec.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <span>
 #include <string_view>
@@ -29,8 +31,7 @@ class Rv_header;
 
 class Rv_wire_writer {
 public:
-    // Room for a small message's body from the start.
-    Rv_wire_writer() { m_out.reserve(256); }
+    Rv_wire_writer() = default;
     Rv_wire_writer(const Rv_wire_writer&) = delete;
     Rv_wire_writer& operator=(const Rv_wire_writer&) = delete;
 
@@ -88,6 +89,31 @@ private:
         std::int32_t elementKind = -1;
     };
 
+    // A block of the body: the heap's bytes, as many of them filled as used says.
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t used = 0;
+    };
+
+    // Room for bytes more at m_at, in the current block or in a new one.
+    std::uint8_t* Room(std::size_t bytes) {
+        if (static_cast<std::size_t>(m_blockEnd - m_at) < bytes) NewBlock(bytes);
+        return m_at;
+    }
+    void Put(std::uint8_t byte) {
+        *Room(1) = byte;
+        ++m_at;
+    }
+    void PutVarint(std::uint64_t value);
+    template <typename T>
+    void PutNumber(T value);
+    template <typename T>
+    void PutFixed(T value);
+    void PutBytes(const void* bytes, std::size_t size);
+    void NewBlock(std::size_t bytes);
+    void CloseBlock();
+    std::size_t BodySize() const;
+    void ResetBody();
     std::size_t PrefixRoom() const;
     template <typename T>
     void Scalar(std::int32_t kind, T value);
@@ -109,13 +135,25 @@ private:
     [[noreturn]] static void ThrowShortWalk(const char* what, const Frame& frame);
     [[noreturn]] void ThrowTooLong(const char* what) const;
 
-    std::vector<std::uint8_t> m_out;
+    // The body, in blocks that are never moved as it grows: the writer's own first and then the heap's,
+    // each twice the body so far up to a bound, copied once behind the names and tables.
+    static constexpr std::size_t FIRST_BLOCK = 1024;
+    static constexpr std::size_t LARGEST_BLOCK = std::size_t{1} << 20;
+    std::array<std::uint8_t, FIRST_BLOCK> m_firstBlock;
+    std::size_t m_firstUsed = 0;
+    std::vector<Block> m_blocks;
+    std::uint8_t* m_blockStart = m_firstBlock.data();
+    std::uint8_t* m_at = m_blockStart;
+    std::uint8_t* m_blockEnd = m_blockStart + FIRST_BLOCK;
+    // The bytes of the blocks before the current one.
+    std::size_t m_filled = 0;
+    // The open arrays, structs and nested messages, at most WIRE_MAX_DEPTH of them.
+    std::array<Frame, WIRE_MAX_DEPTH> m_frames;
+    std::size_t m_depth = 0;
     // The room of everything below, freed at once with the writer: a small message's names and tables
     // cost no heap block each.
     std::array<std::byte, 2048> m_room;
     std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
-    // The open arrays, structs and nested messages.
-    std::pmr::vector<Frame> m_frames{&m_memory};
     // The names of the written values, alive as long as the message.
     std::pmr::vector<std::string_view> m_names{&m_memory};
     // Each name's index in m_names by the hash of its text: a message has tens of names, found without
