@@ -124,6 +124,24 @@ void Rv_wire_writer::NumberArray(RVV kind, std::span<const T> values) {
     }
 }
 
+// The array of count addresses opened, the elements counted, their structs and arrays checked against the
+// nesting bound as each would be, and what goes before each address's bytes.
+std::span<const std::uint8_t> Rv_wire_writer::BeginAddresses(const char* const* table, std::size_t count,
+                                                            std::size_t width) {
+    if (count > static_cast<std::size_t>(std::numeric_limits<int>::max())) ThrowTooLong("array");
+    begin_array(static_cast<int>(count), count > 0 ? RVV_PRENAMED_STRUCT : -1);
+    if (count == 0) return {};
+    if (m_depth >= m_frames.size()) ThrowTooDeep("struct");
+    if (m_depth + 1 >= m_frames.size()) ThrowTooDeep("array");
+    m_frames[m_depth - 1].seen = static_cast<int>(count);
+    std::uint8_t* to = WriteVarint(m_addressLead.data(), Table(table));
+    *to++ = 1;
+    *to++ = RVV_ARRAY;
+    to = WriteVarint(to, width);
+    *to++ = RVV_UINT8;
+    return {m_addressLead.data(), to};
+}
+
 void Rv_wire_writer::begin_prenamed_struct(const char* const* table, int count) {
     Value(RVV_PRENAMED_STRUCT);
     PutVarint(Table(table));

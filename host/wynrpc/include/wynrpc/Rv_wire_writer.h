@@ -12,6 +12,7 @@
 #include <wynrpc/RVV.h>
 #include <wynrpc/WireCodec.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,20 @@ public:
     void write_array(std::span<const std::uint8_t> values);
     void write_array(std::span<const std::uint16_t> values);
     void write_array(std::span<const std::uint32_t> values);
+
+    // An array of prenamed structs of table, each of one member, the array of one address's bytes (MAC,
+    // IPv4 or IPv6 addresses), at once: as begin_array, per address begin_prenamed_struct, write_array
+    // and end_struct, and end_array write them.
+    template <std::size_t WIDTH>
+    void write_address_array(const char* const* table, std::span<const std::array<std::uint8_t, WIDTH>> addresses) {
+        static_assert(WIDTH > 0, "an address has bytes");
+        const std::span<const std::uint8_t> lead = BeginAddresses(table, addresses.size(), WIDTH);
+        std::uint8_t* to = Room(addresses.size() * (lead.size() + WIDTH));
+        for (const std::array<std::uint8_t, WIDTH>& address : addresses)
+            to = std::copy(address.begin(), address.end(), std::copy(lead.begin(), lead.end(), to));
+        m_at = to;
+        end_array();
+    }
 
     // A prenamed struct of count members named from table (null-terminated; its index is looked up by
     // the address), each member then written as a value alone.
@@ -115,6 +130,7 @@ private:
     std::size_t BodySize() const;
     void ResetBody();
     std::size_t PrefixRoom() const;
+    std::span<const std::uint8_t> BeginAddresses(const char* const* table, std::size_t count, std::size_t width);
     template <typename T>
     void Scalar(std::int32_t kind, T value);
     template <typename T>
@@ -150,6 +166,9 @@ private:
     // The open arrays, structs and nested messages, at most WIRE_MAX_DEPTH of them.
     std::array<Frame, WIRE_MAX_DEPTH> m_frames;
     std::size_t m_depth = 0;
+    // What goes before each address's bytes in an address array: its table, member count, array kind,
+    // length and element kind.
+    std::array<std::uint8_t, 32> m_addressLead;
     // The room of everything below, freed at once with the writer: a small message's names and tables
     // cost no heap block each.
     std::array<std::byte, 2048> m_room;
