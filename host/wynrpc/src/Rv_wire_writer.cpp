@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -41,6 +40,11 @@ std::uint8_t* WriteVarint(std::uint8_t* to, std::uint64_t value) {
 std::uint8_t* CopyBytes(std::uint8_t* to, const void* from, std::size_t size) {
     if (size != 0) std::memcpy(to, from, size);
     return to + size;
+}
+
+// A table's address without the bits its alignment leaves 0: the tables are arrays of their own, apart.
+std::size_t AddressHash(const char* const* table) {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(table) / alignof(const char*));
 }
 
 // A varint at its widest.
@@ -310,35 +314,34 @@ void Rv_wire_writer::Bytes(std::span<const std::uint8_t> bytes) {
     PutBytes(bytes.data(), bytes.size());
 }
 
-// A struct's member names mostly repeat from one element of its array to the next, the same texts:
-// the last one is known by its address.
-std::uint32_t Rv_wire_writer::Name(std::string_view name) {
-    if (name.data() == m_lastName.data() && name.size() == m_lastName.size()) return m_lastNameIndex;
-    if (m_names.size() + 1 > m_nameIndex.Room()) IndexNamesAgain();
+// A struct's member names mostly repeat from one element of its array to the next, the same texts
+// (the last one is known by its address); any other is found by its text.
+std::uint32_t Rv_wire_writer::NameByText(std::string_view name) {
     const auto next = static_cast<std::uint32_t>(m_names.size());
-    const std::uint32_t earlier = m_nameIndex.FindOrAdd(std::hash<std::string_view>{}(name), next,
-                                                        [&](std::uint32_t at) { return m_names[at] == name; });
+    const std::uint32_t earlier = m_nameIndex.FindOrAddGrowing(
+        detail::TextHash(name), next, [&](std::uint32_t at) { return m_names[at] == name; },
+        [&](std::uint32_t at) { return detail::TextHash(m_names[at]); }, FIRST_NAMES);
     if (earlier == detail::EarlierIndex::NONE) m_names.push_back(name);
     m_lastName = name;
     m_lastNameIndex = earlier == detail::EarlierIndex::NONE ? next : earlier;
     return m_lastNameIndex;
 }
 
-// The index made twice as big, with the names so far added again.
-void Rv_wire_writer::IndexNamesAgain() {
-    // Room for the names of a message's interface stacks from the start.
-    constexpr std::size_t FIRST_NAMES = 64;
-    if (m_names.empty()) m_names.reserve(FIRST_NAMES);
-    m_nameIndex.Reserve(std::max(FIRST_NAMES, 2 * m_names.size()));
-    for (std::size_t index = 0; index < m_names.size(); ++index)
-        m_nameIndex.FindOrAdd(std::hash<std::string_view>{}(m_names[index]), static_cast<std::uint32_t>(index),
-                              [](std::uint32_t) { return false; });
+// The index of a name table other than the last one, known by its address and else by its names.
+std::uint32_t Rv_wire_writer::TableByAddress(const char* const* table) {
+    const auto next = static_cast<std::uint32_t>(m_tables.size());
+    const std::uint32_t earlier = m_tableIndex.FindOrAddGrowing(
+        AddressHash(table), next, [&](std::uint32_t at) { return m_tables[at].address == table; },
+        [&](std::uint32_t at) { return AddressHash(m_tables[at].address); }, FIRST_TABLES);
+    m_lastTable = table;
+    m_lastTableIndex = earlier != detail::EarlierIndex::NONE
+                           ? m_tables[earlier].index
+                           : m_tables.emplace_back(TableAt{table, TableOfNames(table)}).index;
+    return m_lastTableIndex;
 }
 
-// The index of a name table, known by its address and else by its names.
-std::uint32_t Rv_wire_writer::Table(const char* const* table) {
-    const auto known = m_tableByAddress.find(table);
-    if (known != m_tableByAddress.end()) return known->second;
+// The index of the table of these names, the same as an earlier table's when their names are.
+std::uint32_t Rv_wire_writer::TableOfNames(const char* const* table) {
     const std::size_t start = m_tableNames.size();
     for (const char* const* name = table; *name != nullptr; ++name) m_tableNames.push_back(Name(*name));
     const std::span<const std::uint32_t> names(m_tableNames.data() + start, m_tableNames.size() - start);
@@ -348,7 +351,6 @@ std::uint32_t Rv_wire_writer::Table(const char* const* table) {
         m_tableNames.resize(start);
     else
         m_tableEnds.push_back(static_cast<std::uint32_t>(m_tableNames.size()));
-    m_tableByAddress.emplace(table, index);
     return index;
 }
 

@@ -20,7 +20,6 @@
 #include <memory_resource>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace wynrpc {
@@ -32,7 +31,10 @@ class Rv_header;
 
 class Rv_wire_writer {
 public:
-    Rv_wire_writer() = default;
+    Rv_wire_writer() {
+        m_names.reserve(FIRST_NAMES);
+        m_tables.reserve(FIRST_TABLES);
+    }
     Rv_wire_writer(const Rv_wire_writer&) = delete;
     Rv_wire_writer& operator=(const Rv_wire_writer&) = delete;
 
@@ -141,9 +143,17 @@ private:
     void Count(std::size_t count, const char* what);
     void Text(std::string_view text);
     void Bytes(std::span<const std::uint8_t> bytes);
-    std::uint32_t Name(std::string_view name);
-    void IndexNamesAgain();
-    std::uint32_t Table(const char* const* table);
+    // A name's index, or a table's: mostly the last one's, known at once, else looked up.
+    std::uint32_t Name(std::string_view name) {
+        if (name.data() == m_lastName.data() && name.size() == m_lastName.size()) return m_lastNameIndex;
+        return NameByText(name);
+    }
+    std::uint32_t Table(const char* const* table) {
+        return table == m_lastTable ? m_lastTableIndex : TableByAddress(table);
+    }
+    std::uint32_t NameByText(std::string_view name);
+    std::uint32_t TableByAddress(const char* const* table);
+    std::uint32_t TableOfNames(const char* const* table);
     std::span<const std::uint32_t> TableNames(std::size_t index) const;
 
     [[noreturn]] static void ThrowOtherElement(std::int32_t kind, std::int32_t elementKind);
@@ -173,6 +183,9 @@ private:
     // cost no heap block each.
     std::array<std::byte, 2048> m_room;
     std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
+    // Room for the names and tables of a message's interface stacks from the start.
+    static constexpr std::size_t FIRST_NAMES = 64;
+    static constexpr std::size_t FIRST_TABLES = 16;
     // The names of the written values, alive as long as the message.
     std::pmr::vector<std::string_view> m_names{&m_memory};
     // Each name's index in m_names by the hash of its text: a message has tens of names, found without
@@ -181,10 +194,19 @@ private:
     std::string_view m_lastName;
     std::uint32_t m_lastNameIndex = 0;
     // Every table's name indexes one table after another, where each table ends in them (a message has
-    // a few tables), and the tables by the addresses they were given at.
+    // a few tables).
     std::pmr::vector<std::uint32_t> m_tableNames{&m_memory};
     std::pmr::vector<std::uint32_t> m_tableEnds{&m_memory};
-    std::pmr::unordered_map<const char* const*, std::uint32_t> m_tableByAddress{&m_memory};
+    // The tables by the addresses they were given at, each with its index among those above, found by the
+    // address's hash; the last one known at once.
+    struct TableAt {
+        const char* const* address;
+        std::uint32_t index;
+    };
+    std::pmr::vector<TableAt> m_tables{&m_memory};
+    detail::EarlierIndex m_tableIndex{&m_memory};
+    const char* const* m_lastTable = nullptr;
+    std::uint32_t m_lastTableIndex = 0;
 };
 
 }  // namespace wynrpc
