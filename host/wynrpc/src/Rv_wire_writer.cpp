@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -24,7 +23,7 @@ namespace wynrpc {
 
 namespace {
 
-using zel::common::append_be;
+using zel::common::write_be;
 
 // value's varint from to on; returns the end.
 std::uint8_t* WriteVarint(std::uint8_t* to, std::uint64_t value) {
@@ -36,38 +35,6 @@ std::uint8_t* WriteVarint(std::uint8_t* to, std::uint64_t value) {
     return to;
 }
 
-void AppendVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
-    if (value < 0x80) {
-        out.push_back(static_cast<std::uint8_t>(value));
-        return;
-    }
-    std::array<std::uint8_t, 10> bytes;
-    out.insert(out.end(), bytes.data(), WriteVarint(bytes.data(), value));
-}
-
-// The values' varints, written into room made for each at its widest at once.
-template <typename T>
-void AppendVarints(std::vector<std::uint8_t>& out, std::span<const T> values) {
-    constexpr std::size_t WIDEST = (8 * sizeof(T) + 6) / 7;
-    const std::size_t start = out.size();
-    out.resize(start + WIDEST * values.size());
-    std::uint8_t* end = out.data() + start;
-    for (const T value : values) end = WriteVarint(end, value);
-    out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
-// One number in its wire form: bytes as they are, wider numbers as varints.
-template <typename T>
-void AppendNumber(std::vector<std::uint8_t>& out, T value) {
-    if constexpr (sizeof(T) == 1) {
-        out.push_back(static_cast<std::uint8_t>(value));
-    } else if constexpr (std::is_signed_v<T>) {
-        AppendVarint(out, detail::Zigzag(value));
-    } else {
-        AppendVarint(out, value);
-    }
-}
-
 // size bytes from from to to on; returns the end. An empty view's data may be null, which memcpy must
 // not be given.
 std::uint8_t* CopyBytes(std::uint8_t* to, const void* from, std::size_t size) {
@@ -75,10 +42,13 @@ std::uint8_t* CopyBytes(std::uint8_t* to, const void* from, std::size_t size) {
     return to + size;
 }
 
-void AppendHeader(std::vector<std::uint8_t>& out, const Rv_header& header) {
-    append_be(out, header.get_seq_no());
-    append_be(out, static_cast<std::uint8_t>(header.get_discard_eligible()));
+// A table's address without the bits its alignment leaves 0: the tables are arrays of their own, apart.
+std::size_t AddressHash(const char* const* table) {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(table) / alignof(const char*));
 }
+
+// A varint at its widest.
+constexpr std::size_t VARINT_ROOM = 10;
 
 }  // namespace
 
@@ -93,7 +63,7 @@ void Rv_wire_writer::write_uint64(std::uint64_t value) { Scalar(RVV_UINT64, valu
 
 void Rv_wire_writer::write_double(double value) {
     Value(RVV_DOUBLE);
-    append_be(m_out, std::bit_cast<std::uint64_t>(value));
+    PutFixed(std::bit_cast<std::uint64_t>(value));
 }
 
 void Rv_wire_writer::write_bool(bool value) { Scalar(RVV_BOOL, static_cast<std::uint8_t>(value)); }
@@ -118,7 +88,8 @@ void Rv_wire_writer::write_file(const Rv_file& file) {
 
 void Rv_wire_writer::write_header(const Rv_header& header) {
     Value(RVV_HEADER);
-    AppendHeader(m_out, header);
+    PutFixed(header.get_seq_no());
+    PutFixed(static_cast<std::uint8_t>(header.get_discard_eligible()));
 }
 
 void Rv_wire_writer::begin_array(int count, std::int32_t element_kind) {
@@ -127,8 +98,8 @@ void Rv_wire_writer::begin_array(int count, std::int32_t element_kind) {
     Count(static_cast<std::size_t>(count), "array");
     Open(count, "array");
     if (count > 0) {
-        m_out.push_back(element_kind < 0 ? WIRE_MIXED_ARRAY : static_cast<std::uint8_t>(element_kind));
-        m_frames.back().elementKind = element_kind;
+        Put(element_kind < 0 ? WIRE_MIXED_ARRAY : static_cast<std::uint8_t>(element_kind));
+        m_frames[m_depth - 1].elementKind = element_kind;
     }
 }
 
@@ -143,19 +114,41 @@ template <typename T>
 void Rv_wire_writer::NumberArray(RVV kind, std::span<const T> values) {
     Value(RVV_ARRAY);
     Count(values.size(), "array");
-    if (m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) ThrowTooDeep("array");
+    if (m_depth >= m_frames.size()) ThrowTooDeep("array");
     if (values.empty()) return;
-    m_out.push_back(static_cast<std::uint8_t>(kind));
+    Put(static_cast<std::uint8_t>(kind));
     if constexpr (sizeof(T) == 1) {
-        m_out.insert(m_out.end(), values.begin(), values.end());
+        PutBytes(values.data(), values.size());
     } else {
-        AppendVarints(m_out, values);
+        // Room for each at its widest at once.
+        constexpr std::size_t WIDEST = (8 * sizeof(T) + 6) / 7;
+        std::uint8_t* to = Room(WIDEST * values.size());
+        for (const T value : values) to = WriteVarint(to, value);
+        m_at = to;
     }
+}
+
+// The array of count addresses opened, the elements counted, their structs and arrays checked against the
+// nesting bound as each would be, and what goes before each address's bytes.
+std::span<const std::uint8_t> Rv_wire_writer::BeginAddresses(const char* const* table, std::size_t count,
+                                                            std::size_t width) {
+    if (count > static_cast<std::size_t>(std::numeric_limits<int>::max())) ThrowTooLong("array");
+    begin_array(static_cast<int>(count), count > 0 ? RVV_PRENAMED_STRUCT : -1);
+    if (count == 0) return {};
+    if (m_depth >= m_frames.size()) ThrowTooDeep("struct");
+    if (m_depth + 1 >= m_frames.size()) ThrowTooDeep("array");
+    m_frames[m_depth - 1].seen = static_cast<int>(count);
+    std::uint8_t* to = WriteVarint(m_addressLead.data(), Table(table));
+    *to++ = 1;
+    *to++ = RVV_ARRAY;
+    to = WriteVarint(to, width);
+    *to++ = RVV_UINT8;
+    return {m_addressLead.data(), to};
 }
 
 void Rv_wire_writer::begin_prenamed_struct(const char* const* table, int count) {
     Value(RVV_PRENAMED_STRUCT);
-    AppendVarint(m_out, Table(table));
+    PutVarint(Table(table));
     Count(static_cast<std::size_t>(count), "struct");
     Open(count, "struct");
 }
@@ -164,11 +157,11 @@ void Rv_wire_writer::begin_struct(int count) {
     Value(RVV_STRUCT);
     Count(static_cast<std::size_t>(count), "struct");
     Open(count, "struct");
-    m_frames.back().names = true;
+    m_frames[m_depth - 1].names = true;
 }
 
 void Rv_wire_writer::write_member_name(std::string_view name) {
-    if (m_frames.back().names) AppendVarint(m_out, Name(name));
+    if (m_frames[m_depth - 1].names) PutVarint(Name(name));
 }
 
 void Rv_wire_writer::end_struct() { Close("struct"); }
@@ -181,22 +174,24 @@ void Rv_wire_writer::begin_message(int groups) {
 void Rv_wire_writer::end_message() { Close("message"); }
 
 void Rv_wire_writer::write_body_start(const Message& message, int groups) {
-    AppendHeader(m_out, message.get_header());
-    AppendNumber(m_out, message.get_msg_type());
+    PutFixed(message.get_header().get_seq_no());
+    PutFixed(static_cast<std::uint8_t>(message.get_header().get_discard_eligible()));
+    PutNumber(message.get_msg_type());
     Text(message.get_request_name());
-    AppendNumber(m_out, message.get_fault_code());
+    PutNumber(message.get_fault_code());
     Text(message.get_fault_string());
     Count(static_cast<std::size_t>(groups), "group");
 }
 
-void Rv_wire_writer::write_group_number(std::int32_t group) { AppendNumber(m_out, group); }
+void Rv_wire_writer::write_group_number(std::int32_t group) { PutNumber(group); }
 
 std::vector<std::uint8_t> Rv_wire_writer::finish() {
     // The names and tables written into room made for them at once and cut to what they took; the body
     // copied behind them.
     std::vector<std::uint8_t> out;
     const std::size_t prefixRoom = PrefixRoom();
-    out.reserve(prefixRoom + m_out.size());
+    CloseBlock();
+    out.reserve(prefixRoom + m_filled);
     out.resize(prefixRoom);
     std::uint8_t* to = CopyBytes(out.data(), detail::MAGIC, sizeof detail::MAGIC);
     *to++ = WIRE_VERSION;
@@ -209,94 +204,144 @@ std::vector<std::uint8_t> Rv_wire_writer::finish() {
         for (std::uint32_t name : table) to = WriteVarint(to, name);
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
-    out.insert(out.end(), m_out.begin(), m_out.end());
-    m_out.clear();
+    out.insert(out.end(), m_firstBlock.data(), m_firstBlock.data() + m_firstUsed);
+    for (const Block& block : m_blocks) out.insert(out.end(), block.bytes.get(), block.bytes.get() + block.used);
+    ResetBody();
     return out;
 }
 
+// The current block's bytes counted as filled, kept where the block is.
+void Rv_wire_writer::CloseBlock() {
+    const auto used = static_cast<std::size_t>(m_at - m_blockStart);
+    if (m_blocks.empty())
+        m_firstUsed = used;
+    else
+        m_blocks.back().used = used;
+    m_filled += used;
+    m_blockStart = m_at;
+}
+
+// A block of twice the body so far, within its bound, and at least of bytes.
+void Rv_wire_writer::NewBlock(std::size_t bytes) {
+    CloseBlock();
+    const std::size_t size = std::max(bytes, std::clamp(2 * m_filled, FIRST_BLOCK, LARGEST_BLOCK));
+    m_blocks.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(size)});
+    m_blockStart = m_at = m_blocks.back().bytes.get();
+    m_blockEnd = m_blockStart + size;
+}
+
+std::size_t Rv_wire_writer::BodySize() const { return m_filled + static_cast<std::size_t>(m_at - m_blockStart); }
+
+void Rv_wire_writer::ResetBody() {
+    m_blocks.clear();
+    m_firstUsed = 0;
+    m_filled = 0;
+    m_blockStart = m_at = m_firstBlock.data();
+    m_blockEnd = m_blockStart + FIRST_BLOCK;
+}
+
+void Rv_wire_writer::PutVarint(std::uint64_t value) { m_at = WriteVarint(Room(VARINT_ROOM), value); }
+
+// One number in its wire form: bytes as they are, wider numbers as varints.
+template <typename T>
+void Rv_wire_writer::PutNumber(T value) {
+    if constexpr (sizeof(T) == 1) {
+        Put(static_cast<std::uint8_t>(value));
+    } else if constexpr (std::is_signed_v<T>) {
+        PutVarint(detail::Zigzag(value));
+    } else {
+        PutVarint(value);
+    }
+}
+
+template <typename T>
+void Rv_wire_writer::PutFixed(T value) {
+    write_be(Room(sizeof(T)), value);
+    m_at += sizeof(T);
+}
+
+void Rv_wire_writer::PutBytes(const void* bytes, std::size_t size) { m_at = CopyBytes(Room(size), bytes, size); }
+
 // At least the bytes the names and tables take before the body, each varint taken at its widest.
 std::size_t Rv_wire_writer::PrefixRoom() const {
-    constexpr std::size_t VARINT = 10;
-    std::size_t room = sizeof detail::MAGIC + 1 + 2 * VARINT;
-    for (std::string_view name : m_names) room += VARINT + name.size();
-    room += VARINT * (m_tableEnds.size() + m_tableNames.size());
+    std::size_t room = sizeof detail::MAGIC + 1 + 2 * VARINT_ROOM;
+    for (std::string_view name : m_names) room += VARINT_ROOM + name.size();
+    room += VARINT_ROOM * (m_tableEnds.size() + m_tableNames.size());
     return room;
 }
 
 template <typename T>
 void Rv_wire_writer::Scalar(std::int32_t kind, T value) {
     Value(kind);
-    AppendNumber(m_out, value);
+    PutNumber(value);
 }
 
 // Every value counts as one element of the container it is in; an array of one kind leaves it out.
 void Rv_wire_writer::Value(std::int32_t kind) {
-    if (!m_frames.empty()) {
-        Frame& frame = m_frames.back();
+    if (m_depth > 0) {
+        Frame& frame = m_frames[m_depth - 1];
         ++frame.seen;
         if (frame.elementKind >= 0) {
             if (kind != frame.elementKind) ThrowOtherElement(kind, frame.elementKind);
             return;
         }
     }
-    m_out.push_back(static_cast<std::uint8_t>(kind));
+    Put(static_cast<std::uint8_t>(kind));
 }
 
 void Rv_wire_writer::Open(int expected, const char* what) {
-    if (m_frames.size() >= static_cast<std::size_t>(WIRE_MAX_DEPTH)) ThrowTooDeep(what);
-    m_frames.push_back({expected});
+    if (m_depth >= m_frames.size()) ThrowTooDeep(what);
+    m_frames[m_depth++] = {expected};
 }
 
 void Rv_wire_writer::Close(const char* what) {
-    const Frame frame = m_frames.back();
-    m_frames.pop_back();
+    const Frame frame = m_frames[--m_depth];
     if (frame.seen != frame.expected) ThrowShortWalk(what, frame);
 }
 
 void Rv_wire_writer::Count(std::size_t count, const char* what) {
     if (count > std::numeric_limits<std::uint32_t>::max()) ThrowTooLong(what);
-    AppendVarint(m_out, count);
+    PutVarint(count);
 }
 
 void Rv_wire_writer::Text(std::string_view text) {
     Count(text.size(), "text");
-    m_out.insert(m_out.end(), text.begin(), text.end());
+    PutBytes(text.data(), text.size());
 }
 
 void Rv_wire_writer::Bytes(std::span<const std::uint8_t> bytes) {
     Count(bytes.size(), "binary");
-    m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+    PutBytes(bytes.data(), bytes.size());
 }
 
-// A struct's member names mostly repeat from one element of its array to the next, the same texts:
-// the last one is known by its address.
-std::uint32_t Rv_wire_writer::Name(std::string_view name) {
-    if (name.data() == m_lastName.data() && name.size() == m_lastName.size()) return m_lastNameIndex;
-    if (m_names.size() + 1 > m_nameIndex.Room()) IndexNamesAgain();
+// A struct's member names mostly repeat from one element of its array to the next, the same texts
+// (the last one is known by its address); any other is found by its text.
+std::uint32_t Rv_wire_writer::NameByText(std::string_view name) {
     const auto next = static_cast<std::uint32_t>(m_names.size());
-    const std::uint32_t earlier = m_nameIndex.FindOrAdd(std::hash<std::string_view>{}(name), next,
-                                                        [&](std::uint32_t at) { return m_names[at] == name; });
+    const std::uint32_t earlier = m_nameIndex.FindOrAddGrowing(
+        detail::TextHash(name), next, [&](std::uint32_t at) { return m_names[at] == name; },
+        [&](std::uint32_t at) { return detail::TextHash(m_names[at]); }, FIRST_NAMES);
     if (earlier == detail::EarlierIndex::NONE) m_names.push_back(name);
     m_lastName = name;
     m_lastNameIndex = earlier == detail::EarlierIndex::NONE ? next : earlier;
     return m_lastNameIndex;
 }
 
-// The index made twice as big, with the names so far added again.
-void Rv_wire_writer::IndexNamesAgain() {
-    // Room for the names of a message's interface stacks from the start.
-    constexpr std::size_t FIRST_NAMES = 64;
-    if (m_names.empty()) m_names.reserve(FIRST_NAMES);
-    m_nameIndex.Reserve(std::max(FIRST_NAMES, 2 * m_names.size()));
-    for (std::size_t index = 0; index < m_names.size(); ++index)
-        m_nameIndex.FindOrAdd(std::hash<std::string_view>{}(m_names[index]), static_cast<std::uint32_t>(index),
-                              [](std::uint32_t) { return false; });
+// The index of a name table other than the last one, known by its address and else by its names.
+std::uint32_t Rv_wire_writer::TableByAddress(const char* const* table) {
+    const auto next = static_cast<std::uint32_t>(m_tables.size());
+    const std::uint32_t earlier = m_tableIndex.FindOrAddGrowing(
+        AddressHash(table), next, [&](std::uint32_t at) { return m_tables[at].address == table; },
+        [&](std::uint32_t at) { return AddressHash(m_tables[at].address); }, FIRST_TABLES);
+    m_lastTable = table;
+    m_lastTableIndex = earlier != detail::EarlierIndex::NONE
+                           ? m_tables[earlier].index
+                           : m_tables.emplace_back(TableAt{table, TableOfNames(table)}).index;
+    return m_lastTableIndex;
 }
 
-// The index of a name table, known by its address and else by its names.
-std::uint32_t Rv_wire_writer::Table(const char* const* table) {
-    const auto known = m_tableByAddress.find(table);
-    if (known != m_tableByAddress.end()) return known->second;
+// The index of the table of these names, the same as an earlier table's when their names are.
+std::uint32_t Rv_wire_writer::TableOfNames(const char* const* table) {
     const std::size_t start = m_tableNames.size();
     for (const char* const* name = table; *name != nullptr; ++name) m_tableNames.push_back(Name(*name));
     const std::span<const std::uint32_t> names(m_tableNames.data() + start, m_tableNames.size() - start);
@@ -306,7 +351,6 @@ std::uint32_t Rv_wire_writer::Table(const char* const* table) {
         m_tableNames.resize(start);
     else
         m_tableEnds.push_back(static_cast<std::uint32_t>(m_tableNames.size()));
-    m_tableByAddress.emplace(table, index);
     return index;
 }
 
@@ -323,7 +367,7 @@ void Rv_wire_writer::ThrowOtherElement(std::int32_t kind, std::int32_t elementKi
 
 void Rv_wire_writer::ThrowTooDeep(const char* what) const {
     throw Rv_wire_error(std::string(what) + " nested deeper than " + std::to_string(WIRE_MAX_DEPTH) + " levels",
-                        m_out.size());
+                        BodySize());
 }
 
 void Rv_wire_writer::ThrowShortWalk(const char* what, const Frame& frame) {
@@ -332,7 +376,7 @@ void Rv_wire_writer::ThrowShortWalk(const char* what, const Frame& frame) {
 }
 
 void Rv_wire_writer::ThrowTooLong(const char* what) const {
-    throw Rv_wire_error(std::string(what) + " too long for the wire", m_out.size());
+    throw Rv_wire_error(std::string(what) + " too long for the wire", BodySize());
 }
 
 }  // namespace wynrpc

@@ -35,7 +35,7 @@ void WireInput::NoTableTwice(std::uint32_t table) {
     // A table's name indexes hashed as the bytes they are held in.
     const std::string_view bytes(reinterpret_cast<const char*>(names.data()), names.size_bytes());
     const auto same = [&](std::uint32_t earlier) { return std::ranges::equal(TableNames(earlier), names); };
-    const std::uint32_t earlier = m_tableIndex.FindOrAdd(std::hash<std::string_view>{}(bytes), table, same);
+    const std::uint32_t earlier = m_tableIndex.FindOrAdd(TextHash(bytes), table, same);
     if (earlier != EarlierIndex::NONE) {
         throw Rv_wire_error("table " + std::to_string(table) + " repeats table " + std::to_string(earlier),
                             m_tables[table].at);

@@ -14,7 +14,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory_resource>
 #include <span>
@@ -262,7 +261,7 @@ private:
             const std::size_t at = Offset();
             const std::string_view text = ReadText("name");
             const auto same = [&](std::uint32_t earlier) { return m_names[earlier].text == text; };
-            if (m_nameIndex.FindOrAdd(std::hash<std::string_view>{}(text), i, same) != EarlierIndex::NONE) {
+            if (m_nameIndex.FindOrAdd(TextHash(text), i, same) != EarlierIndex::NONE) {
                 throw Rv_wire_error("name \"" + std::string(text) + "\" twice in the names", at);
             }
             m_names.push_back({text, at});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <limits>
 #include <random>
@@ -139,6 +140,31 @@ TEST(WireCodecTest, SmallMessageHasTheDocumentedLayout) {
                                .out;
     EXPECT_EQ(Encode(msg), expected);
     EXPECT_EQ(Decode(expected), msg);
+}
+
+// A body of megabytes, of values small and large, goes out byte for byte as written.
+TEST(WireCodecTest, ALargeBodyGoesOutWholeInTheOrderItWasWritten) {
+    constexpr std::uint32_t NUMBERS = 300000;
+    Message msg;
+    msg.set_request_name("m.r");
+    auto* numbers = new Rv_array();
+    for (std::uint32_t i = 0; i < NUMBERS; ++i) numbers->add_member(i);
+    msg.add_member_and_own(1, "numbers", numbers);
+    Bytes blob(3 << 19);
+    for (std::size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<std::uint8_t>(i * 7);
+    msg.add_member(1, "blob", blob.data(), blob.size());
+    msg.add_member(1, "after", "end");
+
+    Writer expected;
+    expected.names({"numbers", "blob", "after"}).tables({}).body().uv(1).sv(1).u8(RVV_STRUCT).uv(3);
+    expected.uv(0).u8(RVV_ARRAY).uv(NUMBERS).u8(RVV_UINT32);
+    for (std::uint32_t i = 0; i < NUMBERS; ++i) expected.uv(i);
+    expected.uv(1).u8(RVV_BINARY).uv(blob.size());
+    expected.out.insert(expected.out.end(), blob.begin(), blob.end());
+    expected.uv(2).u8(RVV_STRING).str("end");
+    const Bytes bytes = Encode(msg);
+    EXPECT_EQ(bytes, expected.out);
+    EXPECT_EQ(Decode(bytes), msg);
 }
 
 TEST(WireCodecTest, PrenamedStructGoesOutAsItsTableIndexThenItsValuesInTableOrder) {
@@ -562,6 +588,62 @@ Message SelfWrittenNested(int depth) {
 TEST(WireCodecTest, ANumberRunIsBoundedInDepthAsAWalkedArrayIs) {
     EXPECT_EQ(Encode(SelfWrittenNested(WIRE_MAX_DEPTH)), Encode(Nested(WIRE_MAX_DEPTH)));
     EXPECT_THROW(Encode(SelfWrittenNested(WIRE_MAX_DEPTH + 1)), Rv_wire_error);
+}
+
+// An address run and its structs written one by one, depth levels deep in group 1, of count addresses
+// of WIDTH bytes.
+template <std::size_t WIDTH>
+Message AddressesWritten(bool asRun, int depth, std::size_t count) {
+    std::vector<std::array<std::uint8_t, WIDTH>> addresses(count);
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t b = 0; b < WIDTH; ++b) addresses[i][b] = static_cast<std::uint8_t>(i * 31 + b);
+    Message msg;
+    msg.add_member(1, "before", std::uint8_t{1});
+    msg.add_member_and_own(1, "deep", new SelfWritingArray([=](Rv_wire_writer& wire) {
+                               for (int level = 2; level < depth; ++level) wire.begin_array(1, RVV_ARRAY);
+                               if (asRun) {
+                                   wire.write_address_array(ADDRESS_NAMES, std::span(addresses));
+                               } else {
+                                   wire.begin_array(static_cast<int>(count), count > 0 ? RVV_PRENAMED_STRUCT : -1);
+                                   for (const auto& address : addresses) {
+                                       wire.begin_prenamed_struct(ADDRESS_NAMES, 1);
+                                       wire.write_array(std::span<const std::uint8_t>(address));
+                                       wire.end_struct();
+                                   }
+                                   wire.end_array();
+                               }
+                               for (int level = 2; level < depth; ++level) wire.end_array();
+                           }));
+    // The address table used again after the run.
+    auto* again = new Rv_prenamed_struct(ADDRESS_NAMES);
+    again->add_member(0, "x");
+    msg.add_member_and_own(1, "again", again);
+    return msg;
+}
+
+TEST(WireCodecTest, AnAddressRunGoesOutAsItsStructsWrittenOneByOne) {
+    struct Case {
+        const char* what;
+        std::function<Message(bool)> written;
+    };
+    const Case cases[] = {
+        {"MACs", [](bool run) { return AddressesWritten<6>(run, 2, 3); }},
+        {"no IPv4 address", [](bool run) { return AddressesWritten<4>(run, 2, 0); }},
+        {"IPv6 addresses at the deepest", [](bool run) { return AddressesWritten<16>(run, WIRE_MAX_DEPTH - 2, 2); }},
+        {"an empty run deeper", [](bool run) { return AddressesWritten<6>(run, WIRE_MAX_DEPTH, 0); }},
+        {"many MACs", [](bool run) { return AddressesWritten<6>(run, 2, 5000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes oneByOne = Encode(c.written(false));
+        EXPECT_EQ(Encode(c.written(true)), oneByOne);
+        EXPECT_EQ(Encode(Decode(oneByOne)), oneByOne);
+    }
+    for (int depth : {WIRE_MAX_DEPTH - 1, WIRE_MAX_DEPTH}) {
+        SCOPED_TRACE(depth);
+        EXPECT_THROW(Encode(AddressesWritten<6>(false, depth, 1)), Rv_wire_error);
+        EXPECT_THROW(Encode(AddressesWritten<6>(true, depth, 1)), Rv_wire_error);
+    }
 }
 
 // The lists a state notification is made of: handles, state texts in runs, and addresses of two widths.

@@ -123,14 +123,7 @@ void BeginArray(wynrpc::Rv_wire_writer& wire, std::size_t count, wynrpc::RVV kin
 }
 
 void WriteMacs(wynrpc::Rv_wire_writer& wire, const std::vector<MacBytes>& macs) {
-    BeginArray(wire, macs.size(), wynrpc::RVV_PRENAMED_STRUCT);
-    for (const MacBytes& mac : macs) {
-        wire.begin_prenamed_struct(ADDRESS_NAMES, 1);
-        wire.write_member_name(ADDRESS_NAMES[0]);
-        wire.write_array(std::span<const std::uint8_t>(mac));
-        wire.end_struct();
-    }
-    wire.end_array();
+    wire.write_address_array(ADDRESS_NAMES, std::span<const MacBytes>(macs));
 }
 
 void WriteStates(wynrpc::Rv_wire_writer& wire, const std::vector<LearningState>& states) {

@@ -2,12 +2,40 @@
 // (the library's own: the decoder's repeat checks and the writer's names).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
+#include <string_view>
 #include <vector>
 
 namespace wynrpc::detail {
+
+// A hash of bytes eight at a time, cheaper than the library's for the short texts of a message's names;
+// keys of equal hashes are told apart by their comparison.
+inline std::size_t TextHash(std::string_view text) noexcept {
+    constexpr std::uint64_t MIX = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = text.size() * MIX;
+    const auto mix = [&](std::uint64_t word) {
+        hash = (hash ^ word) * MIX;
+        hash ^= hash >> 29;
+    };
+    const auto word = [&](std::size_t at) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + at, sizeof bytes);
+        return bytes;
+    };
+    if (text.size() >= 8) {
+        for (std::size_t at = 0; at + 8 < text.size(); at += 8) mix(word(at));
+        mix(word(text.size() - 8));
+    } else {
+        std::uint64_t bytes = 0;
+        for (const char c : text) bytes = bytes << 8 | static_cast<std::uint8_t>(c);
+        mix(bytes);
+    }
+    return static_cast<std::size_t>(hash ^ hash >> 32);
+}
 
 // Each key's position, 0, 1, 2 and on, by the hash of the key (open addressing, at most half full): a
 // message's names and tables are checked against the earlier ones without a sort or a node each.
@@ -39,6 +67,19 @@ public:
             }
             if (sameAs(m_slots[slot])) return m_slots[slot];
         }
+    }
+
+    // As FindOrAdd, with the index made twice as big first (room for at least first keys) when it is
+    // full, the next keys before next added again by their hashes, hashOf(position).
+    template <typename SameAs, typename HashOf>
+    std::uint32_t FindOrAddGrowing(std::size_t hash, std::uint32_t next, SameAs sameAs, HashOf hashOf,
+                                   std::size_t first) {
+        if (next + std::size_t{1} > Room()) {
+            Reserve(std::max(first, 2 * static_cast<std::size_t>(next)));
+            for (std::uint32_t earlier = 0; earlier < next; ++earlier)
+                FindOrAdd(hashOf(earlier), earlier, [](std::uint32_t) { return false; });
+        }
+        return FindOrAdd(hash, next, sameAs);
     }
 
 private:

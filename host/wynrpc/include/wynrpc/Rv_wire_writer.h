@@ -10,14 +10,16 @@
 #include <wynrpc/EarlierIndex.h>
 #include <wynrpc/Message.h>
 #include <wynrpc/RVV.h>
+#include <wynrpc/WireCodec.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace wynrpc {
@@ -29,8 +31,10 @@ class Rv_header;
 
 class Rv_wire_writer {
 public:
-    // Room for a small message's body from the start.
-    Rv_wire_writer() { m_out.reserve(256); }
+    Rv_wire_writer() {
+        m_names.reserve(FIRST_NAMES);
+        m_tables.reserve(FIRST_TABLES);
+    }
     Rv_wire_writer(const Rv_wire_writer&) = delete;
     Rv_wire_writer& operator=(const Rv_wire_writer&) = delete;
 
@@ -58,6 +62,20 @@ public:
     void write_array(std::span<const std::uint8_t> values);
     void write_array(std::span<const std::uint16_t> values);
     void write_array(std::span<const std::uint32_t> values);
+
+    // An array of prenamed structs of table, each of one member, the array of one address's bytes (MAC,
+    // IPv4 or IPv6 addresses), at once: as begin_array, per address begin_prenamed_struct, write_array
+    // and end_struct, and end_array write them.
+    template <std::size_t WIDTH>
+    void write_address_array(const char* const* table, std::span<const std::array<std::uint8_t, WIDTH>> addresses) {
+        static_assert(WIDTH > 0, "an address has bytes");
+        const std::span<const std::uint8_t> lead = BeginAddresses(table, addresses.size(), WIDTH);
+        std::uint8_t* to = Room(addresses.size() * (lead.size() + WIDTH));
+        for (const std::array<std::uint8_t, WIDTH>& address : addresses)
+            to = std::copy(address.begin(), address.end(), std::copy(lead.begin(), lead.end(), to));
+        m_at = to;
+        end_array();
+    }
 
     // A prenamed struct of count members named from table (null-terminated; its index is looked up by
     // the address), each member then written as a value alone.
@@ -88,7 +106,33 @@ private:
         std::int32_t elementKind = -1;
     };
 
+    // A block of the body: the heap's bytes, as many of them filled as used says.
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t used = 0;
+    };
+
+    // Room for bytes more at m_at, in the current block or in a new one.
+    std::uint8_t* Room(std::size_t bytes) {
+        if (static_cast<std::size_t>(m_blockEnd - m_at) < bytes) NewBlock(bytes);
+        return m_at;
+    }
+    void Put(std::uint8_t byte) {
+        *Room(1) = byte;
+        ++m_at;
+    }
+    void PutVarint(std::uint64_t value);
+    template <typename T>
+    void PutNumber(T value);
+    template <typename T>
+    void PutFixed(T value);
+    void PutBytes(const void* bytes, std::size_t size);
+    void NewBlock(std::size_t bytes);
+    void CloseBlock();
+    std::size_t BodySize() const;
+    void ResetBody();
     std::size_t PrefixRoom() const;
+    std::span<const std::uint8_t> BeginAddresses(const char* const* table, std::size_t count, std::size_t width);
     template <typename T>
     void Scalar(std::int32_t kind, T value);
     template <typename T>
@@ -99,9 +143,17 @@ private:
     void Count(std::size_t count, const char* what);
     void Text(std::string_view text);
     void Bytes(std::span<const std::uint8_t> bytes);
-    std::uint32_t Name(std::string_view name);
-    void IndexNamesAgain();
-    std::uint32_t Table(const char* const* table);
+    // A name's index, or a table's: mostly the last one's, known at once, else looked up.
+    std::uint32_t Name(std::string_view name) {
+        if (name.data() == m_lastName.data() && name.size() == m_lastName.size()) return m_lastNameIndex;
+        return NameByText(name);
+    }
+    std::uint32_t Table(const char* const* table) {
+        return table == m_lastTable ? m_lastTableIndex : TableByAddress(table);
+    }
+    std::uint32_t NameByText(std::string_view name);
+    std::uint32_t TableByAddress(const char* const* table);
+    std::uint32_t TableOfNames(const char* const* table);
     std::span<const std::uint32_t> TableNames(std::size_t index) const;
 
     [[noreturn]] static void ThrowOtherElement(std::int32_t kind, std::int32_t elementKind);
@@ -109,13 +161,31 @@ private:
     [[noreturn]] static void ThrowShortWalk(const char* what, const Frame& frame);
     [[noreturn]] void ThrowTooLong(const char* what) const;
 
-    std::vector<std::uint8_t> m_out;
+    // The body, in blocks that are never moved as it grows: the writer's own first and then the heap's,
+    // each twice the body so far up to a bound, copied once behind the names and tables.
+    static constexpr std::size_t FIRST_BLOCK = 1024;
+    static constexpr std::size_t LARGEST_BLOCK = std::size_t{1} << 20;
+    std::array<std::uint8_t, FIRST_BLOCK> m_firstBlock;
+    std::size_t m_firstUsed = 0;
+    std::vector<Block> m_blocks;
+    std::uint8_t* m_blockStart = m_firstBlock.data();
+    std::uint8_t* m_at = m_blockStart;
+    std::uint8_t* m_blockEnd = m_blockStart + FIRST_BLOCK;
+    // The bytes of the blocks before the current one.
+    std::size_t m_filled = 0;
+    // The open arrays, structs and nested messages, at most WIRE_MAX_DEPTH of them.
+    std::array<Frame, WIRE_MAX_DEPTH> m_frames;
+    std::size_t m_depth = 0;
+    // What goes before each address's bytes in an address array: its table, member count, array kind,
+    // length and element kind.
+    std::array<std::uint8_t, 32> m_addressLead;
     // The room of everything below, freed at once with the writer: a small message's names and tables
     // cost no heap block each.
     std::array<std::byte, 2048> m_room;
     std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
-    // The open arrays, structs and nested messages.
-    std::pmr::vector<Frame> m_frames{&m_memory};
+    // Room for the names and tables of a message's interface stacks from the start.
+    static constexpr std::size_t FIRST_NAMES = 64;
+    static constexpr std::size_t FIRST_TABLES = 16;
     // The names of the written values, alive as long as the message.
     std::pmr::vector<std::string_view> m_names{&m_memory};
     // Each name's index in m_names by the hash of its text: a message has tens of names, found without
@@ -124,10 +194,19 @@ private:
     std::string_view m_lastName;
     std::uint32_t m_lastNameIndex = 0;
     // Every table's name indexes one table after another, where each table ends in them (a message has
-    // a few tables), and the tables by the addresses they were given at.
+    // a few tables).
     std::pmr::vector<std::uint32_t> m_tableNames{&m_memory};
     std::pmr::vector<std::uint32_t> m_tableEnds{&m_memory};
-    std::pmr::unordered_map<const char* const*, std::uint32_t> m_tableByAddress{&m_memory};
+    // The tables by the addresses they were given at, each with its index among those above, found by the
+    // address's hash; the last one known at once.
+    struct TableAt {
+        const char* const* address;
+        std::uint32_t index;
+    };
+    std::pmr::vector<TableAt> m_tables{&m_memory};
+    detail::EarlierIndex m_tableIndex{&m_memory};
+    const char* const* m_lastTable = nullptr;
+    std::uint32_t m_lastTableIndex = 0;
 };
 
 }  // namespace wynrpc
