@@ -20,19 +20,18 @@ CScriptable* CHandleRegistry::Find(StcHandle handle) const {
 
 StcHandle CHandleRegistry::Add(CScriptable& object, StcHandle requested) {
     if (requested != NULL_STCHANDLE) {
-        if (m_objects.Find(requested)) throw CZelRunTimeError("Handle " + std::to_string(requested) + " is in use");
-        Insert(requested, object);
+        if (!Insert(requested, object)) throw CZelRunTimeError("Handle " + std::to_string(requested) + " is in use");
         return requested;
     }
-    while (m_next == NULL_STCHANDLE || m_objects.Find(m_next)) ++m_next;
-    Insert(m_next, object);
+    while (m_next == NULL_STCHANDLE || !Insert(m_next, object)) ++m_next;
     return m_next++;
 }
 
-void CHandleRegistry::Insert(StcHandle handle, CScriptable& object) {
+bool CHandleRegistry::Insert(StcHandle handle, CScriptable& object) {
     const ClassId classId = object.GetClassId();
-    m_objects.Insert(HandleTable::Entry{handle, classId, &object});
+    if (!m_objects.Insert(HandleTable::Entry{handle, classId, &object})) return false;
     m_byClass[classId].Insert(handle, object);
+    return true;
 }
 
 std::vector<CHandleRegistry::Member>::iterator CHandleRegistry::ClassMembers::Position(StcHandle handle) {

@@ -359,7 +359,7 @@ bool CScriptable::WasApplied() const {
 
 void CScriptable::RecordRemoval(ObjectLinks::Key key, const CScriptable& other) {
     if (!other.WasApplied()) return;
-    std::vector<Removal>& removed = MutableExtras().removed;
+    auto& removed = MutableExtras().removed;
     // A deleted object leaves links of a few kinds at once: room for them from the first, not grown
     // one reallocation at a time.
     if (removed.empty()) removed.reserve(kFirstRemovals);

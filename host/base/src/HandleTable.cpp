@@ -8,6 +8,8 @@ namespace zel::framework {
 namespace {
 
 constexpr std::size_t kMinSlots = 16;
+// A table fuller than one slot in this many keeps its slots when an entry leaves.
+constexpr std::size_t kSparse = 64;
 // 2^64 divided by the golden ratio: consecutive handles land far apart.
 constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ULL;
 
@@ -35,10 +37,13 @@ const HandleTable::Entry* HandleTable::Find(StcHandle handle) const {
     return slot ? &m_slots[*slot] : nullptr;
 }
 
-void HandleTable::Insert(const Entry& entry) {
+bool HandleTable::Insert(const Entry& entry) {
     if ((m_size + 1) * 8 > m_slots.size() * 7) Resize(std::max(kMinSlots, m_slots.size() * 2));
-    m_slots[Probe(entry.handle)] = entry;
+    Entry& slot = m_slots[Probe(entry.handle)];
+    if (slot.handle == entry.handle) return false;
+    slot = entry;
     ++m_size;
+    return true;
 }
 
 std::optional<HandleTable::Entry> HandleTable::Erase(StcHandle handle) {
@@ -56,7 +61,8 @@ std::optional<HandleTable::Entry> HandleTable::Erase(StcHandle handle) {
     }
     m_slots[hole] = Entry{};
     --m_size;
-    if (m_slots.size() > kMinSlots && m_size * 8 < m_slots.size()) Resize(m_slots.size() / 2);
+    if (m_slots.size() > kMinSlots && m_size * kSparse < m_slots.size())
+        Resize(std::max(kMinSlots, std::bit_ceil(m_size * 4)));
     return erased;
 }
 

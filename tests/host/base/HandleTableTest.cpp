@@ -1,5 +1,6 @@
 // The handle registry's open-addressing table: whatever the handles and the order they come and go in,
-// every handle in it is found with its entry, none removed is, and the slots shrink as it empties.
+// every handle in it is found with its entry, none removed is, a handle held is not added twice, and the
+// slots shrink as it empties.
 #include <framework/HandleTable.h>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,8 @@ TEST(HandleTableTest, AgreesWithAnOrderedMapThroughMixedInsertionsAndRemovals) {
         for (int step = 0; step < 40000; ++step) {
             const StcHandle handle = shape.handle(pick(random));
             if (const auto held = expected.find(handle); held != expected.end()) {
+                // A handle held already is refused, and its entry stays as it was.
+                EXPECT_FALSE(table.Insert(HandleTable::Entry{handle, held->second + 1, FakeObject(handle + 1)}));
                 const auto erased = table.Erase(handle);
                 ASSERT_TRUE(erased.has_value());
                 EXPECT_EQ(erased->handle, handle);
@@ -61,7 +64,7 @@ TEST(HandleTableTest, AgreesWithAnOrderedMapThroughMixedInsertionsAndRemovals) {
                 EXPECT_EQ(table.Find(handle), nullptr);
             } else {
                 const ClassId classId = handle % 5 + 1;
-                table.Insert(HandleTable::Entry{handle, classId, FakeObject(handle)});
+                EXPECT_TRUE(table.Insert(HandleTable::Entry{handle, classId, FakeObject(handle)}));
                 expected[handle] = classId;
             }
             if (step % 4000 == 0) ExpectSameAs(table, expected);

@@ -501,6 +501,19 @@ TEST_F(ObjectModelTest, ObjectsOfAClassStayInHandleOrderThroughFreesAndReusedHan
     EXPECT_TRUE(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID).empty());
     CSampleLeaf& after = Make<CSampleLeaf>(nullptr);
     EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), ScriptableVec{&after});
+
+    // A handle made again between two of the class's members, before the first one still there.
+    CSampleConfig& between = Make<CSampleConfig>(nullptr, false);
+    CSampleLeaf& second = Make<CSampleLeaf>(nullptr);
+    CSampleLeaf& third = Make<CSampleLeaf>(nullptr);
+    CSampleLeaf& fourth = Make<CSampleLeaf>(nullptr);
+    const StcHandle betweenHandle = between.GetObjectHandle();
+    between.MarkDelete();
+    after.MarkDelete();
+    second.MarkDelete();
+    CSafePoint::Collect();
+    CScriptable* again = CScriptableCreator::Create(CSampleLeaf::CLASS_ID, nullptr, false, true, betweenHandle);
+    EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), (ScriptableVec{again, &third, &fourth}));
 }
 
 TEST_F(ObjectModelTest, MarkDeleteHidesAtOnceAndFreesAtTheSafePoint) {

@@ -55,7 +55,8 @@ private:
     };
 
     CHandleRegistry() = default;
-    void Insert(StcHandle handle, CScriptable& object);
+    // False, registering nothing, when handle is taken.
+    bool Insert(StcHandle handle, CScriptable& object);
 
     // Each entry keeps its object's class: an object being destroyed no longer knows it.
     HandleTable m_objects;

@@ -23,6 +23,7 @@
 #include <framework/Delegate.h>
 #include <framework/FlatMap.h>
 #include <framework/ObjectLinks.h>
+#include <framework/PropertyPool.h>
 #include <framework/PropertyT.h>
 
 #include <cstddef>
@@ -285,10 +286,14 @@ private:
         ObjectLinks::Key key;
         StcHandle handle;
     };
-    // What most objects never have, kept out of line and made on first use.
+    // What most objects never have, kept out of line and made on first use. Every object deleted after
+    // an apply makes one with room for its removals: both blocks come from the pool's free lists.
     struct Extras {
+        static void* operator new(std::size_t bytes) { return PropertyPool::Instance().Allocate(bytes); }
+        static void operator delete(void* block, std::size_t bytes) { PropertyPool::Instance().Free(block, bytes); }
+
         // In the order the links went, every kind in one vector: no map entry or vector per kind.
-        std::vector<Removal> removed;
+        std::vector<Removal, PropertyPoolAllocator<Removal>> removed;
         FlatMap<PropId, PropertyChangeDelegate> propertyDelegates;
     };
     Extras& MutableExtras();

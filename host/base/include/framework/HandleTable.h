@@ -1,5 +1,6 @@
 // The handle registry's table of objects by handle: one 16-byte slot per entry in one vector, at most
-// seven eighths full (halved once less than an eighth is), and no node per object.
+// seven eighths full, and no node per object. Once less than a sixty-fourth is full it shrinks at once
+// to a quarter full: a table emptying one entry at a time is rehashed a few times, not at every halving.
 //
 // Open addressing with linear probing from a multiplicative hash of the handle, which spreads the dense,
 // rising handles the registry hands out evenly over the slots; a removal moves the entries probed past
@@ -28,8 +29,9 @@ public:
 
     // Null when handle is not in the table.
     const Entry* Find(StcHandle handle) const;
-    // entry.handle is neither NULL_STCHANDLE nor in the table already.
-    void Insert(const Entry& entry);
+    // entry.handle is not NULL_STCHANDLE. False, with the entry not added, when its handle is in the
+    // table already: one probe either way.
+    bool Insert(const Entry& entry);
     // The entry of handle, taken out of the table; nothing when handle is not in it.
     std::optional<Entry> Erase(StcHandle handle);
 

@@ -1,4 +1,5 @@
-// Where property copies and their stores' lists live: small blocks kept in free lists by size.
+// Where property copies, their stores' lists and objects' removal records live: small blocks kept in
+// free lists by size.
 //
 // An object's first write of a property copies it into a node of its own and lengthens the object's
 // list of copies; from the general heap each is an allocation with its header and rounding, so the
