@@ -87,15 +87,16 @@ public:
     ItemState CurrentState(bool isStreamBlock, std::uint32_t id) const;
 
 private:
-    enum class ProbeState { Queued, Waiting, Resolved, Failed };
+    enum class ProbeState : std::uint8_t { Queued, Waiting, Resolved, Failed };
+    // Its members by size, so that one per interface takes no room between them.
     struct Probe {
-        common::CMacAddress sourceMac;
         std::vector<CVlanTag> vlans;
         AnyIpAddress source;
         AnyIpAddress target;
+        common::CMacAddress sourceMac;
+        common::CMacAddress learnedMac;
         ProbeState state = ProbeState::Queued;
         std::uint32_t sends = 0;
-        common::CMacAddress learnedMac;
     };
     struct ItemKey {
         bool isStreamBlock = false;
