@@ -88,7 +88,7 @@ public:
 
 private:
     enum class ProbeState : std::uint8_t { Queued, Waiting, Resolved, Failed };
-    // Its members by size, so that one per interface takes no room between them.
+    // Its members by size, so that one per interface wastes little room between them.
     struct Probe {
         std::vector<CVlanTag> vlans;
         AnyIpAddress source;
