@@ -96,11 +96,16 @@ using ReadStacks = std::vector<chassis::il::wire::InterfaceStack> (*)(const wynr
 using StreamStacks = std::vector<chassis::il::wire::InterfaceStack> (*)(std::span<const std::uint8_t>);
 constexpr ReadStacks kReadStacks = chassis::il::wire::ReadConfigInterfacesRequest;
 constexpr StreamStacks kStreamStacks = chassis::il::wire::ReadConfigInterfacesRequest;
+using ReadStart = chassis::il::wire::StartLearningRequest (*)(const wynrpc::Message&);
+using StreamStart = chassis::il::wire::StartLearningRequest (*)(std::span<const std::uint8_t>);
+constexpr ReadStart kReadStart = chassis::il::wire::ReadStartLearningRequest;
+constexpr StreamStart kStreamStart = chassis::il::wire::ReadStartLearningRequest;
 
 BENCHMARK(BM_Write<StartLearning>)->Name("StartLearning/write_encode")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read<StartLearning, DecodeRead<chassis::il::wire::ReadStartLearningRequest>>)
+BENCHMARK(BM_Read<StartLearning, DecodeRead<kReadStart>>)
     ->Name("StartLearning/decode_read")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read<StartLearning, kStreamStart>)->Name("StartLearning/stream_read")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write<ConfigInterfaces<true>>)->Name("ConfigInterfaces/write_encode")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read<ConfigInterfaces<true>, DecodeRead<kReadStacks>>)
     ->Name("ConfigInterfaces/decode_read")

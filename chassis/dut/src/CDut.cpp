@@ -45,22 +45,41 @@ std::vector<std::uint8_t> Encoded(const CNdMessage& message) {
 
 }  // namespace
 
+std::size_t CDut::NeighbourKeyHash::operator()(const NeighbourKey& key) const noexcept {
+    constexpr std::size_t GOLDEN = 0x9E3779B97F4A7C15ull;
+    return VlanAddressHash{}(VlanAddress{{}, key.address}) ^ (key.vlanStack * GOLDEN);
+}
+
+const CDut::Entry* CDut::Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {
+    const auto stack = m_vlanStacks.find(vlans);
+    if (stack == m_vlanStacks.end()) {
+        return nullptr;
+    }
+    const auto found = m_neighbours.find(NeighbourKey{stack->second, address});
+    return found == m_neighbours.end() ? nullptr : &found->second;
+}
+
+CDut::Entry* CDut::Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) {
+    return const_cast<Entry*>(std::as_const(*this).Find(vlans, address));
+}
+
 void CDut::SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address,
                         const CNeighbourScript& script) {
-    m_neighbours[VlanAddress{vlans, address}] = Entry{script, {}};
+    const auto stack = m_vlanStacks.try_emplace(vlans, static_cast<std::uint32_t>(m_vlanStacks.size())).first;
+    m_neighbours[NeighbourKey{stack->second, address}] = Entry{script, {}};
 }
 
 const CNeighbourTraffic* CDut::Traffic(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {
-    const auto found = m_neighbours.find(VlanAddress{vlans, address});
-    return found == m_neighbours.end() ? nullptr : &found->second.traffic;
+    const Entry* neighbour = Find(vlans, address);
+    return neighbour ? &neighbour->traffic : nullptr;
 }
 
 CNeighbourScript& CDut::Neighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) {
-    const auto found = m_neighbours.find(VlanAddress{vlans, address});
-    if (found == m_neighbours.end()) {
+    Entry* neighbour = Find(vlans, address);
+    if (!neighbour) {
         throw std::out_of_range("no neighbour " + ToString(address) + " on that VLAN stack");
     }
-    return found->second.script;
+    return neighbour->script;
 }
 
 void CDut::Receive(std::span<const std::uint8_t> bytes, std::uint64_t nowMs) {
@@ -81,11 +100,11 @@ void CDut::Receive(std::span<const std::uint8_t> bytes, std::uint64_t nowMs) {
 }
 
 CDut::Entry* CDut::Answering(const CFrame& frame, const AnyIpAddress& address) {
-    const auto found = m_neighbours.find(VlanAddress{frame.ethernet.VlanIds(), address});
-    if (found == m_neighbours.end()) {
+    Entry* found = Find(frame.ethernet.VlanIds(), address);
+    if (!found) {
         return nullptr;
     }
-    Entry& neighbour = found->second;
+    Entry& neighbour = *found;
     ++m_requestsSeen;
     const std::uint32_t requests = ++neighbour.traffic.requests;
     const std::uint32_t nth = neighbour.script.loseEveryNth;

@@ -61,7 +61,56 @@ std::vector<std::uint8_t> Encoded(const CNdMessage& message) {
     return bytes;
 }
 
+std::uint16_t IdOf(const CVlanTag& tag) { return tag.vlanId; }
+std::uint16_t IdOf(std::uint16_t id) { return id; }
+
+// Two VLAN stacks by their ids, outermost first, as vectors of the ids order them.
+template <typename A, typename B>
+std::weak_ordering CompareIds(const std::vector<A>& a, const std::vector<B>& b) {
+    return std::lexicographical_compare_three_way(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const A& x, const B& y) { return std::weak_ordering(IdOf(x) <=> IdOf(y)); });
+}
+
+// A probe's VLAN stack and target against at's, as VlanAddress orders them.
+template <typename Probe>
+std::weak_ordering CompareAddress(const Probe& probe, const VlanAddress& at) {
+    if (const std::weak_ordering byVlans = CompareIds(probe.vlans, at.vlans); byVlans != 0) return byVlans;
+    return probe.target <=> at.address;
+}
+
 }  // namespace
+
+template <typename Key, Key CLearningEngine::Probe::*KeyOf>
+bool CLearningEngine::WaitingLess<Key, KeyOf>::operator()(const WaitingProbe& a, const WaitingProbe& b) const {
+    if (a.hash != b.hash) return a.hash < b.hash;
+    const Probe& x = engine->Indexed(a.ref);
+    const Probe& y = engine->Indexed(b.ref);
+    if (const std::weak_ordering byVlans = CompareIds(x.vlans, y.vlans); byVlans != 0) return byVlans < 0;
+    if (x.target != y.target) return x.target < y.target;
+    if (x.*KeyOf != y.*KeyOf) return x.*KeyOf < y.*KeyOf;
+    return a.ref < b.ref;
+}
+
+template <typename Key, Key CLearningEngine::Probe::*KeyOf>
+std::weak_ordering CLearningEngine::WaitingLess<Key, KeyOf>::Compare(const WaitingProbe& entry,
+                                                                     const HashedAddress& at) const {
+    if (entry.hash != at.hash) return entry.hash <=> at.hash;
+    return CompareAddress(engine->Indexed(entry.ref), at.at);
+}
+
+template <typename Key, Key CLearningEngine::Probe::*KeyOf>
+std::weak_ordering CLearningEngine::WaitingLess<Key, KeyOf>::Compare(const WaitingProbe& entry, const Keyed& at) const {
+    const HashedAddress& address = std::get<0>(at);
+    if (entry.hash != address.hash) return entry.hash <=> address.hash;
+    const Probe& probe = engine->Indexed(entry.ref);
+    if (const std::weak_ordering byAddress = CompareAddress(probe, address.at); byAddress != 0) return byAddress;
+    return probe.*KeyOf <=> std::get<1>(at);
+}
+
+CLearningEngine::WaitingProbe CLearningEngine::IndexEntry(const Probe& probe, const ProbeRef& ref) {
+    return WaitingProbe{VlanAddressHash{}(VlanAddress{VlanIds(probe.vlans), probe.target}), ref};
+}
 
 CLearningEngine::CLearningEngine(IFrameWire& wire, ILearningObserver& observer) : m_wire(wire), m_observer(observer) {
     SetLearningParams(DefaultLearningConfig(), 0);
@@ -306,21 +355,18 @@ CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
 
 void CLearningEngine::Index(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
-        const Probe& probe = item.probes[i];
-        m_unresolved.insert({HashedAddress(VlanAddress{VlanIds(probe.vlans), probe.target}), probe.source,
-                             ProbeRef{key, item.generation, i, 0}});
+        m_unresolved.insert(IndexEntry(item.probes[i], ProbeRef{key, item.generation, i, 0}));
     }
 }
 
 void CLearningEngine::Unindex(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        HashedAddress at(VlanAddress{VlanIds(probe.vlans), probe.target});
-        const ProbeRef ref{key, item.generation, i, 0};
+        const WaitingProbe entry = IndexEntry(probe, ProbeRef{key, item.generation, i, 0});
         if (probe.state == ProbeState::Resolved) {
-            m_resolved.erase({std::move(at), probe.learnedMac, ref});
+            m_resolved.erase(entry);
         } else {
-            m_unresolved.erase({std::move(at), probe.source, ref});
+            m_unresolved.erase(entry);
         }
     }
 }
@@ -631,7 +677,7 @@ void CLearningEngine::ResolveAnswered(const HashedAddress& at, const AnyIpAddres
 void CLearningEngine::Resolved(const HashedAddress& at, const ProbeRef& ref, Probe& probe, const CMacAddress& mac) {
     probe.state = ProbeState::Resolved;
     probe.learnedMac = mac;
-    m_resolved.insert({at, mac, ref});
+    m_resolved.insert(WaitingProbe{at.hash, ref});
     Refresh(ref.item, *Find(ref.item));
 }
 

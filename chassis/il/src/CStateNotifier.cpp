@@ -78,7 +78,9 @@ void CStateNotifier::CollectChanges(Watched& watched, bool isStreamBlock, const 
             changes.push_back(current);
         }
     }
-    watched.changed.clear();
+    // Released rather than kept: a start notes every item it starts, room that would stay taken once
+    // all are reported.
+    std::vector<std::uint32_t>().swap(watched.changed);
 }
 
 std::optional<StateNotice> CStateNotifier::Tick(const StateLookup& lookup) {

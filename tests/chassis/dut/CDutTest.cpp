@@ -81,6 +81,24 @@ TEST_F(DutTest, IgnoresRequestsOnAnotherVlanStack) {
     EXPECT_EQ(m_dut.RequestsSeen(), 0u);
 }
 
+// One address owned on two VLAN stacks is two neighbours, each answering and counting on its own stack.
+TEST_F(DutTest, TellsApartOneAddressOnTwoVlanStacks) {
+    CNeighbourScript other;
+    other.mac = OTHER_MAC;
+    m_dut.SetNeighbour({200, 100}, GATEWAY_IP, other);
+    m_dut.Receive(ArpRequest({200, 100}), 0);
+    m_dut.Receive(ArpRequest({200, 100}), 0);
+    m_dut.Receive(ArpRequest({100}), 0);
+    std::vector<CMacAddress> senders;
+    for (const CFrame& answer : DueAt(0)) senders.push_back(answer.Arp()->senderMac);
+    EXPECT_EQ(senders, (std::vector<CMacAddress>{OTHER_MAC, OTHER_MAC, GATEWAY_MAC}));
+    EXPECT_EQ(m_dut.Traffic({200, 100}, GATEWAY_IP)->requests, 2u);
+    EXPECT_EQ(m_dut.Traffic({100}, GATEWAY_IP)->requests, 1u);
+    EXPECT_EQ(m_dut.Neighbour({200, 100}, GATEWAY_IP).mac, OTHER_MAC);
+    EXPECT_EQ(m_dut.Traffic({200}, GATEWAY_IP), nullptr);
+    EXPECT_THROW(m_dut.Neighbour({200}, GATEWAY_IP), std::out_of_range);
+}
+
 TEST_F(DutTest, AnswersASolicitationWithAValidSolicitedAdvertisement) {
     m_dut.Receive(Solicitation(), 0);
     const std::vector<CFrame> answers = DueAt(0);

@@ -51,19 +51,21 @@ wynrpc::Rv_prenamed_struct* Address(int width) {
     return address.release();
 }
 
-Message StartLearningWithIpv4Of(int width) {
+// A StartLearning of one interface whose target union holds member, an address of width bytes (none:
+// an empty union).
+Message StartLearningWithTarget(const char* member, int width) {
     static const char* const entryNames[] = {"ifHandle", "targetAddress", nullptr};
     Message m = Request("learning_1.StartLearning");
-    m.add_member_and_own(1, "streamBlockIndexList", U32s({}));
+    m.add_member_and_own(1, "streamBlockIndexList", U32s({7}));
     auto target = std::make_unique<wynrpc::Rv_struct>();
-    target->add_member_and_own("ipv4", Address(width));
+    if (member != nullptr) target->add_member_and_own(member, Address(width));
     auto entry = std::make_unique<wynrpc::Rv_prenamed_struct>(entryNames);
     entry->add_member(0, std::uint32_t{1});
     entry->add_member_and_own(1, target.release());
     auto list = std::make_unique<wynrpc::Rv_array>();
     list->add_member_and_own(entry.release());
     m.add_member_and_own(1, "ifList", list.release());
-    m.add_member(1, "reqAsyncNotification", false);
+    m.add_member(1, "reqAsyncNotification", true);
     m.add_member(1, "bllAsyncNotifierId", std::uint32_t{2});
     m.add_member(1, "bllAsyncNotifierIntervalMsec", std::uint32_t{1000});
     return m;
@@ -175,9 +177,9 @@ const StrictCase kCases[] = {
          return m;
      },
      [](const Message& m) { wire::ReadResetStatsRequest(m); }, "unexpected member"},
-    {"ipv4_target_of_five_bytes", [] { return StartLearningWithIpv4Of(5); },
+    {"ipv4_target_of_five_bytes", [] { return StartLearningWithTarget("ipv4", 5); },
      [](const Message& m) { wire::ReadStartLearningRequest(m); }, "an address of 5 bytes where 4 belong"},
-    {"ipv4_target_of_sixteen_bytes", [] { return StartLearningWithIpv4Of(16); },
+    {"ipv4_target_of_sixteen_bytes", [] { return StartLearningWithTarget("ipv4", 16); },
      [](const Message& m) { wire::ReadStartLearningRequest(m); }, "an address of 16 bytes where 4 belong"},
     {"layer_beyond_its_list", [] { return ConfigInterfacesWithDescriptor("IPv4"); },
      [](const Message& m) { wire::ReadConfigInterfacesRequest(m); }, "layer IPv4 index 0 beyond its list"},
@@ -456,11 +458,55 @@ INSTANTIATE_TEST_SUITE_P(Requests, StrictStreamReader, ::testing::ValuesIn(kStre
 
 TEST(StrictRequestReaderAccepts, AFourByteIpv4Target) {
     const wire::StartLearningRequest start =
-        wire::ReadStartLearningRequest(wynrpc::Decode(wynrpc::Encode(StartLearningWithIpv4Of(4))));
+        wire::ReadStartLearningRequest(wynrpc::Decode(wynrpc::Encode(StartLearningWithTarget("ipv4", 4))));
     ASSERT_EQ(start.ifList.size(), 1u);
     EXPECT_EQ(start.ifList[0].targetAddress.kind, wire::TargetKind::Ipv4);
     EXPECT_EQ(start.ifList[0].targetAddress.bytes[3], 1);
     EXPECT_EQ(start.ifList[0].targetAddress.bytes[4], 0);
 }
+
+// The StartLearning reader of the wire bytes reads what the reader of decoded values reads, and refuses
+// what it refuses, with the same text.
+struct TargetCase {
+    const char* name;
+    const char* member;  // null: an empty union
+    int width;
+    const char* refusal;  // null: accepted
+};
+
+class StartLearningReaders : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(StartLearningReaders, ReadTheBytesAsTheDecodedValues) {
+    const std::vector<std::uint8_t> bytes = wynrpc::Encode(StartLearningWithTarget(GetParam().member, GetParam().width));
+    const Message decoded = wynrpc::Decode(bytes);
+    if (GetParam().refusal != nullptr) {
+        ExpectTypedRefusal([&decoded] { wire::ReadStartLearningRequest(decoded); }, GetParam().refusal);
+        ExpectTypedRefusal([&bytes] { wire::ReadStartLearningRequest(bytes); }, GetParam().refusal);
+        return;
+    }
+    const wire::StartLearningRequest fromValues = wire::ReadStartLearningRequest(decoded);
+    const wire::StartLearningRequest fromBytes = wire::ReadStartLearningRequest(bytes);
+    EXPECT_EQ(fromBytes.streamBlockIndexList, fromValues.streamBlockIndexList);
+    ASSERT_EQ(fromBytes.ifList.size(), 1u);
+    ASSERT_EQ(fromValues.ifList.size(), 1u);
+    EXPECT_EQ(fromBytes.ifList[0].ifHandle, fromValues.ifList[0].ifHandle);
+    EXPECT_EQ(fromBytes.ifList[0].targetAddress.kind, fromValues.ifList[0].targetAddress.kind);
+    EXPECT_EQ(fromBytes.ifList[0].targetAddress.bytes, fromValues.ifList[0].targetAddress.bytes);
+    EXPECT_EQ(fromBytes.reqAsyncNotification, fromValues.reqAsyncNotification);
+    EXPECT_EQ(fromBytes.bllAsyncNotifierId, fromValues.bllAsyncNotifierId);
+    EXPECT_EQ(fromBytes.bllAsyncNotifierIntervalMsec, fromValues.bllAsyncNotifierIntervalMsec);
+}
+
+const TargetCase kTargetCases[] = {
+    {"ipv4", "ipv4", 4, nullptr},
+    {"ipv6", "ipv6", 16, nullptr},
+    {"empty_union", nullptr, 0, nullptr},
+    {"ipv4_of_five_bytes", "ipv4", 5, "targetAddress.ipv4: an address of 5 bytes where 4 belong"},
+    {"ipv6_of_four_bytes", "ipv6", 4, "targetAddress.ipv6: an address of 4 bytes where 16 belong"},
+    {"another_member", "ipx", 4, "targetAddress: member \"ipx\" at position 0 where \"ipv4\" belongs"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, StartLearningReaders, ::testing::ValuesIn(kTargetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

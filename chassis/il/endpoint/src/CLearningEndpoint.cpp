@@ -23,10 +23,11 @@ namespace {
 
 namespace wire = ::chassis::il::wire;
 
-// The two interface configurations, by far the largest requests, are read straight from their bytes,
-// without a tree of decoded values.
+// The two interface configurations and the start, by far the largest requests, are read straight from
+// their bytes, without a tree of decoded values.
 bool IsReadFromBytes(std::string_view requestName) {
-    return requestName == "learning_1.ConfigInterfaces" || requestName == "PortInterface_1.ConfigInterfaces";
+    return requestName == "learning_1.ConfigInterfaces" || requestName == "PortInterface_1.ConfigInterfaces" ||
+           requestName == "learning_1.StartLearning";
 }
 
 }  // namespace
@@ -263,8 +264,8 @@ void CLearningEndpoint::SetLearningParams(const wynrpc::Message& request, wynrpc
     wire::WriteEmptyResponse(response, request.get_request_name());
 }
 
-void CLearningEndpoint::StartLearning(const wynrpc::Message& request, wynrpc::Message& response) {
-    const wire::StartLearningRequest start = wire::ReadStartLearningRequest(request);
+void CLearningEndpoint::StartLearning(const wynrpc::Message& /*request*/, wynrpc::Message& response) {
+    const wire::StartLearningRequest start = wire::ReadStartLearningRequest(m_requestBytes);
     const std::vector<std::uint32_t> sizes = m_port.Engine().StartLearning(
         start.streamBlockIndexList, CLearningWireMapping::ToTargets(start.ifList), start.reqAsyncNotification,
         start.bllAsyncNotifierId, start.bllAsyncNotifierIntervalMsec, m_port.NowMs());

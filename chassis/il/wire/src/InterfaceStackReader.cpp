@@ -4,7 +4,6 @@
 #include <ilwire/WireValues.h>
 
 #include <array>
-#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -86,8 +85,7 @@ void ReadValue(Reader& r, std::string_view name, LayerType& value) {
 }
 template <typename Reader, std::size_t N>
 void ReadValue(Reader& r, std::string_view name, std::array<std::uint8_t, N>& value) {
-    std::optional<Reader> address = r.NestedUnlessBytes(name, ADDRESS_MEMBERS, value);
-    if (address) value = AddressFrom<N>(*address);
+    value = ReadAddressMember<N>(r, name);
 }
 template <typename Reader, std::size_t N>
 void ReadValue(Reader& r, std::string_view name, std::vector<std::array<std::uint8_t, N>>& value) {

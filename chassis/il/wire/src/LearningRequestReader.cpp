@@ -9,13 +9,45 @@ namespace chassis::il::wire {
 
 namespace {
 
-InterfaceTarget ReadInterfaceTarget(const wynrpc::Rv_struct& s) {
-    StrictStructReader r(s, "IfListEntry");
-    InterfaceTarget target;
-    target.ifHandle = r.U32("ifHandle");
-    target.targetAddress = ReadTargetAddress(r.Struct("targetAddress"));
+// The union {"ipv4": IPv4} or {"ipv6": IPv6}, or an empty one (kind None), read by either strict reader.
+template <typename Reader>
+TargetAddress ReadTargetUnion(Reader& r) {
+    TargetAddress target;
+    if (r.Left() == 0) {
+        r.Finish();
+        return target;
+    }
+    if (r.NextName() == "ipv6") {
+        target.kind = TargetKind::Ipv6;
+        target.bytes = ReadAddressMember<16>(r, "ipv6");
+    } else {
+        target.kind = TargetKind::Ipv4;
+        const Ipv4Bytes ipv4 = ReadAddressMember<4>(r, "ipv4");
+        std::copy(ipv4.begin(), ipv4.end(), target.bytes.begin());
+    }
     r.Finish();
     return target;
+}
+
+template <typename Reader>
+InterfaceTarget ReadInterfaceTarget(Reader& r) {
+    InterfaceTarget target;
+    target.ifHandle = r.U32("ifHandle");
+    Reader address = r.Union("targetAddress");
+    target.targetAddress = ReadTargetUnion(address);
+    r.Finish();
+    return target;
+}
+
+template <typename Reader>
+StartLearningRequest ReadStartLearning(Reader& r) {
+    StartLearningRequest start;
+    start.streamBlockIndexList = r.U32s("streamBlockIndexList");
+    start.ifList = r.Structs("ifList", "IfListEntry", [](Reader& entry) { return ReadInterfaceTarget(entry); });
+    start.reqAsyncNotification = r.Bool("reqAsyncNotification");
+    start.bllAsyncNotifierId = r.U32("bllAsyncNotifierId");
+    start.bllAsyncNotifierIntervalMsec = r.U32("bllAsyncNotifierIntervalMsec");
+    return start;
 }
 
 StreamAndInterfaceLists ReadStreamAndInterfaceLists(StrictStructReader& r) {
@@ -80,18 +112,7 @@ NdParams ReadNdParams(const wynrpc::Rv_struct& s) {
 
 TargetAddress ReadTargetAddress(const wynrpc::Rv_struct& address) {
     StrictStructReader r(address, "targetAddress", wynrpc::RVV_STRUCT);
-    TargetAddress target;
-    if (address.get_member_count() == 0) return target;
-    if (address.get_member_name(0) == "ipv6") {
-        target.kind = TargetKind::Ipv6;
-        target.bytes = ReadAddress<16>(r.Struct("ipv6"), "targetAddress.ipv6");
-    } else {
-        target.kind = TargetKind::Ipv4;
-        const Ipv4Bytes ipv4 = ReadAddress<4>(r.Struct("ipv4"), "targetAddress.ipv4");
-        std::copy(ipv4.begin(), ipv4.end(), target.bytes.begin());
-    }
-    r.Finish();
-    return target;
+    return ReadTargetUnion(r);
 }
 
 std::vector<InterfaceStack> ReadConfigInterfacesRequest(const wynrpc::Message& request) {
@@ -129,14 +150,14 @@ UpdateInterfacesRequest ReadUpdateInterfacesRequest(const wynrpc::Message& reque
 
 StartLearningRequest ReadStartLearningRequest(const wynrpc::Message& request) {
     StrictStructReader r = RequestBody(request, "learning_1.StartLearning");
-    StartLearningRequest start;
-    start.streamBlockIndexList = ReadU32List(r.Array("streamBlockIndexList"));
-    start.ifList = ReadStructList(r.Array("ifList"), ReadInterfaceTarget);
-    start.reqAsyncNotification = r.Bool("reqAsyncNotification");
-    start.bllAsyncNotifierId = r.U32("bllAsyncNotifierId");
-    start.bllAsyncNotifierIntervalMsec = r.U32("bllAsyncNotifierIntervalMsec");
+    StartLearningRequest start = ReadStartLearning(r);
     r.Finish();
     return start;
+}
+
+StartLearningRequest ReadStartLearningRequest(std::span<const std::uint8_t> request) {
+    return ReadRequestBytes(request, "learning_1.StartLearning",
+                            [](StrictStreamReader& r) { return ReadStartLearning(r); });
 }
 
 StreamAndInterfaceLists ReadStopLearningRequest(const wynrpc::Message& request) {

@@ -2,6 +2,7 @@
 
 #include <ilwire/WireFormatError.h>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace chassis::il::wire {
@@ -53,6 +54,26 @@ void StrictStreamReader::ThrowRenamed(std::string_view actual, std::string_view 
 StrictStreamReader StrictStreamReader::Nested(std::string_view name) {
     Member(name, wynrpc::RVV_PRENAMED_STRUCT);
     return {*this, name};
+}
+
+StrictStreamReader StrictStreamReader::Union(std::string_view name) {
+    Member(name, wynrpc::RVV_STRUCT);
+    return {m_in, name, KindTaken{}};
+}
+
+std::string_view StrictStreamReader::NextName() {
+    if (m_in.left() == 0) throw WireFormatError(What() + ": no member at position " + std::to_string(m_next));
+    m_takenName = m_in.member_name();
+    m_nameTaken = true;
+    // Its name read, the member is no longer one the table's names know.
+    m_known = std::min(m_known, m_next);
+    return m_takenName;
+}
+
+wynrpc::RVV StrictStreamReader::TakenMember(std::string_view name) {
+    m_nameTaken = false;
+    if (m_takenName != name) ThrowRenamed(m_takenName, name);
+    return m_in.next_kind();
 }
 
 std::optional<StrictStreamReader> StrictStreamReader::NestedUnlessBytes(std::string_view name, MemberNames names,

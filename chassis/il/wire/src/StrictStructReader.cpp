@@ -29,6 +29,13 @@ std::string_view StrictStructReader::Next(std::string_view name) {
     return actual;
 }
 
+std::string_view StrictStructReader::NextName() const {
+    if (m_next >= m_source.get_member_count()) {
+        throw WireFormatError(m_what + ": no member at position " + std::to_string(m_next));
+    }
+    return m_source.get_member_name(m_next);
+}
+
 template <typename T>
 std::vector<T> StrictStructReader::Numbers(std::string_view name) {
     const wynrpc::Rv_array& array = Array(name);

@@ -7,6 +7,7 @@
 // and dropped. Not thread-safe: one port drives it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -52,6 +53,20 @@ private:
         CNeighbourScript script;
         CNeighbourTraffic traffic;
     };
+    // A neighbour's address behind the VLAN stack of that number in m_vlanStacks: each stack is held
+    // once, not once per neighbour behind it.
+    struct NeighbourKey {
+        std::uint32_t vlanStack = 0;
+        AnyIpAddress address;
+        friend bool operator==(const NeighbourKey&, const NeighbourKey&) = default;
+    };
+    struct NeighbourKeyHash {
+        std::size_t operator()(const NeighbourKey& key) const noexcept;
+    };
+
+    // The neighbour owning address behind vlans; null for none.
+    const Entry* Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const;
+    Entry* Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address);
 
     void OnArpRequest(const CFrame& frame, const CArpPacket& arp, std::uint64_t nowMs);
     void OnEcho(const CFrame& frame, std::uint64_t nowMs);
@@ -67,7 +82,8 @@ private:
     static CIpv6Packet Advertisement(const common::CIpv6Address& from, const common::CIpv6Address& to,
                                      const common::CMacAddress& mac, bool solicited, NdFault fault);
 
-    std::unordered_map<VlanAddress, Entry, VlanAddressHash> m_neighbours;
+    std::map<std::vector<std::uint16_t>, std::uint32_t> m_vlanStacks;
+    std::unordered_map<NeighbourKey, Entry, NeighbourKeyHash> m_neighbours;
     std::multimap<std::uint64_t, Bytes> m_outbox;
     std::uint32_t m_requestsSeen = 0;
     std::uint32_t m_framesRefused = 0;

@@ -16,6 +16,8 @@
 // DefineStreamBlock), and everything of the port besides learning.
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -46,6 +48,9 @@ public:
     static constexpr std::uint32_t MAX_EXPANDED_TARGETS = 262'144;
 
     CLearningEngine(IFrameWire& wire, ILearningObserver& observer);
+    // Its indexes find their probes through the engine.
+    CLearningEngine(const CLearningEngine&) = delete;
+    CLearningEngine& operator=(const CLearningEngine&) = delete;
 
     // Requests. Each takes effect at nowMs; CIlRequestError leaves everything unchanged.
     std::vector<std::uint32_t> ConfigInterfaces(std::vector<InterfaceStack> stacks);
@@ -82,15 +87,16 @@ public:
     ItemState CurrentState(bool isStreamBlock, std::uint32_t id) const;
 
 private:
-    enum class ProbeState { Queued, Waiting, Resolved, Failed };
+    enum class ProbeState : std::uint8_t { Queued, Waiting, Resolved, Failed };
+    // Its members by size, so that one per interface wastes little room between them.
     struct Probe {
-        common::CMacAddress sourceMac;
         std::vector<CVlanTag> vlans;
         AnyIpAddress source;
         AnyIpAddress target;
+        common::CMacAddress sourceMac;
+        common::CMacAddress learnedMac;
         ProbeState state = ProbeState::Queued;
         std::uint32_t sends = 0;
-        common::CMacAddress learnedMac;
     };
     struct ItemKey {
         bool isStreamBlock = false;
@@ -111,49 +117,39 @@ private:
         std::uint32_t sends = 0;  // the send a deadline belongs to
         friend auto operator<=>(const ProbeRef&, const ProbeRef&) = default;
     };
-    // An address on a VLAN stack with its hash, ordered by the hash first: a search compares integers,
-    // and the addresses themselves only where the hashes are equal.
+    // An address on a VLAN stack with its hash: a search of an index compares integers, and the
+    // addresses themselves only where the hashes are equal.
     struct HashedAddress {
         explicit HashedAddress(VlanAddress address) : hash(VlanAddressHash{}(address)), at(std::move(address)) {}
         std::size_t hash;
         VlanAddress at;
-        friend auto operator<=>(const HashedAddress&, const HashedAddress&) = default;
     };
-    // A live probe under the address it resolves on its VLAN stack, then under what finds it among
-    // those: the source it asks from while unresolved, the MAC it learned once resolved.
-    template <typename Key>
+    // A live probe under the hash of the address it resolves on its VLAN stack. The address itself and
+    // what finds the probe among those of one address (the source it asks from while unresolved, the MAC
+    // it learned once resolved) are read from the probe, so that an entry copies neither.
     struct WaitingProbe {
-        HashedAddress at;
-        Key key;
+        std::size_t hash = 0;
         ProbeRef ref;
-        friend auto operator<=>(const WaitingProbe&, const WaitingProbe&) = default;
     };
-    // Orders waiting probes, and finds those of one address or of one address and key.
+    // Orders an index's entries by hash, address, key (the probe's member KeyOf) and reference, and
+    // finds those of one address or of one address and key. Compares the probes of equal hashes only.
+    template <typename Key, Key Probe::*KeyOf>
     struct WaitingLess {
         using is_transparent = void;
-        template <typename Key>
-        bool operator()(const WaitingProbe<Key>& a, const WaitingProbe<Key>& b) const {
-            return a < b;
-        }
-        template <typename Key>
-        bool operator()(const WaitingProbe<Key>& a, const HashedAddress& b) const {
-            return a.at < b;
-        }
-        template <typename Key>
-        bool operator()(const HashedAddress& a, const WaitingProbe<Key>& b) const {
-            return a < b.at;
-        }
-        template <typename Key>
-        bool operator()(const WaitingProbe<Key>& a, const std::tuple<const HashedAddress&, const Key&>& b) const {
-            return std::tie(a.at, a.key) < b;
-        }
-        template <typename Key>
-        bool operator()(const std::tuple<const HashedAddress&, const Key&>& a, const WaitingProbe<Key>& b) const {
-            return a < std::tie(b.at, b.key);
-        }
+        using Keyed = std::tuple<const HashedAddress&, const Key&>;
+        const CLearningEngine* engine;
+        bool operator()(const WaitingProbe& a, const WaitingProbe& b) const;
+        bool operator()(const WaitingProbe& a, const HashedAddress& b) const { return Compare(a, b) < 0; }
+        bool operator()(const HashedAddress& a, const WaitingProbe& b) const { return Compare(b, a) > 0; }
+        bool operator()(const WaitingProbe& a, const Keyed& b) const { return Compare(a, b) < 0; }
+        bool operator()(const Keyed& a, const WaitingProbe& b) const { return Compare(b, a) > 0; }
+        std::weak_ordering Compare(const WaitingProbe& entry, const HashedAddress& at) const;
+        std::weak_ordering Compare(const WaitingProbe& entry, const Keyed& at) const;
     };
-    template <typename Key>
-    using WaitingProbes = std::set<WaitingProbe<Key>, WaitingLess>;
+    template <typename Key, Key Probe::*KeyOf>
+    using WaitingProbes = std::set<WaitingProbe, WaitingLess<Key, KeyOf>>;
+    using UnresolvedIndex = WaitingProbes<AnyIpAddress, &Probe::source>;
+    using ResolvedIndex = WaitingProbes<common::CMacAddress, &Probe::learnedMac>;
     enum class Heard { Reply, Gratuitous };
     struct StatsNotifier {
         std::uint32_t intervalMs = 1000;
@@ -170,6 +166,9 @@ private:
     std::uint32_t ExpansionCount(const InterfaceStack& stack, const AnyIpAddress& target) const;
     std::vector<AnyIpAddress> ExpandedTargets(const InterfaceStack& stack, const AnyIpAddress& target) const;
     Probe* Resolve(const ProbeRef& ref);
+    // The probe of an indexed reference, which is always live.
+    const Probe& Indexed(const ProbeRef& ref) const { return Find(ref.item)->probes[ref.index]; }
+    static WaitingProbe IndexEntry(const Probe& probe, const ProbeRef& ref);
     // The item started under key; null for none.
     const Item* Find(const ItemKey& key) const;
     Item* Find(const ItemKey& key);
@@ -221,8 +220,8 @@ private:
     // made); a stream block's by its index, which the request chooses.
     std::vector<Item> m_interfaceItems;
     std::map<std::uint32_t, Item> m_streamBlockItems;
-    WaitingProbes<AnyIpAddress> m_unresolved;
-    WaitingProbes<common::CMacAddress> m_resolved;
+    UnresolvedIndex m_unresolved{UnresolvedIndex::key_compare{this}};
+    ResolvedIndex m_resolved{ResolvedIndex::key_compare{this}};
     std::multimap<std::uint64_t, ProbeRef> m_deadlines;
     Family m_arp;
     Family m_nd;

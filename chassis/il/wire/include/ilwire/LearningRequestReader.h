@@ -22,6 +22,8 @@ std::uint32_t ReadConfigInterfacesRequest(std::span<const std::uint8_t> request,
 U32List ReadDeleteInterfacesRequest(const wynrpc::Message& request);
 UpdateInterfacesRequest ReadUpdateInterfacesRequest(const wynrpc::Message& request);
 StartLearningRequest ReadStartLearningRequest(const wynrpc::Message& request);
+// The same from the request's wire bytes, read as they come without decoding them into values.
+StartLearningRequest ReadStartLearningRequest(std::span<const std::uint8_t> request);
 StreamAndInterfaceLists ReadStopLearningRequest(const wynrpc::Message& request);
 StreamAndInterfaceLists ReadGetLearningResultRequest(const wynrpc::Message& request);
 StateNotifierRequest ReadRequestStateNotificationRequest(const wynrpc::Message& request);

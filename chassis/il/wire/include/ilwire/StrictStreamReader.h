@@ -41,6 +41,11 @@ public:
 
     // A nested prenamed struct, read as "What.name".
     StrictStreamReader Nested(std::string_view name);
+    // A nested union or member group (a plain struct), read as name.
+    StrictStreamReader Union(std::string_view name);
+    // The members left to read, and the name of the next one, which the next read must then ask for.
+    std::uint32_t Left() const { return m_in.left(); }
+    std::string_view NextName();
     // The same struct when it is not one the wire stream reads at once into bytes (read_byte_struct, its
     // names those of ExpectMembers); none when it was, with nothing of it left to read.
     std::optional<StrictStreamReader> NestedUnlessBytes(std::string_view name, MemberNames names,
@@ -94,10 +99,13 @@ private:
     }
     // The next member's kind, its name compared with name.
     wynrpc::RVV NextNamedMember(std::string_view name) {
+        if (m_nameTaken) return TakenMember(name);
         const wynrpc::WireStream::MemberHead head = m_in.next_member(name);
         if (!head.kind) ThrowRenamed(head.name, name);
         return *head.kind;
     }
+    // The kind of the member whose name NextName took, which must be name.
+    wynrpc::RVV TakenMember(std::string_view name);
     [[noreturn]] void ThrowMissing(std::string_view name) const;
     [[noreturn]] void ThrowRenamed(std::string_view actual, std::string_view name) const;
     // A list member opened: its element count, and whether it is open (an empty list is read whole at
@@ -158,6 +166,9 @@ private:
     // ExpectMembers' names, of which the first m_known are the table's.
     const std::string_view* m_names = nullptr;
     std::uint32_t m_known = 0;
+    // The next member's name, when NextName took it.
+    std::string_view m_takenName;
+    bool m_nameTaken = false;
 };
 
 }  // namespace chassis::il::wire

@@ -38,6 +38,13 @@ public:
     // The operations StrictStreamReader shares: a nested prenamed struct (what: "What.name"), a list of
     // prenamed structs each read by read(reader) as what or as "What.name", and lists of numbers.
     StrictStructReader Nested(std::string_view name) { return {Struct(name), What() + "." + std::string(name)}; }
+    // A nested union or member group (a plain struct), read as name.
+    StrictStructReader Union(std::string_view name) {
+        return {Struct(name), std::string(name), wynrpc::RVV_STRUCT};
+    }
+    // The members left to read, and the name of the next one (WireFormatError for none).
+    std::uint32_t Left() const { return static_cast<std::uint32_t>(m_source.get_member_count() - m_next); }
+    std::string_view NextName() const;
     // StrictStreamReader's; a decoded struct is always read member by member.
     std::optional<StrictStructReader> NestedUnlessBytes(std::string_view name,
                                                         std::span<const std::string_view> /*names*/,

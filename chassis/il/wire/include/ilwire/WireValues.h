@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,6 +64,13 @@ std::array<std::uint8_t, N> AddressFrom(Reader& reader) {
     reader.Finish();
     if (size != N) ThrowAddressWidth(size, N, reader.What());
     return result;
+}
+// The address struct member name of reader, read at once where the stream reader can.
+template <std::size_t N, typename Reader>
+std::array<std::uint8_t, N> ReadAddressMember(Reader& reader, std::string_view name) {
+    std::array<std::uint8_t, N> result{};
+    std::optional<Reader> address = reader.NestedUnlessBytes(name, ADDRESS_MEMBERS, result);
+    return address ? AddressFrom<N>(*address) : result;
 }
 template <std::size_t N>
 std::array<std::uint8_t, N> ReadAddress(const wynrpc::Rv_struct& address, const std::string& what) {
