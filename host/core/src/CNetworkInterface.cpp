@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
+#include <vector>
 
 namespace zel::core {
 
@@ -34,6 +36,19 @@ void EmptyKeepingRoom(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) {
     stack.ItagInterfaceList.clear();
 }
 
+// The object as an interface when its C++ type is one, as a dynamic cast would find. The cast's verdict
+// is kept per C++ type: a walk down a stack would otherwise search the class hierarchy at every layer.
+CNetworkInterface* AsInterface(framework::CScriptable* object) {
+    static std::vector<const std::type_info*> interfaceTypes;
+    if (object == nullptr) return nullptr;
+    const std::type_info* type = &typeid(*object);
+    if (std::find(interfaceTypes.begin(), interfaceTypes.end(), type) != interfaceTypes.end())
+        return static_cast<CNetworkInterface*>(object);
+    auto* interface = dynamic_cast<CNetworkInterface*>(object);
+    if (interface != nullptr) interfaceTypes.push_back(type);
+    return interface;
+}
+
 }  // namespace
 
 const framework::CMetaClass& CNetworkInterface::GetMetaClassStatic() {
@@ -53,7 +68,7 @@ const framework::CMetaClass& CNetworkInterface::GetMetaClassStatic() {
 const framework::CMetaClass& CNetworkInterface::GetMetaClass() const { return GetMetaClassStatic(); }
 
 CNetworkInterface* CNetworkInterface::GetStackedOnInterface() const {
-    return dynamic_cast<CNetworkInterface*>(GetObject(CLASS_ID, {0, RELATION_STACKED_ON}));
+    return AsInterface(GetObject(CLASS_ID, {0, RELATION_STACKED_ON}));
 }
 
 void CNetworkInterface::GetNetworkInterfaceStack(std::vector<CNetworkInterface*>& layers, const void* routeDescriptor,
