@@ -1,6 +1,6 @@
 #include "support/NullIl.h"
 
-#include "support/RequestHead.h"
+#include <wynrpc/WireHead.h>
 
 #include <core/CRpcManager.h>
 #include <ilwire/LearningReplyWriter.h>
@@ -80,10 +80,10 @@ std::shared_ptr<NullIl> NullIl::Attach(core::Messenger& messenger, std::uint32_t
 bool NullIl::Send(const std::vector<std::uint8_t>& request) {
     ++m_requestCount;
     // Only the head is read: the body stays undecoded.
-    const RequestHead head = ReadRequestHead(request);
-    if (head.name == kRequestStateNotification) m_notifierRequest = request;
-    Reply(head.name, head.seqNo);
-    if (head.name == kStartLearning && !m_notification.empty()) Deliver(m_notification);
+    const wynrpc::WireHead head = wynrpc::ReadWireHead(request);
+    if (head.request_name == kRequestStateNotification) m_notifierRequest = request;
+    Reply(head.request_name, head.seq_no);
+    if (head.request_name == kStartLearning && !m_notification.empty()) Deliver(m_notification);
     return true;
 }
 

@@ -79,6 +79,19 @@ public:
         return m_bytes[m_pos];
     }
 
+    // The message's first bytes: its magic and the one wire version this library reads.
+    void ReadMagicAndVersion() {
+        Need(sizeof MAGIC + 1, "message start");
+        for (std::uint8_t expected : MAGIC) {
+            if (ReadFixed<std::uint8_t>("magic") != expected)
+                throw Rv_wire_error("not a wynrpc message (bad magic)", 0);
+        }
+        const auto version = ReadFixed<std::uint8_t>("version");
+        if (version != WIRE_VERSION) {
+            throw Rv_wire_error("unsupported wire version " + std::to_string(version), sizeof MAGIC);
+        }
+    }
+
     template <typename T>
     T ReadFixed(const ReadWhat& what) {
         Need(sizeof(T), what);
@@ -198,15 +211,7 @@ public:
     using Reader::Reader;
 
     void Start() {
-        Need(sizeof MAGIC + 1, "message start");
-        for (std::uint8_t expected : MAGIC) {
-            if (ReadFixed<std::uint8_t>("magic") != expected)
-                throw Rv_wire_error("not a wynrpc message (bad magic)", 0);
-        }
-        const auto version = ReadFixed<std::uint8_t>("version");
-        if (version != WIRE_VERSION) {
-            throw Rv_wire_error("unsupported wire version " + std::to_string(version), sizeof MAGIC);
-        }
+        ReadMagicAndVersion();
         Names();
         Tables();
     }
