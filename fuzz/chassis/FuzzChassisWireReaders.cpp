@@ -55,13 +55,12 @@ auto Outcome(Read read) -> std::optional<decltype(read())> {
 }
 
 // The reader of the request's bytes and the reader of the decoded request accept and refuse alike, and
-// what they read is the same (same(a, b)).
+// what they read is the same (same(a, b)); bytes that do not decode are refused.
 template <typename FromBytes, typename FromDecoded, typename Same>
 void ExpectAgreement(Bytes input, const std::optional<wynrpc::Message>& decoded, FromBytes fromBytes,
                      FromDecoded fromDecoded, Same same) {
     const auto read = Outcome([&] { return fromBytes(input); });
-    if (!decoded) return;
-    const auto expected = Outcome([&] { return fromDecoded(*decoded); });
+    const auto expected = decoded ? Outcome([&] { return fromDecoded(*decoded); }) : std::nullopt;
     if (read.has_value() != expected.has_value() || (read && !same(*read, *expected))) std::abort();
 }
 
@@ -122,7 +121,7 @@ bool SameStart(const wire::StartLearningRequest& a, const wire::StartLearningReq
 }
 
 // Each reader the port reads straight from the bytes on the input, checked against its reader of the
-// decoded request when the input decodes.
+// decoded request (none when the input does not decode).
 void ReadTheBytes(Bytes input, const std::optional<wynrpc::Message>& decoded) {
     ExpectAgreement(
         input, decoded, [](Bytes b) { return VisitedShapes(b, wire::ReadConfigInterfacesRequest); },
