@@ -183,6 +183,27 @@ IFSETUP_1_bll::NetworkInterfaceStack_t Stack(bool ipv6, std::uint32_t count = 2)
     return stack;
 }
 
+// A stack of one layer of every type, so that the members of each are in the seeds.
+IFSETUP_1_bll::NetworkInterfaceStack_t EveryLayerStack() {
+    IFSETUP_1_bll::NetworkInterfaceStack_t stack;
+    stack.Ipv6InterfaceList.emplace_back();
+    stack.Ipv4InterfaceList.emplace_back();
+    stack.EthIIInterfaceList.emplace_back();
+    stack.VlanInterfaceList.emplace_back();
+    stack.MplsInterfaceList.emplace_back();
+    stack.PppInterfaceList.emplace_back();
+    stack.PppoeInterfaceList.emplace_back();
+    stack.GreInterfaceList.emplace_back();
+    stack.HdlcInterfaceList.emplace_back();
+    stack.WimaxInterfaceList.emplace_back();
+    stack.L2tpv2InterfaceList.emplace_back();
+    stack.ItagInterfaceList.emplace_back();
+    for (int type = IFSETUP_1_bll::IFTYPE_IPV6; type <= IFSETUP_1_bll::IFTYPE_ITAG; ++type) {
+        stack.ifDescriptors.push_back({static_cast<IFSETUP_1_bll::IfType>(type), 0});
+    }
+    return stack;
+}
+
 learning_1_bll::IfListEntry_t Target(std::uint32_t handle, bool ipv6) {
     learning_1_bll::IfListEntry_t entry;
     entry.ifHandle = handle;
@@ -222,14 +243,19 @@ void WriteRequest(const CorpusWriter& corpus, const std::string& name, const Byt
     corpus.Write("fuzz_endpoint_dispatch", name, {request});
 }
 
-// Each request alone and refused, for both targets, and all of them as one conversation of the endpoint.
+// The request alone and refused, for both targets; the request.
+Bytes WriteAloneAndRefused(const CorpusWriter& corpus, const std::string& name, const Build& build) {
+    Bytes request = Encoded(build);
+    WriteRequest(corpus, name, request);
+    WriteRequest(corpus, name + "-refused", WithMemberLeftOver(build));
+    return request;
+}
+
+// Each request alone and refused, and all of them as one conversation of the endpoint.
 void WriteConversation(const CorpusWriter& corpus, const std::string& name, const NamedRequests& requests) {
     std::vector<Bytes> conversation;
     for (const auto& [requestName, build] : requests) {
-        const Bytes request = Encoded(build);
-        WriteRequest(corpus, requestName, request);
-        WriteRequest(corpus, requestName + "-refused", WithMemberLeftOver(build));
-        conversation.push_back(request);
+        conversation.push_back(WriteAloneAndRefused(corpus, requestName, build));
     }
     corpus.Write("fuzz_endpoint_dispatch", name, conversation);
 }
@@ -263,6 +289,9 @@ void WriteRequests(const CorpusWriter& corpus) {
         {"config-largest-block", [](auto& m) { BuildLearningConfigInterfacesRequest(m, InterfaceStackList{Stack(false, 0xFFFFFFFF)}, true); }},
         {"set-cyclic-learning-params", [](auto& m) { BuildSetLearningParamsRequest(m, Config(true), true); }},
         {"start-learning-block", [](auto& m) { BuildStartLearningRequest(m, {}, {Target(1, false)}, false, 0, 0, true); }},
+    });
+    WriteAloneAndRefused(corpus, "config-every-layer", [](auto& m) {
+        BuildLearningConfigInterfacesRequest(m, InterfaceStackList{EveryLayerStack()}, true);
     });
     // Command lines the port's shell refuses, each after the interfaces they name.
     const Bytes interfaces =
