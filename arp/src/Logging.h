@@ -80,19 +80,21 @@ private:
     bool m_shares;
 };
 
-// Builds and writes one line in a Buffer only when the logger exists and has the level enabled.
+inline bool IsEnabled(framework::BLLLogger* logger, int level) { return logger && logger->IsEnabledFor(level); }
+
+// Builds one line in a Buffer and writes it: the caller has found its level enabled (IsEnabled).
 template <typename Buffer, typename BuildText>
-void WriteLine(framework::BLLLogger* logger, int level, const char* file, int line, BuildText&& build) {
-    if (!logger || !logger->IsEnabledFor(level)) return;
+void WriteLine(framework::BLLLogger& logger, int level, const char* file, int line, BuildText&& build) {
     LineBuffer<Buffer> buffer;
     build(buffer.Text());
-    logger->Log(level, TextOf(buffer.Text()), file, line);
+    logger.Log(level, TextOf(buffer.Text()), file, line);
 }
 
-// A line built on a text stream.
+// A line built on a text stream, only when the logger exists and has the level enabled.
 template <typename BuildText>
 void LogLine(framework::BLLLogger* logger, int level, const char* file, int line, BuildText&& build) {
-    WriteLine<std::ostringstream>(logger, level, file, line, std::forward<BuildText>(build));
+    if (IsEnabled(logger, level))
+        WriteLine<std::ostringstream>(*logger, level, file, line, std::forward<BuildText>(build));
 }
 
 }  // namespace zel::arp

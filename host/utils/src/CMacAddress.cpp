@@ -3,6 +3,7 @@
 #include <common/CAddressFormatError.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -13,7 +14,15 @@ namespace zel::common {
 
 namespace {
 constexpr std::string_view KIND = "MAC address";
-}
+
+// The two lower-case hex digits of every byte value: a byte's text is one load.
+constexpr auto HEX_PAIRS = [] {
+    constexpr char DIGITS[] = "0123456789abcdef";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {DIGITS[b >> 4], DIGITS[b & 0x0F]};
+    return pairs;
+}();
+}  // namespace
 
 CMacAddress::CMacAddress(std::string_view text) {
     std::optional<CMacAddress> parsed = TryParse(text);
@@ -53,13 +62,18 @@ std::string CMacAddress::ToString() const {
 }
 
 void CMacAddress::AppendTo(std::string& text) const {
-    static constexpr char DIGITS[] = "0123456789abcdef";
     const std::size_t at = text.size();
-    text.resize(at + 3 * SIZE - 1, ':');
-    for (std::size_t i = 0; i < SIZE; ++i) {
-        text[at + 3 * i] = DIGITS[m_bytes[i] >> 4];
-        text[at + 3 * i + 1] = DIGITS[m_bytes[i] & 0x0F];
+    text.resize(at + TEXT_SIZE);
+    WriteText(text.data() + at);
+}
+
+char* CMacAddress::WriteText(char* out) const noexcept {
+    std::memcpy(out, HEX_PAIRS[m_bytes[0]].data(), 2);
+    for (std::size_t i = 1; i < SIZE; ++i) {
+        out[3 * i - 1] = ':';
+        std::memcpy(out + 3 * i, HEX_PAIRS[m_bytes[i]].data(), 2);
     }
+    return out + TEXT_SIZE;
 }
 
 void CMacAddress::CopyTo(std::uint8_t* out) const noexcept { std::memcpy(out, m_bytes.data(), SIZE); }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <iomanip>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +93,46 @@ TEST(LogCall, PlainTextPartsGiveTheStreamsTextAndEachLineOnlyItsOwn) {
     EXPECT_EQ(texts, (std::vector<std::string>{"New MAC for interface is : 02:10:92:00:0a:ff",
                                                "port p1 has 02:10:92:00:0a:ff and 02:10:92:00:0a:ff", "",
                                                "inner plain", "outer part 02:10:92:00:0a:ff", "last"}));
+}
+
+// Integers and characters are written as a stream writes them, at every length their text can have.
+TEST(LogCall, NumbersAndCharactersInAPlainLineGiveTheStreamsText) {
+    testsupport::ScopedLogCapture capture;
+    const common::CMacAddress mac(std::string_view("00:00:5e:00:53:01"));
+    Dev(framework::LOG_WARN, 0, " ", -7, " ", 42u);
+    Dev(framework::LOG_WARN, std::numeric_limits<int>::min(), ' ', std::numeric_limits<unsigned>::max());
+    Dev(framework::LOG_WARN, std::numeric_limits<long long>::min(), '|', std::numeric_limits<unsigned long>::max());
+    Dev(framework::LOG_WARN, std::numeric_limits<short>::min(), std::numeric_limits<unsigned short>::max());
+    Dev(framework::LOG_WARN, "port ", 3u, " mac ", mac, '\n', std::string("size "), std::size_t{65536});
+    Dev(framework::LOG_WARN, "after ", 1.5, " ", 10);
+
+    std::vector<std::string> texts;
+    for (const auto& record : capture.Sink().Records()) texts.push_back(record.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 -7 42", "-2147483648 4294967295",
+                                               "-9223372036854775808|18446744073709551615", "-3276865535",
+                                               "port 3 mac 00:00:5e:00:53:01\nsize 65536", "after 1.5 10"}));
+}
+
+// A line of a level the logger has not enabled is not built: its parts are never printed.
+struct CountedPart {
+    friend std::ostream& operator<<(std::ostream& out, const CountedPart& part) {
+        ++*part.printed;
+        return out << "counted";
+    }
+    int* printed;
+};
+
+TEST(LogCall, ALineBelowTheLoggersLevelIsNeitherBuiltNorWritten) {
+    testsupport::ScopedLogCapture capture;
+    capture.Factory().SetLevel("test.logcall.dev", framework::LOG_WARN);
+    int printed = 0;
+    Dev(framework::LOG_INFO, "skipped ", 1, " ", CountedPart{&printed});
+    Dev(framework::LOG_DEBUG, "skipped ", 2);
+    Dev(framework::LOG_WARN, "kept ", CountedPart{&printed});
+
+    ASSERT_EQ(capture.Sink().Records().size(), 1u);
+    EXPECT_EQ(capture.Sink().Records()[0].text, "kept counted");
+    EXPECT_EQ(printed, 1);
 }
 
 }  // namespace

@@ -91,6 +91,14 @@ TEST(CMacAddressTest, AppendsItsTextAfterWhatIsThere) {
     EXPECT_EQ(text, "mac 0a:0b:0c:fd:fe:ff00:00:00:00:00:00");
 }
 
+TEST(CMacAddressTest, WritesItsTextAndNothingBeyondIt) {
+    char buffer[CMacAddress::TEXT_SIZE + 2];
+    std::memset(buffer, '#', sizeof buffer);
+    char* end = CMacAddress("f0:0e:d1:2c:b3:a5").WriteText(buffer + 1);
+    EXPECT_EQ(end, buffer + 1 + CMacAddress::TEXT_SIZE);
+    EXPECT_EQ(std::string(buffer, sizeof buffer), "#f0:0e:d1:2c:b3:a5#");
+}
+
 TEST(CMacAddressTest, CopyFromStringTakesTheEmptyTextAsZeroAndKeepsTheValueOnError) {
     CMacAddress mac("00:11:22:33:44:55");
     EXPECT_THROW(mac.CopyFromString("bad"), CAddressFormatError);

@@ -18,6 +18,8 @@ namespace zel::common {
 class CMacAddress {
 public:
     static constexpr std::size_t SIZE = 6;
+    // Characters of the text, "00:11:22:aa:bb:cc".
+    static constexpr std::size_t TEXT_SIZE = 3 * SIZE - 1;
     using Bytes_t = std::array<std::uint8_t, SIZE>;
 
     // 00:00:00:00:00:00.
@@ -37,6 +39,8 @@ public:
     std::string ToString() const;
     // Appends the text of ToString to text.
     void AppendTo(std::string& text) const;
+    // Writes the text of ToString, TEXT_SIZE characters, at out; returns their end.
+    char* WriteText(char* out) const noexcept;
 
     const std::uint8_t* Data() const noexcept { return m_bytes.data(); }
     static constexpr std::size_t Size() noexcept { return SIZE; }
