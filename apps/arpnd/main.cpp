@@ -9,7 +9,9 @@
 int main(int argc, char** argv) {
     zel::arpnd::JobOptions options;
     options.pluginPath = ARPND_PLUGIN_PATH;
+#ifndef ARPND_TEAR_DOWN_AT_EXIT
     options.endProcess = true;
+#endif
     CLI::App app{"Runs an ARP/ND scenario on the simulated chassis and prints the resolved gateways."};
     app.add_option("scenario", options.scenarioPath, "The scenario file (JSON)")->required();
     app.add_flag("--json", options.json, "Print the report as JSON");

@@ -7,6 +7,7 @@
 #include <l2l3/CStreamBlock.h>
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -36,7 +37,7 @@ public:
 
     // Each device once, behind each of its ports.
     PortChangeMap Take() {
-        std::sort(m_devices.begin(), m_devices.end());
+        std::sort(m_devices.begin(), m_devices.end(), std::less<>{});
         m_devices.erase(std::unique(m_devices.begin(), m_devices.end()), m_devices.end());
         for (CScriptable* device : m_devices) {
             m_linked.clear();

@@ -99,7 +99,8 @@ void CTaskManager::FreeSlot(std::uint32_t slot) {
     // Destroyed last: what the work holds may schedule or cancel tasks as it goes.
     const std::function<void()> work = std::exchange(freed.work, nullptr);
     freed.busy = false;
-    ++freed.generation;
+    // Never 0: callers hold 0 as "no task".
+    if (++freed.generation == 0) freed.generation = 1;
     m_freeSlots.push_back(slot);
 }
 

@@ -335,7 +335,7 @@ void CRpcManager::ForgetMessenger(const Messenger& messenger) {
 CRpcManager::Pending& CRpcManager::AddPending(std::uint32_t seqNo) {
     if (m_recordBySeqNo.empty()) m_firstSeqNo = seqNo;
     // Numbers of requests that never went out stay empty.
-    while (m_firstSeqNo + m_recordBySeqNo.size() < seqNo) m_recordBySeqNo.push_back(NO_RECORD);
+    while (static_cast<std::uint32_t>(seqNo - m_firstSeqNo) > m_recordBySeqNo.size()) m_recordBySeqNo.push_back(NO_RECORD);
     if (m_freeRecords.empty()) {
         m_freeRecords.push_back(static_cast<std::uint32_t>(m_records.size()));
         m_records.emplace_back();

@@ -253,13 +253,13 @@ private:
     // A message whose container is at level depth (0 at the top): its groups are at depth + 1.
     Message Body(int depth) {
         Message message;
-        message.get_header().set_seq_no(m_in.ReadFixed<std::uint32_t>("header sequence number"));
-        message.get_header().set_discard_eligible(m_in.ReadBool("header discard-eligible flag"));
-        const auto type = m_in.Read<std::int32_t>("message type");
-        message.set_request_name(m_in.ReadText("request name"));
+        const detail::Reader::BodyHead head = m_in.ReadBodyHead();
+        message.get_header().set_seq_no(head.seqNo);
+        message.get_header().set_discard_eligible(head.discardEligible);
+        message.set_request_name(head.requestName);
         const auto faultCode = m_in.Read<std::int32_t>("fault code");
         message.set_fault(faultCode, m_in.ReadText("fault string"));
-        message.set_msg_type(type);
+        message.set_msg_type(head.type);
 
         const std::uint32_t groups = m_in.ReadCount("group", MIN_GROUP_SIZE);
         if (groups > 0) Groups(message, groups, depth + 1);

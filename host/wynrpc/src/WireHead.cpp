@@ -11,12 +11,8 @@ WireHead ReadWireHead(std::span<const std::uint8_t> bytes) {
     for (std::uint32_t tables = in.ReadCount("table", 1); tables > 0; --tables) {
         for (std::uint32_t names = in.ReadCount("table name", 1); names > 0; --names) in.Read<std::uint32_t>("table name");
     }
-    WireHead head;
-    head.seq_no = in.ReadFixed<std::uint32_t>("header sequence number");
-    in.ReadBool("header discard-eligible flag");
-    in.Read<std::int32_t>("message type");
-    head.request_name = in.ReadText("request name");
-    return head;
+    const detail::Reader::BodyHead head = in.ReadBodyHead();
+    return {head.requestName, head.seqNo};
 }
 
 }  // namespace wynrpc

@@ -79,6 +79,22 @@ public:
         return m_bytes[m_pos];
     }
 
+    // A message body's first members, in wire order.
+    struct BodyHead {
+        std::uint32_t seqNo = 0;
+        bool discardEligible = false;
+        std::int32_t type = 0;
+        std::string_view requestName;
+    };
+    BodyHead ReadBodyHead() {
+        BodyHead head;
+        head.seqNo = ReadFixed<std::uint32_t>("header sequence number");
+        head.discardEligible = ReadBool("header discard-eligible flag");
+        head.type = Read<std::int32_t>("message type");
+        head.requestName = ReadText("request name");
+        return head;
+    }
+
     // The message's first bytes: its magic and the one wire version this library reads.
     void ReadMagicAndVersion() {
         Need(sizeof MAGIC + 1, "message start");

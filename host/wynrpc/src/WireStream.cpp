@@ -32,10 +32,10 @@ using detail::MIN_VALUE_SIZE;
 
 WireStream::WireStream(std::span<const std::uint8_t> bytes) : m_in(std::make_unique<detail::WireInput>(bytes)) {
     m_in->Start();
-    m_seqNo = m_in->ReadFixed<std::uint32_t>("header sequence number");
-    m_in->ReadBool("header discard-eligible flag");
-    m_type = m_in->Read<std::int32_t>("message type");
-    m_requestName = m_in->ReadText("request name");
+    const detail::Reader::BodyHead head = m_in->ReadBodyHead();
+    m_seqNo = head.seqNo;
+    m_type = head.type;
+    m_requestName = head.requestName;
     m_in->Read<std::int32_t>("fault code");
     m_in->ReadText("fault string");
     m_groupsLeft = m_in->ReadCount("group", MIN_GROUP_SIZE);

@@ -21,7 +21,8 @@ struct JobOptions {
     bool pingOutput = false;
     // End the process with the job's exit status once the report and the status lines are out, leaving
     // the host project, the chassis and the report to the process's end: taking them down shows nothing
-    // and costs a large run a tenth of its time. For a process that has nothing else to do.
+    // and costs a large run a tenth of its time. For a process that has nothing else to do. Whatever the
+    // teardown would have logged (a failed apply while taking the project down) is not written.
     bool endProcess = false;
 };
 

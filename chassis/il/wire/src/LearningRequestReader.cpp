@@ -110,11 +110,6 @@ NdParams ReadNdParams(const wynrpc::Rv_struct& s) {
 
 }  // namespace
 
-TargetAddress ReadTargetAddress(const wynrpc::Rv_struct& address) {
-    StrictStructReader r(address, "targetAddress", wynrpc::RVV_STRUCT);
-    return ReadTargetUnion(r);
-}
-
 std::vector<InterfaceStack> ReadConfigInterfacesRequest(const wynrpc::Message& request) {
     StrictStructReader r = RequestBody(request, "learning_1.ConfigInterfaces");
     std::vector<InterfaceStack> stacks = ReadInterfaceStackList(r.Array("ifStackList"));

@@ -35,7 +35,4 @@ std::uint32_t ReadDeleteStatsNotifierRequest(const wynrpc::Message& request);
 void ReadResetStatsRequest(const wynrpc::Message& request);
 LearningParams ReadSetLearningParamsRequest(const wynrpc::Message& request);
 
-// The union {"ipv4": IPv4} or {"ipv6": IPv6}, or an empty one (kind None).
-TargetAddress ReadTargetAddress(const wynrpc::Rv_struct& address);
-
 }  // namespace chassis::il::wire

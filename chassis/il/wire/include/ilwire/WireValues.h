@@ -72,11 +72,6 @@ std::array<std::uint8_t, N> ReadAddressMember(Reader& reader, std::string_view n
     std::optional<Reader> address = reader.NestedUnlessBytes(name, ADDRESS_MEMBERS, result);
     return address ? AddressFrom<N>(*address) : result;
 }
-template <std::size_t N>
-std::array<std::uint8_t, N> ReadAddress(const wynrpc::Rv_struct& address, const std::string& what) {
-    StrictStructReader reader(address, what);
-    return AddressFrom<N>(reader);
-}
 
 // readOne(struct) per element, in order.
 template <typename ReadOne>
