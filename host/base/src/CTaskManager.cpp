@@ -67,7 +67,7 @@ CTaskManager::TaskId CTaskManager::Schedule(std::uint64_t delayMs, std::function
 
 bool CTaskManager::Cancel(TaskId id) {
     const auto slot = static_cast<std::uint32_t>(id);
-    if (slot >= m_slots.size() || !m_slots[slot].busy || m_slots[slot].generation != id >> 32) return false;
+    if (slot >= m_slots.size() || m_slots[slot].generation != id >> 32) return false;
     Queue& queue = QueueOf(m_slots[slot].kind);
     // Counted before the work goes: its destruction may cancel other tasks, and so prune this queue.
     ++queue.stale;
@@ -78,7 +78,7 @@ bool CTaskManager::Cancel(TaskId id) {
 
 bool CTaskManager::IsLive(const Entry& entry) const {
     const Slot& slot = m_slots[entry.slot];
-    return slot.busy && slot.generation == entry.generation;
+    return slot.generation == entry.generation;
 }
 
 std::uint32_t CTaskManager::TakeSlot() {
@@ -90,7 +90,6 @@ std::uint32_t CTaskManager::TakeSlot() {
         slot = m_freeSlots.back();
         m_freeSlots.pop_back();
     }
-    m_slots[slot].busy = true;
     return slot;
 }
 
@@ -98,7 +97,6 @@ void CTaskManager::FreeSlot(std::uint32_t slot) {
     Slot& freed = m_slots[slot];
     // Destroyed last: what the work holds may schedule or cancel tasks as it goes.
     const std::function<void()> work = std::exchange(freed.work, nullptr);
-    freed.busy = false;
     // Never 0: callers hold 0 as "no task".
     if (++freed.generation == 0) freed.generation = 1;
     m_freeSlots.push_back(slot);
