@@ -245,7 +245,7 @@ public:
     }
 
     std::size_t NameCount() const noexcept { return m_names.size(); }
-    std::string_view Name(std::uint32_t index) const { return m_names[index].text; }
+    std::string_view Name(std::uint32_t index) const { return m_names[index]; }
     std::size_t TableCount() const noexcept { return m_tables.size(); }
     std::span<const std::uint32_t> TableNames(std::uint32_t table) const {
         const TableSpan& span = m_tables[table];
@@ -281,11 +281,11 @@ private:
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::size_t at = Offset();
             const std::string_view text = ReadText("name");
-            const auto same = [&](std::uint32_t earlier) { return m_names[earlier].text == text; };
+            const auto same = [&](std::uint32_t earlier) { return m_names[earlier] == text; };
             if (m_nameIndex.FindOrAdd(TextHash(text), i, same) != EarlierIndex::NONE) {
                 throw Rv_wire_error("name \"" + std::string(text) + "\" twice in the names", at);
             }
-            m_names.push_back({text, at});
+            m_names.push_back(text);
         }
     }
 
@@ -310,7 +310,7 @@ private:
     std::uint32_t TableName() {
         const std::size_t at = Offset();
         const std::uint32_t index = ReadIndex("name", m_names.size());
-        if (m_names[index].text.find('\0') != std::string_view::npos) {
+        if (m_names[index].find('\0') != std::string_view::npos) {
             throw Rv_wire_error("table name " + std::to_string(index) + " holds a NUL byte", at);
         }
         return index;
@@ -325,16 +325,11 @@ private:
     [[noreturn]] static void UsedBefore(const char* what, std::uint32_t index, std::uint32_t firstUnused,
                                         std::size_t at);
 
-    // A name and its offset.
-    struct NameAt {
-        std::string_view text;
-        std::size_t at;
-    };
     // The room of everything below, freed at once with the reader: a small message's names and tables
     // cost no heap block each.
     std::array<std::byte, 1024> m_room;
     std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
-    std::pmr::vector<NameAt> m_names{&m_memory};
+    std::pmr::vector<std::string_view> m_names{&m_memory};
     EarlierIndex m_nameIndex{&m_memory};
     // Where a table is among m_tableNames, and its offset.
     struct TableSpan {
