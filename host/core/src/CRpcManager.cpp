@@ -38,7 +38,7 @@ const CRpcManager::NotificationRatePolicy& CRpcManager::NotificationRatePolicy::
 
 CRpcManager::Callees::Callees(const ResponseDelegate& delegate) {
     for (const ResponseHandler& member : delegate.Members()) {
-        if (m_count++ == 0)
+        if (m_first.empty())
             m_first = member;
         else
             m_more.push_back(member);
@@ -48,7 +48,7 @@ CRpcManager::Callees::Callees(const ResponseDelegate& delegate) {
 // The copy is the caller's own, which no callback can change, so its members are called without taking a
 // snapshot of them first. An exception is logged and goes no further.
 void CRpcManager::Callees::Call(wynrpc::Message& message, void* context) const {
-    if (m_count == 0) return;
+    if (m_first.empty()) return;
     const auto call = [&](const ResponseHandler& member) {
         member(static_cast<std::uint16_t>(message.get_msg_type()), &message, context);
     };

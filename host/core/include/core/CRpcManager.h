@@ -115,7 +115,6 @@ private:
         void Call(wynrpc::Message& message, void* context) const;
 
     private:
-        std::size_t m_count = 0;
         ResponseHandler m_first;
         std::vector<ResponseHandler> m_more;
     };
