@@ -337,10 +337,11 @@ void CScenarioRunner::ReportSkippedPorts(const RunReport& report) const {
     const std::vector<CHostProject::InterfaceEntry>& entries = m_project.Interfaces();
     std::map<std::string, std::pair<std::size_t, std::string>> skipped;  // port -> count, reason
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (report.interfaces[i].state != "skipped") continue;
+        const auto outcome = report.interfaces[i];
+        if (outcome.state != "skipped") continue;
         auto& [count, reason] = skipped[m_project.PortOf(entries[i]).name];
         ++count;
-        reason = report.interfaces[i].reason;
+        reason = outcome.reason;
     }
     for (const auto& [port, skip] : skipped)
         CJobProgress::Phase("Skipped " + std::to_string(skip.first) + " interfaces on port " + port + ": " + skip.second);

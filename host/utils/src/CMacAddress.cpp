@@ -38,7 +38,7 @@ CMacAddress CMacAddress::FromBytes(const std::uint8_t* bytes) noexcept {
 
 std::optional<CMacAddress> CMacAddress::TryParse(std::string_view text) noexcept {
     // "xx:xx:xx:xx:xx:xx" or "xx-xx-xx-xx-xx-xx": 17 characters, one separator throughout.
-    if (text.size() != 3 * SIZE - 1) return std::nullopt;
+    if (text.size() != TEXT_SIZE) return std::nullopt;
     const char separator = text[2];
     if (separator != ':' && separator != '-') return std::nullopt;
     Bytes_t bytes{};
