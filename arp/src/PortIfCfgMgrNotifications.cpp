@@ -378,8 +378,6 @@ void CPortIfCfgMgr::UnRegisterStateNotification(std::uint32_t notifier) {
     for (auto& [streamBlock, record] : m_sbRecords)
         m_sbFollowers.RemoveFirst(streamBlock, record.firstFollower, notifier);
     for (auto& [interface, record] : m_ifRecords) m_ifFollowers.RemoveFirst(interface, record.firstFollower, notifier);
-    m_sbFollowers.RemoveLeftOver(notifier);
-    m_ifFollowers.RemoveLeftOver(notifier);
 }
 
 }  // namespace zel::arp

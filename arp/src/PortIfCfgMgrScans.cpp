@@ -108,6 +108,7 @@ void CPortIfCfgMgr::RemoveStreamBlocks(const framework::ScriptableVec& streamBlo
         if (found->second.currentNotifier != 0)
             CArpNdIlEventHandler::Instance().DeleteNotifierStreamBlocks(found->second.currentNotifier,
                                                                         found->second.streamIndex);
+        m_sbFollowers.Forget(found->first, found->second.firstFollower);
         m_sbRecords.erase(found);
     }
 }
@@ -268,6 +269,7 @@ void CPortIfCfgMgr::RemoveInterfaces(const HandleVec& handles) {
             Dev(LOG_WARN, "Interface ( ", handle, " ) was asked to be deleted but was not found in map");
             continue;
         }
+        m_ifFollowers.Forget(handle, found->second.firstFollower);
         if (const std::uint32_t ilHandle = found->second.ilHandle; ilHandle != 0) {
             m_delIlHandles[found->second.currentNotifier].push_back(ilHandle);
             ilHandles.push_back(ilHandle);

@@ -2,9 +2,7 @@
 // in: the item keeps its first handle in a slot of its own (0 when none), and only the second and later
 // ones go into these lists, keyed by the item. Following an item by one job costs its 4 B slot, so the
 // learning record's entries stay small enough for two to a cache line.
-//
-// An item forgotten while it held several leaves the others here until their jobs are removed
-// everywhere; an empty slot has no others, so an item made again under that handle inherits none.
+// An item's record is erased only after Forget, so an item made again under its handle starts empty.
 #pragma once
 
 #include "FlatHandleMap.h"
@@ -24,9 +22,6 @@ public:
     void AddOnce(std::uint32_t item, std::uint32_t& slot, std::uint32_t handle) {
         if (handle == 0 || slot == handle) return;
         if (slot == 0) {
-            // Left by a forgotten item of this handle, if anything.
-            if (const auto stale = m_others.empty() ? m_others.end() : m_others.find(item); stale != m_others.end())
-                m_others.erase(stale);
             slot = handle;
             return;
         }
@@ -49,13 +44,11 @@ public:
         }
         if (others.empty()) m_others.erase(found);
     }
-    // The handle leaves the lists that forgotten items left; the items still held were visited with
-    // RemoveFirst.
-    void RemoveLeftOver(std::uint32_t handle) {
-        HandleVec emptied;
-        for (auto& [item, others] : m_others)
-            if (std::erase(others, handle) != 0 && others.empty()) emptied.push_back(item);
-        if (!emptied.empty()) m_others.EraseAll(std::move(emptied));
+    // The item's handles go, before its slot is erased with its record.
+    void Forget(std::uint32_t item, std::uint32_t& slot) {
+        if (slot != 0 && !m_others.empty())
+            if (const auto found = m_others.find(item); found != m_others.end()) m_others.erase(found);
+        slot = 0;
     }
     // Visits the item's handles in the order they were added.
     template <typename Visit>

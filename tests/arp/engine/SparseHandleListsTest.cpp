@@ -18,6 +18,7 @@ struct Item {
 
     void Add(std::uint32_t handle) { lists.AddOnce(key, slot, handle); }
     void Remove(std::uint32_t handle) { lists.RemoveFirst(key, slot, handle); }
+    void Forget() { lists.Forget(key, slot); }
     Handles Held() const {
         Handles held;
         lists.ForEach(key, slot, [&](std::uint32_t handle) { held.push_back(handle); });
@@ -79,13 +80,18 @@ TEST(SparseHandleLists, ItemsKeepTheirOwnHandles) {
     EXPECT_THAT(second.Held(), ElementsAre(3u, 2u));
 }
 
-// An item forgotten while it held several leaves nothing to an item made again under its key.
+// An item forgotten while it held several leaves nothing to an item made again under its key, and
+// takes nothing from the others.
 TEST(SparseHandleLists, AForgottenItemLeavesNothingToItsSuccessor) {
     SparseHandleLists lists;
+    Item neighbour{lists, 31};
+    for (const std::uint32_t handle : {2u, 4u}) neighbour.Add(handle);
     {
         Item forgotten{lists, 30};
         for (const std::uint32_t handle : {1u, 2u, 3u}) forgotten.Add(handle);
+        forgotten.Forget();
     }
+    EXPECT_THAT(neighbour.Held(), ElementsAre(2u, 4u));
     Item again{lists, 30};
     EXPECT_THAT(again.Held(), ElementsAre());
     again.Add(9);
