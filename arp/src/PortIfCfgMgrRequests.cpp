@@ -7,7 +7,7 @@
 #include <framework/LogLevel.h>
 
 #include <algorithm>
-#include <unordered_set>
+#include <utility>
 
 namespace zel::arp {
 namespace {
@@ -17,19 +17,20 @@ using framework::LOG_ERROR;
 using framework::LOG_WARN;
 using port_record_log::Dev;
 
-// True at each handle's first entry: of an interface queued more than once, only its first is kept.
-std::vector<bool> FirstEntries(const std::vector<std::uint32_t>& handles) {
-    std::vector<std::size_t> order(handles.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return handles[a] < handles[b]; });
-    std::vector<bool> first(handles.size());
-    for (std::size_t i = 0; i < order.size(); ++i) first[order[i]] = i == 0 || handles[order[i]] != handles[order[i - 1]];
-    return first;
-}
+enum class Kept { FIRST, LAST };
 
-bool HasRepeats(std::vector<std::uint32_t> handles) {
-    std::sort(handles.begin(), handles.end());
-    return std::adjacent_find(handles.begin(), handles.end()) != handles.end();
+// True at one entry of each handle, its first or its last: of an interface queued more than once, only
+// that entry is kept.
+std::vector<bool> OneEntryEach(const std::vector<std::uint32_t>& handles, Kept kept) {
+    // Sorted by handle, then by place: the entries of one handle in the order they were queued.
+    std::vector<std::pair<std::uint32_t, std::size_t>> order(handles.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = {handles[i], i};
+    std::sort(order.begin(), order.end());
+    const auto sameAs = [&](std::size_t i, std::size_t j) { return j < order.size() && order[i].first == order[j].first; };
+    std::vector<bool> one(handles.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        one[order[i].second] = kept == Kept::FIRST ? i == 0 || !sameAs(i, i - 1) : !sameAs(i, i + 1);
+    return one;
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ void CPortIfCfgMgr::ConfigInterfaces() {
     stacks.reserve(m_addStackHandles.size());
     interfaces.reserve(m_addStackHandles.size());
     stackHandles.reserve(m_addStackHandles.size());
-    const std::vector<bool> first = FirstEntries(m_addIfHandles);
+    const std::vector<bool> first = OneEntryEach(m_addIfHandles, Kept::FIRST);
     // Each stack is built into the one full stack, its lists' room kept, and the request keeps its
     // compact form; a stack that cannot be described is dropped.
     IFSETUP_1_bll::NetworkInterfaceStack_t built;
@@ -189,23 +190,19 @@ void CPortIfCfgMgr::CommitUpdatedInterfaces(bool ok) {
 }
 
 void CPortIfCfgMgr::PrunePendingUpdates() {
-    // Most applies queue each interface once, every one still configured: nothing to drop.
-    const auto configured = [&](std::uint32_t ilHandle) { return m_ilToIf.count(ilHandle) != 0; };
-    if (!HasRepeats(m_updIlHandles) && std::all_of(m_updIlHandles.begin(), m_updIlHandles.end(), configured)) return;
-    // Walked from the back, so that of an interface queued twice its latest stack is kept.
-    std::unordered_set<std::uint32_t> queued;
-    HandleVec ilHandles;
-    StackVec stacks;
-    for (std::size_t i = m_updIlHandles.size(); i-- > 0;) {
-        const std::uint32_t ilHandle = m_updIlHandles[i];
-        if (!configured(ilHandle) || !queued.insert(ilHandle).second) continue;
-        ilHandles.push_back(ilHandle);
-        stacks.push_back(std::move(m_updStacks[i]));
+    // Of an interface queued twice its latest stack is kept, in its latest place.
+    const std::vector<bool> latest = OneEntryEach(m_updIlHandles, Kept::LAST);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_updIlHandles.size(); ++i) {
+        if (!latest[i] || m_ilToIf.count(m_updIlHandles[i]) == 0) continue;
+        if (kept != i) {
+            m_updIlHandles[kept] = m_updIlHandles[i];
+            m_updStacks[kept] = std::move(m_updStacks[i]);
+        }
+        ++kept;
     }
-    std::reverse(ilHandles.begin(), ilHandles.end());
-    std::reverse(stacks.begin(), stacks.end());
-    m_updIlHandles = std::move(ilHandles);
-    m_updStacks = std::move(stacks);
+    m_updIlHandles.resize(kept);
+    m_updStacks.erase(m_updStacks.begin() + static_cast<std::ptrdiff_t>(kept), m_updStacks.end());
 }
 
 void CPortIfCfgMgr::ReleasePendingRequests() {

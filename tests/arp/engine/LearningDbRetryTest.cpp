@@ -215,6 +215,11 @@ TEST_F(Retries, APendingUpdateGoesOutOnceWithTheLatestStackAndNotForAnInterfaceB
         Apply();
         EXPECT_THAT(NewRequests(port), ElementsAre(one.sent.request, "learning_1.RequestStateNotification"));
         EXPECT_EQ(one.sent.ilHandlesOf(LastRequest(port, one.sent.request)), IlHandles{ilHandle});
+        if (&one.sent != &kUpdate) continue;
+        const auto sent = wire::ReadUpdateInterfacesRequest(LastRequest(port, one.sent.request)).ifStackList;
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent.front().ipv4.size(), 1u);
+        EXPECT_EQ(sent.front().ipv4.front().gateway, (wire::Ipv4Bytes{10, 0, 1, 253})) << "the latest stack";
     }
 }
 
