@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ChassisFixtures.h"
+#include "EveryLayerStack.h"
 #include "FuzzPieces.h"
 #include "chassis/frames/CNdMessage.h"
 
@@ -183,27 +184,6 @@ IFSETUP_1_bll::NetworkInterfaceStack_t Stack(bool ipv6, std::uint32_t count = 2)
     return stack;
 }
 
-// A stack of one layer of every type, so that the members of each are in the seeds.
-IFSETUP_1_bll::NetworkInterfaceStack_t EveryLayerStack() {
-    IFSETUP_1_bll::NetworkInterfaceStack_t stack;
-    stack.Ipv6InterfaceList.emplace_back();
-    stack.Ipv4InterfaceList.emplace_back();
-    stack.EthIIInterfaceList.emplace_back();
-    stack.VlanInterfaceList.emplace_back();
-    stack.MplsInterfaceList.emplace_back();
-    stack.PppInterfaceList.emplace_back();
-    stack.PppoeInterfaceList.emplace_back();
-    stack.GreInterfaceList.emplace_back();
-    stack.HdlcInterfaceList.emplace_back();
-    stack.WimaxInterfaceList.emplace_back();
-    stack.L2tpv2InterfaceList.emplace_back();
-    stack.ItagInterfaceList.emplace_back();
-    for (int type = IFSETUP_1_bll::IFTYPE_IPV6; type <= IFSETUP_1_bll::IFTYPE_ITAG; ++type) {
-        stack.ifDescriptors.push_back({static_cast<IFSETUP_1_bll::IfType>(type), 0});
-    }
-    return stack;
-}
-
 learning_1_bll::IfListEntry_t Target(std::uint32_t handle, bool ipv6) {
     learning_1_bll::IfListEntry_t entry;
     entry.ifHandle = handle;
@@ -291,7 +271,7 @@ void WriteRequests(const CorpusWriter& corpus) {
         {"start-learning-block", [](auto& m) { BuildStartLearningRequest(m, {}, {Target(1, false)}, false, 0, 0, true); }},
     });
     WriteAloneAndRefused(corpus, "config-every-layer", [](auto& m) {
-        BuildLearningConfigInterfacesRequest(m, InterfaceStackList{EveryLayerStack()}, true);
+        BuildLearningConfigInterfacesRequest(m, InterfaceStackList{il_test::EveryLayerStack()}, true);
     });
     // Command lines the port's shell refuses, each after the interfaces they name.
     const Bytes interfaces =
