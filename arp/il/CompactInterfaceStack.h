@@ -37,19 +37,16 @@ public:
     }
 
 private:
-    template <typename... T>
-    using ListsOf = std::variant<std::vector<T>...>;
-    using LayerList =
-        ListsOf<IFSETUP_1_bll::Ipv6Interface_t, IFSETUP_1_bll::Ipv4Interface_t, IFSETUP_1_bll::EthIIInterface_t,
-                IFSETUP_1_bll::VlanInterface_t, IFSETUP_1_bll::MplsInterface_t, IFSETUP_1_bll::PppInterface_t,
-                IFSETUP_1_bll::PppoeInterface_t, IFSETUP_1_bll::GreInterface_t, IFSETUP_1_bll::HdlcInterface_t,
-                IFSETUP_1_bll::WimaxInterface_t, IFSETUP_1_bll::L2tpv2Interface_t, IFSETUP_1_bll::ItagInterface_t>;
-
     using Stack = IFSETUP_1_bll::NetworkInterfaceStack_t;
-    static constexpr auto kLayerLists = std::make_tuple(
-        &Stack::Ipv6InterfaceList, &Stack::Ipv4InterfaceList, &Stack::EthIIInterfaceList, &Stack::VlanInterfaceList,
-        &Stack::MplsInterfaceList, &Stack::PppInterfaceList, &Stack::PppoeInterfaceList, &Stack::GreInterfaceList,
-        &Stack::HdlcInterfaceList, &Stack::WimaxInterfaceList, &Stack::L2tpv2InterfaceList, &Stack::ItagInterfaceList);
+    // One alternative for each of the full stack's layer lists, in its members' order.
+    template <typename Members>
+    struct ListsOf;
+    template <typename... T>
+    struct ListsOf<std::tuple<std::vector<T> Stack::*...>> {
+        using type = std::variant<std::vector<T>...>;
+    };
+    static constexpr const auto& kLayerLists = IFSETUP_1_bll::kLayerLists;
+    using LayerList = ListsOf<std::remove_cvref_t<decltype(kLayerLists)>>::type;
 
     static std::size_t PresentListCount(const Stack& stack) {
         return std::apply([&](auto... list) { return (((stack.*list).empty() ? 0u : 1u) + ...); }, kLayerLists);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -22,18 +23,7 @@ void RefuseRoute(const void* routeDescriptor) {
 // for a layer more than before.
 void EmptyKeepingRoom(IFSETUP_1_bll::NetworkInterfaceStack_t& stack) {
     stack.ifDescriptors.clear();
-    stack.Ipv6InterfaceList.clear();
-    stack.Ipv4InterfaceList.clear();
-    stack.EthIIInterfaceList.clear();
-    stack.VlanInterfaceList.clear();
-    stack.MplsInterfaceList.clear();
-    stack.PppInterfaceList.clear();
-    stack.PppoeInterfaceList.clear();
-    stack.GreInterfaceList.clear();
-    stack.HdlcInterfaceList.clear();
-    stack.WimaxInterfaceList.clear();
-    stack.L2tpv2InterfaceList.clear();
-    stack.ItagInterfaceList.clear();
+    std::apply([&](auto... list) { ((stack.*list).clear(), ...); }, IFSETUP_1_bll::kLayerLists);
 }
 
 // The object as an interface when its C++ type is one, as a dynamic cast would find. The cast's verdict

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace ifSetup_1_bll {
@@ -252,5 +253,14 @@ struct NetworkInterfaceStack_t {
     std::vector<L2tpv2Interface_t> L2tpv2InterfaceList;
     std::vector<ItagInterface_t> ItagInterfaceList;
 };
+
+// The stack's per-type layer lists in the order of its members, for whatever visits them all.
+inline constexpr auto kLayerLists = std::make_tuple(
+    &NetworkInterfaceStack_t::Ipv6InterfaceList, &NetworkInterfaceStack_t::Ipv4InterfaceList,
+    &NetworkInterfaceStack_t::EthIIInterfaceList, &NetworkInterfaceStack_t::VlanInterfaceList,
+    &NetworkInterfaceStack_t::MplsInterfaceList, &NetworkInterfaceStack_t::PppInterfaceList,
+    &NetworkInterfaceStack_t::PppoeInterfaceList, &NetworkInterfaceStack_t::GreInterfaceList,
+    &NetworkInterfaceStack_t::HdlcInterfaceList, &NetworkInterfaceStack_t::WimaxInterfaceList,
+    &NetworkInterfaceStack_t::L2tpv2InterfaceList, &NetworkInterfaceStack_t::ItagInterfaceList);
 
 }  // namespace IFSETUP_1_bll
