@@ -75,9 +75,9 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
     message.get_header().set_seq_no(seqNo);
     const std::string& name = message.get_request_name();
     if (m_injector.TakeRefusal(name) || !messenger.GetTransport()) return STATUS_NOT_SENT;
-    std::vector<std::uint8_t> bytes;
+    wynrpc::WireBuffer bytes;
     try {
-        bytes = wynrpc::Encode(message);
+        bytes = wynrpc::EncodeToBuffer(message);
     } catch (const wynrpc::Rv_exception& error) {
         Log(framework::LOG_ERROR, "Cannot encode " + name + ": " + error.what());
         return STATUS_NOT_SENT;
@@ -93,7 +93,7 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
     pending.timeout = 0;
     if (const auto fault = m_injector.TakeFault(name)) {
         Enqueue({&messenger, MakeFault(seqNo, name, fault->code, fault->text)});
-    } else if (!messenger.GetTransport()->Send(bytes)) {
+    } else if (!messenger.GetTransport()->Send(bytes.bytes())) {
         ErasePending(seqNo);
         return STATUS_NOT_SENT;
     }
