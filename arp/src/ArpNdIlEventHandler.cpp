@@ -289,6 +289,7 @@ void CArpNdIlEventHandler::ResetPorts(std::uint32_t port, bool quiet) {
 
 bool CArpNdIlEventHandler::Send(core::Messenger& messenger, wynrpc::Message& message, const Delegate* delegate,
                                 void* context) {
+    // Handed over, the request keeps its name: the manager frees only its values.
     if (core::CRpcManager::Instance().SendAsyncMessage(messenger, std::move(message), delegate, context, 0) == 0)
         return true;
     Dev(LOG_WARN, "Could not send ", message.get_request_name(), " message ", '\n');
