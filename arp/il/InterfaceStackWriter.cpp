@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 using namespace IFSETUP_1_bll;
 using il_values::StructWriter;
@@ -307,10 +308,9 @@ wynrpc::Rv_array* NewStackList(const std::vector<Stack>& stacks, bool copy) {
     return new wynrpc::Rv_written_struct_array<Stack>(stacks, WriteStack<Stack>, EncodeStack<Stack>, copy);
 }
 
-template <typename Stack>
-void WriteStackListBody(wynrpc::Message& message, const std::vector<Stack>& stacks, bool copy) {
+void WriteStackListBody(wynrpc::Message& message, wynrpc::Rv_array* stackList) {
     il_values::BeginRequestBody(message);
-    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", NewStackList(stacks, copy));
+    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", stackList);
 }
 
 template <typename Stack>
@@ -324,11 +324,17 @@ void WriteUpdateBody(wynrpc::Message& message, const std::vector<std::uint32_t>&
 }  // namespace
 
 void WriteInterfaceStackList(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy) {
-    WriteStackListBody(message, stacks, copy);
+    WriteStackListBody(message, NewStackList(stacks, copy));
 }
 
 void WriteInterfaceStackList(wynrpc::Message& message, const CompactStackList& stacks, bool copy) {
-    WriteStackListBody(message, stacks, copy);
+    WriteStackListBody(message, NewStackList(stacks, copy));
+}
+
+void WriteInterfaceStackList(wynrpc::Message& message, CompactStackList&& stacks) {
+    using Stack = CompactInterfaceStack;
+    WriteStackListBody(message, new wynrpc::Rv_written_struct_array<Stack>(std::move(stacks), WriteStack<Stack>,
+                                                                           EncodeStack<Stack>));
 }
 
 void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,

@@ -28,6 +28,8 @@ using CompactStackList = std::vector<CompactInterfaceStack>;
 // the caller sets the request name.
 void WriteInterfaceStackList(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy);
 void WriteInterfaceStackList(wynrpc::Message& message, const CompactStackList& stacks, bool copy);
+// The same, the message holding the stacks moved in.
+void WriteInterfaceStackList(wynrpc::Message& message, CompactStackList&& stacks);
 // The body of learning_1.UpdateInterfaces: "ifHandleList", then "ifStackList".
 void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
                                const InterfaceStackList& stacks, bool copy);

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 using namespace learning_1_bll;
 using il_values::AddHandleList;
@@ -136,6 +137,11 @@ void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const Interf
 
 void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const CompactStackList& stacks, bool copy) {
     WriteInterfaceStackList(message, stacks, copy);
+    message.set_request_name("learning_1.ConfigInterfaces");
+}
+
+void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, CompactStackList&& stacks) {
+    WriteInterfaceStackList(message, std::move(stacks));
     message.set_request_name("learning_1.ConfigInterfaces");
 }
 

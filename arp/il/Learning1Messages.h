@@ -22,6 +22,8 @@ using LearningResultList = std::vector<learning_1_bll::LearningResult_t>;
 
 void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy);
 void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const CompactStackList& stacks, bool copy);
+// The message holding the stacks moved in.
+void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, CompactStackList&& stacks);
 void BuildLearningDeleteInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles, bool copy);
 void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
                                           const InterfaceStackList& stacks, bool copy);

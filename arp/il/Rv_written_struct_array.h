@@ -40,6 +40,15 @@ public:
           m_encode(encode),
           m_copy(copy) {}
 
+    // A list of the array's own, moved in.
+    Rv_written_struct_array(std::vector<T>&& elements, Writer write, Encoder encode)
+        : Rv_array(no_container_t{}),
+          m_owned(std::make_shared<const std::vector<T>>(std::move(elements))),
+          m_elements(m_owned.get()),
+          m_write(write),
+          m_encode(encode),
+          m_copy(true) {}
+
     // The same list; none of the structs written from it.
     Rv_written_struct_array(const Rv_written_struct_array& other)
         : Rv_array(other), m_owned(other.m_owned), m_elements(other.m_elements), m_write(other.m_write),

@@ -289,7 +289,9 @@ void CArpNdIlEventHandler::ResetPorts(std::uint32_t port, bool quiet) {
 
 bool CArpNdIlEventHandler::Send(core::Messenger& messenger, wynrpc::Message& message, const Delegate* delegate,
                                 void* context) {
-    if (core::CRpcManager::Instance().SendAsyncMessage(messenger, message, delegate, context, 0) == 0) return true;
+    // Handed over, the request keeps its name: the manager frees only its values.
+    if (core::CRpcManager::Instance().SendAsyncMessage(messenger, std::move(message), delegate, context, 0) == 0)
+        return true;
     Dev(LOG_WARN, "Could not send ", message.get_request_name(), " message ", '\n');
     return false;
 }
@@ -307,7 +309,7 @@ std::uint32_t CArpNdIlEventHandler::SendRequest(core::Messenger& messenger, wynr
     return context.release()->requestId;
 }
 
-std::uint32_t CArpNdIlEventHandler::ConfigInterfaces(std::uint32_t port, const StackVec& stacks,
+std::uint32_t CArpNdIlEventHandler::ConfigInterfaces(std::uint32_t port, StackVec stacks,
                                                      ConfigInterfacesCallback* callback) {
     if (stacks.empty()) return 0;
     core::CPort* found = FindPort(port);
@@ -316,8 +318,8 @@ std::uint32_t CArpNdIlEventHandler::ConfigInterfaces(std::uint32_t port, const S
         return 0;
     }
     wynrpc::Message message;
-    // Encoded before SendRequest returns: the request refers to the caller's stacks, not a copy of them.
-    BuildLearningConfigInterfacesRequest(message, stacks, false);
+    // The request holds the stacks, freed with its values once it is encoded, before the IL reads it.
+    BuildLearningConfigInterfacesRequest(message, std::move(stacks));
     return SendRequest(*found, message, m_onConfigInterfaces, callback);
 }
 

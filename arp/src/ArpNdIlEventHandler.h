@@ -102,7 +102,7 @@ public:
 
     // ---- senders: each returns its request id (StartArpNd and RequestStateNotification their notifier
     // id), 0 when nothing was sent
-    std::uint32_t ConfigInterfaces(std::uint32_t port, const StackVec& stacks, ConfigInterfacesCallback* callback);
+    std::uint32_t ConfigInterfaces(std::uint32_t port, StackVec stacks, ConfigInterfacesCallback* callback);
     std::uint32_t DeleteInterfaces(std::uint32_t port, const HandleVec& ilHandles, StatusCallback* callback);
     std::uint32_t UpdateInterfaces(std::uint32_t port, const HandleVec& ilHandles, const StackVec& stacks,
                                    StatusCallback* callback);

@@ -70,7 +70,7 @@ void CPortIfCfgMgr::ConfigInterfaces() {
         Dev(LOG_DEBUG, "Configuring interfaces: Nothing to do. ");
         return;
     }
-    const std::uint32_t requestId = CArpNdIlEventHandler::Instance().ConfigInterfaces(PortHandle(), stacks, &m_cfgIfCb);
+    const std::uint32_t requestId = CArpNdIlEventHandler::Instance().ConfigInterfaces(PortHandle(), std::move(stacks), &m_cfgIfCb);
     if (requestId == 0)
         Dev(LOG_WARN, "Could not send Config Interafces to port ", PortHandle());
     else if (!EnterRequest(requestId, ACTION_ADD))

@@ -77,11 +77,11 @@ std::shared_ptr<NullIl> NullIl::Attach(core::Messenger& messenger, std::uint32_t
     return il;
 }
 
-bool NullIl::Send(const std::vector<std::uint8_t>& request) {
+bool NullIl::Send(std::span<const std::uint8_t> request) {
     ++m_requestCount;
     // Only the head is read: the body stays undecoded.
     const wynrpc::WireHead head = wynrpc::ReadWireHead(request);
-    if (head.request_name == kRequestStateNotification) m_notifierRequest = request;
+    if (head.request_name == kRequestStateNotification) m_notifierRequest.assign(request.begin(), request.end());
     Reply(head.request_name, head.seq_no);
     if (head.request_name == kStartLearning && !m_notification.empty()) Deliver(m_notification);
     return true;

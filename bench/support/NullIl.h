@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
 
 namespace zel::bench {
@@ -41,7 +42,7 @@ public:
     // A new IL, installed as the messenger's transport.
     static std::shared_ptr<NullIl> Attach(core::Messenger& messenger, std::uint32_t interfaceCount);
 
-    bool Send(const std::vector<std::uint8_t>& request) override;
+    bool Send(std::span<const std::uint8_t> request) override;
 
     // Encodes the notification that answers the next start; std::runtime_error before the port asked for
     // its state notifications.

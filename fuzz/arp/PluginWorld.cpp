@@ -35,7 +35,7 @@ class AnswerTransport : public core::IRpcTransport {
 public:
     AnswerTransport(core::Messenger& port, PluginWorld::IAnswers& answers) : m_port(port), m_answers(answers) {}
 
-    bool Send(const std::vector<std::uint8_t>& request) override
+    bool Send(std::span<const std::uint8_t> request) override
     {
         m_answers.Answer(m_port, request);
         return true;

@@ -37,7 +37,7 @@ void Expect(bool holds)
 
 class SilentTransport : public zel::core::IRpcTransport {
 public:
-    bool Send(const std::vector<std::uint8_t>&) override { return true; }
+    bool Send(std::span<const std::uint8_t>) override { return true; }
 };
 
 class FuzzPort : public zel::core::Messenger {

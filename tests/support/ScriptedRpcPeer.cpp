@@ -17,7 +17,7 @@ std::shared_ptr<ScriptedRpcPeer> ScriptedRpcPeer::Attach(core::Messenger& messen
     return peer;
 }
 
-bool ScriptedRpcPeer::Send(const std::vector<std::uint8_t>& request) {
+bool ScriptedRpcPeer::Send(std::span<const std::uint8_t> request) {
     if (m_refuse) return false;
     const wynrpc::Message& received = m_requests.emplace_back(wynrpc::Decode(request));
     const auto script = m_scripts.find(received.get_request_name());

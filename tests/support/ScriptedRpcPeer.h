@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <span>
 #include <vector>
 
 namespace zel::testsupport {
@@ -35,7 +36,7 @@ public:
     // A new peer, installed as the messenger's transport.
     static std::shared_ptr<ScriptedRpcPeer> Attach(core::Messenger& messenger);
 
-    bool Send(const std::vector<std::uint8_t>& request) override;
+    bool Send(std::span<const std::uint8_t> request) override;
 
     // ---- the script, by request name; a later line for a name replaces the earlier one
     void Answer(const std::string& requestName, Responder fill = {}, std::uint64_t delayMs = 0);

@@ -29,6 +29,13 @@ wynrpc::Message MakeFault(std::uint32_t seqNo, const std::string& requestName, s
     return fault;
 }
 
+// The groups, which the request's bytes now hold; its name and header stay.
+void ClearGroups(wynrpc::Message& message) {
+    std::vector<std::int32_t> groups;
+    message.for_each_group([&](std::int32_t group, const auto&) { groups.push_back(group); });
+    for (const std::int32_t group : groups) message.clear(group);
+}
+
 }  // namespace
 
 const CRpcManager::NotificationRatePolicy& CRpcManager::NotificationRatePolicy::GetDefaultPolicy() {
@@ -70,18 +77,19 @@ CRpcManager& CRpcManager::Instance() {
 // ---- sending
 
 CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message& message,
-                                          const ResponseDelegate* delegate, void* context, bool sync) {
+                                          const ResponseDelegate* delegate, void* context, bool sync, bool release) {
     const std::uint32_t seqNo = m_nextSeqNo++;
     message.get_header().set_seq_no(seqNo);
     const std::string& name = message.get_request_name();
     if (m_injector.TakeRefusal(name) || !messenger.GetTransport()) return STATUS_NOT_SENT;
-    std::vector<std::uint8_t> bytes;
+    wynrpc::WireBuffer bytes;
     try {
-        bytes = wynrpc::Encode(message);
+        bytes = wynrpc::EncodeToBuffer(message);
     } catch (const wynrpc::Rv_exception& error) {
         Log(framework::LOG_ERROR, "Cannot encode " + name + ": " + error.what());
         return STATUS_NOT_SENT;
     }
+    if (release) ClearGroups(message);
     // Registered before the transport sees the request: the peer may answer from inside Send.
     Pending& pending = AddPending(seqNo);
     pending.messenger = &messenger;
@@ -93,7 +101,7 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
     pending.timeout = 0;
     if (const auto fault = m_injector.TakeFault(name)) {
         Enqueue({&messenger, MakeFault(seqNo, name, fault->code, fault->text)});
-    } else if (!messenger.GetTransport()->Send(bytes)) {
+    } else if (!messenger.GetTransport()->Send(bytes.bytes())) {
         ErasePending(seqNo);
         return STATUS_NOT_SENT;
     }
@@ -108,6 +116,11 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
 CRpcManager::Status CRpcManager::SendAsyncMessage(Messenger& messenger, wynrpc::Message& message,
                                                   const ResponseDelegate* delegate, void* context, int) {
     return Transmit(messenger, message, delegate, context, false);
+}
+
+CRpcManager::Status CRpcManager::SendAsyncMessage(Messenger& messenger, wynrpc::Message&& message,
+                                                  const ResponseDelegate* delegate, void* context, int) {
+    return Transmit(messenger, message, delegate, context, false, true);
 }
 
 CRpcManager::Status CRpcManager::SendSyncMessage(Messenger& messenger, wynrpc::Message& request,

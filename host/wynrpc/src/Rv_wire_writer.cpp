@@ -185,15 +185,28 @@ void Rv_wire_writer::write_body_start(const Message& message, int groups) {
 
 void Rv_wire_writer::write_group_number(std::int32_t group) { PutNumber(group); }
 
-std::vector<std::uint8_t> Rv_wire_writer::finish() {
-    // The names and tables written into room made for them at once and cut to what they took; the body
-    // copied behind them.
-    std::vector<std::uint8_t> out;
-    const std::size_t prefixRoom = PrefixRoom();
-    CloseBlock();
-    out.reserve(prefixRoom + m_filled);
-    out.resize(prefixRoom);
-    std::uint8_t* to = CopyBytes(out.data(), detail::MAGIC, sizeof detail::MAGIC);
+WireBuffer Rv_wire_writer::finish() {
+    // The names and tables written into room made for them at once and cut to what they took, then put
+    // right before the body, which moves only when they do not fit before it.
+    std::pmr::vector<std::uint8_t> prefix(PrefixRoom(), &m_memory);
+    prefix.resize(static_cast<std::size_t>(WritePrefix(prefix.data()) - prefix.data()));
+    const std::size_t bodySize = BodySize();
+    std::size_t begin = 0;
+    if (prefix.size() <= PREFIX_ROOM) {
+        begin = PREFIX_ROOM - prefix.size();
+    } else {
+        m_block.reserve(prefix.size() + bodySize);
+        std::memmove(m_block.block() + prefix.size(), m_block.block() + PREFIX_ROOM, bodySize);
+    }
+    const std::uint8_t* const bodyAt = CopyBytes(m_block.block() + begin, prefix.data(), prefix.size());
+    m_block.set_bytes(begin, static_cast<std::size_t>(bodyAt - m_block.block()) + bodySize);
+    WireBuffer out = std::move(m_block);
+    StartBody();
+    return out;
+}
+
+std::uint8_t* Rv_wire_writer::WritePrefix(std::uint8_t* to) const {
+    to = CopyBytes(to, detail::MAGIC, sizeof detail::MAGIC);
     *to++ = WIRE_VERSION;
     to = WriteVarint(to, m_names.size());
     for (std::string_view name : m_names) to = CopyBytes(WriteVarint(to, name.size()), name.data(), name.size());
@@ -203,41 +216,27 @@ std::vector<std::uint8_t> Rv_wire_writer::finish() {
         to = WriteVarint(to, table.size());
         for (std::uint32_t name : table) to = WriteVarint(to, name);
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
-    out.insert(out.end(), m_firstBlock.data(), m_firstBlock.data() + m_firstUsed);
-    for (const Block& block : m_blocks) out.insert(out.end(), block.bytes.get(), block.bytes.get() + block.used);
-    ResetBody();
-    return out;
+    return to;
 }
 
-// The current block's bytes counted as filled, kept where the block is.
-void Rv_wire_writer::CloseBlock() {
-    const auto used = static_cast<std::size_t>(m_at - m_blockStart);
-    if (m_blocks.empty())
-        m_firstUsed = used;
-    else
-        m_blocks.back().used = used;
-    m_filled += used;
-    m_blockStart = m_at;
+// A block of twice the room so far, and of room for bytes more at least.
+void Rv_wire_writer::Grow(std::size_t bytes) {
+    const auto at = static_cast<std::size_t>(m_at - m_block.block());
+    m_block.reserve(std::max(2 * m_block.capacity(), at + bytes));
+    m_at = m_block.block() + at;
+    m_blockEnd = m_block.block() + m_block.capacity();
 }
 
-// A block of twice the body so far, within its bound, and at least of bytes.
-void Rv_wire_writer::NewBlock(std::size_t bytes) {
-    CloseBlock();
-    const std::size_t size = std::max(bytes, std::clamp(2 * m_filled, FIRST_BLOCK, LARGEST_BLOCK));
-    m_blocks.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(size)});
-    m_blockStart = m_at = m_blocks.back().bytes.get();
-    m_blockEnd = m_blockStart + size;
+// An empty body in a block of its own.
+void Rv_wire_writer::StartBody() {
+    m_block = WireBuffer();
+    m_block.reserve(PREFIX_ROOM + FIRST_BODY);
+    m_at = m_block.block() + PREFIX_ROOM;
+    m_blockEnd = m_block.block() + m_block.capacity();
 }
 
-std::size_t Rv_wire_writer::BodySize() const { return m_filled + static_cast<std::size_t>(m_at - m_blockStart); }
-
-void Rv_wire_writer::ResetBody() {
-    m_blocks.clear();
-    m_firstUsed = 0;
-    m_filled = 0;
-    m_blockStart = m_at = m_firstBlock.data();
-    m_blockEnd = m_blockStart + FIRST_BLOCK;
+std::size_t Rv_wire_writer::BodySize() const {
+    return static_cast<std::size_t>(m_at - m_block.block()) - PREFIX_ROOM;
 }
 
 void Rv_wire_writer::PutVarint(std::uint64_t value) { m_at = WriteVarint(Room(VARINT_ROOM), value); }

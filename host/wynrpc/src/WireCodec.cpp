@@ -47,7 +47,7 @@ using namespace detail;
 
 class Encoder final : public Rv_visitor {
 public:
-    std::vector<std::uint8_t> Encode(const Message& message) {
+    WireBuffer Encode(const Message& message) {
         Body(message);
         return m_writer.finish();
     }
@@ -536,7 +536,12 @@ private:
 
 }  // namespace
 
-std::vector<std::uint8_t> Encode(const Message& message) { return Encoder().Encode(message); }
+std::vector<std::uint8_t> Encode(const Message& message) {
+    const WireBuffer buffer = EncodeToBuffer(message);
+    return {buffer.bytes().begin(), buffer.bytes().end()};
+}
+
+WireBuffer EncodeToBuffer(const Message& message) { return Encoder().Encode(message); }
 
 Message Decode(std::span<const std::uint8_t> bytes) { return Decoder(bytes).Decode(); }
 

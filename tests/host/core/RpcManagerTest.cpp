@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zel::core {
@@ -96,6 +97,22 @@ TEST_F(RpcManagerTest, TheMessageIsCopiedAtSendAndNumbered) {
     EXPECT_EQ(seen.get_header().get_seq_no(), seqNo);
     EXPECT_EQ(seen.get_member_uint32(0, "count"), 3u);
     EXPECT_EQ(seen.get_member_index(0, "late"), -1);
+}
+
+// A request handed over is freed once encoded: the peer still gets it whole, and a fault for it keeps its name.
+TEST_F(RpcManagerTest, ARequestHandedOverGoesOutWholeAndAFaultForItKeepsItsName) {
+    Recorder recorder(m_log);
+    wynrpc::Message message = Request("learning_1.ConfigInterfaces");
+    message.get_or_add_group(0).add_member("count", std::uint32_t{3});
+    ASSERT_EQ(Rpc().SendAsyncMessage(*m_port, std::move(message), &recorder.delegate, nullptr), CRpcManager::STATUS_OK);
+    Rpc().GetFaultInjector().FaultRequest("m.Faulted", 44, "injected");
+    wynrpc::Message faulted = Request("m.Faulted");
+    faulted.get_or_add_group(0).add_member("count", std::uint32_t{1});
+    ASSERT_EQ(Rpc().SendAsyncMessage(*m_port, std::move(faulted), &recorder.delegate, nullptr), CRpcManager::STATUS_OK);
+    Rpc().Wait();
+    ASSERT_EQ(m_peer->GetRequests().size(), 1u);
+    EXPECT_EQ(m_peer->GetRequests()[0].get_member_uint32(0, "count"), 3u);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"m.Faulted type 2 code 44", "learning_1.ConfigInterfaces type 1"}));
 }
 
 TEST_F(RpcManagerTest, AnswersArriveOnlyInsideAPumpAndExactlyOnce) {

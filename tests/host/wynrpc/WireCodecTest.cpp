@@ -299,6 +299,27 @@ TEST(WireCodecTest, ManyNamesAndTablesOfTheSameNamesGoOutOnceInTheOrderOfFirstUs
     EXPECT_EQ(Decode(expected.out), msg);
 }
 
+// The names and tables go before a body already written: however many there are beside however large a
+// body, the message decodes to itself and encodes back to its bytes.
+TEST(WireCodecTest, NamesOfAnyTotalSizeBesideABodyOfAnySizeRoundTrip) {
+    for (const std::uint32_t names : {1u, 90u, 400u}) {
+        for (const std::size_t blobSize : {std::size_t{0}, std::size_t{700}, std::size_t{3000}, std::size_t{70000}}) {
+            Message msg;
+            msg.set_request_name("m.r");
+            auto* members = new Rv_struct();
+            for (std::uint32_t i = 0; i < names; ++i) members->add_member("member name " + std::to_string(i), i);
+            msg.add_member_and_own(1, "members", members);
+            const Bytes blob(blobSize, 0xA5);
+            msg.add_member(2, "blob", blob.data(), blob.size());
+
+            const Bytes bytes = Encode(msg);
+            const Message back = Decode(bytes);
+            EXPECT_EQ(back, msg) << names << " names, " << blobSize << " bytes";
+            EXPECT_EQ(Encode(back), bytes) << names << " names, " << blobSize << " bytes";
+        }
+    }
+}
+
 // Decoded names are copied out of the bytes together: each must keep its own length and bytes.
 TEST(WireCodecTest, NamesOfAnyLengthAndBytesRoundTripBesideTableNames) {
     Message msg;

@@ -64,7 +64,7 @@ const std::map<std::string, CLearningEndpoint::Handler>& CLearningEndpoint::Hand
     return handlers;
 }
 
-wynrpc::Message CLearningEndpoint::ReadHeadOrWhole(const std::vector<std::uint8_t>& bytes) {
+wynrpc::Message CLearningEndpoint::ReadHeadOrWhole(std::span<const std::uint8_t> bytes) {
     const wynrpc::WireStream head(bytes);
     if (!IsReadFromBytes(head.request_name())) return wynrpc::Decode(bytes);
     wynrpc::Message request;
@@ -74,7 +74,7 @@ wynrpc::Message CLearningEndpoint::ReadHeadOrWhole(const std::vector<std::uint8_
     return request;
 }
 
-bool CLearningEndpoint::Send(const std::vector<std::uint8_t>& bytes) {
+bool CLearningEndpoint::Send(std::span<const std::uint8_t> bytes) {
     wynrpc::Message request;
     try {
         request = ReadHeadOrWhole(bytes);

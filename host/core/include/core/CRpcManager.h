@@ -62,6 +62,10 @@ public:
     // come back once with the answer or a fault.
     Status SendAsyncMessage(Messenger& messenger, wynrpc::Message& message, const ResponseDelegate* delegate,
                             void* context, int flags = 0);
+    // The same for a request nobody reads again: its member groups are freed once it is encoded, before
+    // the transport has its bytes; its name and header stay.
+    Status SendAsyncMessage(Messenger& messenger, wynrpc::Message&& message, const ResponseDelegate* delegate,
+                            void* context, int flags = 0);
     // Waits for this request's reply alone (running only the peer's own work meanwhile): 0 with the
     // answer, or the fault the peer sent, in response; negative when not sent or no reply came in time.
     Status SendSyncMessage(Messenger& messenger, wynrpc::Message& request, wynrpc::Message& response, int flags = 0);
@@ -149,8 +153,9 @@ private:
 
     CRpcManager() = default;
 
+    // release: the request's member groups freed once it is encoded.
     Status Transmit(Messenger& messenger, wynrpc::Message& message, const ResponseDelegate* delegate, void* context,
-                    bool sync);
+                    bool sync, bool release = false);
     // The unanswered requests. Sequence numbers go up by one per request, so the records are found through
     // a window of numbers from the oldest unanswered one; a record is reused, its names' room with it,
     // once its request is answered.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace zel::core {
 
@@ -14,8 +14,8 @@ public:
     virtual ~IRpcTransport() = default;
 
     // One encoded request (wynrpc::Encode) leaves for the peer; false when the transport cannot take it.
-    // The peer may answer from inside the call.
-    virtual bool Send(const std::vector<std::uint8_t>& request) = 0;
+    // The bytes last only as long as the call: the peer may answer from inside it.
+    virtual bool Send(std::span<const std::uint8_t> request) = 0;
 };
 
 }  // namespace zel::core

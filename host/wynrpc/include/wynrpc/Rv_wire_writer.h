@@ -4,19 +4,19 @@
 // counted as one element of the container it is in and written without its kind inside an array of one
 // kind; containers are opened with their counts and closed in turn, one closed with another count of
 // elements refused (Rv_exception). The names and name tables are gathered in the order of their first
-// use and go out before the body.
+// use and go out before the body, which is written into the block it is handed out in, behind room for them.
 #pragma once
 
 #include <wynrpc/EarlierIndex.h>
 #include <wynrpc/Message.h>
 #include <wynrpc/RVV.h>
+#include <wynrpc/WireBuffer.h>
 #include <wynrpc/WireCodec.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <memory_resource>
 #include <span>
 #include <string_view>
@@ -34,6 +34,7 @@ public:
     Rv_wire_writer() {
         m_names.reserve(FIRST_NAMES);
         m_tables.reserve(FIRST_TABLES);
+        StartBody();
     }
     Rv_wire_writer(const Rv_wire_writer&) = delete;
     Rv_wire_writer& operator=(const Rv_wire_writer&) = delete;
@@ -95,7 +96,7 @@ public:
     void write_group_number(std::int32_t group);
 
     // The whole message, the names and tables before the body; the writer is left empty of its body.
-    std::vector<std::uint8_t> finish();
+    WireBuffer finish();
 
 private:
     struct Frame {
@@ -106,15 +107,9 @@ private:
         std::int32_t elementKind = -1;
     };
 
-    // A block of the body: the heap's bytes, as many of them filled as used says.
-    struct Block {
-        std::unique_ptr<std::uint8_t[]> bytes;
-        std::size_t used = 0;
-    };
-
-    // Room for bytes more at m_at, in the current block or in a new one.
+    // Room for bytes more at m_at, in the block or in the block grown.
     std::uint8_t* Room(std::size_t bytes) {
-        if (static_cast<std::size_t>(m_blockEnd - m_at) < bytes) NewBlock(bytes);
+        if (static_cast<std::size_t>(m_blockEnd - m_at) < bytes) Grow(bytes);
         return m_at;
     }
     void Put(std::uint8_t byte) {
@@ -127,11 +122,12 @@ private:
     template <typename T>
     void PutFixed(T value);
     void PutBytes(const void* bytes, std::size_t size);
-    void NewBlock(std::size_t bytes);
-    void CloseBlock();
+    // Out of line, so that the writes that may call it stay small enough to be inlined themselves.
+    [[gnu::noinline]] void Grow(std::size_t bytes);
+    void StartBody();
     std::size_t BodySize() const;
-    void ResetBody();
     std::size_t PrefixRoom() const;
+    std::uint8_t* WritePrefix(std::uint8_t* to) const;
     std::span<const std::uint8_t> BeginAddresses(const char* const* table, std::size_t count, std::size_t width);
     template <typename T>
     void Scalar(std::int32_t kind, T value);
@@ -161,18 +157,13 @@ private:
     [[noreturn]] static void ThrowShortWalk(const char* what, const Frame& frame);
     [[noreturn]] void ThrowTooLong(const char* what) const;
 
-    // The body, in blocks that are never moved as it grows: the writer's own first and then the heap's,
-    // each twice the body so far up to a bound, copied once behind the names and tables.
-    static constexpr std::size_t FIRST_BLOCK = 1024;
-    static constexpr std::size_t LARGEST_BLOCK = std::size_t{1} << 20;
-    std::array<std::uint8_t, FIRST_BLOCK> m_firstBlock;
-    std::size_t m_firstUsed = 0;
-    std::vector<Block> m_blocks;
-    std::uint8_t* m_blockStart = m_firstBlock.data();
-    std::uint8_t* m_at = m_blockStart;
-    std::uint8_t* m_blockEnd = m_blockStart + FIRST_BLOCK;
-    // The bytes of the blocks before the current one.
-    std::size_t m_filled = 0;
+    // The body, in the block of the message from PREFIX_ROOM on, the block doubled as it fills. The names
+    // and tables go into the room before it when they fit, else the body is moved behind them.
+    static constexpr std::size_t PREFIX_ROOM = 1024;
+    static constexpr std::size_t FIRST_BODY = 1024;
+    WireBuffer m_block;
+    std::uint8_t* m_at = nullptr;
+    std::uint8_t* m_blockEnd = nullptr;
     // The open arrays, structs and nested messages, at most WIRE_MAX_DEPTH of them.
     std::array<Frame, WIRE_MAX_DEPTH> m_frames;
     std::size_t m_depth = 0;

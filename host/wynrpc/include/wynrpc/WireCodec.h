@@ -34,6 +34,7 @@
 #include <vector>
 
 #include <wynrpc/Message.h>
+#include <wynrpc/WireBuffer.h>
 
 namespace wynrpc {
 
@@ -46,6 +47,8 @@ inline constexpr int WIRE_MAX_DEPTH = 64;
 // Rv_wire_error when the message nests deeper than WIRE_MAX_DEPTH; Rv_exception when an array's walk
 // disagrees with its count.
 std::vector<std::uint8_t> Encode(const Message& message);
+// The same bytes in the block they were written in, without a copy of them: what a transport is handed.
+WireBuffer EncodeToBuffer(const Message& message);
 
 Message Decode(std::span<const std::uint8_t> bytes);
 

@@ -37,7 +37,7 @@ public:
     CLearningEndpoint(const CLearningEndpoint&) = delete;
     CLearningEndpoint& operator=(const CLearningEndpoint&) = delete;
 
-    bool Send(const std::vector<std::uint8_t>& request) override;
+    bool Send(std::span<const std::uint8_t> request) override;
 
     CSimulatedPort& Port() noexcept { return m_port; }
     // The port's generator from the host's time on (its streams are defined on Port().Generator()).
@@ -79,7 +79,7 @@ private:
 
     // The request as the handlers take it: decoded whole, or only its head for a request its handler
     // reads from m_requestBytes.
-    static wynrpc::Message ReadHeadOrWhole(const std::vector<std::uint8_t>& bytes);
+    static wynrpc::Message ReadHeadOrWhole(std::span<const std::uint8_t> bytes);
     // Raises Rv_wire_error when a request read from its bytes proves malformed past its head.
     wynrpc::Message Answer(const wynrpc::Message& request);
     void Deliver(const wynrpc::Message& message);
