@@ -1,18 +1,25 @@
 // A single-valued property of type T, holding its value.
 #pragma once
 
+#include <framework/InPlaceValue.h>
 #include <framework/Property.h>
 #include <framework/ValueText.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 
 namespace zel::framework {
 
+namespace detail {
+struct NoInPlaceAccess {};
+}  // namespace detail
+
 template <typename T>
-class PropertyT : public Property {
+class PropertyT : public Property,
+                  public std::conditional_t<HELD_IN_PLACE<T>, InPlaceAccess, detail::NoInPlaceAccess> {
 public:
     PropertyT(const T& defaultValue, const CMetaProperty* meta) : Property(meta), m_value(defaultValue) {}
 
@@ -31,13 +38,21 @@ public:
     void Validate(const T& value) const { CheckValue(value); }
 
     const std::type_info& GetAccessType() const final { return typeid(PropertyT); }
-    std::unique_ptr<Property> Clone() const override { return std::unique_ptr<Property>(new PropertyT(*this)); }
-    std::string ToString() const override { return valuetext::ToText(m_value); }
-    void FromString(const std::string& text) override {
-        const auto value = valuetext::FromText<T>(text);
-        if (!value) ThrowInvalidText(text);
-        SetValue(*value);
+    const InPlaceAccess* GetInPlaceAccess() const final {
+        if constexpr (HELD_IN_PLACE<T>) return this;
+        else return nullptr;
     }
+    std::unique_ptr<Property> Clone() const override { return std::unique_ptr<Property>(new PropertyT(*this)); }
+    std::string ToString() const final { return TextOf(m_value); }
+    void FromString(const std::string& text) final { SetValue(Parse(text)); }
+
+    std::string InPlaceText(const InPlaceValue& held) const { return TextOf(FromInPlace<T>(held)); }
+    InPlaceValue InPlaceFromText(const std::string& text, const InPlaceValue& was) const {
+        const InPlaceValue held = ToInPlace(Parse(text));
+        if (held != was) CheckValue(FromInPlace<T>(held));
+        return held;
+    }
+    InPlaceValue InPlaceOwnValue() const { return ToInPlace(m_value); }
 
 protected:
     PropertyT(const PropertyT&) = default;
@@ -45,6 +60,9 @@ protected:
     virtual void CheckValue(const T& value) const {
         if constexpr (std::is_arithmetic_v<T>) this->CheckNumber(value);
     }
+    virtual std::string TextOf(const T& value) const { return valuetext::ToText(value); }
+    // Null when text is not a value of the property.
+    virtual std::optional<T> TryParse(const std::string& text) const { return valuetext::FromText<T>(text); }
 
 private:
     // The object's write checks a value once, on the property it copies from.
@@ -52,6 +70,11 @@ private:
     void Assign(const T& value) {
         m_value = value;
         NotifyChange();
+    }
+    T Parse(const std::string& text) const {
+        auto value = TryParse(text);
+        if (!value) ThrowInvalidText(text);
+        return std::move(*value);
     }
 
     T m_value;
