@@ -124,11 +124,7 @@ public:
     ValueRead<T> GetValue(PropId id) const {
         KeepDefaultNameOf(id);
         const CowDataStore::Held held = FindHeld(id);
-        const auto& property = TypedAs<PropertyT<T>>(*held.property);
-        if constexpr (HELD_IN_PLACE<T>) {
-            if (held.inPlace) return FromInPlace<T>(*held.inPlace);
-        }
-        return property.GetValue();
+        return ValueOf(held, TypedAs<PropertyT<T>>(*held.property));
     }
     // Copies the property into the object's own layer only when the value changes and is accepted; a
     // small value is held in place, and leaves the layer when it is the default again.
@@ -149,7 +145,7 @@ public:
         // Not in the own layer, current is the archetype's: the value is held or copied from it, with no
         // second look-up.
         if constexpr (HELD_IN_PLACE<T>) {
-            if ((held.inPlace ? FromInPlace<T>(*held.inPlace) : current.GetValue()) == value) return;
+            if (ValueOf(held, current) == value) return;
             current.Validate(value);
             HoldInPlace(current, ToInPlace(value));
         } else {
@@ -280,6 +276,14 @@ private:
         Property& property = FindMutableProperty(id);
         if (!As<P>(property)) ThrowWrongType(property);
         return static_cast<P&>(property);
+    }
+    // The value held, of which property is the own copy or the default.
+    template <typename T>
+    static ValueRead<T> ValueOf(const CowDataStore::Held& held, const PropertyT<T>& property) {
+        if constexpr (HELD_IN_PLACE<T>) {
+            if (held.inPlace) return FromInPlace<T>(*held.inPlace);
+        }
+        return property.GetValue();
     }
     // Holds value for shared, the archetype's property, in the own layer and notifies the change.
     void HoldInPlace(const Property& shared, const InPlaceValue& value);

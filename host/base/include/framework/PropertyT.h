@@ -13,13 +13,37 @@
 
 namespace zel::framework {
 
+template <typename T>
+class PropertyT;
+
 namespace detail {
+
 struct NoInPlaceAccess {};
+
+// The in-place access of a PropertyT<T>, through its own texts and checks.
+template <typename T>
+class InPlaceAccessOf : public InPlaceAccess {
+public:
+    std::string InPlaceText(const InPlaceValue& held) const override { return Self().TextOf(FromInPlace<T>(held)); }
+    InPlaceValue InPlaceFromText(const std::string& text, const InPlaceValue& was) const override {
+        const InPlaceValue held = ToInPlace(Self().Parse(text));
+        if (held != was) Self().CheckValue(FromInPlace<T>(held));
+        return held;
+    }
+    InPlaceValue InPlaceOwnValue() const override { return ToInPlace(Self().GetValue()); }
+
+protected:
+    ~InPlaceAccessOf() = default;
+
+private:
+    const PropertyT<T>& Self() const { return static_cast<const PropertyT<T>&>(*this); }
+};
+
 }  // namespace detail
 
 template <typename T>
 class PropertyT : public Property,
-                  public std::conditional_t<HELD_IN_PLACE<T>, InPlaceAccess, detail::NoInPlaceAccess> {
+                  public std::conditional_t<HELD_IN_PLACE<T>, detail::InPlaceAccessOf<T>, detail::NoInPlaceAccess> {
 public:
     PropertyT(const T& defaultValue, const CMetaProperty* meta) : Property(meta), m_value(defaultValue) {}
 
@@ -46,14 +70,6 @@ public:
     std::string ToString() const final { return TextOf(m_value); }
     void FromString(const std::string& text) final { SetValue(Parse(text)); }
 
-    std::string InPlaceText(const InPlaceValue& held) const { return TextOf(FromInPlace<T>(held)); }
-    InPlaceValue InPlaceFromText(const std::string& text, const InPlaceValue& was) const {
-        const InPlaceValue held = ToInPlace(Parse(text));
-        if (held != was) CheckValue(FromInPlace<T>(held));
-        return held;
-    }
-    InPlaceValue InPlaceOwnValue() const { return ToInPlace(m_value); }
-
 protected:
     PropertyT(const PropertyT&) = default;
 
@@ -67,6 +83,7 @@ protected:
 private:
     // The object's write checks a value once, on the property it copies from.
     friend class CScriptable;
+    friend class detail::InPlaceAccessOf<T>;
     void Assign(const T& value) {
         m_value = value;
         NotifyChange();
