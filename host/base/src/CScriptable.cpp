@@ -132,9 +132,16 @@ void CScriptable::BindStore() const {
 }
 
 void CScriptable::Set(PropId id, const std::string& value) {
-    const Property& current = FindProperty(id);
+    const CowDataStore::Held held = FindHeld(id);
+    const Property& current = *held.property;
     if (As<PropertyT<std::string>>(current)) {
         SetValue(id, value);
+        return;
+    }
+    if (const InPlaceAccess* access = current.GetInPlaceAccess(); access && !IsOwnCopy(current)) {
+        const InPlaceValue was = held.inPlace ? *held.inPlace : access->InPlaceOwnValue();
+        const InPlaceValue parsed = access->InPlaceFromText(value, was);
+        if (parsed != was) HoldInPlace(current, parsed);
         return;
     }
     // Converted and checked on a copy first, so that a refused or unchanged value copies nothing in.
@@ -144,9 +151,11 @@ void CScriptable::Set(PropId id, const std::string& value) {
 }
 
 std::string CScriptable::GetString(PropId id) const {
-    const Property& property = FindProperty(id);
-    if (const auto* text = As<PropertyT<std::string>>(property)) return text->GetValue();
-    return property.ToString();
+    KeepDefaultNameOf(id);
+    const CowDataStore::Held held = FindHeld(id);
+    if (const auto* text = As<PropertyT<std::string>>(*held.property)) return text->GetValue();
+    if (held.inPlace) return held.property->GetInPlaceAccess()->InPlaceText(*held.inPlace);
+    return held.property->ToString();
 }
 
 PropId CScriptable::GetPropertyId(const std::string& name) const {
@@ -157,9 +166,13 @@ PropId CScriptable::GetPropertyId(const std::string& name) const {
 
 Property& CScriptable::FindMutableProperty(PropId id) {
     KeepDefaultNameOf(id);
-    Property* property = GetDataStore().GetProperty(id);
-    if (!property) ThrowNoProperty(id);
-    return *property;
+    if (Property* property = GetDataStore().GetProperty(id)) return *property;
+    ThrowWrongType(*FindHeld(id).property);
+}
+
+void CScriptable::HoldInPlace(const Property& shared, const InPlaceValue& value) {
+    GetDataStore().HoldInPlace(shared, value);
+    if (shared.GetEnableNotify()) PropertyChanged(shared.GetPropertyId());
 }
 
 void CScriptable::ThrowNoProperty(PropId id) const {
@@ -181,19 +194,27 @@ void CScriptable::KeepDefaultName() const {
     static_cast<PropertyT<std::string>&>(*m_store.GetProperty(PROP_NAME)).m_value = std::move(name);
 }
 
+void CScriptable::RenameFromDefault(const std::string& name) {
+    if (name == DefaultName()) return;
+    const auto& shared = TypedAs<PropertyT<std::string>>(*FindHeld(PROP_NAME).property);
+    shared.Validate(name);
+    m_defaultNameNumber = 0;
+    static_cast<PropertyT<std::string>&>(GetDataStore().CopyIn(shared)).Assign(name);
+}
+
 std::string CScriptable::Describe() const {
     return GetMetaClass().GetName() + " object " + std::to_string(m_handle);
 }
 
 // ---- change notification
 
-void CScriptable::OnPropertyModified(Property&) {}
+void CScriptable::OnPropertyModified(PropId) {}
 
-void CScriptable::PropertyChanged(Property& property) {
+void CScriptable::PropertyChanged(PropId id) {
     if (m_state == STATE_CLEAN) m_state = STATE_MODIFIED;
     NoteChange();
-    OnPropertyModified(property);
-    FirePropertyChange(property.GetPropertyId());
+    OnPropertyModified(id);
+    FirePropertyChange(id);
 }
 
 CScriptable::Extras& CScriptable::MutableExtras() {

@@ -9,11 +9,12 @@ CowDataStore::CowDataStore(const CMetaClass& metaClass)
 
 void CowDataStore::SetOwner(CScriptable* owner) {
     m_owner = owner;
-    for (const Entry& entry : GetOwnProperties()) entry.property->SetOwner(owner);
+    for (const Entry& entry : GetOwnProperties())
+        if (Property* copy = entry.GetProperty()) copy->SetOwner(owner);
 }
 
 Property* CowDataStore::GetProperty(PropId id) {
-    if (Property* own = FindOwn(id)) return own;
+    if (const Entry* own = FindEntry(id)) return own->GetProperty();
     const Property* shared = m_archetype ? m_archetype->FindDefault(id) : nullptr;
     return shared ? &CopyIn(*shared) : nullptr;
 }
@@ -24,7 +25,7 @@ const PropertyLayout& CowDataStore::Relayout() const {
     const auto& defaults = GetOwnProperties();
     std::vector<PropId> ids;
     ids.reserve(defaults.size());
-    for (const Entry& entry : defaults) ids.push_back(entry.id);
+    for (const Entry& entry : defaults) ids.push_back(entry.Id());
     layout.Build(ids);
     return layout;
 }
@@ -33,6 +34,13 @@ Property& CowDataStore::CopyIn(const Property& shared) {
     Property& copy = Insert(shared.Clone(), false);
     copy.SetOwner(m_owner);
     return copy;
+}
+
+void CowDataStore::HoldInPlace(const Property& shared, const InPlaceValue& value) {
+    if (value == shared.GetInPlaceAccess()->InPlaceOwnValue())
+        Erase(shared.GetPropertyId());
+    else
+        DataStore::HoldInPlace(shared.GetPropertyId(), value);
 }
 
 }  // namespace zel::framework

@@ -27,7 +27,7 @@ const MetaPropertyInfo& Property::GetMetaInfo() const { return m_meta->GetMetaIn
 const std::string& Property::GetName() const { return m_meta->GetName(); }
 
 void Property::Notify(CScriptable* owner) {
-    if (owner) owner->PropertyChanged(*this);
+    if (owner) owner->PropertyChanged(m_id);
 }
 
 const MetaEnumerationInfo* Property::FindEnumeration() const {

@@ -37,9 +37,9 @@ CPduContainer::FrameTextReader CPduContainer::s_frameTextReader = nullptr;
 
 void CPduContainer::SetFrameTextReader(FrameTextReader reader) { s_frameTextReader = reader; }
 
-void CPduContainer::OnPropertyModified(framework::Property& property) {
-    CScriptable::OnPropertyModified(property);
-    if (property.GetMetaProperty().GetPropertyId() != PROP_FRAME_CONFIG) return;
+void CPduContainer::OnPropertyModified(framework::PropId id) {
+    CScriptable::OnPropertyModified(id);
+    if (id != PROP_FRAME_CONFIG) return;
     for (PduScriptable* pdu : GetPdus()) pdu->MarkDelete();
     const std::string text = GetFrameConfig();
     if (text.empty() || !s_frameTextReader) return;

@@ -5,6 +5,10 @@
 #include <framework/DataStore.h>
 #include <framework/PropertyT.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace zel::test {
 namespace {
 
@@ -88,6 +92,46 @@ TEST_F(ObjectModelTest, StoringTheCurrentValueCopiesNothing) {
     EXPECT_FALSE(config.GetDataStore().HasOwnCopy(CSampleConfig::PROP_ENABLED));
 }
 
+// A small value written is held in the object's list with no property of its own, reads back as any
+// value does, and leaves the list when it is written back to the class default.
+TEST_F(ObjectModelTest, SmallValuesAreHeldInPlaceUntilTheyAreTheDefaultAgain) {
+    const struct {
+        const char* name;
+        PropId id;
+        const char* text;
+    } writes[] = {
+        {"Gateway", CSampleConfig::PROP_GATEWAY, "10.1.2.3"}, {"Mode", CSampleConfig::PROP_MODE, "MODE_C"},
+        {"RetryCount", CSampleConfig::PROP_RETRY_COUNT, "77"}, {"Enabled", CSampleConfig::PROP_ENABLED, "false"},
+        {"Active", CScriptable::PROP_ACTIVE, "false"},
+    };
+    CSampleConfig& config = Make<CSampleConfig>(nullptr);
+    ChangeListener listener;
+    std::vector<std::string> defaults;
+    for (const auto& w : writes) {
+        config.RegisterPropertyChangeDelegate(w.id, listener.Delegate());
+        defaults.push_back(config.Get(w.name));
+        config.Set(w.name, w.text);
+    }
+    EXPECT_EQ(listener.Calls().size(), std::size(writes));
+    for (const auto& w : writes) {
+        EXPECT_EQ(config.Get(w.name), w.text) << w.name;
+        EXPECT_TRUE(config.GetDataStore().HasOwnCopy(w.id)) << w.name;
+        EXPECT_EQ(config.GetDataStore().GetProperty(w.id), nullptr) << w.name;
+    }
+    EXPECT_EQ(config.GetGateway(), common::CIpAddress(10, 1, 2, 3));
+    EXPECT_EQ(config.GetMode(), 2u);
+    EXPECT_EQ(config.GetRetryCount(), 77u);
+    EXPECT_FALSE(config.GetEnabled());
+    EXPECT_FALSE(config.GetActive());
+
+    config.SetGateway(common::CIpAddress(192, 0, 2, 1));
+    config.SetRetryCount(3);
+    for (std::size_t i = 0; i < std::size(writes); ++i) config.Set(writes[i].name, defaults[i]);
+    EXPECT_EQ(listener.Calls().size(), 2 * std::size(writes));
+    for (std::size_t i = 0; i < std::size(writes); ++i) EXPECT_EQ(config.Get(writes[i].name), defaults[i]) << writes[i].name;
+    EXPECT_EQ(config.GetDataStore().GetOwnCount(), 0u);
+}
+
 TEST_F(ObjectModelTest, ManyObjectsShareTheArchetype) {
     CScriptable& parent = Make<CScriptable>(nullptr);
     for (int i = 0; i < 2000; ++i) Make<CSampleLeaf>(&parent);
@@ -130,6 +174,14 @@ TEST_F(ObjectModelTest, ReplacingTheDefaultNameNotifiesAsAnyChangeDoes) {
     renamed.Set("Name", "port 7");
     EXPECT_EQ(renamed.GetName(), "port 7");
     EXPECT_EQ(listener.Calls().size(), 2u);
+
+    // Named before its default was ever read, an object holds the new name alone.
+    CSampleLeaf& named = Make<CSampleLeaf>(nullptr);
+    named.RegisterPropertyChangeDelegate(CScriptable::PROP_NAME, listener.Delegate());
+    named.Set(CScriptable::PROP_NAME, "device 1");
+    EXPECT_EQ(listener.Calls().size(), 3u);
+    EXPECT_EQ(named.GetName(), "device 1");
+    EXPECT_EQ(named.GetDataStore().GetOwnCount(), 1u);
 }
 
 TEST_F(ObjectModelTest, MergeAddsOnlyWhatTheStoreLacks) {

@@ -22,6 +22,7 @@
 #include <framework/CowDataStore.h>
 #include <framework/Delegate.h>
 #include <framework/FlatMap.h>
+#include <framework/InPlaceValue.h>
 #include <framework/ObjectLinks.h>
 #include <framework/PropertyPool.h>
 #include <framework/PropertyT.h>
@@ -31,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -115,22 +117,42 @@ public:
     common::CIpv6Address GetIpv6(PropId id) const { return GetValue<common::CIpv6Address>(id); }
     common::CMacAddress GetMac(PropId id) const { return GetValue<common::CMacAddress>(id); }
 
+    // A value held in place (InPlaceValue) is read as a copy, any other by reference.
     template <typename T>
-    const T& GetValue(PropId id) const {
-        return PropertyAs<PropertyT<T>>(id).GetValue();
+    using ValueRead = std::conditional_t<HELD_IN_PLACE<T>, T, const T&>;
+    template <typename T>
+    ValueRead<T> GetValue(PropId id) const {
+        KeepDefaultNameOf(id);
+        const CowDataStore::Held held = FindHeld(id);
+        return ValueOf(held, TypedAs<PropertyT<T>>(*held.property));
     }
-    // Copies the property into the object's own layer only when the value changes and is accepted.
+    // Copies the property into the object's own layer only when the value changes and is accepted; a
+    // small value is held in place, and leaves the layer when it is the default again.
     template <typename T>
     void SetValue(PropId id, const T& value) {
-        const auto& current = PropertyAs<PropertyT<T>>(id);
+        if constexpr (std::is_same_v<T, std::string>) {
+            if (id == PROP_NAME && m_defaultNameNumber != 0) {
+                RenameFromDefault(value);
+                return;
+            }
+        }
+        const CowDataStore::Held held = FindHeld(id);
+        const auto& current = TypedAs<PropertyT<T>>(*held.property);
         if (IsOwnCopy(current)) {
             const_cast<PropertyT<T>&>(current).SetValue(value);
             return;
         }
-        if (current.GetValue() == value) return;
-        current.Validate(value);
-        // Not in the own layer, current is the archetype's: its copy is made from it, with no second look-up.
-        static_cast<PropertyT<T>&>(GetDataStore().CopyIn(current)).Assign(value);
+        // Not in the own layer, current is the archetype's: the value is held or copied from it, with no
+        // second look-up.
+        if constexpr (HELD_IN_PLACE<T>) {
+            if (ValueOf(held, current) == value) return;
+            current.Validate(value);
+            HoldInPlace(current, ToInPlace(value));
+        } else {
+            if (current.GetValue() == value) return;
+            current.Validate(value);
+            static_cast<PropertyT<T>&>(GetDataStore().CopyIn(current)).Assign(value);
+        }
     }
     // The collection, with this object recorded as its owner.
     template <typename T>
@@ -141,7 +163,8 @@ public:
     }
     template <typename T>
     const CollectionProperty<T>& GetCollection(PropId id) const {
-        return PropertyAs<CollectionProperty<T>>(id);
+        KeepDefaultNameOf(id);
+        return TypedAs<CollectionProperty<T>>(*FindHeld(id).property);
     }
 
     // ---- properties by name (the scripting path); names compare without regard to case. An unknown
@@ -207,7 +230,7 @@ protected:
     // before the delegates.
     virtual bool OnInit() { return true; }
     virtual void OnCreateDefaultChild() {}
-    virtual void OnPropertyModified(Property& property);
+    virtual void OnPropertyModified(PropId id);
     virtual void OnMarkDelete() {}
     // On a copy that CCloneCommand made of source (of the same class), once its properties are copied:
     // what the class keeps outside its properties.
@@ -225,15 +248,17 @@ private:
     static CScriptable* Create();
     static const CMetaClass& InitStaticMetaClass();
 
-    void PropertyChanged(Property& property);
+    void PropertyChanged(PropId id);
     void FirePropertyChange(PropId id);
 
-    const Property& FindProperty(PropId id) const {
-        KeepDefaultNameOf(id);
-        const Property* property = GetDataStore().GetProperty(id);
-        if (!property) ThrowNoProperty(id);
-        return *property;
+    // CZelRunTimeError when the object has no property id.
+    CowDataStore::Held FindHeld(PropId id) const {
+        const CowDataStore::Held held = GetDataStore().Find(id);
+        if (!held.property) ThrowNoProperty(id);
+        return held;
     }
+    // The property that may be changed in place, copied into the own layer if need be; a value held in
+    // place is not handed out so.
     Property& FindMutableProperty(PropId id);
     // Null when property is not accessed through P.
     template <typename P>
@@ -241,8 +266,7 @@ private:
         return property.GetAccessType() == typeid(P) ? static_cast<const P*>(&property) : nullptr;
     }
     template <typename P>
-    const P& PropertyAs(PropId id) const {
-        const Property& property = FindProperty(id);
+    const P& TypedAs(const Property& property) const {
         const P* typed = As<P>(property);
         if (!typed) ThrowWrongType(property);
         return *typed;
@@ -253,6 +277,16 @@ private:
         if (!As<P>(property)) ThrowWrongType(property);
         return static_cast<P&>(property);
     }
+    // The value held, of which property is the own copy or the default.
+    template <typename T>
+    static ValueRead<T> ValueOf(const CowDataStore::Held& held, const PropertyT<T>& property) {
+        if constexpr (HELD_IN_PLACE<T>) {
+            if (held.inPlace) return FromInPlace<T>(*held.inPlace);
+        }
+        return property.GetValue();
+    }
+    // Holds value for shared, the archetype's property, in the own layer and notifies the change.
+    void HoldInPlace(const Property& shared, const InPlaceValue& value);
     // Whether property is in this object's own layer, where it may be changed in place.
     bool IsOwnCopy(const Property& property) const { return property.GetOwner() == this; }
     [[noreturn]] void ThrowWrongType(const Property& property) const;
@@ -263,7 +297,9 @@ private:
     std::string DefaultName() const;
     // Copies the default name into the own layer, unannounced: it is what the object had been called.
     void KeepDefaultName() const;
-    // Every look-up of a property goes through here: the name found is the one the object is called.
+    // Names an object that has its default name, without a copy of the default beside the new name.
+    void RenameFromDefault(const std::string& name);
+    // Every read of a property goes through here: the name found is the one the object is called.
     void KeepDefaultNameOf(PropId id) const {
         if (id == PROP_NAME && m_defaultNameNumber != 0) KeepDefaultName();
     }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zel::framework {
@@ -22,24 +23,20 @@ public:
 
     std::unique_ptr<Property> Clone() const override { return std::unique_ptr<Property>(new EnumProperty(*this)); }
 
-    std::string ToString() const override {
-        const MetaEnumerationInfo* enumeration = this->FindEnumeration();
-        const char* name = enumeration ? enumeration->FindName(this->GetValue()) : nullptr;
-        return name ? std::string(name) : valuetext::ToText(this->GetValue());
-    }
-
-    void FromString(const std::string& text) override {
-        const MetaEnumerationInfo* enumeration = this->FindEnumeration();
-        if (const auto value = enumeration ? enumeration->FindValue(text) : std::nullopt) {
-            this->SetValue(static_cast<T>(*value));
-            return;
-        }
-        PropertyT<T>::FromString(text);
-    }
-
 protected:
     EnumProperty(const EnumProperty&) = default;
 
+    std::string TextOf(const T& value) const override {
+        const MetaEnumerationInfo* enumeration = this->FindEnumeration();
+        const char* name = enumeration ? enumeration->FindName(value) : nullptr;
+        return name ? std::string(name) : valuetext::ToText(value);
+    }
+    // The enumerator's name, any case, or the number.
+    std::optional<T> TryParse(const std::string& text) const override {
+        const MetaEnumerationInfo* enumeration = this->FindEnumeration();
+        if (const auto value = enumeration ? enumeration->FindValue(text) : std::nullopt) return static_cast<T>(*value);
+        return PropertyT<T>::TryParse(text);
+    }
     void CheckValue(const T& value) const override {
         PropertyT<T>::CheckValue(value);
         const MetaEnumerationInfo* enumeration = this->FindEnumeration();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <framework/BaseTypes.h>
+#include <framework/InPlaceValue.h>
 #include <framework/PropertyPool.h>
 #include <framework/ValueText.h>
 
@@ -50,6 +51,8 @@ public:
     // The class the value is read and written through (PropertyT<T> or CollectionProperty<T>), for a
     // typed access that a cast through the whole hierarchy would make costly.
     virtual const std::type_info& GetAccessType() const = 0;
+    // Null unless an object's store holds a value of this property in place of a copy of it.
+    virtual const InPlaceAccess* GetInPlaceAccess() const { return nullptr; }
     // A copy with the same value, description and notification switch, and no owner.
     virtual std::unique_ptr<Property> Clone() const = 0;
     virtual std::string ToString() const = 0;

@@ -37,7 +37,7 @@ public:
 protected:
     CPduContainer() = default;
 
-    void OnPropertyModified(framework::Property& property) override;
+    void OnPropertyModified(framework::PropId id) override;
 
 private:
     static FrameTextReader s_frameTextReader;
