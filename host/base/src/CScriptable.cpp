@@ -59,6 +59,14 @@ std::uint32_t NextDefaultNameNumber(const CMetaClass& metaClass) {
 
 // ---- class
 
+void* CScriptable::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 CScriptable::CScriptable() = default;
 
 CScriptable::~CScriptable() {
@@ -264,7 +272,7 @@ void CScriptable::OnRelationModified(RelationType, CScriptable&, bool) {}
 void CScriptable::CheckLink(const CScriptable& other, RelationType type) const {
     if (type.direction > 1) throw CZelRunTimeError("Relation direction " + std::to_string(type.direction) + " is neither 0 nor 1");
     if (&other == this) throw CZelRunTimeError(Describe() + " cannot be related to itself");
-    if (m_deleted || other.m_deleted)
+    if (IsDeleted() || other.IsDeleted())
         throw CZelRunTimeError("Cannot relate " + Describe() + " and " + other.Describe() + ": one is deleted");
     if (type.id != PARENT_CHILD) return;
     const CScriptable& parent = type.direction == 0 ? *this : other;
@@ -332,7 +340,7 @@ void CScriptable::CollectLinked(ScriptableVec& objects, ClassId classId, Relatio
     // A hole a removal left has no other end.
     for (std::uint32_t place = links->FirstPlace(); place < links->PlaceCount(); ++place)
         if (CScriptable* other = links->At(place).other;
-            other && !other->m_deleted && Matches(*other, classId) && keep(*other))
+            other && !other->IsDeleted() && Matches(*other, classId) && keep(*other))
             objects.push_back(other);
 }
 
@@ -340,7 +348,7 @@ CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const {
     const ObjectLinks::List* links = m_links.Find({type.direction, type.id});
     if (!links) return nullptr;
     for (std::uint32_t place = links->FirstPlace(); place < links->PlaceCount(); ++place)
-        if (CScriptable* other = links->At(place).other; other && !other->m_deleted && Matches(*other, classId))
+        if (CScriptable* other = links->At(place).other; other && !other->IsDeleted() && Matches(*other, classId))
             return other;
     return nullptr;
 }
@@ -375,7 +383,7 @@ void CScriptable::GetRemovedObjects(ScriptableVec& objects, ClassId classId, Rel
 
 bool CScriptable::WasApplied() const {
     if (m_handle == NULL_STCHANDLE) return false;
-    return m_deleted ? m_keptForApply : m_state != STATE_NEW;
+    return IsDeleted() ? m_keptForApply : m_state != STATE_NEW;
 }
 
 void CScriptable::RecordRemoval(ObjectLinks::Key key, const CScriptable& other) {
@@ -413,11 +421,10 @@ void CScriptable::CreateDefaultChildren() {
 // ---- deletion and states
 
 void CScriptable::MarkDelete(bool deleteChildren, bool runHooks) {
-    if (m_deleted) return;
+    if (IsDeleted()) return;
     // Hooks run meanwhile must not free what this walk still points at.
     const CSafePoint::Hold hold;
     m_keptForApply = WasApplied();
-    m_deleted = true;
     m_state = STATE_DELETED;
     NoteChange();
     if (runHooks) OnMarkDelete();
@@ -433,7 +440,7 @@ void CScriptable::MarkDelete(bool deleteChildren, bool runHooks) {
 void CScriptable::SetObjectState(std::uint8_t state) {
     if (state != STATE_NEW && state != STATE_MODIFIED && state != STATE_CLEAN)
         throw CZelRunTimeError("Object state " + std::to_string(state) + " cannot be set (0, 1 or 3)");
-    if (m_deleted) return;
+    if (IsDeleted()) return;
     m_state = state;
     // Set back to unchanged with nothing else to commit, the object is as the last apply left it.
     if (state != STATE_CLEAN)
@@ -444,7 +451,7 @@ void CScriptable::SetObjectState(std::uint8_t state) {
 
 void CScriptable::GetChangedSinceApply(ScriptableVec& objects, ClassId classId) {
     for (CScriptable* object : ChangedSinceApply())
-        if (!object->m_deleted && Matches(*object, classId)) objects.push_back(object);
+        if (!object->IsDeleted() && Matches(*object, classId)) objects.push_back(object);
 }
 
 void CScriptable::MarkAllApplied() {
@@ -455,7 +462,7 @@ void CScriptable::MarkAllApplied() {
         object->m_linksChanged = false;
         // Released, not only emptied: the project's may have held an entry per object.
         if (object->m_extras) object->m_extras->removed = {};
-        if (object->m_deleted)
+        if (object->IsDeleted())
             object->m_keptForApply = false;
         else
             object->m_state = STATE_CLEAN;

@@ -1,6 +1,8 @@
 #include <framework/ObjectLinks.h>
 
 #include <framework/CScriptable.h>
+#include <framework/CZelRunTimeError.h>
+#include <framework/PropertyPool.h>
 
 #include <algorithm>
 #include <new>
@@ -8,47 +10,36 @@
 namespace zel::framework {
 namespace {
 
-constexpr std::size_t kFirstKinds = 3;
+constexpr std::uint32_t kFirstKinds = 3;
 // A kind's second link makes room for two: most kinds that have several have a few.
 constexpr std::uint32_t kFirstSeveral = 2;
 
+template <typename Block, typename Item>
+Block* NewBlock(std::uint32_t capacity) {
+    return new (PropertyPool::Instance().Allocate(sizeof(Block) + capacity * sizeof(Item))) Block;
+}
+
+template <typename Block, typename Item>
+void FreeBlock(Block* block) {
+    if (block) PropertyPool::Instance().Free(block, sizeof(Block) + block->capacity * sizeof(Item));
+}
+
 }  // namespace
 
-static_assert(sizeof(std::pair<ObjectLinks::Key, ObjectLinks::List>) <= 24, "a kind's entry grew past 24 B");
+static_assert(sizeof(ObjectLinks::List) == 16, "a kind's entry grew past 16 B");
 
-const ObjectLinks::List* ObjectLinks::Find(Key key) const {
-    const auto found = m_lists.find(key);
-    return found == m_lists.end() ? nullptr : &found->second;
-}
+ObjectLinks::List::List(Key key, const Link& link)
+    : m_word(Order(key) << kIdShift | link.peer), m_only(link.other) {}
 
-ObjectLinks::List* ObjectLinks::FindList(Key key) {
-    const auto found = m_lists.find(key);
-    return found == m_lists.end() ? nullptr : &found->second;
-}
-
-bool ObjectLinks::Contains(const CScriptable& self, Key key, const ObjectLinks& otherLinks,
-                           const CScriptable& other) const {
-    const List* mine = Find(key);
-    const List* theirs = otherLinks.Find(Reverse(key));
-    return mine && theirs && Locate(*mine, self, *theirs, other).has_value();
-}
-
-std::vector<ObjectLinks::Key> ObjectLinks::Keys() const {
-    std::vector<Key> keys;
-    for (const auto& entry : m_lists) keys.push_back(entry.first);
-    return keys;
-}
-
-std::optional<std::pair<ObjectLinks::Key, CScriptable*>> ObjectLinks::GetFirst() const {
-    if (m_lists.empty()) return std::nullopt;
-    // A list is dropped with its last link, and its first place is never a hole.
-    const auto& [key, list] = *m_lists.begin();
-    return std::make_pair(key, list.At(list.FirstPlace()).other);
+void ObjectLinks::List::SetPeer(std::uint32_t place, std::uint32_t peer) {
+    if (Several())
+        m_many->Links()[place].peer = peer;
+    else
+        m_word = (m_word & ~kPeerMask) | peer;
 }
 
 ObjectLinks::List::Many* ObjectLinks::List::Many::Grown(Many* from, std::uint32_t capacity) {
-    void* block = ::operator new(sizeof(Many) + capacity * sizeof(Link));
-    Many* grown = new (block) Many;
+    Many* grown = NewBlock<Many, Link>(capacity);
     grown->capacity = capacity;
     if (from) {
         grown->size = from->size;
@@ -60,43 +51,116 @@ ObjectLinks::List::Many* ObjectLinks::List::Many::Grown(Many* from, std::uint32_
     return grown;
 }
 
-void ObjectLinks::List::Many::Free(Many* many) { ::operator delete(many); }
+void ObjectLinks::List::Many::Free(Many* many) { FreeBlock<Many, Link>(many); }
 
-std::uint32_t ObjectLinks::List::Append(const Link& link) {
-    if (!m_several && !m_only) {
-        m_only = link.other;
-        m_peer = link.peer;
-        return 0;
-    }
-    if (!m_several) {
+void ObjectLinks::List::Append(const Link& link) {
+    if (!Several()) {
         Many* many = Many::Grown(nullptr, kFirstSeveral);
-        many->Links()[many->size++] = Link{m_only, m_peer};
+        many->Links()[many->size++] = At(0);
         m_many = many;
-        m_several = true;
+        m_word |= kSeveral;
     }
     if (m_many->size == m_many->capacity) m_many = Many::Grown(m_many, m_many->capacity * 2);
-    m_many->Links()[m_many->size] = link;
-    return m_many->size++;
+    m_many->Links()[m_many->size++] = link;
 }
 
-ObjectLinks::List& ObjectLinks::ListToAppendTo(Key key) {
+std::uint32_t ObjectLinks::List::NextPlace(const List* list) {
+    const std::uint32_t place = list ? list->PlaceCount() : 0;
+    // A place is kept in the bits a kind's one link leaves for it.
+    if (place > kPeerMask)
+        throw CZelRunTimeError("An object cannot hold more than " + std::to_string(kPeerMask + 1) +
+                               " links of one kind");
+    return place;
+}
+
+ObjectLinks::Kinds* ObjectLinks::Kinds::Grown(Kinds* from, std::uint32_t capacity) {
+    Kinds* grown = NewBlock<Kinds, List>(capacity);
+    grown->capacity = capacity;
+    grown->size = 0;
+    if (from) {
+        grown->size = from->size;
+        std::copy(from->begin(), from->end(), grown->begin());
+        Free(from);
+    }
+    return grown;
+}
+
+void ObjectLinks::Kinds::Free(Kinds* kinds) { FreeBlock<Kinds, List>(kinds); }
+
+ObjectLinks::~ObjectLinks() {
+    if (!m_kinds) return;
+    for (List& list : *m_kinds) List::Many::Free(list.GetMany());
+    Kinds::Free(m_kinds);
+}
+
+ObjectLinks::List* ObjectLinks::Position(Key key) const {
+    // An object has links of a few kinds: a walk costs less than a binary search.
+    const std::uint64_t wanted = List::Order(key);
+    List* at = m_kinds->begin();
+    while (at != m_kinds->end() && at->Order() < wanted) ++at;
+    return at;
+}
+
+ObjectLinks::List* ObjectLinks::FindList(Key key) const {
+    if (!m_kinds) return nullptr;
+    List* at = Position(key);
+    return at != m_kinds->end() && at->Order() == List::Order(key) ? at : nullptr;
+}
+
+const ObjectLinks::List* ObjectLinks::Find(Key key) const { return FindList(key); }
+
+bool ObjectLinks::Contains(const CScriptable& self, Key key, const ObjectLinks& otherLinks,
+                           const CScriptable& other) const {
+    const List* mine = Find(key);
+    const List* theirs = otherLinks.Find(Reverse(key));
+    return mine && theirs && Locate(*mine, self, *theirs, other).has_value();
+}
+
+std::vector<ObjectLinks::Key> ObjectLinks::Keys() const {
+    std::vector<Key> keys;
+    if (m_kinds)
+        for (const List& list : *m_kinds) keys.push_back(list.GetKey());
+    return keys;
+}
+
+std::optional<std::pair<ObjectLinks::Key, CScriptable*>> ObjectLinks::GetFirst() const {
+    if (!m_kinds) return std::nullopt;
+    // A list is dropped with its last link, and its first place is never a hole.
+    const List& list = *m_kinds->begin();
+    return std::make_pair(list.GetKey(), list.At(list.FirstPlace()).other);
+}
+
+void ObjectLinks::Add(List* list, Key key, const Link& link) {
+    if (list) {
+        list->Append(link);
+        return;
+    }
     // Objects mostly have links of a few kinds (a parent, its interfaces, what they stack on): room for
-    // them at the first, not a reallocation with each kind.
-    if (m_lists.empty()) m_lists.reserve(kFirstKinds);
-    return m_lists[key];
+    // them at the first, then for one more at a time.
+    if (!m_kinds)
+        m_kinds = Kinds::Grown(nullptr, kFirstKinds);
+    else if (m_kinds->size == m_kinds->capacity)
+        m_kinds = Kinds::Grown(m_kinds, m_kinds->capacity + 1);
+    List* at = Position(key);
+    std::copy_backward(at, m_kinds->end(), m_kinds->end() + 1);
+    ++m_kinds->size;
+    *at = List(key, link);
 }
 
 void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectLinks& b, CScriptable& bObject) {
-    // a and b are two objects (no object links to itself): making one list moves nothing of the other's.
-    List& la = a.ListToAppendTo(key);
-    List& lb = b.ListToAppendTo(Reverse(key));
-    const std::uint32_t inA = la.Append(Link{&bObject, 0});
-    la.SetPeer(inA, lb.Append(Link{&aObject, inA}));
+    List* la = a.FindList(key);
+    List* lb = b.FindList(Reverse(key));
+    // Both places are known before either end changes, so that a refusal leaves both as they were.
+    const std::uint32_t inA = List::NextPlace(la);
+    const std::uint32_t inB = List::NextPlace(lb);
+    // a and b are two objects (no object links to itself): adding to one moves nothing of the other's.
+    a.Add(la, key, Link{&bObject, inB});
+    b.Add(lb, Reverse(key), Link{&aObject, inA});
 }
 
 bool ObjectLinks::Disconnect(ObjectLinks& a, const CScriptable& aObject, Key key, ObjectLinks& b,
                              const CScriptable& bObject) {
-    List* la = a.FindList(key);
+    const List* la = a.FindList(key);
     const List* lb = b.FindList(Reverse(key));
     if (!la || !lb) return false;
     const auto inA = Locate(*la, aObject, *lb, bObject);
@@ -108,14 +172,18 @@ bool ObjectLinks::Disconnect(ObjectLinks& a, const CScriptable& aObject, Key key
 }
 
 void ObjectLinks::Punch(Key key, std::uint32_t place) {
-    const auto found = m_lists.find(key);
-    List& list = found->second;
-    if (list.Size() == 1) {
-        m_lists.erase(found);
+    List* list = FindList(key);
+    if (list->Size() == 1) {
+        List::Many::Free(list->GetMany());
+        std::copy(list + 1, m_kinds->end(), list);
+        if (--m_kinds->size == 0) {
+            Kinds::Free(m_kinds);
+            m_kinds = nullptr;
+        }
         return;
     }
     // More than one link: the kind has had several.
-    List::Many& many = *list.Several();
+    List::Many& many = *list->GetMany();
     Link* links = many.Links();
     links[place].other = nullptr;
     ++many.holes;

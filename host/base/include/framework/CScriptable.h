@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -59,6 +60,13 @@ public:
     };
 
     using PropertyChangeDelegate = Delegate<fastdelegate::FastDelegate2<CScriptable*, PropId>>;
+
+    // Objects are many and small: carved from the property pool, with no allocator header each. A class
+    // of the model aligns to 8 at most.
+    static void* operator new(std::size_t bytes) { return PropertyPool::Instance().Allocate(bytes); }
+    // The factories' form: null where the pool could not grow.
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t bytes) { PropertyPool::Instance().Free(block, bytes); }
 
     virtual ~CScriptable();
     CScriptable(const CScriptable&) = delete;
@@ -209,7 +217,7 @@ public:
     // the next safe point. deleteChildren deletes its parent-child children the same way; runHooks calls
     // OnMarkDelete and the OnRelationModified of both ends of every link removed.
     void MarkDelete(bool deleteChildren = true, bool runHooks = true);
-    bool IsDeleted() const { return m_deleted; }
+    bool IsDeleted() const { return m_state == STATE_DELETED; }
     std::uint8_t GetObjectState() const { return m_state; }
     // STATE_NEW, STATE_MODIFIED or STATE_CLEAN; CZelRunTimeError for another value. A deleted object
     // keeps its state.
@@ -338,6 +346,8 @@ private:
     const PropertyChangeDelegate* FindDelegates(PropId id) const;
 
     mutable CowDataStore m_store;
+    ObjectLinks m_links;
+    std::unique_ptr<Extras> m_extras;
     StcHandle m_handle = NULL_STCHANDLE;
     // The object's place in CSafePoint's list while it waits to be freed.
     static constexpr std::uint32_t NOT_PENDING = static_cast<std::uint32_t>(-1);
@@ -345,16 +355,15 @@ private:
     // The object's place in the list of objects changed since the last apply.
     static constexpr std::uint32_t UNCHANGED = static_cast<std::uint32_t>(-1);
     std::uint32_t m_changedSlot = UNCHANGED;
+    // The n of the default name while no name is in the own layer; 0 once one is.
+    mutable std::uint32_t m_defaultNameNumber = 0;
+    // STATE_DELETED once deleted, and then for good. The bytes last, so that a subclass's first 4-byte
+    // member fits in the padding after them.
     std::uint8_t m_state = STATE_NEW;
-    bool m_deleted = false;
     // Deleted after an apply saw it: freed only once the next apply has read the removed lists.
     bool m_keptForApply = false;
     mutable bool m_storeBound = false;
     bool m_linksChanged = false;
-    // The n of the default name while no name is in the own layer; 0 once one is (in the padding).
-    mutable std::uint32_t m_defaultNameNumber = 0;
-    ObjectLinks m_links;
-    std::unique_ptr<Extras> m_extras;
 };
 
 }  // namespace zel::framework
