@@ -94,10 +94,12 @@ struct GroupingPass {
 void OfferInterfaces(GroupingPass& pass, std::uint32_t port, const ILearningDb::InterfaceLists& lists) {
     if (!lists.unconfigured.empty()) {
         const std::vector<std::uint32_t> none(lists.unconfigured.size(), 0);
-        pass.builder.AddInterfaces(port, lists.unconfigured, none, none, pass.interfacePredicate);
+        pass.builder.AddInterfaces(port, lists.unconfigured, none, none, lists.unconfiguredIpLayers,
+                                   pass.interfacePredicate);
     }
     if (!lists.interfaces.empty())
-        pass.builder.AddInterfaces(port, lists.interfaces, lists.ilHandles, lists.notifiers, pass.interfacePredicate);
+        pass.builder.AddInterfaces(port, lists.interfaces, lists.ilHandles, lists.notifiers, lists.ipLayers,
+                                   pass.interfacePredicate);
 }
 
 void GroupPort(GroupingPass& pass, std::uint32_t port) {

@@ -110,8 +110,6 @@ public:
     // Leaves out bound stream blocks.
     bool GetAllRawStreamBlocksOnPort(HandleVec& streamBlocks, HandleVec& streamIndexes, HandleVec& notifiers) const;
     bool GetStreamBlockOnPort(std::uint32_t streamBlock, std::uint32_t& streamIndex, std::uint32_t& notifier) const;
-    // 0 for an interface the record does not hold.
-    std::uint32_t GetIpLayer(std::uint32_t interface) const;
     bool UpdateInterfaceNotifier(std::uint32_t interface, std::uint32_t notifier);
     bool UpdateStreamBlockNotifier(std::uint32_t streamBlock, std::uint32_t notifier);
     bool IsArpInProgressOnSb(std::uint32_t streamBlock) const;

@@ -243,11 +243,6 @@ void CPortIfCfgMgr::WriteIfState(InterfaceRecord& record, std::uint8_t resolveSt
     written = {m_distribution, resolveState, mac};
 }
 
-std::uint32_t CPortIfCfgMgr::GetIpLayer(std::uint32_t interface) const {
-    const auto found = m_ifRecords.find(interface);
-    return found == m_ifRecords.end() ? 0 : found->second.ipLayer;
-}
-
 // ---- queries
 
 bool CPortIfCfgMgr::HasPortNotifier() const {
@@ -265,11 +260,13 @@ void CPortIfCfgMgr::AppendInterfaces(FlatHandleLists::Range list, ILearningDb::I
         const InterfaceRecord& record = found->second;
         if (record.ilHandle == 0) {
             lists.unconfigured.push_back(interface);
+            lists.unconfiguredIpLayers.push_back(record.ipLayer);
             continue;
         }
         lists.interfaces.push_back(interface);
         lists.ilHandles.push_back(record.ilHandle);
         lists.notifiers.push_back(record.currentNotifier);
+        lists.ipLayers.push_back(record.ipLayer);
     }
 }
 
