@@ -376,9 +376,10 @@ TEST_F(PortObjects, ReportCountsAndTheStatusLineAtTheLevelOfTheOutcome) {
         std::uint32_t failed, successful, attempted;
         int level;
     };
+    std::uint32_t known = 0;
     for (const Case& c : {Case{0, 3, 3, framework::LOG_INFO}, Case{1, 2, 3, framework::LOG_ERROR}}) {
         Log().Clear();
-        CLearningCommonUtils::UpdateArpNdReport(Port().GetObjectHandle(), c.failed, c.successful, c.attempted);
+        CLearningCommonUtils::UpdateArpNdReport(Port().GetObjectHandle(), c.failed, c.successful, c.attempted, known);
         EXPECT_EQ(Report().GetFailedArpNdCount(), c.failed);
         EXPECT_EQ(Report().GetSuccessfulArpNdCount(), c.successful);
         EXPECT_EQ(Report().GetAttemptedArpNdCount(), c.attempted);
@@ -388,16 +389,38 @@ TEST_F(PortObjects, ReportCountsAndTheStatusLineAtTheLevelOfTheOutcome) {
         for (const char* logger : {"content.learning.CommonLearningUtils", "user.arpnd.CommonLearningUtils"})
             EXPECT_TRUE(Log().Contains(logger, c.level, line)) << logger << ": " << line;
     }
-    CLearningCommonUtils::UpdateArpNdStatus(Port().GetObjectHandle(), 2);
+    CLearningCommonUtils::UpdateArpNdStatus(Port().GetObjectHandle(), 2, known);
     EXPECT_EQ(Report().GetArpNdStatus(), 2);
+    EXPECT_EQ(known, Report().GetObjectHandle());
 }
 
 TEST_F(PortObjects, ReportLineIsLoggedAlsoWithoutAReportButNotForAnUnknownPort) {
     core::CPort& bare = MakePort("Bare");
-    CLearningCommonUtils::UpdateArpNdReport(bare.GetObjectHandle(), 0, 0, 0);
-    CLearningCommonUtils::UpdateArpNdReport(0xDEAD0u, 0, 0, 0);
-    CLearningCommonUtils::UpdateArpNdStatus(0xDEAD0u, 2);
+    std::uint32_t known = 0;
+    CLearningCommonUtils::UpdateArpNdReport(bare.GetObjectHandle(), 0, 0, 0, known);
+    EXPECT_EQ(known, 0u);
+    CLearningCommonUtils::UpdateArpNdReport(0xDEAD0u, 0, 0, 0, known);
+    CLearningCommonUtils::UpdateArpNdStatus(0xDEAD0u, 2, known);
     EXPECT_EQ(Log().Find("user.arpnd.CommonLearningUtils", framework::LOG_INFO).size(), 1u);
+}
+
+// The report found before is written only while it is still a live child of the port: one deleted,
+// or one of another port, gives way to the port's own.
+TEST_F(PortObjects, AKnownReportThatIsNoLongerThePortsIsFoundAgain) {
+    core::CPort& other = MakePort("P2");
+    CArpNdReport& otherReport = Make<CArpNdReport>(&other, "Other report");
+    std::uint32_t known = otherReport.GetObjectHandle();
+    CLearningCommonUtils::UpdateArpNdStatus(Port().GetObjectHandle(), 1, known);
+    EXPECT_EQ(Report().GetArpNdStatus(), 1);
+    EXPECT_EQ(known, Report().GetObjectHandle());
+
+    Report().MarkDelete();
+    CArpNdReport& replacement = Make<CArpNdReport>(&Port(), "Replacement");
+    CLearningCommonUtils::UpdateArpNdReport(Port().GetObjectHandle(), 1, 2, 3, known);
+    EXPECT_EQ(replacement.GetFailedArpNdCount(), 1u);
+    EXPECT_EQ(Report().GetFailedArpNdCount(), 0u) << "the deleted report is not written";
+    EXPECT_EQ(known, replacement.GetObjectHandle());
+    EXPECT_NE(otherReport.GetArpNdStatus(), 1);
 }
 
 TEST_F(PortObjects, ArpCacheLinesAreReplacedAsOneChangeAndCleared) {
