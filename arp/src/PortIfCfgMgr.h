@@ -203,8 +203,13 @@ private:
     // ---- distribution
     // A new distribution's number, never 0.
     std::uint32_t NextDistribution();
-    // Writes the outcome into the data model unless this distribution wrote it already.
-    void WriteIfState(InterfaceRecord& record, std::uint8_t resolveState, const common::CMacAddress& mac);
+    // Writes the outcome into the data model unless this distribution wrote it already; the IP layer
+    // written, or null.
+    framework::CScriptable* WriteIfState(InterfaceRecord& record, std::uint8_t resolveState,
+                                         const common::CMacAddress& mac);
+    // The outcome's write (UpdateIfState), then the gateway learning state into the interface itself.
+    void UpdateIfAndGatewayState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac,
+                                 std::uint8_t gatewayState);
     bool ApplyInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
                               const MacAddressList& macs, Slices& slices);
     bool ApplyStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states,
