@@ -137,8 +137,8 @@ bool CArpNdHelper::StartLearning() {
         FailStart();
         return false;
     }
-    CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::INPROGRESS);
-    CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted);
+    CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::INPROGRESS, m_reportHandle);
+    CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted, m_reportHandle);
     Dev(LOG_DEBUG, "StartLearning: Done");
     return true;
 }
@@ -222,7 +222,7 @@ void CArpNdHelper::EndLearning() {
     if (GetState() == STARTED && m_notifierId != 0) AbandonStart();
     FailAllPending();
     if (GetState() == STARTED || GetState() == IN_PROGRESS) DoAccounting();
-    CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted);
+    CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted, m_reportHandle);
 }
 
 bool CArpNdHelper::IsPortOnline() const {
@@ -327,7 +327,7 @@ void CArpNdHelper::FailStart() {
     for (std::uint32_t streamBlock : m_sbHandles) CLearningStrmBlkUtils::UpdateSBState(streamBlock, false);
     // Nothing was learned: every attempted item failed, so the report's counts add up.
     m_failed = m_attempted - m_successful;
-    CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::FAILURE);
+    CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::FAILURE, m_reportHandle);
 }
 
 void CArpNdHelper::AbandonStart() {
@@ -479,7 +479,8 @@ void CArpNdHelper::DoAccounting() {
     const bool failed = m_failed > 0;
     // A start that did not go through stays a failed start unless the IL resolved something all the same.
     SetState(!failed ? SUCCEEDED : m_startFailed && m_successful == 0 ? START_FAILED : FAILED);
-    CLearningCommonUtils::UpdateArpNdStatus(m_port, failed ? ReportStatus::FAILURE : ReportStatus::SUCCESSFUL);
+    CLearningCommonUtils::UpdateArpNdStatus(m_port, failed ? ReportStatus::FAILURE : ReportStatus::SUCCESSFUL,
+                                            m_reportHandle);
     ReleaseNotifierInDb();
 }
 
@@ -499,7 +500,7 @@ void CArpNdHelper::Cleanup(bool removeNotifier) {
         ReleaseNotifierInDb();
     }
     FailAllPending();
-    CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted);
+    CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted, m_reportHandle);
 }
 
 }  // namespace zel::arp

@@ -128,6 +128,8 @@ private:
     PendingItems m_pendingIfs;
     PendingItems m_pendingSbs;
     std::string m_report;
+    // The handle of the port's ArpNdReport as last found; 0 before.
+    std::uint32_t m_reportHandle = 0;
     std::uint32_t m_attempted;
     std::uint32_t m_failed = 0;
     std::uint32_t m_successful = 0;

@@ -73,11 +73,11 @@ bool CArpNdStartCommand::Validate(framework::CBaseValidationContext& context) {
 // ---- the predicates of the grouping
 
 std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint32_t interfaceHandle,
-                                                   std::uint32_t ilHandle, std::uint32_t notifier) {
+                                                   std::uint32_t ilHandle, std::uint32_t notifier,
+                                                   std::uint32_t ipLayer) {
     if (notifier != 0) return CLearningHandleMapBuilder::SKIP_INTERFACE;
     if (ilHandle == 0 && IsUnconfiguredTaken(port, interfaceHandle)) return CLearningHandleMapBuilder::SKIP_INTERFACE;
     learning_1_bll::targetAddress_t target;
-    const std::uint32_t ipLayer = ILearningDb::Current().GetIpLayer(port, interfaceHandle);
     const framework::CScriptable* interface = framework::CHandleRegistry::Instance().Find(interfaceHandle);
     const auto [outcome, reason] = CLearningNiUtils::CheckArpNdStart(interface, ipLayer, m_forceArp, target);
     if (outcome == CLearningNiUtils::StartOutcome::CANNOT_START) {
@@ -112,7 +112,8 @@ void CArpNdStartCommand::TakeUnconfigured(std::uint32_t port, std::uint32_t inte
 }
 
 std::uint32_t CArpNdStartCommand::StreamBlockStartPredicate(std::uint32_t port, std::uint32_t streamBlockHandle,
-                                                            std::uint32_t ilStreamIndex, std::uint32_t notifier) {
+                                                            std::uint32_t ilStreamIndex, std::uint32_t notifier,
+                                                            std::uint32_t) {
     Dev(LOG_DEBUG, "StreamBlockStartPredicate: called with port = ", port, " sbHdl = ", streamBlockHandle,
         " sbIlHdl = ", ilStreamIndex, " and ntfr = ", notifier);
     return notifier != 0 ? CLearningHandleMapBuilder::SKIP_STREAM_BLOCK : ilStreamIndex;

@@ -104,9 +104,9 @@ private:
     // False, with the reason written, for an option other than TX_ONLY.
     bool DoSimpleValidationChecks(std::ostringstream& reasons) const;
     std::uint32_t IfStartPredicate(std::uint32_t port, std::uint32_t interfaceHandle, std::uint32_t ilHandle,
-                                   std::uint32_t notifier);
+                                   std::uint32_t notifier, std::uint32_t ipLayer);
     std::uint32_t StreamBlockStartPredicate(std::uint32_t port, std::uint32_t streamBlockHandle,
-                                            std::uint32_t ilStreamIndex, std::uint32_t notifier);
+                                            std::uint32_t ilStreamIndex, std::uint32_t notifier, std::uint32_t);
     // Groups HandleList into m_learningHandles; throws as a run failure when that is not possible.
     void GroupHandles();
     bool IsUnconfiguredTaken(std::uint32_t port, std::uint32_t interfaceHandle) const;

@@ -51,14 +51,15 @@ bool CArpNdStopCommand::Validate(framework::CBaseValidationContext& context) {
 // ---- the predicates of the grouping: only items with a running job are taken
 
 std::uint32_t CArpNdStopCommand::IfStopPredicate(std::uint32_t, std::uint32_t interfaceHandle,
-                                                 std::uint32_t ilHandle, std::uint32_t notifier) {
+                                                 std::uint32_t ilHandle, std::uint32_t notifier, std::uint32_t) {
     static constexpr ItemKind kInterface{"interface", CLearningHandleMapBuilder::SKIP_INTERFACE,
                                          &LearningHandles::ilInterfaceHandles};
     return TakeRunning(kInterface, interfaceHandle, ilHandle, notifier);
 }
 
 std::uint32_t CArpNdStopCommand::StreamBlockStopPredicate(std::uint32_t, std::uint32_t streamBlockHandle,
-                                                          std::uint32_t ilStreamIndex, std::uint32_t notifier) {
+                                                          std::uint32_t ilStreamIndex, std::uint32_t notifier,
+                                                          std::uint32_t) {
     static constexpr ItemKind kStreamBlock{"Stream Block", CLearningHandleMapBuilder::SKIP_STREAM_BLOCK,
                                            &LearningHandles::ilStreamIndexes};
     return TakeRunning(kStreamBlock, streamBlockHandle, ilStreamIndex, notifier);

@@ -63,9 +63,9 @@ private:
     static const framework::CMetaClass& InitStaticMetaClass();
 
     std::uint32_t IfStopPredicate(std::uint32_t port, std::uint32_t interfaceHandle, std::uint32_t ilHandle,
-                                  std::uint32_t notifier);
+                                  std::uint32_t notifier, std::uint32_t);
     std::uint32_t StreamBlockStopPredicate(std::uint32_t port, std::uint32_t streamBlockHandle,
-                                           std::uint32_t ilStreamIndex, std::uint32_t notifier);
+                                           std::uint32_t ilStreamIndex, std::uint32_t notifier, std::uint32_t);
     // What tells an interface from a stream block to the predicates: the name in their log line, the
     // value that skips the item and the list of its notifier's entry that takes it.
     struct ItemKind {

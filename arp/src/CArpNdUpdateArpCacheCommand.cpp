@@ -66,14 +66,14 @@ bool CArpNdUpdateArpCacheCommand::DoReset() {
 }
 
 std::uint32_t CArpNdUpdateArpCacheCommand::IfUpdatePredicate(std::uint32_t, std::uint32_t, std::uint32_t ilHandle,
-                                                             std::uint32_t) {
+                                                             std::uint32_t, std::uint32_t) {
     return ilHandle;
 }
 
 std::uint32_t CArpNdUpdateArpCacheCommand::StreamBlockUpdatePredicate(std::uint32_t port, std::uint32_t handle,
                                                                       std::uint32_t ilStreamIndex,
-                                                                      std::uint32_t notifier) {
-    return IfUpdatePredicate(port, handle, ilStreamIndex, notifier);
+                                                                      std::uint32_t notifier, std::uint32_t) {
+    return IfUpdatePredicate(port, handle, ilStreamIndex, notifier, 0);
 }
 
 void CArpNdUpdateArpCacheCommand::ReleasePendingRequests() {

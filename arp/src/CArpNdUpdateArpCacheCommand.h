@@ -77,9 +77,9 @@ private:
 
     // Keeps every candidate: returns the IL handle (or IL stream index) it is given.
     std::uint32_t IfUpdatePredicate(std::uint32_t port, std::uint32_t handle, std::uint32_t ilHandle,
-                                    std::uint32_t notifier);
+                                    std::uint32_t notifier, std::uint32_t ipLayer);
     std::uint32_t StreamBlockUpdatePredicate(std::uint32_t port, std::uint32_t handle, std::uint32_t ilStreamIndex,
-                                             std::uint32_t notifier);
+                                             std::uint32_t notifier, std::uint32_t);
 
     // Releases the ids of the requests not answered yet at the IL event handler and forgets them.
     void ReleasePendingRequests();

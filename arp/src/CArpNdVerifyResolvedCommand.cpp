@@ -48,7 +48,8 @@ bool CArpNdVerifyResolvedCommand::Validate(framework::CBaseValidationContext& co
 }
 
 std::uint32_t CArpNdVerifyResolvedCommand::IfStartPredicate(std::uint32_t, std::uint32_t interfaceHandle,
-                                                            std::uint32_t ilHandle, std::uint32_t notifier) {
+                                                            std::uint32_t ilHandle, std::uint32_t notifier,
+                                                            std::uint32_t) {
     if (ilHandle == 0 || notifier != 0) return CLearningHandleMapBuilder::SKIP_INTERFACE;
     std::ostringstream discarded;
     return CLearningNiUtils::IsArpNdRequired(interfaceHandle, &discarded) ? ilHandle
@@ -58,7 +59,7 @@ std::uint32_t CArpNdVerifyResolvedCommand::IfStartPredicate(std::uint32_t, std::
 std::uint32_t CArpNdVerifyResolvedCommand::StreamBlockStartPredicate(std::uint32_t port,
                                                                      std::uint32_t streamBlockHandle,
                                                                      std::uint32_t ilStreamIndex,
-                                                                     std::uint32_t notifier) {
+                                                                     std::uint32_t notifier, std::uint32_t) {
     Dev(LOG_DEBUG, "StreamBlockStartPredicate: called with port = ", port, " sbHdl = ", streamBlockHandle,
         " sbIlHdl = ", ilStreamIndex, " and ntfr = ", notifier);
     if (notifier != 0) return CLearningHandleMapBuilder::SKIP_STREAM_BLOCK;

@@ -51,10 +51,10 @@ private:
 
     // The IL handle of an interface that needs ARP/ND and has none in progress, else 0.
     std::uint32_t IfStartPredicate(std::uint32_t port, std::uint32_t interfaceHandle, std::uint32_t ilHandle,
-                                   std::uint32_t notifier);
+                                   std::uint32_t notifier, std::uint32_t);
     // The IL stream index of a stream block that needs ARP/ND and has none in progress, else 0xFFFFFFFF.
     std::uint32_t StreamBlockStartPredicate(std::uint32_t port, std::uint32_t streamBlockHandle,
-                                            std::uint32_t ilStreamIndex, std::uint32_t notifier);
+                                            std::uint32_t ilStreamIndex, std::uint32_t notifier, std::uint32_t);
 
     PortLearningHandleMap m_portTable;
     LearningPredicate m_ifStartPredicate;

@@ -26,13 +26,16 @@ public:
     // port's learning results can reach a job.
     virtual bool HasPortNotifier(std::uint32_t /*port*/) const { return false; }
     // The interfaces of a port or of one of its devices, from one walk of them: those the IL configured,
-    // index-parallel with their IL handles and current notifiers, and the ARP/ND-capable ones that
-    // have no IL handle yet (their configuration is still to be sent or was refused). Appended to.
+    // index-parallel with their IL handles, current notifiers and first IP layers (as found when they
+    // were recorded; 0 when none qualifies), and the ARP/ND-capable ones that have no IL handle yet
+    // (their configuration is still to be sent or was refused), with their first IP layers. Appended to.
     struct InterfaceLists {
         HandleVec interfaces;
         HandleVec ilHandles;
         HandleVec notifiers;
+        HandleVec ipLayers;
         HandleVec unconfigured;
+        HandleVec unconfiguredIpLayers;
     };
     // False for a port that is not held.
     virtual bool GetInterfacesOnPort(std::uint32_t /*port*/, InterfaceLists& /*lists*/) const { return false; }
@@ -49,8 +52,6 @@ public:
                                       std::uint32_t& /*streamIndex*/, std::uint32_t& /*notifier*/) const {
         return false;
     }
-    // The interface's first IP layer as found when it was recorded; 0 when not known.
-    virtual std::uint32_t GetIpLayer(std::uint32_t /*port*/, std::uint32_t /*interface*/) const { return 0; }
     // Marks the items as belonging to the notifier (stream blocks first, as the database takes them).
     virtual void RegisterStateNotification(std::uint32_t /*port*/, std::uint32_t /*notifier*/,
                                            const HandleVec& /*streamBlocks*/, const HandleVec& /*interfaces*/) {}

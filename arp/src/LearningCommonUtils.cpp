@@ -13,6 +13,7 @@
 #include <framework/CHandleRegistry.h>
 #include <framework/CProject.h>
 #include <framework/LogLevel.h>
+#include <framework/ScriptableCast.h>
 #include <l2l3/CStreamBlock.h>
 
 #include <string>
@@ -62,6 +63,15 @@ Child* PortChild(std::uint32_t port) {
     return found ? PortChild<Child>(*found) : nullptr;
 }
 
+// A job writes its port's report several times: the search of the port's children is made once.
+CArpNdReport* ReportOf(const core::CPort& port, std::uint32_t& knownReport) {
+    auto* known = framework::ScriptableCast<CArpNdReport>(framework::CHandleRegistry::Instance().Find(knownReport));
+    if (known && !known->IsDeleted() && known->GetParent() == &port) return known;
+    CArpNdReport* found = PortChild<CArpNdReport>(port);
+    knownReport = HandleOf(found);
+    return found;
+}
+
 // Address resolve states of an interface that the engine works on.
 bool IsUsableAddress(const CScriptable* networkInterface) {
     std::uint8_t state = 0;
@@ -94,10 +104,12 @@ struct GroupingPass {
 void OfferInterfaces(GroupingPass& pass, std::uint32_t port, const ILearningDb::InterfaceLists& lists) {
     if (!lists.unconfigured.empty()) {
         const std::vector<std::uint32_t> none(lists.unconfigured.size(), 0);
-        pass.builder.AddInterfaces(port, lists.unconfigured, none, none, pass.interfacePredicate);
+        pass.builder.AddInterfaces(port, lists.unconfigured, none, none, lists.unconfiguredIpLayers,
+                                   pass.interfacePredicate);
     }
     if (!lists.interfaces.empty())
-        pass.builder.AddInterfaces(port, lists.interfaces, lists.ilHandles, lists.notifiers, pass.interfacePredicate);
+        pass.builder.AddInterfaces(port, lists.interfaces, lists.ilHandles, lists.notifiers, lists.ipLayers,
+                                   pass.interfacePredicate);
 }
 
 void GroupPort(GroupingPass& pass, std::uint32_t port) {
@@ -408,15 +420,17 @@ void CLearningCommonUtils::GetAllActivePortsUnderProject(HandleCollection& handl
 
 // ---- ArpNdReport and ArpCache
 
-void CLearningCommonUtils::UpdateArpNdStatus(std::uint32_t port, std::uint8_t status) {
-    if (CArpNdReport* report = PortChild<CArpNdReport>(port)) report->SetArpNdStatus(status);
+void CLearningCommonUtils::UpdateArpNdStatus(std::uint32_t port, std::uint8_t status, std::uint32_t& knownReport) {
+    const core::CPort* found = Find<core::CPort>(port);
+    if (!found) return;
+    if (CArpNdReport* report = ReportOf(*found, knownReport)) report->SetArpNdStatus(status);
 }
 
 void CLearningCommonUtils::UpdateArpNdReport(std::uint32_t port, std::uint32_t failed, std::uint32_t successful,
-                                             std::uint32_t attempted) {
+                                             std::uint32_t attempted, std::uint32_t& knownReport) {
     const core::CPort* found = Find<core::CPort>(port);
     if (!found) return;
-    if (CArpNdReport* report = PortChild<CArpNdReport>(*found)) {
+    if (CArpNdReport* report = ReportOf(*found, knownReport)) {
         report->SetFailedArpNdCount(failed);
         report->SetSuccessfulArpNdCount(successful);
         report->SetAttemptedArpNdCount(attempted);

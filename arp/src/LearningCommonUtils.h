@@ -90,10 +90,12 @@ public:
     static void GetAllActivePortsUnderProject(HandleCollection& handles);
 
     // ---- the port's ArpNdReport and ArpCache; a port that does not resolve or lacks the child is left
-    static void UpdateArpNdStatus(std::uint32_t port, std::uint8_t status);
+    // knownReport is the handle of the report found by an earlier call (0 at first): taken again while it
+    // is still a live child of the port, otherwise the port's children are searched and it is updated.
+    static void UpdateArpNdStatus(std::uint32_t port, std::uint8_t status, std::uint32_t& knownReport);
     // Writes the three counts and logs the port's status line (as an error when something failed).
     static void UpdateArpNdReport(std::uint32_t port, std::uint32_t failed, std::uint32_t successful,
-                                  std::uint32_t attempted);
+                                  std::uint32_t attempted, std::uint32_t& knownReport);
     static void ClearArpCacheString(std::uint32_t port);
     // Appends the port's name, a tab and line to lines.
     static void AddArpCacheString(std::uint32_t port, const std::string& line, std::vector<std::string>& lines);

@@ -198,11 +198,6 @@ bool CLearningDb::GetAllInterfacesOnDevice(std::uint32_t port, std::uint32_t dev
     return record && record->GetAllInterfacesOnDevice(device, interfaces, ilHandles, notifiers);
 }
 
-std::uint32_t CLearningDb::GetIpLayer(std::uint32_t port, std::uint32_t interface) const {
-    const CPortIfCfgMgr* record = Find(port);
-    return record ? record->GetIpLayer(interface) : 0;
-}
-
 bool CLearningDb::UpdateInterfaceNotifier(std::uint32_t port, std::uint32_t interface, std::uint32_t notifier) {
     CPortIfCfgMgr* record = Find(port);
     return record && record->UpdateInterfaceNotifier(interface, notifier);

@@ -52,7 +52,6 @@ public:
     bool GetAllInterfacesOnDevice(std::uint32_t port, std::uint32_t device, HandleVec& interfaces,
                                   HandleVec& ilHandles, HandleVec& notifiers) const;
     void GetUnconfiguredInterfacesOnPort(std::uint32_t port, HandleVec& interfaces) const;
-    std::uint32_t GetIpLayer(std::uint32_t port, std::uint32_t interface) const override;
     bool UpdateInterfaceNotifier(std::uint32_t port, std::uint32_t interface, std::uint32_t notifier);
     bool UpdateIfState(std::uint32_t port, std::uint32_t interface, std::uint8_t resolveState,
                        const common::CMacAddress& mac);

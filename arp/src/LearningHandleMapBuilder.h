@@ -11,6 +11,7 @@
 
 #include <fastdelegate/FastDelegate.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,10 +19,11 @@
 
 namespace zel::arp {
 
-// (port, object handle, IL handle or IL stream index, current notifier) -> the value to record, or
-// the skip value of the item kind.
-using LearningPredicate = fastdelegate::FastDelegate4<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                                      std::uint32_t>;
+// (port, object handle, IL handle or IL stream index, current notifier, the interface's first IP layer as
+// its learning record found it, 0 for a stream block) -> the value to record, or the skip value of the
+// item kind.
+using LearningPredicate = fastdelegate::FastDelegate<std::uint32_t(std::uint32_t, std::uint32_t, std::uint32_t,
+                                                                   std::uint32_t, std::uint32_t)>;
 
 class CLearningHandleMapBuilder {
 public:
@@ -31,11 +33,11 @@ public:
 
     explicit CLearningHandleMapBuilder(PortLearningHandleMap& out) : m_out(out) {}
 
-    // The three lists are index-parallel; a null predicate takes every item with its own handle as
-    // the recorded value.
+    // The lists are index-parallel; a null predicate takes every item with its own handle as the
+    // recorded value.
     void AddInterfaces(std::uint32_t port, const std::vector<std::uint32_t>& handles,
                        const std::vector<std::uint32_t>& ilHandles, const std::vector<std::uint32_t>& notifiers,
-                       const LearningPredicate* predicate);
+                       const std::vector<std::uint32_t>& ipLayers, const LearningPredicate* predicate);
     void AddStreamBlocks(std::uint32_t port, const std::vector<std::uint32_t>& handles,
                          const std::vector<std::uint32_t>& streamIndexes, const std::vector<std::uint32_t>& notifiers,
                          const LearningPredicate* predicate);
@@ -50,15 +52,22 @@ private:
         std::uint32_t skip;
     };
 
-    void Add(const Kind& kind, std::uint32_t port, const std::vector<std::uint32_t>& handles,
-             const std::vector<std::uint32_t>& values, const std::vector<std::uint32_t>& notifiers,
-             const LearningPredicate* predicate);
-    void AddToNewEntry(const Kind& kind, std::uint32_t port, const std::vector<std::uint32_t>& handles,
-                       const std::vector<std::uint32_t>& values, const std::vector<std::uint32_t>& notifiers,
-                       const LearningPredicate* predicate);
-    void AddToEntry(const Kind& kind, LearningHandles& entry, std::uint32_t port,
-                    const std::vector<std::uint32_t>& handles, const std::vector<std::uint32_t>& values,
-                    const std::vector<std::uint32_t>& notifiers, const LearningPredicate* predicate);
+    // One call's index-parallel lists; stream blocks have no IP layers.
+    struct Items {
+        const std::vector<std::uint32_t>& handles;
+        const std::vector<std::uint32_t>& values;
+        const std::vector<std::uint32_t>& notifiers;
+        const std::vector<std::uint32_t>* ipLayers;
+
+        // The lists are read only as far as all reach.
+        std::size_t Count() const;
+        std::uint32_t ValueFor(std::size_t i, std::uint32_t port, const LearningPredicate* predicate) const;
+    };
+
+    void Add(const Kind& kind, std::uint32_t port, const Items& items, const LearningPredicate* predicate);
+    void AddToNewEntry(const Kind& kind, std::uint32_t port, const Items& items, const LearningPredicate* predicate);
+    void AddToEntry(const Kind& kind, LearningHandles& entry, std::uint32_t port, const Items& items,
+                    const LearningPredicate* predicate);
     HandleSet& SeenSet(const Kind& kind, std::uint32_t port, const LearningHandles& entry);
 
     PortLearningHandleMap& m_out;

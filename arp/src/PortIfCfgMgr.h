@@ -110,8 +110,6 @@ public:
     // Leaves out bound stream blocks.
     bool GetAllRawStreamBlocksOnPort(HandleVec& streamBlocks, HandleVec& streamIndexes, HandleVec& notifiers) const;
     bool GetStreamBlockOnPort(std::uint32_t streamBlock, std::uint32_t& streamIndex, std::uint32_t& notifier) const;
-    // 0 for an interface the record does not hold.
-    std::uint32_t GetIpLayer(std::uint32_t interface) const;
     bool UpdateInterfaceNotifier(std::uint32_t interface, std::uint32_t notifier);
     bool UpdateStreamBlockNotifier(std::uint32_t streamBlock, std::uint32_t notifier);
     bool IsArpInProgressOnSb(std::uint32_t streamBlock) const;
@@ -205,8 +203,13 @@ private:
     // ---- distribution
     // A new distribution's number, never 0.
     std::uint32_t NextDistribution();
-    // Writes the outcome into the data model unless this distribution wrote it already.
-    void WriteIfState(InterfaceRecord& record, std::uint8_t resolveState, const common::CMacAddress& mac);
+    // Writes the outcome into the data model unless this distribution wrote it already; the IP layer
+    // written, or null.
+    framework::CScriptable* WriteIfState(InterfaceRecord& record, std::uint8_t resolveState,
+                                         const common::CMacAddress& mac);
+    // The outcome's write (UpdateIfState), then the gateway learning state into the interface itself.
+    void UpdateIfAndGatewayState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac,
+                                 std::uint8_t gatewayState);
     bool ApplyInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
                               const MacAddressList& macs, Slices& slices);
     bool ApplyStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states,

@@ -135,8 +135,7 @@ bool CPortIfCfgMgr::ApplyInterfaceStates(const HandleList& ilHandles, const Lear
         switch (states[i]) {
             case learning_1_bll::IDLE:
             case learning_1_bll::FAILURE:
-                UpdateIfState(interface, RESOLVE_FAILED, zero);
-                CLearningNiUtils::UpdateIfGatewayState(interface, RESOLVE_FAILED, zero);
+                UpdateIfAndGatewayState(interface, RESOLVE_FAILED, zero, RESOLVE_FAILED);
                 break;
             case learning_1_bll::LEARNING_MAC:
             case learning_1_bll::RETRYING_MAC:
@@ -151,8 +150,7 @@ bool CPortIfCfgMgr::ApplyInterfaceStates(const HandleList& ilHandles, const Lear
             case learning_1_bll::SUCCESSFUL: {
                 const common::CMacAddress mac = CLearningNiUtils::IlToBllMac(macs[i]);
                 Dev(LOG_DEBUG, "New MAC for interface is : ", mac);
-                UpdateIfState(interface, RESOLVED, mac);
-                CLearningNiUtils::UpdateIfGatewayState(interface, RESOLVED, zero);
+                UpdateIfAndGatewayState(interface, RESOLVED, mac, RESOLVED);
                 break;
             }
             default:
@@ -234,18 +232,28 @@ void CPortIfCfgMgr::UpdateIfStatesAndNotifier(const HandleVec& interfaces, std::
     }
 }
 
-void CPortIfCfgMgr::WriteIfState(InterfaceRecord& record, std::uint8_t resolveState, const common::CMacAddress& mac) {
+void CPortIfCfgMgr::UpdateIfAndGatewayState(std::uint32_t interface, std::uint8_t resolveState,
+                                            const common::CMacAddress& mac, std::uint8_t gatewayState) {
+    const auto found = m_ifRecords.find(interface);
+    const bool known = found != m_ifRecords.end();
+    const bool ownIpLayer = known && found->second.ipLayer == interface;
+    framework::CScriptable* written = known ? WriteIfState(found->second, resolveState, mac) : nullptr;
+    // The IP layer just written is most often the interface itself: not looked up again.
+    if (written && ownIpLayer)
+        CLearningNiUtils::UpdateIfGatewayState(written, gatewayState);
+    else
+        CLearningNiUtils::UpdateIfGatewayState(interface, gatewayState, CLearningNiUtils::m_zeroMac);
+}
+
+framework::CScriptable* CPortIfCfgMgr::WriteIfState(InterfaceRecord& record, std::uint8_t resolveState,
+                                                    const common::CMacAddress& mac) {
     auto& written = record.written;
     if (m_distribution != 0 && written.distribution == m_distribution && written.state == resolveState &&
         written.mac == mac)
-        return;
-    CLearningNiUtils::UpdateIpLayerState(record.ipLayer, resolveState, mac);
+        return nullptr;
+    framework::CScriptable* layer = CLearningNiUtils::UpdateIpLayerState(record.ipLayer, resolveState, mac);
     written = {m_distribution, resolveState, mac};
-}
-
-std::uint32_t CPortIfCfgMgr::GetIpLayer(std::uint32_t interface) const {
-    const auto found = m_ifRecords.find(interface);
-    return found == m_ifRecords.end() ? 0 : found->second.ipLayer;
+    return layer;
 }
 
 // ---- queries
@@ -265,11 +273,13 @@ void CPortIfCfgMgr::AppendInterfaces(FlatHandleLists::Range list, ILearningDb::I
         const InterfaceRecord& record = found->second;
         if (record.ilHandle == 0) {
             lists.unconfigured.push_back(interface);
+            lists.unconfiguredIpLayers.push_back(record.ipLayer);
             continue;
         }
         lists.interfaces.push_back(interface);
         lists.ilHandles.push_back(record.ilHandle);
         lists.notifiers.push_back(record.currentNotifier);
+        lists.ipLayers.push_back(record.ipLayer);
     }
 }
 

@@ -18,6 +18,8 @@ public:
         std::uint32_t handle = 0;
         std::uint32_t ilValue = 0;
         std::uint32_t notifier = 0;
+        // Interfaces only.
+        std::uint32_t ipLayer = 0;
     };
     struct Registration {
         std::uint32_t port = 0;
@@ -88,11 +90,13 @@ private:
         for (const Item& item : items) {
             if (item.ilValue == 0) {
                 lists.unconfigured.push_back(item.handle);
+                lists.unconfiguredIpLayers.push_back(item.ipLayer);
                 continue;
             }
             lists.interfaces.push_back(item.handle);
             lists.ilHandles.push_back(item.ilValue);
             lists.notifiers.push_back(item.notifier);
+            lists.ipLayers.push_back(item.ipLayer);
         }
     }
     static void Append(const std::vector<Item>& items, HandleVec& handles, HandleVec& ilValues, HandleVec& notifiers) {

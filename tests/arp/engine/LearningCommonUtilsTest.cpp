@@ -126,8 +126,8 @@ TEST_F(Grouping, PortTwiceAndDeviceWithItsPortAddEachInterfaceOnce) {
     core::CPort& port = MakePort("P1");
     core::CEmulatedDevice& device = MakeDevice(port, "D1");
     const std::uint32_t p = port.GetObjectHandle();
-    Db().AddInterface(p, device.GetObjectHandle(), {11, 101, 0});
-    Db().AddInterface(p, device.GetObjectHandle() + 1000, {12, 102, 4});
+    Db().AddInterface(p, device.GetObjectHandle(), {11, 101, 0, 61});
+    Db().AddInterface(p, device.GetObjectHandle() + 1000, {12, 102, 4, 62});
     PredicateRecorder predicate(&PredicateRecorder::KeepIlValue);
     HandleList list{device.GetObjectHandle(), p, p};
 
@@ -136,22 +136,23 @@ TEST_F(Grouping, PortTwiceAndDeviceWithItsPortAddEachInterfaceOnce) {
     const LearningHandles& entry = Out().at(p);
     EXPECT_THAT(entry.interfaceHandles, ElementsAre(11, 12));
     EXPECT_THAT(entry.ilInterfaceHandles, ElementsAre(101, 102));
-    EXPECT_THAT(predicate.Calls(), ElementsAre(PredicateRecorder::Call{p, 11, 101, 0},
-                                               PredicateRecorder::Call{p, 12, 102, 4}));
+    EXPECT_THAT(predicate.Calls(), ElementsAre(PredicateRecorder::Call{p, 11, 101, 0, 61},
+                                               PredicateRecorder::Call{p, 12, 102, 4, 62}));
 }
 
 // Interfaces without an IL handle are offered before the configured ones, with IL handle and notifier
-// 0, for a port as for a device; a device the database does not hold is counted as skipped.
+// 0 and their IP layers, for a port as for a device; a device the database does not hold is counted
+// as skipped.
 TEST_F(Grouping, UnconfiguredInterfacesAreOfferedFirstWithIlHandleZero) {
     core::CPort& port = MakePort("P1");
     core::CEmulatedDevice& device = MakeDevice(port, "D1");
     core::CEmulatedDevice& unknown = MakeDevice(port, "D2");
     const std::uint32_t p = port.GetObjectHandle();
     const std::uint32_t d = device.GetObjectHandle();
-    Db().AddInterface(p, d, {11, 101, 0});
-    Db().AddInterface(p, d, {12, 0, 0});
-    Db().AddInterface(p, d + 1000, {13, 0, 0});
-    Db().AddInterface(p, d + 1000, {14, 104, 5});
+    Db().AddInterface(p, d, {11, 101, 0, 61});
+    Db().AddInterface(p, d, {12, 0, 0, 62});
+    Db().AddInterface(p, d + 1000, {13, 0, 0, 63});
+    Db().AddInterface(p, d + 1000, {14, 104, 5, 64});
     struct Case {
         const char* name;
         std::uint32_t handle;
@@ -160,8 +161,12 @@ TEST_F(Grouping, UnconfiguredInterfacesAreOfferedFirstWithIlHandleZero) {
         const char* reasons;
     };
     const Case cases[] = {
-        {"port", p, {{p, 12, 0, 0}, {p, 13, 0, 0}, {p, 11, 101, 0}, {p, 14, 104, 5}}, {12, 13, 11, 14}, ""},
-        {"device", d, {{p, 12, 0, 0}, {p, 11, 101, 0}}, {12, 11}, ""},
+        {"port",
+         p,
+         {{p, 12, 0, 0, 62}, {p, 13, 0, 0, 63}, {p, 11, 101, 0, 61}, {p, 14, 104, 5, 64}},
+         {12, 13, 11, 14},
+         ""},
+        {"device", d, {{p, 12, 0, 0, 62}, {p, 11, 101, 0, 61}}, {12, 11}, ""},
         {"device not held", unknown.GetObjectHandle(), {}, {}, "Some Devices were skipped. Total Devices skipped: 1\n"},
     };
     for (const Case& c : cases) {
@@ -371,9 +376,10 @@ TEST_F(PortObjects, ReportCountsAndTheStatusLineAtTheLevelOfTheOutcome) {
         std::uint32_t failed, successful, attempted;
         int level;
     };
+    std::uint32_t known = 0;
     for (const Case& c : {Case{0, 3, 3, framework::LOG_INFO}, Case{1, 2, 3, framework::LOG_ERROR}}) {
         Log().Clear();
-        CLearningCommonUtils::UpdateArpNdReport(Port().GetObjectHandle(), c.failed, c.successful, c.attempted);
+        CLearningCommonUtils::UpdateArpNdReport(Port().GetObjectHandle(), c.failed, c.successful, c.attempted, known);
         EXPECT_EQ(Report().GetFailedArpNdCount(), c.failed);
         EXPECT_EQ(Report().GetSuccessfulArpNdCount(), c.successful);
         EXPECT_EQ(Report().GetAttemptedArpNdCount(), c.attempted);
@@ -383,16 +389,38 @@ TEST_F(PortObjects, ReportCountsAndTheStatusLineAtTheLevelOfTheOutcome) {
         for (const char* logger : {"content.learning.CommonLearningUtils", "user.arpnd.CommonLearningUtils"})
             EXPECT_TRUE(Log().Contains(logger, c.level, line)) << logger << ": " << line;
     }
-    CLearningCommonUtils::UpdateArpNdStatus(Port().GetObjectHandle(), 2);
+    CLearningCommonUtils::UpdateArpNdStatus(Port().GetObjectHandle(), 2, known);
     EXPECT_EQ(Report().GetArpNdStatus(), 2);
+    EXPECT_EQ(known, Report().GetObjectHandle());
 }
 
 TEST_F(PortObjects, ReportLineIsLoggedAlsoWithoutAReportButNotForAnUnknownPort) {
     core::CPort& bare = MakePort("Bare");
-    CLearningCommonUtils::UpdateArpNdReport(bare.GetObjectHandle(), 0, 0, 0);
-    CLearningCommonUtils::UpdateArpNdReport(0xDEAD0u, 0, 0, 0);
-    CLearningCommonUtils::UpdateArpNdStatus(0xDEAD0u, 2);
+    std::uint32_t known = 0;
+    CLearningCommonUtils::UpdateArpNdReport(bare.GetObjectHandle(), 0, 0, 0, known);
+    EXPECT_EQ(known, 0u);
+    CLearningCommonUtils::UpdateArpNdReport(0xDEAD0u, 0, 0, 0, known);
+    CLearningCommonUtils::UpdateArpNdStatus(0xDEAD0u, 2, known);
     EXPECT_EQ(Log().Find("user.arpnd.CommonLearningUtils", framework::LOG_INFO).size(), 1u);
+}
+
+// The report found before is written only while it is still a live child of the port: one deleted,
+// or one of another port, gives way to the port's own.
+TEST_F(PortObjects, AKnownReportThatIsNoLongerThePortsIsFoundAgain) {
+    core::CPort& other = MakePort("P2");
+    CArpNdReport& otherReport = Make<CArpNdReport>(&other, "Other report");
+    std::uint32_t known = otherReport.GetObjectHandle();
+    CLearningCommonUtils::UpdateArpNdStatus(Port().GetObjectHandle(), 1, known);
+    EXPECT_EQ(Report().GetArpNdStatus(), 1);
+    EXPECT_EQ(known, Report().GetObjectHandle());
+
+    Report().MarkDelete();
+    CArpNdReport& replacement = Make<CArpNdReport>(&Port(), "Replacement");
+    CLearningCommonUtils::UpdateArpNdReport(Port().GetObjectHandle(), 1, 2, 3, known);
+    EXPECT_EQ(replacement.GetFailedArpNdCount(), 1u);
+    EXPECT_EQ(Report().GetFailedArpNdCount(), 0u) << "the deleted report is not written";
+    EXPECT_EQ(known, replacement.GetObjectHandle());
+    EXPECT_NE(otherReport.GetArpNdStatus(), 1);
 }
 
 TEST_F(PortObjects, ArpCacheLinesAreReplacedAsOneChangeAndCleared) {

@@ -118,9 +118,9 @@ TEST_F(StateDistribution, InterfaceStatesReachTheInterface) {
     }
 }
 
-// An IPv4 layer stacked on another resolves through the lower one, the first IP layer from the wire;
-// put straight on Ethernet II (and changed, so that the apply sees it), through itself from the next
-// apply on.
+// An IPv4 layer stacked on another resolves through the lower one, the first IP layer from the wire,
+// while its gateway learning state stays its own; put straight on Ethernet II (and changed, so that the
+// apply sees it), through itself from the next apply on.
 TEST_F(StateDistribution, AResultGoesToTheFirstIpLayerOfTheStackAsLastApplied) {
     core::CEmulatedDevice& device = Builder().AddDevice(*m_port);
     core::CIpv4If& lower = Builder().AddIpv4Stack(device, common::CIpAddress("10.0.1.2"),
@@ -145,9 +145,13 @@ TEST_F(StateDistribution, AResultGoesToTheFirstIpLayerOfTheStackAsLastApplied) {
     const common::CMacAddress first("00:00:5e:00:01:0a");
     const common::CMacAddress second("00:00:5e:00:01:0b");
 
+    lower.SetGatewayLearningState(kUntouched);
+    upper.SetGatewayLearningState(kUntouched);
     deliverSuccessFor(first);
     EXPECT_EQ(lower.GetGatewayMac(), first);
     EXPECT_EQ(upper.GetGatewayMac(), CLearningNiUtils::m_zeroMac);
+    EXPECT_EQ(upper.GetGatewayLearningState(), 0);
+    EXPECT_EQ(lower.GetGatewayLearningState(), kUntouched);
 
     upper.RemoveObject(lower, {0, core::CNetworkInterface::RELATION_STACKED_ON});
     upper.StackOn(*lower.GetStackedOnInterface());

@@ -12,8 +12,8 @@ namespace zel::arp::test {
 
 class PredicateRecorder {
 public:
-    // (port, handle, IL value, notifier).
-    using Call = std::array<std::uint32_t, 4>;
+    // (port, handle, IL value, notifier, IP layer).
+    using Call = std::array<std::uint32_t, 5>;
     using Rule = std::function<std::uint32_t(const Call&)>;
 
     explicit PredicateRecorder(Rule rule) : m_rule(std::move(rule)), m_delegate(this, &PredicateRecorder::Decide) {}
@@ -24,8 +24,9 @@ public:
     static std::uint32_t KeepIlValue(const Call& call) { return call[2]; }
 
 private:
-    std::uint32_t Decide(std::uint32_t port, std::uint32_t handle, std::uint32_t ilValue, std::uint32_t notifier) {
-        m_calls.push_back({port, handle, ilValue, notifier});
+    std::uint32_t Decide(std::uint32_t port, std::uint32_t handle, std::uint32_t ilValue, std::uint32_t notifier,
+                         std::uint32_t ipLayer) {
+        m_calls.push_back({port, handle, ilValue, notifier, ipLayer});
         return m_rule(m_calls.back());
     }
 
