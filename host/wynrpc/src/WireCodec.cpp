@@ -269,7 +269,7 @@ private:
     // The count groups of message at level depth, in the message's arena, which a message without values
     // goes without.
     void Groups(Message& message, std::uint32_t count, int depth) {
-        const ArenaOf scope(m_arena, Rv_tree_access::arena(message));
+        const ArenaOf scope(m_arena, Rv_tree_access::arena(message, count));
         bool first = true;
         std::int32_t previous = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
