@@ -2,6 +2,7 @@
 
 #include <wynrpc/Rv_arena.h>
 #include <wynrpc/Rv_exception.h>
+#include <wynrpc/Rv_name_pool.h>
 #include <wynrpc/Rv_struct.h>
 
 #include <algorithm>
@@ -38,7 +39,8 @@ Message::Message(Message&& other) noexcept = default;
 Message& Message::operator=(Message&& other) noexcept {
     m_header = other.m_header;
     m_type = other.m_type;
-    m_requestName = std::move(other.m_requestName);
+    m_pooledName = other.m_pooledName;
+    m_ownName = std::move(other.m_ownName);
     m_faultCode = other.m_faultCode;
     m_faultString = std::move(other.m_faultString);
     m_groups = std::move(other.m_groups);
@@ -49,7 +51,8 @@ Message& Message::operator=(Message&& other) noexcept {
 Message::Message(const Message& other)
     : m_header(other.m_header),
       m_type(other.m_type),
-      m_requestName(other.m_requestName),
+      m_pooledName(other.m_pooledName),
+      m_ownName(other.m_ownName),
       m_faultCode(other.m_faultCode),
       m_faultString(other.m_faultString) {
     m_groups.reserve(other.m_groups.size());
@@ -73,11 +76,24 @@ void Message::clear(std::int32_t group) {
     std::erase_if(m_groups, [group](const Group& each) { return each.number == group; });
 }
 
-std::string Message::get_module() const { return m_requestName.substr(0, m_requestName.find('.')); }
+void Message::set_request_name(std::string_view name) {
+    m_pooledName = pooled_name(name);
+    if (m_pooledName) {
+        m_ownName.clear();
+    } else {
+        m_ownName = name;
+    }
+}
+
+std::string Message::get_module() const {
+    const std::string& name = get_request_name();
+    return name.substr(0, name.find('.'));
+}
 
 std::string Message::get_method() const {
-    const std::size_t point = m_requestName.find('.');
-    return point == std::string::npos ? std::string() : m_requestName.substr(point + 1);
+    const std::string& name = get_request_name();
+    const std::size_t point = name.find('.');
+    return point == std::string::npos ? std::string() : name.substr(point + 1);
 }
 
 void Message::set_fault(std::int32_t code, std::string_view text) {
@@ -214,7 +230,7 @@ const Rv_message* Message::get_member_message(std::int32_t g, std::string_view n
 }
 
 bool Message::equals(const Message& other) const {
-    if (!m_header.equals(other.m_header) || m_type != other.m_type || m_requestName != other.m_requestName ||
+    if (!m_header.equals(other.m_header) || m_type != other.m_type || get_request_name() != other.get_request_name() ||
         m_faultCode != other.m_faultCode || m_faultString != other.m_faultString ||
         m_groups.size() != other.m_groups.size()) {
         return false;

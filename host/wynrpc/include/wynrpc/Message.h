@@ -59,8 +59,8 @@ public:
     std::int32_t get_msg_type() const noexcept { return m_type; }
     void set_msg_type(std::int32_t type) noexcept { m_type = type; }
 
-    const std::string& get_request_name() const noexcept { return m_requestName; }
-    void set_request_name(std::string_view name) { m_requestName = name; }
+    const std::string& get_request_name() const noexcept { return m_pooledName ? *m_pooledName : m_ownName; }
+    void set_request_name(std::string_view name);
     // "learning_1" of "learning_1.StartLearning"; the whole name when it has no point.
     std::string get_module() const;
     // "StartLearning" of "learning_1.StartLearning"; empty when the name has no point.
@@ -158,7 +158,9 @@ private:
 
     Rv_header m_header;
     std::int32_t m_type = MSG_TYPE_REQUEST;
-    std::string m_requestName;
+    // The request name is the name pool's copy (Rv_name_pool.h), or past the pool's bound the message's own.
+    const std::string* m_pooledName = nullptr;
+    std::string m_ownName;
     std::int32_t m_faultCode = 0;
     std::string m_faultString;
     // Before the groups, so that they go first; null but for a decoded message.
