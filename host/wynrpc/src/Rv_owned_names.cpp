@@ -1,5 +1,6 @@
 #include <wynrpc/Rv_owned_names.h>
 
+#include <memory>
 #include <new>
 
 namespace wynrpc {
@@ -39,7 +40,8 @@ std::shared_ptr<Rv_owned_names> make_owned_names(std::size_t textSize, std::size
     std::byte* room = nullptr;
     auto owned = std::allocate_shared<Rv_owned_names>(
         WithRoom<Rv_owned_names>(tableSize * sizeof(const char*) + textSize, &room));
-    auto* table = ::new (room) const char*[tableSize];
+    auto* table = reinterpret_cast<const char**>(room);
+    std::uninitialized_default_construct_n(table, tableSize);
     owned->table = std::span<const char*>(table, tableSize);
     owned->text = std::span<char>(reinterpret_cast<char*>(table + tableSize), textSize);
     return owned;
