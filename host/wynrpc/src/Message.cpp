@@ -2,7 +2,10 @@
 
 #include <wynrpc/Rv_arena.h>
 #include <wynrpc/Rv_exception.h>
+#include <wynrpc/Rv_name_pool.h>
 #include <wynrpc/Rv_struct.h>
+
+#include <algorithm>
 
 namespace wynrpc {
 
@@ -11,7 +14,22 @@ const Rv_struct& EmptyGroup() {
     static const Rv_struct empty;
     return empty;
 }
+
+// Where group is, or would go, among groups in ascending order.
+template <typename Groups>
+auto PlaceOf(Groups& groups, std::int32_t group) {
+    return std::lower_bound(groups.begin(), groups.end(), group,
+                            [](const auto& each, std::int32_t number) { return each.number < number; });
+}
 }  // namespace
+
+void Message::Drop_group::operator()(Rv_struct* members) const noexcept {
+    if (inArena) {
+        members->~Rv_struct();
+    } else {
+        delete members;
+    }
+}
 
 Message::Message() = default;
 Message::~Message() = default;
@@ -21,7 +39,8 @@ Message::Message(Message&& other) noexcept = default;
 Message& Message::operator=(Message&& other) noexcept {
     m_header = other.m_header;
     m_type = other.m_type;
-    m_requestName = std::move(other.m_requestName);
+    m_pooledName = other.m_pooledName;
+    m_ownName = std::move(other.m_ownName);
     m_faultCode = other.m_faultCode;
     m_faultString = std::move(other.m_faultString);
     m_groups = std::move(other.m_groups);
@@ -32,11 +51,14 @@ Message& Message::operator=(Message&& other) noexcept {
 Message::Message(const Message& other)
     : m_header(other.m_header),
       m_type(other.m_type),
-      m_requestName(other.m_requestName),
+      m_pooledName(other.m_pooledName),
+      m_ownName(other.m_ownName),
       m_faultCode(other.m_faultCode),
       m_faultString(other.m_faultString) {
-    for (const auto& [group, members] : other.m_groups) {
-        m_groups.emplace(group, std::unique_ptr<Rv_struct>(static_cast<Rv_struct*>(members->clone().release())));
+    m_groups.reserve(other.m_groups.size());
+    for (const Group& group : other.m_groups) {
+        auto* members = static_cast<Rv_struct*>(group.members->clone().release());
+        m_groups.push_back({group.number, std::unique_ptr<Rv_struct, Drop_group>(members, Drop_group{false})});
     }
 }
 
@@ -50,13 +72,28 @@ Message& Message::operator=(const Message& other) {
 
 void Message::clear() { *this = Message(); }
 
-void Message::clear(std::int32_t group) { m_groups.erase(group); }
+void Message::clear(std::int32_t group) {
+    std::erase_if(m_groups, [group](const Group& each) { return each.number == group; });
+}
 
-std::string Message::get_module() const { return m_requestName.substr(0, m_requestName.find('.')); }
+void Message::set_request_name(std::string_view name) {
+    m_pooledName = pooled_name(name);
+    if (m_pooledName) {
+        m_ownName.clear();
+    } else {
+        m_ownName = name;
+    }
+}
+
+std::string Message::get_module() const {
+    const std::string& name = get_request_name();
+    return name.substr(0, name.find('.'));
+}
 
 std::string Message::get_method() const {
-    const std::size_t point = m_requestName.find('.');
-    return point == std::string::npos ? std::string() : m_requestName.substr(point + 1);
+    const std::string& name = get_request_name();
+    const std::size_t point = name.find('.');
+    return point == std::string::npos ? std::string() : name.substr(point + 1);
 }
 
 void Message::set_fault(std::int32_t code, std::string_view text) {
@@ -68,20 +105,35 @@ void Message::set_fault(std::int32_t code, std::string_view text) {
 std::vector<std::int32_t> Message::get_groups() const {
     std::vector<std::int32_t> groups;
     groups.reserve(m_groups.size());
-    for (const auto& entry : m_groups) groups.push_back(entry.first);
+    for (const Group& group : m_groups) groups.push_back(group.number);
     return groups;
 }
 
+const Message::Group* Message::find_group(std::int32_t group) const noexcept {
+    const auto it = PlaceOf(m_groups, group);
+    return it != m_groups.end() && it->number == group ? &*it : nullptr;
+}
+
 const Rv_struct& Message::get_group(std::int32_t group) const {
-    const auto it = m_groups.find(group);
-    if (it == m_groups.end()) throw Rv_member_not_found_exception("group " + std::to_string(group));
-    return *it->second;
+    const Group* found = find_group(group);
+    if (found == nullptr) throw Rv_member_not_found_exception("group " + std::to_string(group));
+    return *found->members;
 }
 
 Rv_struct& Message::get_or_add_group(std::int32_t group) {
-    std::unique_ptr<Rv_struct>& members = m_groups[group];
-    if (members == nullptr) members = m_arena ? std::make_unique<Rv_struct>(*m_arena) : std::make_unique<Rv_struct>();
-    return *members;
+    const auto it = PlaceOf(m_groups, group);
+    if (it != m_groups.end() && it->number == group) return *it->members;
+    std::unique_ptr<Rv_struct, Drop_group> members =
+        m_arena ? std::unique_ptr<Rv_struct, Drop_group>(m_arena->make<Rv_struct>(*m_arena), Drop_group{true})
+                : std::unique_ptr<Rv_struct, Drop_group>(new Rv_struct(), Drop_group{false});
+    return *m_groups.insert(it, {group, std::move(members)})->members;
+}
+
+Rv_arena& Message::own_arena(std::size_t count) {
+    m_arena = std::make_unique<Rv_arena>();
+    m_groups = Groups(Rv_arena_allocator<Group>(m_arena.get()));
+    m_groups.reserve(count);
+    return *m_arena;
 }
 
 void Message::add_member(std::int32_t g, std::string_view n, const Rv_value* v) {
@@ -112,13 +164,13 @@ void Message::add_member_and_own(std::int32_t group, std::string_view name, Rv_v
 }
 
 int Message::get_member_index(std::int32_t group, std::string_view name) const noexcept {
-    const auto it = m_groups.find(group);
-    return it == m_groups.end() ? -1 : it->second->get_member_index(name);
+    const Group* found = find_group(group);
+    return found == nullptr ? -1 : found->members->get_member_index(name);
 }
 
 const Rv_struct& Message::read_group(std::int32_t group) const {
-    const auto it = m_groups.find(group);
-    return it == m_groups.end() ? EmptyGroup() : *it->second;
+    const Group* found = find_group(group);
+    return found == nullptr ? EmptyGroup() : *found->members;
 }
 
 std::int32_t Message::get_member_value_type(std::int32_t g, std::string_view n) const {
@@ -178,13 +230,13 @@ const Rv_message* Message::get_member_message(std::int32_t g, std::string_view n
 }
 
 bool Message::equals(const Message& other) const {
-    if (!m_header.equals(other.m_header) || m_type != other.m_type || m_requestName != other.m_requestName ||
+    if (!m_header.equals(other.m_header) || m_type != other.m_type || get_request_name() != other.get_request_name() ||
         m_faultCode != other.m_faultCode || m_faultString != other.m_faultString ||
         m_groups.size() != other.m_groups.size()) {
         return false;
     }
     for (auto a = m_groups.begin(), b = other.m_groups.begin(); a != m_groups.end(); ++a, ++b) {
-        if (a->first != b->first || !a->second->equals(*b->second)) return false;
+        if (a->number != b->number || !a->members->equals(*b->members)) return false;
     }
     return true;
 }

@@ -1,7 +1,6 @@
 #include <wynrpc/Rv_name_pool.h>
 
 #include <functional>
-#include <string>
 #include <unordered_set>
 
 namespace wynrpc {
@@ -15,12 +14,12 @@ struct NameHash {
 
 }  // namespace
 
-std::optional<std::string_view> pooled_name(std::string_view name) {
+const std::string* pooled_name(std::string_view name) {
     static std::unordered_set<std::string, NameHash, std::equal_to<>> pool;
     const auto known = pool.find(name);
-    if (known != pool.end()) return *known;
-    if (pool.size() >= MAX_POOLED_NAMES) return std::nullopt;
-    return *pool.emplace(name).first;
+    if (known != pool.end()) return &*known;
+    if (pool.size() >= MAX_POOLED_NAMES) return nullptr;
+    return &*pool.emplace(name).first;
 }
 
 }  // namespace wynrpc

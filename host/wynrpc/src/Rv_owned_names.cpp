@@ -1,14 +1,58 @@
 #include <wynrpc/Rv_owned_names.h>
 
+#include <memory>
+#include <new>
+
 namespace wynrpc {
 
+namespace {
+
+// Takes the block of the shared names with extra bytes of room after it and tells where that room is.
+// The block's size is a multiple of its alignment, which a pointer's is no more than, so the room
+// is aligned for the tables that go first in it.
+template <typename T>
+struct WithRoom {
+    using value_type = T;
+
+    WithRoom(std::size_t extra_, std::byte** room_) noexcept : extra(extra_), room(room_) {}
+    template <typename U>
+    WithRoom(const WithRoom<U>& other) noexcept : extra(other.extra), room(other.room) {}
+
+    T* allocate(std::size_t n) {
+        auto* block = static_cast<std::byte*>(::operator new(n * sizeof(T) + extra));
+        *room = block + n * sizeof(T);
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t /*n*/) noexcept { ::operator delete(block); }
+
+    template <typename U>
+    bool operator==(const WithRoom<U>& other) const noexcept {
+        return extra == other.extra;
+    }
+
+    std::size_t extra;
+    std::byte** room;
+};
+
+}  // namespace
+
+std::shared_ptr<Rv_owned_names> make_owned_names(std::size_t textSize, std::size_t tableSize) {
+    std::byte* room = nullptr;
+    auto owned = std::allocate_shared<Rv_owned_names>(
+        WithRoom<Rv_owned_names>(tableSize * sizeof(const char*) + textSize, &room));
+    auto* table = reinterpret_cast<const char**>(room);
+    std::uninitialized_default_construct_n(table, tableSize);
+    owned->table = std::span<const char*>(table, tableSize);
+    owned->text = std::span<char>(reinterpret_cast<char*>(table + tableSize), textSize);
+    return owned;
+}
+
 std::shared_ptr<const Rv_owned_names> own_names(const std::vector<std::string>& names) {
-    auto owned = std::make_shared<Rv_owned_names>();
-    owned->table.reserve(names.size() + 1);
-    copy_names(
-        *owned, names.size(), [&](std::size_t i) -> const std::string& { return names[i]; },
-        [&](std::string_view copy) { owned->table.push_back(copy.data()); });
-    owned->table.push_back(nullptr);
+    const auto nameAt = [&](std::size_t i) -> const std::string& { return names[i]; };
+    std::shared_ptr<Rv_owned_names> owned = make_owned_names(text_size(names.size(), nameAt), names.size() + 1);
+    auto next = owned->table.begin();
+    copy_names(*owned, names.size(), nameAt, [&](std::string_view copy) { *next++ = copy.data(); });
+    *next = nullptr;
     return owned;
 }
 

@@ -94,12 +94,13 @@ void Rv_struct::insert_member(std::string_view name, Rv_slot&& value) {
 }
 
 std::string_view Rv_struct::kept_name(std::string_view name) {
-    if (const std::optional<std::string_view> pooled = pooled_name(name)) return *pooled;
-    auto own = std::make_shared<Rv_owned_names>();
-    own->text = name;
+    if (const std::string* pooled = pooled_name(name)) return *pooled;
+    std::shared_ptr<Rv_owned_names> own = make_owned_names(name.size() + 1, 0);
+    std::string_view kept;
+    copy_names(*own, 1, [name](std::size_t) { return name; }, [&](std::string_view copy) { kept = copy; });
     own->earlier = std::move(m_keptNames);
-    m_keptNames = own;
-    return own->text;
+    m_keptNames = std::move(own);
+    return kept;
 }
 
 void Rv_struct::reserve_members(int count) {

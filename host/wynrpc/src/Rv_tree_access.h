@@ -7,6 +7,7 @@
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_struct.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace wynrpc::detail {
@@ -17,11 +18,9 @@ struct Rv_tree_access {
     }
     static void append(Rv_array& array, Rv_slot&& value) { array.append(std::move(value)); }
     static void reserve(Rv_struct& s, int count) { s.reserve_members(count); }
-    // The message's arena, made on first use; its groups made from then on keep their members in it.
-    static Rv_arena& arena(Message& message) {
-        if (message.m_arena == nullptr) message.m_arena = std::make_unique<Rv_arena>();
-        return *message.m_arena;
-    }
+    // The arena of a message being decoded, with room for its count groups, which live in it with their
+    // members.
+    static Rv_arena& arena(Message& message, std::size_t groups) { return message.own_arena(groups); }
     static void keep_names(Rv_struct& s, std::shared_ptr<const Rv_owned_names> names) {
         s.keep_names(std::move(names));
     }

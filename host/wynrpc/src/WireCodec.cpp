@@ -193,25 +193,29 @@ public:
 private:
     // The message's names copied into one block, with its tables, kept by every struct decoded from it.
     void OwnNames() {
-        auto owned = std::make_shared<Rv_owned_names>();
+        const auto nameAt = [&](std::size_t i) { return m_in.Name(static_cast<std::uint32_t>(i)); };
+        std::shared_ptr<Rv_owned_names> owned = make_owned_names(text_size(m_in.NameCount(), nameAt), TablesSize());
         m_names.reserve(m_in.NameCount());
-        copy_names(
-            *owned, m_in.NameCount(), [&](std::size_t i) { return m_in.Name(static_cast<std::uint32_t>(i)); },
-            [&](std::string_view copy) { m_names.push_back(copy); });
+        copy_names(*owned, m_in.NameCount(), nameAt, [&](std::string_view copy) { m_names.push_back(copy); });
         OwnTables(owned->table);
         m_owned = std::move(owned);
     }
 
-    // Each table's names in m_names, null-terminated, one table after the other.
-    void OwnTables(std::vector<const char*>& tables) {
+    // Every table's names and the null after each.
+    std::size_t TablesSize() const {
         std::size_t size = m_in.TableCount();
         for (std::uint32_t table = 0; table < m_in.TableCount(); ++table) size += m_in.TableNames(table).size();
-        tables.reserve(size);
+        return size;
+    }
+
+    // Each table's names in m_names, null-terminated, one table after the other.
+    void OwnTables(std::span<const char*> tables) {
         m_tableStarts.reserve(m_in.TableCount());
+        auto next = tables.begin();
         for (std::uint32_t table = 0; table < m_in.TableCount(); ++table) {
-            m_tableStarts.push_back(tables.size());
-            for (std::uint32_t index : m_in.TableNames(table)) tables.push_back(m_names[index].data());
-            tables.push_back(nullptr);
+            m_tableStarts.push_back(static_cast<std::size_t>(next - tables.begin()));
+            for (std::uint32_t index : m_in.TableNames(table)) *next++ = m_names[index].data();
+            *next++ = nullptr;
         }
     }
 
@@ -269,7 +273,7 @@ private:
     // The count groups of message at level depth, in the message's arena, which a message without values
     // goes without.
     void Groups(Message& message, std::uint32_t count, int depth) {
-        const ArenaOf scope(m_arena, Rv_tree_access::arena(message));
+        const ArenaOf scope(m_arena, Rv_tree_access::arena(message, count));
         bool first = true;
         std::int32_t previous = 0;
         for (std::uint32_t i = 0; i < count; ++i) {

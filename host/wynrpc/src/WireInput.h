@@ -276,6 +276,7 @@ private:
     // Each name refused where it repeats an earlier one, as it is read: the first repeat is the first fault.
     void Names() {
         const std::uint32_t count = ReadCount("name", 1);
+        if (count == 0) return;
         m_names.reserve(count);
         m_nameIndex.Reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -292,6 +293,7 @@ private:
     // Each table refused where it repeats an earlier one, as for the names.
     void Tables() {
         const std::uint32_t count = ReadCount("table", 1);
+        if (count == 0) return;
         m_tables.reserve(count);
         m_tableIndex.Reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {

@@ -73,6 +73,24 @@ TEST(RvArenaTest, MembersAddedToADecodedGroupStayWithIt) {
     EXPECT_EQ(moved.get_member_string(2, "another group"), "text");
 }
 
+TEST(RvArenaTest, GroupsAddedToADecodedMessageKeepTheirOrderAndPlace) {
+    Message sent;
+    sent.add_member(5, "five", std::uint32_t(5));
+    sent.add_member(-1, "minus one", std::uint32_t(1));
+    Message decoded = Decode(Encode(sent));
+    const Rv_struct& five = decoded.get_group(5);
+    // Past the room the decoder made for two groups, before, between and after them.
+    for (const std::int32_t group : {9, 2, -7, 3}) decoded.add_member(group, "added", std::uint32_t(group));
+    decoded.clear(3);
+    EXPECT_EQ(decoded.get_groups(), (std::vector<std::int32_t>{-7, -1, 2, 5, 9}));
+    EXPECT_EQ(&five, &decoded.get_group(5));
+    EXPECT_EQ(five.get_member_uint32("five"), 5u);
+    const Message moved = std::move(decoded);
+    EXPECT_EQ(moved.get_member_uint32(-7, "added"), static_cast<std::uint32_t>(-7));
+    EXPECT_EQ(moved.get_member_uint32(-1, "minus one"), 1u);
+    EXPECT_EQ(Decode(Encode(moved)), moved);
+}
+
 TEST(RvArenaTest, RoomIsAlignedAndApart) {
     Rv_arena arena;
     struct Request {

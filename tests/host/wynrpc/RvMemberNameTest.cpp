@@ -100,3 +100,24 @@ TEST(RvMemberNameTest, NamesPastThePoolsBoundAreKeptByTheirStructAndLeaveWithIt)
     }
     EXPECT_LT(mallinfo2().uordblks, before + 4096);
 }
+
+TEST(RvMemberNameTest, RequestNamesPastThePoolsBoundAreTheMessagesOwnThroughCopiesMovesAndTheWire) {
+    StructsOfUnseenNames("filler", MAX_POOLED_NAMES);
+    Message original;
+    original.set_request_name("fromPeer_1.UnseenNotification");
+    original.add_member(1, "handle", std::uint32_t(7));
+    const Message copy = original;
+    Message moved = std::move(original);
+    const Message decoded = Decode(Encode(copy));
+    for (const Message* message : std::initializer_list<const Message*>{&copy, &moved, &decoded}) {
+        EXPECT_EQ(message->get_request_name(), "fromPeer_1.UnseenNotification");
+        EXPECT_EQ(message->get_module(), "fromPeer_1");
+        EXPECT_EQ(message->get_method(), "UnseenNotification");
+        EXPECT_TRUE(message->equals(copy));
+    }
+    moved.set_request_name("learning_1.StateNotification");
+    EXPECT_EQ(moved.get_request_name(), "learning_1.StateNotification");
+    moved.set_request_name("fromPeer_1.Other");
+    EXPECT_EQ(moved.get_request_name(), "fromPeer_1.Other");
+    EXPECT_FALSE(moved.equals(copy));
+}

@@ -8,18 +8,18 @@
 //
 // Copies are deep. Getters throw as Rv_struct's do; a group that is not there has no member.
 //
-// A decoded message owns the arena its values were decoded into (Rv_arena.h): its values go with it,
-// freed at once; a copy of the message or of one of its values is the heap's.
+// A decoded message owns the arena its groups and values were decoded into (Rv_arena.h): they go with
+// it, freed at once; a copy of the message or of one of its values is the heap's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <wynrpc/Rv_arena_allocator.h>
 #include <wynrpc/Rv_header.h>
 
 namespace wynrpc {
@@ -59,8 +59,8 @@ public:
     std::int32_t get_msg_type() const noexcept { return m_type; }
     void set_msg_type(std::int32_t type) noexcept { m_type = type; }
 
-    const std::string& get_request_name() const noexcept { return m_requestName; }
-    void set_request_name(std::string_view name) { m_requestName = name; }
+    const std::string& get_request_name() const noexcept { return m_pooledName ? *m_pooledName : m_ownName; }
+    void set_request_name(std::string_view name);
     // "learning_1" of "learning_1.StartLearning"; the whole name when it has no point.
     std::string get_module() const;
     // "StartLearning" of "learning_1.StartLearning"; empty when the name has no point.
@@ -80,12 +80,12 @@ public:
     // visit(group, members) for each group in ascending order, in place: no copy of the numbers.
     template <typename Visit>
     void for_each_group(Visit&& visit) const {
-        for (const auto& [group, members] : m_groups) {
-            const Rv_struct& read = *members;
-            visit(group, read);
+        for (const Group& group : m_groups) {
+            const Rv_struct& read = *group.members;
+            visit(group.number, read);
         }
     }
-    bool has_group(std::int32_t group) const noexcept { return m_groups.count(group) != 0; }
+    bool has_group(std::int32_t group) const noexcept { return find_group(group) != nullptr; }
     // Rv_member_not_found_exception when the group is not there.
     const Rv_struct& get_group(std::int32_t group) const;
     // The group, created empty when it is not there.
@@ -138,17 +138,35 @@ public:
 private:
     friend struct detail::Rv_tree_access;
 
+    // A group's struct is the heap's, or lives in the message's arena and is destroyed in place.
+    struct Drop_group {
+        bool inArena;
+        void operator()(Rv_struct* members) const noexcept;
+    };
+    struct Group {
+        std::int32_t number;
+        std::unique_ptr<Rv_struct, Drop_group> members;
+    };
+    using Groups = std::vector<Group, Rv_arena_allocator<Group>>;
+
+    // Null when the group is not there.
+    const Group* find_group(std::int32_t group) const noexcept;
     // A missing group reads as an empty one: its members are not found.
     const Rv_struct& read_group(std::int32_t group) const;
+    // The arena of a message being decoded, made with room for count groups, which go in it from then on.
+    Rv_arena& own_arena(std::size_t count);
 
     Rv_header m_header;
     std::int32_t m_type = MSG_TYPE_REQUEST;
-    std::string m_requestName;
+    // The request name is the name pool's copy (Rv_name_pool.h), or past the pool's bound the message's own.
+    const std::string* m_pooledName = nullptr;
+    std::string m_ownName;
     std::int32_t m_faultCode = 0;
     std::string m_faultString;
     // Before the groups, so that they go first; null but for a decoded message.
     std::unique_ptr<Rv_arena> m_arena;
-    std::map<std::int32_t, std::unique_ptr<Rv_struct>> m_groups;
+    // Ascending by number.
+    Groups m_groups;
 };
 
 }  // namespace wynrpc

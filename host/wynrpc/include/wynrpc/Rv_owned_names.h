@@ -1,10 +1,13 @@
 // Member names that structs own together: a decoded message's names and tables, shared by every struct
 // decoded from it, a prenamed struct's own table, or a name a struct was given past the name pool's
-// bound, linked to the names it kept before.
+// bound, linked to the names it kept before. The names and tables are the room of the block that holds
+// them with their count of owners: one heap block each.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,26 +15,35 @@
 namespace wynrpc {
 
 struct Rv_owned_names {
-    // The names, each followed by a NUL, in one block.
-    std::string text;
     // Null-terminated tables of pointers into text, one after the other.
-    std::vector<const char*> table;
+    std::span<const char*> table;
+    // The names, each followed by a NUL.
+    std::span<char> text;
     std::shared_ptr<const Rv_owned_names> earlier;
 };
 
-// Copies count names, nameAt(i) each, into owned's text, each followed by a NUL, in one allocation;
-// then hands each copy, in order, to copied.
-template <typename NameAt, typename Copied>
-void copy_names(Rv_owned_names& owned, std::size_t count, NameAt nameAt, Copied copied) {
+// Room for textSize characters and tableSize pointers, in the one block of the shared names.
+std::shared_ptr<Rv_owned_names> make_owned_names(std::size_t textSize, std::size_t tableSize);
+
+// The room count names, nameAt(i) each, take in text.
+template <typename NameAt>
+std::size_t text_size(std::size_t count, NameAt nameAt) {
     std::size_t size = 0;
     for (std::size_t i = 0; i < count; ++i) size += std::string_view(nameAt(i)).size() + 1;
-    owned.text.reserve(size);
-    for (std::size_t i = 0; i < count; ++i) owned.text.append(nameAt(i)).push_back('\0');
-    const char* name = owned.text.data();
+    return size;
+}
+
+// Copies count names, nameAt(i) each, into owned's text, made for them by text_size, each followed by
+// a NUL; then hands each copy, in order, to copied.
+template <typename NameAt, typename Copied>
+void copy_names(Rv_owned_names& owned, std::size_t count, NameAt nameAt, Copied copied) {
+    char* name = owned.text.data();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view copy(name, std::string_view(nameAt(i)).size());
-        copied(copy);
-        name += copy.size() + 1;
+        const std::string_view from(nameAt(i));
+        std::copy(from.begin(), from.end(), name);
+        copied(std::string_view(name, from.size()));
+        name += from.size();
+        *name++ = '\0';
     }
 }
 
