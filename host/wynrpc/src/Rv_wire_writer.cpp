@@ -47,6 +47,18 @@ std::size_t AddressHash(const char* const* table) {
     return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(table) / alignof(const char*));
 }
 
+// What Rv_wire_writer::Prefix hands over, counted or written.
+struct PrefixSize {
+    std::size_t size = 0;
+    void Bytes(const void* /*from*/, std::size_t count) { size += count; }
+    void Varint(std::uint64_t value) { size += static_cast<std::size_t>(std::bit_width(value | 1) + 6) / 7; }
+};
+struct PrefixWriter {
+    std::uint8_t* to;
+    void Bytes(const void* from, std::size_t count) { to = CopyBytes(to, from, count); }
+    void Varint(std::uint64_t value) { to = WriteVarint(to, value); }
+};
+
 // A varint at its widest.
 constexpr std::size_t VARINT_ROOM = 10;
 
@@ -186,37 +198,41 @@ void Rv_wire_writer::write_body_start(const Message& message, int groups) {
 void Rv_wire_writer::write_group_number(std::int32_t group) { PutNumber(group); }
 
 WireBuffer Rv_wire_writer::finish() {
-    // The names and tables written into room made for them at once and cut to what they took, then put
-    // right before the body, which moves only when they do not fit before it.
-    std::pmr::vector<std::uint8_t> prefix(PrefixRoom(), &m_memory);
-    prefix.resize(static_cast<std::size_t>(WritePrefix(prefix.data()) - prefix.data()));
+    // The names and tables written right before the body, which moves only when they do not fit there.
+    PrefixSize counted;
+    Prefix(counted);
+    const std::size_t prefixSize = counted.size;
     const std::size_t bodySize = BodySize();
     std::size_t begin = 0;
-    if (prefix.size() <= PREFIX_ROOM) {
-        begin = PREFIX_ROOM - prefix.size();
+    if (prefixSize <= PREFIX_ROOM) {
+        begin = PREFIX_ROOM - prefixSize;
     } else {
-        m_block.reserve(prefix.size() + bodySize);
-        std::memmove(m_block.block() + prefix.size(), m_block.block() + PREFIX_ROOM, bodySize);
+        m_block.reserve(prefixSize + bodySize);
+        std::memmove(m_block.block() + prefixSize, m_block.block() + PREFIX_ROOM, bodySize);
     }
-    const std::uint8_t* const bodyAt = CopyBytes(m_block.block() + begin, prefix.data(), prefix.size());
-    m_block.set_bytes(begin, static_cast<std::size_t>(bodyAt - m_block.block()) + bodySize);
-    WireBuffer out = std::move(m_block);
-    StartBody();
-    return out;
+    PrefixWriter writer{m_block.block() + begin};
+    Prefix(writer);
+    m_block.set_bytes(begin, begin + prefixSize + bodySize);
+    m_at = m_blockEnd = nullptr;
+    return std::move(m_block);
 }
 
-std::uint8_t* Rv_wire_writer::WritePrefix(std::uint8_t* to) const {
-    to = CopyBytes(to, detail::MAGIC, sizeof detail::MAGIC);
-    *to++ = WIRE_VERSION;
-    to = WriteVarint(to, m_names.size());
-    for (std::string_view name : m_names) to = CopyBytes(WriteVarint(to, name.size()), name.data(), name.size());
-    to = WriteVarint(to, m_tableEnds.size());
+// The names and tables before the body, handed to out as bytes and varints: once counted, once written.
+template <typename Out>
+void Rv_wire_writer::Prefix(Out& out) const {
+    out.Bytes(detail::MAGIC, sizeof detail::MAGIC);
+    out.Bytes(&WIRE_VERSION, 1);
+    out.Varint(m_names.size());
+    for (std::string_view name : m_names) {
+        out.Varint(name.size());
+        out.Bytes(name.data(), name.size());
+    }
+    out.Varint(m_tableEnds.size());
     for (std::size_t index = 0; index < m_tableEnds.size(); ++index) {
         const std::span<const std::uint32_t> table = TableNames(index);
-        to = WriteVarint(to, table.size());
-        for (std::uint32_t name : table) to = WriteVarint(to, name);
+        out.Varint(table.size());
+        for (std::uint32_t name : table) out.Varint(name);
     }
-    return to;
 }
 
 // A block of twice the room so far, and of room for bytes more at least.
@@ -229,7 +245,6 @@ void Rv_wire_writer::Grow(std::size_t bytes) {
 
 // An empty body in a block of its own.
 void Rv_wire_writer::StartBody() {
-    m_block = WireBuffer();
     m_block.reserve(PREFIX_ROOM + FIRST_BODY);
     m_at = m_block.block() + PREFIX_ROOM;
     m_blockEnd = m_block.block() + m_block.capacity();
@@ -261,14 +276,6 @@ void Rv_wire_writer::PutFixed(T value) {
 
 void Rv_wire_writer::PutBytes(const void* bytes, std::size_t size) { m_at = CopyBytes(Room(size), bytes, size); }
 
-// At least the bytes the names and tables take before the body, each varint taken at its widest.
-std::size_t Rv_wire_writer::PrefixRoom() const {
-    std::size_t room = sizeof detail::MAGIC + 1 + 2 * VARINT_ROOM;
-    for (std::string_view name : m_names) room += VARINT_ROOM + name.size();
-    room += VARINT_ROOM * (m_tableEnds.size() + m_tableNames.size());
-    return room;
-}
-
 template <typename T>
 void Rv_wire_writer::Scalar(std::int32_t kind, T value) {
     Value(kind);
@@ -290,7 +297,7 @@ void Rv_wire_writer::Value(std::int32_t kind) {
 
 void Rv_wire_writer::Open(int expected, const char* what) {
     if (m_depth >= m_frames.size()) ThrowTooDeep(what);
-    m_frames[m_depth++] = {expected};
+    m_frames[m_depth++] = {expected, 0, false, -1};
 }
 
 void Rv_wire_writer::Close(const char* what) {

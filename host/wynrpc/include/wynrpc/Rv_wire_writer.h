@@ -95,16 +95,17 @@ public:
     void write_body_start(const Message& message, int groups);
     void write_group_number(std::int32_t group);
 
-    // The whole message, the names and tables before the body; the writer is left empty of its body.
+    // The whole message, the names and tables before the body; a writer writes one message.
     WireBuffer finish();
 
 private:
+    // Set whole as each is opened: the frames not open are left as they are, unwritten with the writer.
     struct Frame {
         int expected;
-        int seen = 0;
-        bool names = false;
+        int seen;
+        bool names;
         // The kind every element of an array shares, whose elements then go out without it; -1 else.
-        std::int32_t elementKind = -1;
+        std::int32_t elementKind;
     };
 
     // Room for bytes more at m_at, in the block or in the block grown.
@@ -126,8 +127,8 @@ private:
     [[gnu::noinline]] void Grow(std::size_t bytes);
     void StartBody();
     std::size_t BodySize() const;
-    std::size_t PrefixRoom() const;
-    std::uint8_t* WritePrefix(std::uint8_t* to) const;
+    template <typename Out>
+    void Prefix(Out& out) const;
     std::span<const std::uint8_t> BeginAddresses(const char* const* table, std::size_t count, std::size_t width);
     template <typename T>
     void Scalar(std::int32_t kind, T value);
