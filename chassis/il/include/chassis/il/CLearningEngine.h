@@ -90,13 +90,13 @@ private:
     enum class ProbeState : std::uint8_t { Queued, Waiting, Resolved, Failed };
     // Its members by size, so that one per interface wastes little room between them.
     struct Probe {
-        std::vector<CVlanTag> vlans;
+        std::uint32_t vlanStack = 0;  // its number in the interface table's stacks
+        std::uint32_t sends = 0;
         AnyIpAddress source;
         AnyIpAddress target;
         common::CMacAddress sourceMac;
         common::CMacAddress learnedMac;
         ProbeState state = ProbeState::Queued;
-        std::uint32_t sends = 0;
     };
     struct ItemKey {
         bool isStreamBlock = false;
@@ -161,14 +161,19 @@ private:
     };
 
     void StartItem(const ItemKey& key, std::vector<Probe> probes, std::uint64_t nowMs);
-    std::vector<Probe> ProbesFor(const InterfaceStack& stack, const std::vector<AnyIpAddress>& targets) const;
+    std::vector<Probe> ProbesFor(const NumberedStack& stack, const std::vector<AnyIpAddress>& targets) const;
     // How many gateways the interface learns: its block's count with cyclic address expansion, else one.
-    std::uint32_t ExpansionCount(const InterfaceStack& stack, const AnyIpAddress& target) const;
-    std::vector<AnyIpAddress> ExpandedTargets(const InterfaceStack& stack, const AnyIpAddress& target) const;
+    std::uint32_t ExpansionCount(const NumberedStack& stack, const AnyIpAddress& target) const;
+    std::vector<AnyIpAddress> ExpandedTargets(const NumberedStack& stack, const AnyIpAddress& target) const;
+    const std::vector<CVlanTag>& VlansOf(const Probe& probe) const { return m_interfaces.Stacks()[probe.vlanStack]; }
+    // A probe's VLAN stack and target against at's, as VlanAddress orders them.
+    std::weak_ordering CompareAddress(const Probe& probe, const VlanAddress& at) const;
+    // Two probes' VLAN stacks by their ids, as VlanAddress orders them.
+    std::weak_ordering CompareVlans(const Probe& a, const Probe& b) const;
     Probe* Resolve(const ProbeRef& ref);
     // The probe of an indexed reference, which is always live.
     const Probe& Indexed(const ProbeRef& ref) const { return Find(ref.item)->probes[ref.index]; }
-    static WaitingProbe IndexEntry(const Probe& probe, const ProbeRef& ref);
+    WaitingProbe IndexEntry(const Probe& probe, const ProbeRef& ref) const;
     // The item started under key; null for none.
     const Item* Find(const ItemKey& key) const;
     Item* Find(const ItemKey& key);
