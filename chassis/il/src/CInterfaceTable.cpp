@@ -25,11 +25,27 @@ auto* StackOf(Entries& entries, std::uint32_t handle) {
 }  // namespace
 
 std::vector<std::uint32_t> CInterfaceTable::Add(const std::vector<InterfaceStack>& stacks) {
-    Reserve(stacks.size());
+    return AddAsRead([&stacks](const StackAdder& add) {
+        for (const InterfaceStack& stack : stacks) {
+            add(stack, static_cast<std::uint32_t>(stacks.size()));
+        }
+    });
+}
+
+std::vector<std::uint32_t> CInterfaceTable::AddAsRead(const StackReader& read) {
+    const std::uint32_t lastHandle = m_lastHandle;
     std::vector<std::uint32_t> handles;
-    handles.reserve(stacks.size());
-    for (const InterfaceStack& stack : stacks) {
-        handles.push_back(Append(stack));
+    try {
+        read([this, &handles](const InterfaceStack& stack, std::uint32_t count) {
+            if (handles.empty()) {
+                Reserve(count);
+                handles.reserve(count);
+            }
+            handles.push_back(Append(stack));
+        });
+    } catch (...) {
+        TakeBackSince(lastHandle);
+        throw;
     }
     return handles;
 }

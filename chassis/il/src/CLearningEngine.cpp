@@ -118,8 +118,12 @@ CLearningEngine::CLearningEngine(IFrameWire& wire, ILearningObserver& observer) 
     SetLearningParams(DefaultLearningConfig(), 0);
 }
 
-std::vector<std::uint32_t> CLearningEngine::ConfigInterfaces(std::vector<InterfaceStack> stacks) {
-    return m_interfaces.Add(std::move(stacks));
+std::vector<std::uint32_t> CLearningEngine::ConfigInterfaces(const std::vector<InterfaceStack>& stacks) {
+    return m_interfaces.Add(stacks);
+}
+
+std::vector<std::uint32_t> CLearningEngine::ConfigInterfaces(const CInterfaceTable::StackReader& read) {
+    return m_interfaces.AddAsRead(read);
 }
 
 void CLearningEngine::UpdateInterfaces(const std::vector<std::uint32_t>& handles,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "chassis/frames/CStackNumbers.h"
@@ -31,15 +32,16 @@ public:
         NumberedStack stack;
     };
 
+    // Takes one stack of a list being read, with the number of stacks in the list.
+    using StackAdder = std::function<void(const InterfaceStack& stack, std::uint32_t count)>;
+    // Reads a list of stacks, handing each to its adder as soon as it is read.
+    using StackReader = std::function<void(const StackAdder& add)>;
+
     // One new handle per stack, in order.
     std::vector<std::uint32_t> Add(const std::vector<InterfaceStack>& stacks);
-    // Room for that many more interfaces, at least doubling, so that many small batches stay linear.
-    void Reserve(std::size_t more);
-    // The stack's new handle.
-    std::uint32_t Append(const InterfaceStack& stack);
-    // Takes back the interfaces added since the handle (exclusive) was the last, their handles never given.
-    void TakeBackSince(std::uint32_t lastHandle);
-    std::uint32_t LastHandle() const noexcept { return m_lastHandle; }
+    // One new handle per stack read, in order, each added as it is read, so that a long list is never
+    // held whole; when read throws, nothing is added and the handles are not given.
+    std::vector<std::uint32_t> AddAsRead(const StackReader& read);
     // CIlRequestError, nothing changed, when the lists differ in length or a handle is unknown.
     void Update(const std::vector<std::uint32_t>& handles, const std::vector<InterfaceStack>& stacks);
     // CIlRequestError, nothing changed, when a handle is unknown.
@@ -61,6 +63,11 @@ public:
     NumberedStack Numbered(const InterfaceStack& stack);
 
 private:
+    // Room for that many more interfaces, at least doubling, so that many small batches stay linear.
+    void Reserve(std::size_t more);
+    std::uint32_t Append(const InterfaceStack& stack);
+    // Takes back the interfaces added since the handle was the last.
+    void TakeBackSince(std::uint32_t lastHandle);
     void RequireKnown(const std::vector<std::uint32_t>& handles) const;
 
     std::vector<Entry> m_entries;  // by ascending handle: a new one goes at the end

@@ -53,7 +53,9 @@ public:
     CLearningEngine& operator=(const CLearningEngine&) = delete;
 
     // Requests. Each takes effect at nowMs; CIlRequestError leaves everything unchanged.
-    std::vector<std::uint32_t> ConfigInterfaces(std::vector<InterfaceStack> stacks);
+    std::vector<std::uint32_t> ConfigInterfaces(const std::vector<InterfaceStack>& stacks);
+    // Each stack configured as it is read (see CInterfaceTable::AddAsRead).
+    std::vector<std::uint32_t> ConfigInterfaces(const CInterfaceTable::StackReader& read);
     void UpdateInterfaces(const std::vector<std::uint32_t>& handles, const std::vector<InterfaceStack>& stacks);
     void DeleteInterfaces(const std::vector<std::uint32_t>& handles);
     void SetLearningParams(const LearningConfig& config, std::uint64_t nowMs);

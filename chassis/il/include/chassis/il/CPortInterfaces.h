@@ -22,6 +22,7 @@ struct NamedInterface {
 class CPortInterfaces {
 public:
     std::vector<std::uint32_t> Add(const std::vector<InterfaceStack>& stacks) { return m_table.Add(stacks); }
+    std::vector<std::uint32_t> AddAsRead(const CInterfaceTable::StackReader& read) { return m_table.AddAsRead(read); }
     // CIlRequestError, nothing changed, when a handle is unknown.
     void Remove(const std::vector<std::uint32_t>& handles) { m_table.Remove(handles); }
     // One name per handle and block index; CIlRequestError when the lists differ in length, a handle is
