@@ -111,7 +111,7 @@ std::weak_ordering CLearningEngine::WaitingLess<Key, KeyOf>::Compare(const Waiti
 }
 
 CLearningEngine::WaitingProbe CLearningEngine::IndexEntry(const Probe& probe, const ProbeRef& ref) const {
-    return WaitingProbe{VlanAddressHash{}(VlanAddress{VlanIds(VlansOf(probe)), probe.target}), ref};
+    return WaitingProbe{HashedAddress(VlanAddress{VlanIds(VlansOf(probe)), probe.target}).hash, ref};
 }
 
 CLearningEngine::CLearningEngine(IFrameWire& wire, ILearningObserver& observer) : m_wire(wire), m_observer(observer) {

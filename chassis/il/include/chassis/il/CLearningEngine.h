@@ -120,17 +120,19 @@ private:
         friend auto operator<=>(const ProbeRef&, const ProbeRef&) = default;
     };
     // An address on a VLAN stack with its hash: a search of an index compares integers, and the
-    // addresses themselves only where the hashes are equal.
+    // addresses themselves only where the hashes are equal. The hash is folded to 32 bits, so that an
+    // index's node of 56 B takes a block of the heap of 64, not 80.
     struct HashedAddress {
-        explicit HashedAddress(VlanAddress address) : hash(VlanAddressHash{}(address)), at(std::move(address)) {}
-        std::size_t hash;
+        explicit HashedAddress(VlanAddress address) : hash(Folded(VlanAddressHash{}(address))), at(std::move(address)) {}
+        static std::uint32_t Folded(std::uint64_t hash) noexcept { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
+        std::uint32_t hash;
         VlanAddress at;
     };
     // A live probe under the hash of the address it resolves on its VLAN stack. The address itself and
     // what finds the probe among those of one address (the source it asks from while unresolved, the MAC
     // it learned once resolved) are read from the probe, so that an entry copies neither.
     struct WaitingProbe {
-        std::size_t hash = 0;
+        std::uint32_t hash = 0;
         ProbeRef ref;
     };
     // Orders an index's entries by hash, address, key (the probe's member KeyOf) and reference, and
