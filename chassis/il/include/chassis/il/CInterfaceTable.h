@@ -57,9 +57,10 @@ public:
 
     InterfaceStack Expanded(const NumberedStack& stack) const;
     const std::vector<CVlanTag>& Vlans(const NumberedStack& stack) const { return m_vlanStacks[stack.vlanStack]; }
-    // The numbers of the VLAN stacks of these interfaces, for whatever else sends on them.
-    VlanStacks& Stacks() noexcept { return m_vlanStacks; }
+    // The VLAN stacks of these interfaces and of whatever else was numbered here, by number.
     const VlanStacks& Stacks() const noexcept { return m_vlanStacks; }
+    // The stack as the table keeps it, its VLAN stack numbered among the table's (a new one given the
+    // next number): for what else sends on these stacks, as a stream block's source does.
     NumberedStack Numbered(const InterfaceStack& stack);
 
 private:
