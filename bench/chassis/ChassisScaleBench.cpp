@@ -4,7 +4,9 @@
 //   answer resolves only the interface it answers.
 // Each reports the time to all resolved and the chassis's heap per interface (what the engine, its
 // notifier and the device under test hold once all are resolved).
-// The heap figure is what malloc holds in use once all are resolved, less what it held before.
+// The heap figure is what malloc holds in use once all are resolved, less what it held before, with
+// malloc's threshold for mapping a block apart raised above the largest vector so that its arena holds,
+// and counts, every block.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -34,6 +36,9 @@ struct Run {
     std::uint64_t resolved = 0;
     std::size_t retainedBytes = 0;
 };
+
+// The largest threshold malloc takes; a fixed one also stops it rising with the blocks freed.
+constexpr int MMAP_THRESHOLD = 32 * 1024 * 1024;
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
@@ -79,6 +84,9 @@ void Report(benchmark::State& state, const Run& run, std::uint32_t count) {
 
 void BM_OnePortOfDevices(benchmark::State& state, bool sharedGateway) {
     const auto count = static_cast<std::uint32_t>(state.range(0));
+    if (mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD) != 1) {
+        state.SkipWithError("malloc refused the threshold for mapping blocks apart");
+    }
     Run run;
     for (auto _ : state) {
         run = Resolve(count, sharedGateway);

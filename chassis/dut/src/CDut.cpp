@@ -51,11 +51,11 @@ std::size_t CDut::NeighbourKeyHash::operator()(const NeighbourKey& key) const no
 }
 
 const CDut::Entry* CDut::Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {
-    const auto stack = m_vlanStacks.find(vlans);
-    if (stack == m_vlanStacks.end()) {
+    const std::optional<std::uint32_t> stack = m_vlanStacks.Find(vlans);
+    if (!stack) {
         return nullptr;
     }
-    const auto found = m_neighbours.find(NeighbourKey{stack->second, address});
+    const auto found = m_neighbours.find(NeighbourKey{*stack, address});
     return found == m_neighbours.end() ? nullptr : &found->second;
 }
 
@@ -65,8 +65,7 @@ CDut::Entry* CDut::Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddr
 
 void CDut::SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address,
                         const CNeighbourScript& script) {
-    const auto stack = m_vlanStacks.try_emplace(vlans, static_cast<std::uint32_t>(m_vlanStacks.size())).first;
-    m_neighbours[NeighbourKey{stack->second, address}] = Entry{script, {}};
+    m_neighbours[NeighbourKey{m_vlanStacks.Number(vlans), address}] = Entry{script, {}};
 }
 
 const CNeighbourTraffic* CDut::Traffic(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {

@@ -2,41 +2,84 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
 #include "chassis/il/CIlRequestError.h"
 
 namespace zel::chassis {
 namespace {
 
+// The first entry of entries (const or not) at or past the handle.
+template <typename Entries>
+auto FirstFrom(Entries& entries, std::uint32_t handle) {
+    return std::lower_bound(entries.begin(), entries.end(), handle,
+                            [](const auto& entry, std::uint32_t key) { return entry.handle < key; });
+}
+
 // The stack of the entry of that handle in entries (const or not), null for none.
 template <typename Entries>
 auto* StackOf(Entries& entries, std::uint32_t handle) {
-    const auto found = std::lower_bound(entries.begin(), entries.end(), handle,
-                                        [](const auto& entry, std::uint32_t key) { return entry.handle < key; });
+    const auto found = FirstFrom(entries, handle);
     return found != entries.end() && found->handle == handle ? &found->stack : nullptr;
 }
 
 }  // namespace
 
-std::vector<std::uint32_t> CInterfaceTable::Add(std::vector<InterfaceStack> stacks) {
-    // Room for the whole batch at once, at least doubling, so that many small batches stay linear.
-    const std::size_t needed = m_entries.size() + stacks.size();
-    if (needed > m_entries.capacity()) {
-        m_entries.reserve(std::max(needed, 2 * m_entries.capacity()));
-    }
+std::vector<std::uint32_t> CInterfaceTable::Add(const std::vector<InterfaceStack>& stacks) {
+    return AddAsRead([&stacks](const StackAdder& add) {
+        for (const InterfaceStack& stack : stacks) {
+            add(stack, static_cast<std::uint32_t>(stacks.size()));
+        }
+    });
+}
+
+std::vector<std::uint32_t> CInterfaceTable::AddAsRead(const StackReader& read) {
+    const std::uint32_t lastHandle = m_lastHandle;
     std::vector<std::uint32_t> handles;
-    handles.reserve(stacks.size());
-    for (InterfaceStack& stack : stacks) {
-        m_entries.push_back(Entry{++m_lastHandle, std::move(stack)});
-        handles.push_back(m_lastHandle);
+    try {
+        read([this, &handles](const InterfaceStack& stack, std::uint32_t count) {
+            if (handles.empty()) {
+                Reserve(count);
+                handles.reserve(count);
+            }
+            handles.push_back(Append(stack));
+        });
+    } catch (...) {
+        TakeBackSince(lastHandle);
+        throw;
     }
     return handles;
 }
 
+void CInterfaceTable::Reserve(std::size_t more) {
+    const std::size_t needed = m_entries.size() + more;
+    if (needed > m_entries.capacity()) {
+        m_entries.reserve(std::max(needed, 2 * m_entries.capacity()));
+    }
+}
+
+std::uint32_t CInterfaceTable::Append(const InterfaceStack& stack) {
+    m_entries.push_back(Entry{++m_lastHandle, Numbered(stack)});
+    return m_lastHandle;
+}
+
+void CInterfaceTable::TakeBackSince(std::uint32_t lastHandle) {
+    m_entries.erase(FirstFrom(m_entries, lastHandle + 1), m_entries.end());
+    m_lastHandle = lastHandle;
+}
+
+NumberedStack CInterfaceTable::Numbered(const InterfaceStack& stack) {
+    return NumberedStack{stack.count,       m_vlanStacks.Number(stack.vlans), stack.mac,        stack.macStep,
+                         stack.address,     stack.addressStep,                stack.gatewayStep};
+}
+
+InterfaceStack CInterfaceTable::Expanded(const NumberedStack& stack) const {
+    return InterfaceStack{stack.mac,         stack.macStep,     Vlans(stack), stack.address,
+                          stack.addressStep, stack.gatewayStep, stack.count};
+}
+
 void CInterfaceTable::RequireKnown(const std::vector<std::uint32_t>& handles) const {
     for (std::uint32_t handle : handles) {
-        Get(handle);
+        At(handle);
     }
 }
 
@@ -47,7 +90,7 @@ void CInterfaceTable::Update(const std::vector<std::uint32_t>& handles, const st
     }
     RequireKnown(handles);
     for (std::size_t i = 0; i < handles.size(); ++i) {
-        *StackOf(m_entries, handles[i]) = stacks[i];
+        *StackOf(m_entries, handles[i]) = Numbered(stacks[i]);
     }
 }
 
@@ -60,14 +103,14 @@ void CInterfaceTable::Remove(const std::vector<std::uint32_t>& handles) {
     });
 }
 
-const InterfaceStack& CInterfaceTable::Get(std::uint32_t handle) const {
-    const InterfaceStack* stack = Find(handle);
+const NumberedStack& CInterfaceTable::At(std::uint32_t handle) const {
+    const NumberedStack* stack = Find(handle);
     if (!stack) {
         throw CIlRequestError("unknown interface handle " + std::to_string(handle));
     }
     return *stack;
 }
 
-const InterfaceStack* CInterfaceTable::Find(std::uint32_t handle) const { return StackOf(m_entries, handle); }
+const NumberedStack* CInterfaceTable::Find(std::uint32_t handle) const { return StackOf(m_entries, handle); }
 
 }  // namespace zel::chassis

@@ -72,21 +72,23 @@ std::weak_ordering CompareIds(const std::vector<A>& a, const std::vector<B>& b) 
         [](const A& x, const B& y) { return std::weak_ordering(IdOf(x) <=> IdOf(y)); });
 }
 
-// A probe's VLAN stack and target against at's, as VlanAddress orders them.
-template <typename Probe>
-std::weak_ordering CompareAddress(const Probe& probe, const VlanAddress& at) {
-    if (const std::weak_ordering byVlans = CompareIds(probe.vlans, at.vlans); byVlans != 0) return byVlans;
+}  // namespace
+
+std::weak_ordering CLearningEngine::CompareAddress(const Probe& probe, const VlanAddress& at) const {
+    if (const std::weak_ordering byVlans = CompareIds(VlansOf(probe), at.vlans); byVlans != 0) return byVlans;
     return probe.target <=> at.address;
 }
 
-}  // namespace
+std::weak_ordering CLearningEngine::CompareVlans(const Probe& a, const Probe& b) const {
+    return a.vlanStack == b.vlanStack ? std::weak_ordering::equivalent : CompareIds(VlansOf(a), VlansOf(b));
+}
 
 template <typename Key, Key CLearningEngine::Probe::*KeyOf>
 bool CLearningEngine::WaitingLess<Key, KeyOf>::operator()(const WaitingProbe& a, const WaitingProbe& b) const {
     if (a.hash != b.hash) return a.hash < b.hash;
     const Probe& x = engine->Indexed(a.ref);
     const Probe& y = engine->Indexed(b.ref);
-    if (const std::weak_ordering byVlans = CompareIds(x.vlans, y.vlans); byVlans != 0) return byVlans < 0;
+    if (const std::weak_ordering byVlans = engine->CompareVlans(x, y); byVlans != 0) return byVlans < 0;
     if (x.target != y.target) return x.target < y.target;
     if (x.*KeyOf != y.*KeyOf) return x.*KeyOf < y.*KeyOf;
     return a.ref < b.ref;
@@ -96,7 +98,7 @@ template <typename Key, Key CLearningEngine::Probe::*KeyOf>
 std::weak_ordering CLearningEngine::WaitingLess<Key, KeyOf>::Compare(const WaitingProbe& entry,
                                                                      const HashedAddress& at) const {
     if (entry.hash != at.hash) return entry.hash <=> at.hash;
-    return CompareAddress(engine->Indexed(entry.ref), at.at);
+    return engine->CompareAddress(engine->Indexed(entry.ref), at.at);
 }
 
 template <typename Key, Key CLearningEngine::Probe::*KeyOf>
@@ -104,20 +106,24 @@ std::weak_ordering CLearningEngine::WaitingLess<Key, KeyOf>::Compare(const Waiti
     const HashedAddress& address = std::get<0>(at);
     if (entry.hash != address.hash) return entry.hash <=> address.hash;
     const Probe& probe = engine->Indexed(entry.ref);
-    if (const std::weak_ordering byAddress = CompareAddress(probe, address.at); byAddress != 0) return byAddress;
+    if (const std::weak_ordering byAddress = engine->CompareAddress(probe, address.at); byAddress != 0) return byAddress;
     return probe.*KeyOf <=> std::get<1>(at);
 }
 
-CLearningEngine::WaitingProbe CLearningEngine::IndexEntry(const Probe& probe, const ProbeRef& ref) {
-    return WaitingProbe{VlanAddressHash{}(VlanAddress{VlanIds(probe.vlans), probe.target}), ref};
+CLearningEngine::WaitingProbe CLearningEngine::IndexEntry(const Probe& probe, const ProbeRef& ref) const {
+    return WaitingProbe{HashedAddress(VlanAddress{VlanIds(VlansOf(probe)), probe.target}).hash, ref};
 }
 
 CLearningEngine::CLearningEngine(IFrameWire& wire, ILearningObserver& observer) : m_wire(wire), m_observer(observer) {
     SetLearningParams(DefaultLearningConfig(), 0);
 }
 
-std::vector<std::uint32_t> CLearningEngine::ConfigInterfaces(std::vector<InterfaceStack> stacks) {
-    return m_interfaces.Add(std::move(stacks));
+std::vector<std::uint32_t> CLearningEngine::ConfigInterfaces(const std::vector<InterfaceStack>& stacks) {
+    return m_interfaces.Add(stacks);
+}
+
+std::vector<std::uint32_t> CLearningEngine::ConfigInterfaces(const CInterfaceTable::StackReader& read) {
+    return m_interfaces.AddAsRead(read);
 }
 
 void CLearningEngine::UpdateInterfaces(const std::vector<std::uint32_t>& handles,
@@ -152,7 +158,7 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
                                                           bool reqAsyncNotification, std::uint32_t notifierId,
                                                           std::uint32_t intervalMs, std::uint64_t nowMs) {
     for (const LearningTarget& target : interfaces) {
-        const std::uint32_t count = ExpansionCount(m_interfaces.Get(target.ifHandle), target.target);
+        const std::uint32_t count = ExpansionCount(m_interfaces.At(target.ifHandle), target.target);
         if (count > MAX_EXPANDED_TARGETS) {
             throw CIlRequestError("interface " + std::to_string(target.ifHandle) + " expands to " +
                                   std::to_string(count) + " gateways, more than " +
@@ -171,14 +177,14 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
         const auto found = m_streamBlocks.find(index);
         std::vector<Probe> probes;
         if (found != m_streamBlocks.end()) {
-            probes = ProbesFor(found->second.source, found->second.destinations);
+            probes = ProbesFor(m_interfaces.Numbered(found->second.source), found->second.destinations);
         }
         sizes.push_back(static_cast<std::uint32_t>(probes.size()));
         StartItem(ItemKey{true, index}, std::move(probes), nowMs);
     }
     std::vector<std::uint32_t> handles;
     for (const LearningTarget& target : interfaces) {
-        const InterfaceStack& stack = m_interfaces.Get(target.ifHandle);
+        const NumberedStack& stack = m_interfaces.At(target.ifHandle);
         StartItem(ItemKey{false, target.ifHandle}, ProbesFor(stack, ExpandedTargets(stack, target.target)), nowMs);
         handles.push_back(target.ifHandle);
     }
@@ -188,13 +194,13 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
     return sizes;
 }
 
-std::uint32_t CLearningEngine::ExpansionCount(const InterfaceStack& stack, const AnyIpAddress& target) const {
+std::uint32_t CLearningEngine::ExpansionCount(const NumberedStack& stack, const AnyIpAddress& target) const {
     const bool cyclic = IsNd(target) ? m_config.nd.cyclicAddressExpansion
                                      : m_config.arp.cyclicAddressExpansion;
     return cyclic ? std::max<std::uint32_t>(stack.count, 1) : 1;
 }
 
-std::vector<AnyIpAddress> CLearningEngine::ExpandedTargets(const InterfaceStack& stack,
+std::vector<AnyIpAddress> CLearningEngine::ExpandedTargets(const NumberedStack& stack,
                                                            const AnyIpAddress& target) const {
     const std::uint32_t count = ExpansionCount(stack, target);
     std::vector<AnyIpAddress> targets;
@@ -205,14 +211,14 @@ std::vector<AnyIpAddress> CLearningEngine::ExpandedTargets(const InterfaceStack&
     return targets;
 }
 
-std::vector<CLearningEngine::Probe> CLearningEngine::ProbesFor(const InterfaceStack& stack,
+std::vector<CLearningEngine::Probe> CLearningEngine::ProbesFor(const NumberedStack& stack,
                                                                const std::vector<AnyIpAddress>& targets) const {
     std::vector<Probe> probes;
     probes.reserve(targets.size());
     for (std::uint32_t i = 0; i < targets.size(); ++i) {
         Probe probe;
         probe.sourceMac = SteppedMac(stack.mac, stack.macStep, i);
-        probe.vlans = stack.vlans;
+        probe.vlanStack = stack.vlanStack;
         probe.source = Stepped(stack.address, stack.addressStep, i);
         probe.target = targets[i];
         probes.push_back(std::move(probe));
@@ -260,7 +266,7 @@ void CLearningEngine::StopLearning(const std::vector<std::uint32_t>& streamBlock
 LearningResults CLearningEngine::GetLearningResult(const std::vector<std::uint32_t>& streamBlocks,
                                                    const std::vector<std::uint32_t>& interfaces) const {
     for (std::uint32_t handle : interfaces) {
-        m_interfaces.Get(handle);
+        m_interfaces.At(handle);
     }
     const auto resultOf = [this](const ItemKey& key) {
         ItemResult result{key.id, LearningState::Idle, {}, {}, {}};
@@ -462,7 +468,7 @@ void CLearningEngine::SendProbe(const ProbeRef& ref, Probe& probe, std::uint64_t
     if (const auto* target = std::get_if<CIpAddress>(&probe.target)) {
         m_counters.txArpRequests += 1;
         const CIpAddress source = IsIpv6(probe.source) ? CIpAddress() : std::get<CIpAddress>(probe.source);
-        Transmit(CFrame::Of(BROADCAST, probe.sourceMac, probe.vlans, CArpPacket::Request(probe.sourceMac, source, *target)),
+        Transmit(CFrame::Of(BROADCAST, probe.sourceMac, VlansOf(probe), CArpPacket::Request(probe.sourceMac, source, *target)),
                  nowMs);
         return;
     }
@@ -470,7 +476,7 @@ void CLearningEngine::SendProbe(const ProbeRef& ref, Probe& probe, std::uint64_t
     const CIpv6Address source = IsIpv6(probe.source) ? std::get<CIpv6Address>(probe.source) : CIpv6Address();
     const CIpv6Address group = CNdMessage::SolicitedNodeAddress(target);
     m_counters.txNeighborSolicitations += 1;
-    Transmit(CFrame::Of(CNdMessage::MulticastMac(group), probe.sourceMac, probe.vlans,
+    Transmit(CFrame::Of(CNdMessage::MulticastMac(group), probe.sourceMac, VlansOf(probe),
                         CIpv6Packet::Icmpv6(source, group, 255, Encoded(CNdMessage::Solicitation(target, probe.sourceMac)))),
              nowMs);
 }
@@ -688,7 +694,7 @@ std::optional<CMacAddress> CLearningEngine::AnswerMac(const std::vector<std::uin
         return UniqueMac(IsNd(address) ? m_config.nd.uniqueMacPattern : m_config.arp.uniqueMacPattern, address);
     }
     for (const auto& [handle, stack] : m_interfaces.All()) {
-        if (VlanIds(stack.vlans) != vlans) {
+        if (VlanIds(m_interfaces.Vlans(stack)) != vlans) {
             continue;
         }
         for (std::uint32_t i = 0; i < std::max<std::uint32_t>(stack.count, 1); ++i) {

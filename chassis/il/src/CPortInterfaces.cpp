@@ -22,9 +22,9 @@ std::optional<std::uint32_t> Number(const std::string& text, std::size_t from, s
 
 }  // namespace
 
-std::string CPortInterfaces::Name(std::uint32_t handle, const InterfaceStack& stack, std::uint32_t blockIndex) {
+std::string CPortInterfaces::Name(std::uint32_t handle, const NumberedStack& stack, std::uint32_t blockIndex) const {
     std::string name = "eth" + std::to_string(handle);
-    for (const CVlanTag& tag : stack.vlans) name += "." + std::to_string(tag.vlanId);
+    for (const CVlanTag& tag : m_table.Vlans(stack)) name += "." + std::to_string(tag.vlanId);
     if (blockIndex > 0) name += ":" + std::to_string(blockIndex);
     return name;
 }
@@ -37,7 +37,7 @@ std::vector<std::string> CPortInterfaces::Names(const std::vector<std::uint32_t>
     }
     std::vector<std::string> names;
     for (std::size_t i = 0; i < handles.size(); ++i) {
-        const InterfaceStack& stack = m_table.Get(handles[i]);
+        const NumberedStack& stack = m_table.At(handles[i]);
         if (blockIndexes[i] >= stack.count) {
             throw CIlRequestError("block index " + std::to_string(blockIndexes[i]) + " past the " +
                                   std::to_string(stack.count) + " interfaces of handle " + std::to_string(handles[i]));
@@ -53,11 +53,11 @@ std::optional<NamedInterface> CPortInterfaces::Find(const std::string& name) con
     const std::size_t colon = name.find(':');
     const std::optional<std::uint32_t> index =
         colon == std::string::npos ? std::optional<std::uint32_t>(0) : Number(name, colon + 1, "");
-    const InterfaceStack* found = handle ? m_table.Find(*handle) : nullptr;
+    const NumberedStack* found = handle ? m_table.Find(*handle) : nullptr;
     if (!index || !found || *index >= found->count || Name(*handle, *found, *index) != name) {
         return std::nullopt;
     }
-    return NamedInterface{*found, Stepped(found->address, found->addressStep, *index)};
+    return NamedInterface{m_table.Expanded(*found), Stepped(found->address, found->addressStep, *index)};
 }
 
 }  // namespace zel::chassis

@@ -485,16 +485,8 @@ TEST_P(StartLearningReaders, ReadTheBytesAsTheDecodedValues) {
         return;
     }
     const wire::StartLearningRequest fromValues = wire::ReadStartLearningRequest(decoded);
-    const wire::StartLearningRequest fromBytes = wire::ReadStartLearningRequest(bytes);
-    EXPECT_EQ(fromBytes.streamBlockIndexList, fromValues.streamBlockIndexList);
-    ASSERT_EQ(fromBytes.ifList.size(), 1u);
     ASSERT_EQ(fromValues.ifList.size(), 1u);
-    EXPECT_EQ(fromBytes.ifList[0].ifHandle, fromValues.ifList[0].ifHandle);
-    EXPECT_EQ(fromBytes.ifList[0].targetAddress.kind, fromValues.ifList[0].targetAddress.kind);
-    EXPECT_EQ(fromBytes.ifList[0].targetAddress.bytes, fromValues.ifList[0].targetAddress.bytes);
-    EXPECT_EQ(fromBytes.reqAsyncNotification, fromValues.reqAsyncNotification);
-    EXPECT_EQ(fromBytes.bllAsyncNotifierId, fromValues.bllAsyncNotifierId);
-    EXPECT_EQ(fromBytes.bllAsyncNotifierIntervalMsec, fromValues.bllAsyncNotifierIntervalMsec);
+    EXPECT_EQ(wire::ReadStartLearningRequest(bytes), fromValues);
 }
 
 const TargetCase kTargetCases[] = {

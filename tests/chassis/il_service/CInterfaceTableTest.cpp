@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "chassis/il/CIlRequestError.h"
@@ -40,6 +41,30 @@ TEST(InterfaceTableTest, RemovalsAndUpdatesLeaveTheOtherInterfacesAsTheyWere) {
     EXPECT_THROW(table.Remove({2, 4}), CIlRequestError);
     EXPECT_THROW(table.Update({2}, {StackWithCount(7), StackWithCount(8)}), CIlRequestError);
     EXPECT_EQ(Left(table), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{2, 2}, {3, 30}, {5, 50}, {6, 6}}));
+}
+
+InterfaceStack StackBehind(std::vector<CVlanTag> vlans) {
+    InterfaceStack stack;
+    stack.vlans = std::move(vlans);
+    return stack;
+}
+
+// Interfaces behind one VLAN stack share its number; tags that differ only in TPID or priority are
+// another stack; each interface gives back its own tags, before and after an update moves it.
+TEST(InterfaceTableTest, EachInterfaceKeepsItsOwnVlanTagsWhateverStackItShares) {
+    const CVlanTag outer{CVlanTag::TPID_8021AD, 0, false, 10};
+    const CVlanTag inner{CVlanTag::TPID_8021Q, 0, false, 20};
+    const CVlanTag innerPriority{CVlanTag::TPID_8021Q, 5, false, 20};
+    CInterfaceTable table;
+    table.Add({StackBehind({outer, inner}), StackBehind({}), StackBehind({outer, inner}), StackBehind({outer, innerPriority})});
+    EXPECT_EQ(table.At(1).vlanStack, table.At(3).vlanStack);
+    EXPECT_NE(table.At(1).vlanStack, table.At(4).vlanStack);
+    table.Update({3}, {StackBehind({inner})});
+    const std::vector<std::vector<CVlanTag>> expected{{outer, inner}, {}, {inner}, {outer, innerPriority}};
+    for (std::uint32_t handle = 1; handle <= 4; ++handle) {
+        EXPECT_EQ(table.Get(handle).vlans, expected[handle - 1]) << handle;
+        EXPECT_EQ(table.Vlans(table.At(handle)), expected[handle - 1]) << handle;
+    }
 }
 
 }  // namespace

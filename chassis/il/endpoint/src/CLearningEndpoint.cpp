@@ -214,10 +214,16 @@ void CLearningEndpoint::OnExit(std::uint32_t notifyId, std::int32_t processId, s
     Notify(std::move(message));
 }
 
+CInterfaceTable::StackReader CLearningEndpoint::StacksOfRequest(StackListReader read) const {
+    return [this, read](const CInterfaceTable::StackAdder& add) {
+        read(m_requestBytes, CLearningWireMapping::MappedTo(add));
+    };
+}
+
 void CLearningEndpoint::ConfigPortInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
-    std::vector<InterfaceStack> stacks;
-    wire::ReadPortInterfaceConfigInterfacesRequest(m_requestBytes, CLearningWireMapping::AppendTo(stacks));
-    wire::WriteIlHandleListResponse(response, request.get_request_name(), m_port.ToolInterfaces().Add(std::move(stacks)));
+    wire::WriteIlHandleListResponse(
+        response, request.get_request_name(),
+        m_port.ToolInterfaces().AddAsRead(StacksOfRequest(wire::ReadPortInterfaceConfigInterfacesRequest)));
 }
 
 void CLearningEndpoint::DeletePortInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
@@ -242,10 +248,8 @@ void CLearningEndpoint::Quit(const wynrpc::Message& request, wynrpc::Message& re
 }
 
 void CLearningEndpoint::ConfigInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {
-    std::vector<InterfaceStack> stacks;
-    wire::ReadConfigInterfacesRequest(m_requestBytes, CLearningWireMapping::AppendTo(stacks));
     wire::WriteIlHandleListResponse(response, request.get_request_name(),
-                                    m_port.Engine().ConfigInterfaces(std::move(stacks)));
+                                    m_port.Engine().ConfigInterfaces(StacksOfRequest(wire::ReadConfigInterfacesRequest)));
 }
 
 void CLearningEndpoint::UpdateInterfaces(const wynrpc::Message& request, wynrpc::Message& response) {

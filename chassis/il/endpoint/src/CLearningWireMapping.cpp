@@ -87,13 +87,8 @@ std::vector<InterfaceStack> CLearningWireMapping::ToStacks(const std::vector<wir
     return result;
 }
 
-wire::StackVisitor CLearningWireMapping::AppendTo(std::vector<InterfaceStack>& stacks) {
-    // Room for the whole list at its first stack: grown by doubling, it took up to three times its size.
-    return [&stacks, first = true](wire::InterfaceStack&& stack, std::uint32_t count) mutable {
-        if (first) stacks.reserve(stacks.size() + count);
-        first = false;
-        stacks.push_back(ToStack(stack));
-    };
+wire::StackVisitor CLearningWireMapping::MappedTo(const CInterfaceTable::StackAdder& add) {
+    return [&add](wire::InterfaceStack&& stack, std::uint32_t count) { add(ToStack(stack), count); };
 }
 
 AnyIpAddress CLearningWireMapping::ToAddress(const wire::TargetAddress& address) {

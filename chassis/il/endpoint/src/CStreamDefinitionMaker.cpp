@@ -118,7 +118,7 @@ std::optional<common::CMacAddress> Learned(const ItemState& state) {
 // The gateway MAC the port resolved for the interface it knows as the station, if it did.
 std::optional<common::CMacAddress> ResolvedGateway(const CLearningEngine& engine, const Station& station) {
     for (const auto& [handle, stack] : engine.Interfaces().All()) {
-        const bool same = stack.mac == station.ethernet.source && stack.vlans == station.ethernet.tags &&
+        const bool same = stack.mac == station.ethernet.source && engine.Interfaces().Vlans(stack) == station.ethernet.tags &&
                           stack.address == *station.address;
         if (same) return Learned(engine.CurrentState(false, handle));
     }

@@ -26,7 +26,7 @@ public:
             m_common.ProcessNetworkInterface(interface, interfaces, stacks, targets, &ipVersion);
         return stacks;
     }
-    const chassis::InterfaceStack& ChassisStack(const core::CPort& port, std::uint32_t ilHandle) {
+    chassis::InterfaceStack ChassisStack(const core::CPort& port, std::uint32_t ilHandle) {
         return Engine(port).Interfaces().Get(ilHandle);
     }
 };

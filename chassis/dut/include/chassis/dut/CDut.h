@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <optional>
+#include <unordered_map>
 #include <span>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "chassis/dut/CNeighbourTraffic.h"
 #include "chassis/frames/AnyIpAddress.h"
 #include "chassis/frames/CFrame.h"
+#include "chassis/frames/CStackNumbers.h"
 #include "chassis/frames/VlanAddress.h"
 
 namespace zel::chassis {
@@ -53,8 +54,7 @@ private:
         CNeighbourScript script;
         CNeighbourTraffic traffic;
     };
-    // A neighbour's address behind the VLAN stack of that number in m_vlanStacks: each stack is held
-    // once, not once per neighbour behind it.
+    // A neighbour's address behind the VLAN stack of that number in m_vlanStacks.
     struct NeighbourKey {
         std::uint32_t vlanStack = 0;
         AnyIpAddress address;
@@ -82,7 +82,7 @@ private:
     static CIpv6Packet Advertisement(const common::CIpv6Address& from, const common::CIpv6Address& to,
                                      const common::CMacAddress& mac, bool solicited, NdFault fault);
 
-    std::map<std::vector<std::uint16_t>, std::uint32_t> m_vlanStacks;
+    CStackNumbers<std::vector<std::uint16_t>> m_vlanStacks;
     std::unordered_map<NeighbourKey, Entry, NeighbourKeyHash> m_neighbours;
     std::multimap<std::uint64_t, Bytes> m_outbox;
     std::uint32_t m_requestsSeen = 0;

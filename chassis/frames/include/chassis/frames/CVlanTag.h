@@ -1,6 +1,7 @@
 // One 802.1Q (or 802.1ad outer) tag: the TPID that announces it and the TCI it carries.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <iosfwd>
 
@@ -24,6 +25,7 @@ struct CVlanTag {
     void Print(std::ostream& os) const;
 
     friend bool operator==(const CVlanTag&, const CVlanTag&) = default;
+    friend auto operator<=>(const CVlanTag&, const CVlanTag&) = default;
 };
 
 }  // namespace zel::chassis

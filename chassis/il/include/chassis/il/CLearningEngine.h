@@ -53,7 +53,9 @@ public:
     CLearningEngine& operator=(const CLearningEngine&) = delete;
 
     // Requests. Each takes effect at nowMs; CIlRequestError leaves everything unchanged.
-    std::vector<std::uint32_t> ConfigInterfaces(std::vector<InterfaceStack> stacks);
+    std::vector<std::uint32_t> ConfigInterfaces(const std::vector<InterfaceStack>& stacks);
+    // Each stack configured as it is read (see CInterfaceTable::AddAsRead).
+    std::vector<std::uint32_t> ConfigInterfaces(const CInterfaceTable::StackReader& read);
     void UpdateInterfaces(const std::vector<std::uint32_t>& handles, const std::vector<InterfaceStack>& stacks);
     void DeleteInterfaces(const std::vector<std::uint32_t>& handles);
     void SetLearningParams(const LearningConfig& config, std::uint64_t nowMs);
@@ -90,13 +92,13 @@ private:
     enum class ProbeState : std::uint8_t { Queued, Waiting, Resolved, Failed };
     // Its members by size, so that one per interface wastes little room between them.
     struct Probe {
-        std::vector<CVlanTag> vlans;
+        std::uint32_t vlanStack = 0;  // its number in the interface table's stacks
+        std::uint32_t sends = 0;
         AnyIpAddress source;
         AnyIpAddress target;
         common::CMacAddress sourceMac;
         common::CMacAddress learnedMac;
         ProbeState state = ProbeState::Queued;
-        std::uint32_t sends = 0;
     };
     struct ItemKey {
         bool isStreamBlock = false;
@@ -118,17 +120,19 @@ private:
         friend auto operator<=>(const ProbeRef&, const ProbeRef&) = default;
     };
     // An address on a VLAN stack with its hash: a search of an index compares integers, and the
-    // addresses themselves only where the hashes are equal.
+    // addresses themselves only where the hashes are equal. The hash is folded to 32 bits, so that an
+    // index's node of 56 B takes a block of the heap of 64, not 80.
     struct HashedAddress {
-        explicit HashedAddress(VlanAddress address) : hash(VlanAddressHash{}(address)), at(std::move(address)) {}
-        std::size_t hash;
+        explicit HashedAddress(VlanAddress address) : hash(Folded(VlanAddressHash{}(address))), at(std::move(address)) {}
+        static std::uint32_t Folded(std::uint64_t hash) noexcept { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
+        std::uint32_t hash;
         VlanAddress at;
     };
     // A live probe under the hash of the address it resolves on its VLAN stack. The address itself and
     // what finds the probe among those of one address (the source it asks from while unresolved, the MAC
     // it learned once resolved) are read from the probe, so that an entry copies neither.
     struct WaitingProbe {
-        std::size_t hash = 0;
+        std::uint32_t hash = 0;
         ProbeRef ref;
     };
     // Orders an index's entries by hash, address, key (the probe's member KeyOf) and reference, and
@@ -161,14 +165,19 @@ private:
     };
 
     void StartItem(const ItemKey& key, std::vector<Probe> probes, std::uint64_t nowMs);
-    std::vector<Probe> ProbesFor(const InterfaceStack& stack, const std::vector<AnyIpAddress>& targets) const;
+    std::vector<Probe> ProbesFor(const NumberedStack& stack, const std::vector<AnyIpAddress>& targets) const;
     // How many gateways the interface learns: its block's count with cyclic address expansion, else one.
-    std::uint32_t ExpansionCount(const InterfaceStack& stack, const AnyIpAddress& target) const;
-    std::vector<AnyIpAddress> ExpandedTargets(const InterfaceStack& stack, const AnyIpAddress& target) const;
+    std::uint32_t ExpansionCount(const NumberedStack& stack, const AnyIpAddress& target) const;
+    std::vector<AnyIpAddress> ExpandedTargets(const NumberedStack& stack, const AnyIpAddress& target) const;
+    const std::vector<CVlanTag>& VlansOf(const Probe& probe) const { return m_interfaces.Stacks()[probe.vlanStack]; }
+    // A probe's VLAN stack and target against at's, as VlanAddress orders them.
+    std::weak_ordering CompareAddress(const Probe& probe, const VlanAddress& at) const;
+    // Two probes' VLAN stacks by their ids, as VlanAddress orders them.
+    std::weak_ordering CompareVlans(const Probe& a, const Probe& b) const;
     Probe* Resolve(const ProbeRef& ref);
     // The probe of an indexed reference, which is always live.
     const Probe& Indexed(const ProbeRef& ref) const { return Find(ref.item)->probes[ref.index]; }
-    static WaitingProbe IndexEntry(const Probe& probe, const ProbeRef& ref);
+    WaitingProbe IndexEntry(const Probe& probe, const ProbeRef& ref) const;
     // The item started under key; null for none.
     const Item* Find(const ItemKey& key) const;
     Item* Find(const ItemKey& key);

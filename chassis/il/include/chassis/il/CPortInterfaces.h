@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "chassis/il/CInterfaceTable.h"
@@ -22,7 +21,8 @@ struct NamedInterface {
 
 class CPortInterfaces {
 public:
-    std::vector<std::uint32_t> Add(std::vector<InterfaceStack> stacks) { return m_table.Add(std::move(stacks)); }
+    std::vector<std::uint32_t> Add(const std::vector<InterfaceStack>& stacks) { return m_table.Add(stacks); }
+    std::vector<std::uint32_t> AddAsRead(const CInterfaceTable::StackReader& read) { return m_table.AddAsRead(read); }
     // CIlRequestError, nothing changed, when a handle is unknown.
     void Remove(const std::vector<std::uint32_t>& handles) { m_table.Remove(handles); }
     // One name per handle and block index; CIlRequestError when the lists differ in length, a handle is
@@ -32,7 +32,7 @@ public:
     std::optional<NamedInterface> Find(const std::string& name) const;
 
 private:
-    static std::string Name(std::uint32_t handle, const InterfaceStack& stack, std::uint32_t blockIndex);
+    std::string Name(std::uint32_t handle, const NumberedStack& stack, std::uint32_t blockIndex) const;
 
     CInterfaceTable m_table;
 };

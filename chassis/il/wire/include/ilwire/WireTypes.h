@@ -27,6 +27,8 @@ struct InterfaceHead {
     std::uint32_t totalCount = 0;
     std::uint32_t bllHandle = 0;
     std::uint32_t affiliatedInterface = 0;
+
+    friend bool operator==(const InterfaceHead&, const InterfaceHead&) = default;
 };
 
 // The fields an IPv4 and an IPv6 layer share (their wire order differs, see the readers).
@@ -47,17 +49,23 @@ struct IpLayer {
     std::vector<Address> gatewayList;
     std::uint32_t gatewayRecycleCount = 0;
     MacBytes gatewayMac{};
+
+    friend bool operator==(const IpLayer&, const IpLayer&) = default;
 };
 
 struct Ipv6Layer : IpLayer<Ipv6Bytes> {
     std::uint8_t hopLimit = 0;
     std::uint8_t trafficClass = 0;
     std::uint32_t flowLabel = 0;
+
+    friend bool operator==(const Ipv6Layer&, const Ipv6Layer&) = default;
 };
 
 struct Ipv4Layer : IpLayer<Ipv4Bytes> {
     std::uint8_t ttl = 0;
     std::uint8_t tos = 0;
+
+    friend bool operator==(const Ipv4Layer&, const Ipv4Layer&) = default;
 };
 
 struct EthIILayer {
@@ -67,6 +75,8 @@ struct EthIILayer {
     std::vector<MacBytes> srcMacList;
     MacBytes srcMacStepMask{};
     std::uint32_t srcMacRepeatCount = 0;
+
+    friend bool operator==(const EthIILayer&, const EthIILayer&) = default;
 };
 
 struct VlanLayer {
@@ -78,6 +88,8 @@ struct VlanLayer {
     std::uint8_t priority = 0;
     std::uint8_t cfi = 0;
     std::uint16_t tpid = 0;
+
+    friend bool operator==(const VlanLayer&, const VlanLayer&) = default;
 };
 
 struct MplsLayer {
@@ -92,16 +104,22 @@ struct MplsLayer {
     std::uint8_t stackBit = 0;
     MacBytes dstMac{};
     std::uint32_t bindCount = 0;
+
+    friend bool operator==(const MplsLayer&, const MplsLayer&) = default;
 };
 
 struct PppLayer {
     InterfaceHead head;
     std::uint16_t protocolId = 0;
+
+    friend bool operator==(const PppLayer&, const PppLayer&) = default;
 };
 
 struct HdlcLayer {
     InterfaceHead head;
     std::uint16_t protocolType = 0;
+
+    friend bool operator==(const HdlcLayer&, const HdlcLayer&) = default;
 };
 
 struct PppoeLayer {
@@ -112,6 +130,8 @@ struct PppoeLayer {
     std::uint16_t sessionIdRepeatCount = 0;
     MacBytes peerMacAddr{};
     std::vector<MacBytes> peerMacAddrList;
+
+    friend bool operator==(const PppoeLayer&, const PppoeLayer&) = default;
 };
 
 struct GreLayer {
@@ -124,6 +144,8 @@ struct GreLayer {
     bool seqNumEnabled = false;
     Ipv4Bytes remoteTunnelEndPointV4{};
     Ipv6Bytes remoteTunnelEndPointV6{};
+
+    friend bool operator==(const GreLayer&, const GreLayer&) = default;
 };
 
 struct WimaxLayer {
@@ -135,6 +157,8 @@ struct WimaxLayer {
     std::uint32_t ssMacRepeatCount = 0;
     MacBytes transceiverMac{};
     std::uint16_t secondMgmtCid = 0;
+
+    friend bool operator==(const WimaxLayer&, const WimaxLayer&) = default;
 };
 
 struct L2tpv2Layer {
@@ -164,6 +188,8 @@ struct L2tpv2Layer {
     bool useLength = false;
     bool useOffset = false;
     bool usePriority = false;
+
+    friend bool operator==(const L2tpv2Layer&, const L2tpv2Layer&) = default;
 };
 
 struct ItagLayer {
@@ -178,6 +204,8 @@ struct ItagLayer {
     std::uint8_t reservedBits1 = 0;
     std::uint8_t reservedBits2 = 0;
     MacBytes backboneDstMac{};
+
+    friend bool operator==(const ItagLayer&, const ItagLayer&) = default;
 };
 
 enum class LayerType : std::int32_t { Ipv6, Ipv4, EthII, Vlan, Mpls, Ppp, Pppoe, Gre, Hdlc, Wimax, L2tpv2, Itag };
@@ -186,6 +214,8 @@ enum class LayerType : std::int32_t { Ipv6, Ipv4, EthII, Vlan, Mpls, Ppp, Pppoe,
 struct LayerRef {
     LayerType type = LayerType::Ipv6;
     std::uint32_t indexInList = 0;
+
+    friend bool operator==(const LayerRef&, const LayerRef&) = default;
 };
 
 // One interface's stack, its layers top first and the layer nearest the wire last.
@@ -203,6 +233,8 @@ struct InterfaceStack {
     std::vector<WimaxLayer> wimax;
     std::vector<L2tpv2Layer> l2tpv2;
     std::vector<ItagLayer> itag;
+
+    friend bool operator==(const InterfaceStack&, const InterfaceStack&) = default;
 };
 
 // ---- learning_1
@@ -214,11 +246,15 @@ struct TargetAddress {
     TargetKind kind = TargetKind::None;
     // IPv4 uses the first 4 bytes.
     Ipv6Bytes bytes{};
+
+    friend bool operator==(const TargetAddress&, const TargetAddress&) = default;
 };
 
 struct InterfaceTarget {
     std::uint32_t ifHandle = 0;
     TargetAddress targetAddress;
+
+    friend bool operator==(const InterfaceTarget&, const InterfaceTarget&) = default;
 };
 
 struct StartLearningRequest {
@@ -227,12 +263,16 @@ struct StartLearningRequest {
     bool reqAsyncNotification = false;
     std::uint32_t bllAsyncNotifierId = 0;
     std::uint32_t bllAsyncNotifierIntervalMsec = 0;
+
+    friend bool operator==(const StartLearningRequest&, const StartLearningRequest&) = default;
 };
 
 // StopLearning and GetLearningResult.
 struct StreamAndInterfaceLists {
     U32List streamBlockIndexList;
     U32List ifHandleList;
+
+    friend bool operator==(const StreamAndInterfaceLists&, const StreamAndInterfaceLists&) = default;
 };
 
 struct StateNotifierRequest {
@@ -240,16 +280,22 @@ struct StateNotifierRequest {
     U32List ifHandleList;
     std::uint32_t bllAsyncNotifierId = 0;
     std::uint32_t bllAsyncNotifierIntervalMsec = 0;
+
+    friend bool operator==(const StateNotifierRequest&, const StateNotifierRequest&) = default;
 };
 
 struct StatsNotifierRequest {
     std::uint32_t bllAsyncNotifierId = 0;
     std::uint32_t bllAsyncNotifierIntervalMsec = 0;
+
+    friend bool operator==(const StatsNotifierRequest&, const StatsNotifierRequest&) = default;
 };
 
 struct UpdateInterfacesRequest {
     U32List ifHandleList;
     std::vector<InterfaceStack> ifStackList;
+
+    friend bool operator==(const UpdateInterfacesRequest&, const UpdateInterfacesRequest&) = default;
 };
 
 struct ArpParams {
@@ -354,12 +400,16 @@ struct NdCounters {
 struct MapIfBlockIndexRequest {
     U32List ifHandleList;
     U32List ifBlockIndexList;
+
+    friend bool operator==(const MapIfBlockIndexRequest&, const MapIfBlockIndexRequest&) = default;
 };
 
 struct ExecBgRequest {
     std::string command;
     bool asyncOutput = false;
     std::uint32_t notifyId = 0;
+
+    friend bool operator==(const ExecBgRequest&, const ExecBgRequest&) = default;
 };
 
 }  // namespace chassis::il::wire

@@ -14,6 +14,7 @@
 #include <core/IRpcTransport.h>
 #include <core/Messenger.h>
 #include <framework/CTaskManager.h>
+#include <ilwire/InterfaceStackReader.h>
 #include <wynrpc/Message.h>
 
 #include <cstddef>
@@ -52,6 +53,9 @@ public:
 
 private:
     using Handler = void (CLearningEndpoint::*)(const wynrpc::Message& request, wynrpc::Message& response);
+    // A wire reader of a request's interface stack list, from its bytes.
+    using StackListReader = std::uint32_t (*)(std::span<const std::uint8_t> request,
+                                              const ::chassis::il::wire::StackVisitor& visit);
 
     void OnStateNotification(const StateNotice& notice) override;
     void OnStatsNotification(const StatsNotice& notice) override;
@@ -77,6 +81,8 @@ private:
     void DeleteStatsNotifier(const wynrpc::Message& request, wynrpc::Message& response);
     void ResetStats(const wynrpc::Message& request, wynrpc::Message& response);
 
+    // The stacks of the request being answered, read from its bytes by read as they are configured.
+    CInterfaceTable::StackReader StacksOfRequest(StackListReader read) const;
     // The request as the handlers take it: decoded whole, or only its head for a request its handler
     // reads from m_requestBytes.
     static wynrpc::Message ReadHeadOrWhole(std::span<const std::uint8_t> bytes);

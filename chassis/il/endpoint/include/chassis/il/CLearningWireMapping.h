@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "chassis/il/CInterfaceTable.h"
 #include "chassis/il/LearningTypes.h"
 
 namespace zel::chassis {
@@ -16,8 +17,8 @@ class CLearningWireMapping {
 public:
     static InterfaceStack ToStack(const ::chassis::il::wire::InterfaceStack& stack);
     static std::vector<InterfaceStack> ToStacks(const std::vector<::chassis::il::wire::InterfaceStack>& stacks);
-    // Maps each wire stack it is handed onto the end of stacks, which must outlive it.
-    static ::chassis::il::wire::StackVisitor AppendTo(std::vector<InterfaceStack>& stacks);
+    // Hands each wire stack it is handed to add, mapped; add must outlive it.
+    static ::chassis::il::wire::StackVisitor MappedTo(const CInterfaceTable::StackAdder& add);
     static AnyIpAddress ToAddress(const ::chassis::il::wire::TargetAddress& address);
     static std::vector<LearningTarget> ToTargets(const std::vector<::chassis::il::wire::InterfaceTarget>& targets);
 
