@@ -85,7 +85,6 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
     // Registered before the transport sees the request: the peer may answer from inside Send.
     Pending& pending = AddPending(seqNo);
     pending.messenger = &messenger;
-    pending.messengerName = messenger.GetMessengerName();
     pending.requestName.assign(name);
     pending.callees = delegate ? Callees(*delegate) : Callees();
     pending.context = context;
@@ -237,7 +236,7 @@ const CRpcManager::Pending* CRpcManager::FindAwaitingRequest(const Messenger& me
     // Usually late: its time-out was logged already.
     if (!pending) return dropped(framework::LOG_INFO, "no request of that number is unanswered");
     if (pending->messenger != &messenger)
-        return dropped(framework::LOG_WARN, "its request went out on " + pending->messengerName);
+        return dropped(framework::LOG_WARN, "its request went out on " + MessengerNameOf(*pending));
     return pending;
 }
 
@@ -307,7 +306,7 @@ void CRpcManager::TimeOut(std::uint32_t seqNo) {
     wynrpc::Message fault =
         MakeFault(seqNo, pending->requestName, FAULT_CODE_NO_REPLY,
                   "No reply to " + pending->requestName + " within " + std::to_string(m_replyTimeoutMs) + " ms");
-    Log(framework::LOG_ERROR, fault.get_fault_string() + " on " + pending->messengerName);
+    Log(framework::LOG_ERROR, fault.get_fault_string() + " on " + MessengerNameOf(*pending));
     RecordFault(*pending, fault);
     const Callees callees = pending->callees;
     void* const context = pending->context;
@@ -317,17 +316,24 @@ void CRpcManager::TimeOut(std::uint32_t seqNo) {
 
 void CRpcManager::RecordFault(const Pending& pending, const wynrpc::Message& fault) {
     if (!m_faults) return;
-    m_faults->push_back({fault.get_header().get_seq_no(), pending.messengerName, fault.get_fault_code(),
+    m_faults->push_back({fault.get_header().get_seq_no(), MessengerNameOf(pending), fault.get_fault_code(),
                          fault.get_fault_string(), pending.requestName});
 }
 
-void CRpcManager::ForgetMessenger(const Messenger& messenger) {
+std::string CRpcManager::MessengerNameOf(const Pending& pending) {
+    return pending.messenger ? pending.messenger->GetMessengerName() : pending.forgottenMessengerName;
+}
+
+void CRpcManager::ForgetMessenger(const Messenger& messenger, const std::string& name) {
     std::erase_if(m_registrations, [&messenger](const auto& entry) { return entry.first.first == &messenger; });
     const auto fromMessenger = [&messenger](const Inbound& inbound) { return inbound.messenger == &messenger; };
     std::erase_if(m_inbound, fromMessenger);
     std::erase_if(m_held, fromMessenger);
-    for (const std::uint32_t record : m_recordBySeqNo)
-        if (record != NO_RECORD && m_records[record].messenger == &messenger) m_records[record].messenger = nullptr;
+    for (const std::uint32_t record : m_recordBySeqNo) {
+        if (record == NO_RECORD || m_records[record].messenger != &messenger) continue;
+        m_records[record].messenger = nullptr;
+        m_records[record].forgottenMessengerName = name;
+    }
 }
 
 // ---- the unanswered requests
