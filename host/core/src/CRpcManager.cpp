@@ -91,7 +91,7 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
     pending.sync = sync;
     pending.timeout = 0;
     if (const auto fault = m_injector.TakeFault(name)) {
-        Enqueue({&messenger, MakeFault(seqNo, name, fault->code, fault->text)});
+        Enqueue(messenger, MakeFault(seqNo, name, fault->code, fault->text));
     } else if (!messenger.GetTransport()->Send(bytes)) {
         ErasePending(seqNo);
         return STATUS_NOT_SENT;
@@ -198,17 +198,19 @@ void CRpcManager::Wait(std::vector<ErrorMsg>& errors) {
 
 // ---- receiving and delivering
 
+// The decoded message goes on as it came out of the decoder, with no copy of it kept here.
 void CRpcManager::Receive(Messenger& messenger, std::span<const std::uint8_t> bytes) {
-    wynrpc::Message message;
     try {
-        message = wynrpc::Decode(bytes);
+        Accept(messenger, wynrpc::Decode(bytes));
     } catch (const wynrpc::Rv_exception& error) {
         Log(framework::LOG_ERROR,
             "Dropped an undecodable message from " + messenger.GetMessengerName() + ": " + error.what());
-        return;
     }
+}
+
+void CRpcManager::Accept(const Messenger& messenger, wynrpc::Message&& message) {
     if (message.get_msg_type() == wynrpc::MSG_TYPE_NOTIFICATION) {
-        if (!m_injector.TakeNotificationDrop(message.get_request_name())) Enqueue({&messenger, std::move(message)});
+        if (!m_injector.TakeNotificationDrop(message.get_request_name())) Enqueue(messenger, std::move(message));
         return;
     }
     const Pending* request = FindAwaitingRequest(messenger, message);
@@ -216,10 +218,10 @@ void CRpcManager::Receive(Messenger& messenger, std::span<const std::uint8_t> by
     const std::string& requestName = request->requestName;
     if (m_injector.TakeDrop(requestName)) return;
     if (m_injector.TakeHold(requestName)) {
-        m_held.push_back({&messenger, std::move(message)});
+        m_held.emplace_back(messenger, std::move(message));
         return;
     }
-    Enqueue({&messenger, std::move(message)});
+    Enqueue(messenger, std::move(message));
 }
 
 // A reply belongs to the unanswered request of its sequence number that went out on the messenger it came
@@ -240,14 +242,14 @@ const CRpcManager::Pending* CRpcManager::FindAwaitingRequest(const Messenger& me
     return pending;
 }
 
-void CRpcManager::Enqueue(Inbound inbound) {
-    m_inbound.push_back(std::move(inbound));
+void CRpcManager::Enqueue(const Messenger& messenger, wynrpc::Message&& message) {
+    m_inbound.emplace_back(messenger, std::move(message));
     framework::CTaskManager::Instance().Schedule(0, [this] { DeliverFront(); });
 }
 
 void CRpcManager::ReleaseHeldReplies() {
     std::deque<Inbound> held = std::exchange(m_held, {});
-    for (Inbound& inbound : held) Enqueue(std::move(inbound));
+    for (Inbound& inbound : held) Enqueue(*inbound.messenger, std::move(inbound.message));
 }
 
 bool CRpcManager::TakeReply(std::uint32_t seqNo, wynrpc::Message& response) {

@@ -149,6 +149,7 @@ private:
         void* context;
     };
     struct Inbound {
+        Inbound(const Messenger& from, wynrpc::Message&& decoded) : messenger(&from), message(std::move(decoded)) {}
         const Messenger* messenger;
         wynrpc::Message message;
     };
@@ -168,7 +169,9 @@ private:
     std::size_t CountPending(Test test) const;
     // The unanswered request a reply from messenger answers; null (the reply logged as dropped) when none.
     const Pending* FindAwaitingRequest(const Messenger& messenger, const wynrpc::Message& reply) const;
-    void Enqueue(Inbound inbound);
+    // A message the peer sent, decoded: queued, held or dropped.
+    void Accept(const Messenger& messenger, wynrpc::Message&& message);
+    void Enqueue(const Messenger& messenger, wynrpc::Message&& message);
     bool TakeReply(std::uint32_t seqNo, wynrpc::Message& response);
     void DeliverFront();
     void DeliverReply(wynrpc::Message& reply);
