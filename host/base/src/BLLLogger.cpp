@@ -7,10 +7,18 @@
 
 namespace zel::framework {
 
-BLLLogger::BLLLogger(BLLLoggerFactory& factory, std::string name, int thresholdSeverity)
-    : m_factory(factory), m_name(std::move(name)), m_thresholdSeverity(thresholdSeverity) {}
+BLLLogger::BLLLogger(BLLLoggerFactory& factory, std::string name, int thresholdLevel)
+    : m_factory(factory), m_name(std::move(name)) {
+    SetThreshold(thresholdLevel);
+}
 
-bool BLLLogger::IsEnabledFor(int level) const { return LogSeverity(level) >= m_thresholdSeverity; }
+void BLLLogger::SetThreshold(int thresholdLevel) {
+    const int threshold = LogSeverity(thresholdLevel);
+    unsigned enabled = 0;
+    for (int level = LOG_DEBUG; level <= LOG_FATAL; ++level)
+        if (LogSeverity(level) >= threshold) enabled |= 1u << level;
+    m_enabledLevels = enabled;
+}
 
 void BLLLogger::Log(int level, const std::string& text, const char* file, int line) {
     // With no sink there is no one to hand the line to: its record is not made.

@@ -19,7 +19,7 @@ BLLLogger* BLLLoggerFactory::GetLogger(const std::string& name) {
     if (m_withheld.count(name)) return nullptr;
     auto found = m_loggers.find(name);
     if (found == m_loggers.end()) {
-        std::unique_ptr<BLLLogger> logger(new BLLLogger(*this, name, LogSeverity(GetEffectiveLevel(name))));
+        std::unique_ptr<BLLLogger> logger(new BLLLogger(*this, name, GetEffectiveLevel(name)));
         found = m_loggers.emplace(name, std::move(logger)).first;
     }
     return found->second.get();
@@ -75,7 +75,7 @@ void BLLLoggerFactory::Dispatch(const LogRecord& record) const {
 }
 
 void BLLLoggerFactory::RefreshThresholds() {
-    for (auto& [name, logger] : m_loggers) logger->m_thresholdSeverity = LogSeverity(GetEffectiveLevel(name));
+    for (auto& [name, logger] : m_loggers) logger->SetThreshold(GetEffectiveLevel(name));
 }
 
 }  // namespace zel::framework

@@ -30,7 +30,7 @@ private:
     int& m_depth;
 };
 
-// The heaps' order: the top is the entry due first, of those the one scheduled first.
+// The queues' order: the front is the entry due first, of those the one scheduled first.
 constexpr auto RunsLater = [](const auto& a, const auto& b) {
     return std::tie(a.dueMs, a.order) > std::tie(b.dueMs, b.order);
 };
@@ -59,10 +59,38 @@ CTaskManager::TaskId CTaskManager::Schedule(std::uint64_t delayMs, std::function
     Slot& taken = m_slots[slot];
     taken.work = std::move(work);
     taken.kind = kind;
-    std::vector<Entry>& heap = QueueOf(kind).heap;
-    heap.push_back({CClock::NowMs() + delayMs, m_nextOrder++, slot, taken.generation});
-    std::push_heap(heap.begin(), heap.end(), RunsLater);
+    QueueOf(kind).Push({CClock::NowMs() + delayMs, m_nextOrder++, slot, taken.generation}, delayMs != 0);
     return (TaskId{taken.generation} << 32) | slot;
+}
+
+bool CTaskManager::Queue::FrontIsUndelayed() const {
+    return delayed.empty() || (!undelayed.empty() && !RunsLater(undelayed.front(), delayed.front()));
+}
+
+const CTaskManager::Entry& CTaskManager::Queue::Front() const {
+    return FrontIsUndelayed() ? undelayed.front() : delayed.front();
+}
+
+// An undelayed entry due before the FIFO's last (a clock installed late went back) takes the heap's way.
+void CTaskManager::Queue::Push(const Entry& entry, bool isDelayed) {
+    if (!isDelayed && (undelayed.empty() || undelayed.back().dueMs <= entry.dueMs)) {
+        undelayed.push_back(entry);
+        return;
+    }
+    delayed.push_back(entry);
+    std::push_heap(delayed.begin(), delayed.end(), RunsLater);
+}
+
+CTaskManager::Entry CTaskManager::Queue::TakeFront() {
+    if (FrontIsUndelayed()) {
+        const Entry front = undelayed.front();
+        undelayed.pop_front();
+        return front;
+    }
+    std::pop_heap(delayed.begin(), delayed.end(), RunsLater);
+    const Entry front = delayed.back();
+    delayed.pop_back();
+    return front;
 }
 
 bool CTaskManager::Cancel(TaskId id) {
@@ -103,16 +131,16 @@ void CTaskManager::FreeSlot(std::uint32_t slot) {
 }
 
 void CTaskManager::Prune(Queue& queue) {
-    std::vector<Entry>& heap = queue.heap;
-    if (queue.stale * 2 > heap.size()) {
-        std::erase_if(heap, [this](const Entry& entry) { return !IsLive(entry); });
-        std::make_heap(heap.begin(), heap.end(), RunsLater);
+    const auto stale = [this](const Entry& entry) { return !IsLive(entry); };
+    if (queue.stale * 2 > queue.Size()) {
+        std::erase_if(queue.undelayed, stale);
+        std::erase_if(queue.delayed, stale);
+        std::make_heap(queue.delayed.begin(), queue.delayed.end(), RunsLater);
         queue.stale = 0;
         return;
     }
-    while (!heap.empty() && !IsLive(heap.front())) {
-        std::pop_heap(heap.begin(), heap.end(), RunsLater);
-        heap.pop_back();
+    while (!queue.Empty() && stale(queue.Front())) {
+        queue.TakeFront();
         --queue.stale;
     }
 }
@@ -120,25 +148,23 @@ void CTaskManager::Prune(Queue& queue) {
 const CTaskManager::Queue* CTaskManager::NextQueue(bool peerOnly) const {
     const Queue& peers = m_queues[1];
     const Queue& deliveries = m_queues[0];
-    if (peerOnly || deliveries.heap.empty()) return peers.heap.empty() ? nullptr : &peers;
-    if (peers.heap.empty() || RunsLater(peers.heap.front(), deliveries.heap.front())) return &deliveries;
+    if (peerOnly || deliveries.Empty()) return peers.Empty() ? nullptr : &peers;
+    if (peers.Empty() || RunsLater(peers.Front(), deliveries.Front())) return &deliveries;
     return &peers;
 }
 
 bool CTaskManager::GetNextDueMs(std::uint64_t& dueMs, bool peerOnly) const {
     const Queue* next = NextQueue(peerOnly);
     if (!next) return false;
-    dueMs = next->heap.front().dueMs;
+    dueMs = next->Front().dueMs;
     return true;
 }
 
 bool CTaskManager::RunNextTask(std::uint64_t limitMs, bool peerOnly) {
     const Queue* next = NextQueue(peerOnly);
-    if (!next || next->heap.front().dueMs > limitMs) return false;
+    if (!next || next->Front().dueMs > limitMs) return false;
     Queue& queue = m_queues[next - m_queues];
-    std::pop_heap(queue.heap.begin(), queue.heap.end(), RunsLater);
-    const Entry entry = queue.heap.back();
-    queue.heap.pop_back();
+    const Entry entry = queue.TakeFront();
     std::function<void()> work = std::move(m_slots[entry.slot].work);
     FreeSlot(entry.slot);
     Prune(queue);

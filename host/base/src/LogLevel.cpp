@@ -26,7 +26,7 @@ constexpr std::array<LevelInfo, 5> kLevels{{
 const LevelInfo& FindLevel(int level) {
     const auto found = std::find_if(kLevels.begin(), kLevels.end(),
                                     [level](const LevelInfo& info) { return info.level == level; });
-    if (found == kLevels.end()) throw CZelRunTimeError("unknown log level " + std::to_string(level));
+    if (found == kLevels.end()) ThrowUnknownLogLevel(level);
     return *found;
 }
 
@@ -37,6 +37,8 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+void ThrowUnknownLogLevel(int level) { throw CZelRunTimeError("unknown log level " + std::to_string(level)); }
 
 int LogSeverity(int level) { return FindLevel(level).severity; }
 

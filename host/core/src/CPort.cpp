@@ -2,12 +2,15 @@
 
 #include <core/CEmulatedDevice.h>
 #include <core/CPhy.h>
+#include <core/CRpcManager.h>
 #include <framework/HostClass.h>
 #include <framework/ScriptableCast.h>
 
 namespace zel::core {
 
 framework::CScriptable* CPort::Create() { return new CPort; }
+
+CPort::~CPort() { CRpcManager::Instance().ForgetMessenger(*this); }
 
 const framework::CMetaClass& CPort::GetMetaClassStatic() {
     static const framework::HostClass hostClass(

@@ -93,14 +93,13 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
     // Registered before the transport sees the request: the peer may answer from inside Send.
     Pending& pending = AddPending(seqNo);
     pending.messenger = &messenger;
-    pending.messengerName = messenger.GetMessengerName();
     pending.requestName.assign(name);
     pending.callees = delegate ? Callees(*delegate) : Callees();
     pending.context = context;
     pending.sync = sync;
     pending.timeout = 0;
     if (const auto fault = m_injector.TakeFault(name)) {
-        Enqueue({&messenger, MakeFault(seqNo, name, fault->code, fault->text)});
+        Enqueue(messenger, MakeFault(seqNo, name, fault->code, fault->text));
     } else if (!messenger.GetTransport()->Send(bytes.bytes())) {
         ErasePending(seqNo);
         return STATUS_NOT_SENT;
@@ -212,17 +211,19 @@ void CRpcManager::Wait(std::vector<ErrorMsg>& errors) {
 
 // ---- receiving and delivering
 
+// The decoded message goes on as it came out of the decoder, with no copy of it kept here.
 void CRpcManager::Receive(Messenger& messenger, std::span<const std::uint8_t> bytes) {
-    wynrpc::Message message;
     try {
-        message = wynrpc::Decode(bytes);
+        Accept(messenger, wynrpc::Decode(bytes));
     } catch (const wynrpc::Rv_exception& error) {
         Log(framework::LOG_ERROR,
             "Dropped an undecodable message from " + messenger.GetMessengerName() + ": " + error.what());
-        return;
     }
+}
+
+void CRpcManager::Accept(const Messenger& messenger, wynrpc::Message&& message) {
     if (message.get_msg_type() == wynrpc::MSG_TYPE_NOTIFICATION) {
-        if (!m_injector.TakeNotificationDrop(message.get_request_name())) Enqueue({&messenger, std::move(message)});
+        if (!m_injector.TakeNotificationDrop(message.get_request_name())) Enqueue(messenger, std::move(message));
         return;
     }
     const Pending* request = FindAwaitingRequest(messenger, message);
@@ -230,10 +231,10 @@ void CRpcManager::Receive(Messenger& messenger, std::span<const std::uint8_t> by
     const std::string& requestName = request->requestName;
     if (m_injector.TakeDrop(requestName)) return;
     if (m_injector.TakeHold(requestName)) {
-        m_held.push_back({&messenger, std::move(message)});
+        m_held.emplace_back(messenger, std::move(message));
         return;
     }
-    Enqueue({&messenger, std::move(message)});
+    Enqueue(messenger, std::move(message));
 }
 
 // A reply belongs to the unanswered request of its sequence number that went out on the messenger it came
@@ -250,18 +251,18 @@ const CRpcManager::Pending* CRpcManager::FindAwaitingRequest(const Messenger& me
     // Usually late: its time-out was logged already.
     if (!pending) return dropped(framework::LOG_INFO, "no request of that number is unanswered");
     if (pending->messenger != &messenger)
-        return dropped(framework::LOG_WARN, "its request went out on " + pending->messengerName);
+        return dropped(framework::LOG_WARN, "its request went out on " + MessengerNameOf(*pending));
     return pending;
 }
 
-void CRpcManager::Enqueue(Inbound inbound) {
-    m_inbound.push_back(std::move(inbound));
+void CRpcManager::Enqueue(const Messenger& messenger, wynrpc::Message&& message) {
+    m_inbound.emplace_back(messenger, std::move(message));
     framework::CTaskManager::Instance().Schedule(0, [this] { DeliverFront(); });
 }
 
 void CRpcManager::ReleaseHeldReplies() {
     std::deque<Inbound> held = std::exchange(m_held, {});
-    for (Inbound& inbound : held) Enqueue(std::move(inbound));
+    for (Inbound& inbound : held) Enqueue(*inbound.messenger, std::move(inbound.message));
 }
 
 bool CRpcManager::TakeReply(std::uint32_t seqNo, wynrpc::Message& response) {
@@ -320,7 +321,7 @@ void CRpcManager::TimeOut(std::uint32_t seqNo) {
     wynrpc::Message fault =
         MakeFault(seqNo, pending->requestName, FAULT_CODE_NO_REPLY,
                   "No reply to " + pending->requestName + " within " + std::to_string(m_replyTimeoutMs) + " ms");
-    Log(framework::LOG_ERROR, fault.get_fault_string() + " on " + pending->messengerName);
+    Log(framework::LOG_ERROR, fault.get_fault_string() + " on " + MessengerNameOf(*pending));
     RecordFault(*pending, fault);
     const Callees callees = pending->callees;
     void* const context = pending->context;
@@ -330,17 +331,24 @@ void CRpcManager::TimeOut(std::uint32_t seqNo) {
 
 void CRpcManager::RecordFault(const Pending& pending, const wynrpc::Message& fault) {
     if (!m_faults) return;
-    m_faults->push_back({fault.get_header().get_seq_no(), pending.messengerName, fault.get_fault_code(),
+    m_faults->push_back({fault.get_header().get_seq_no(), MessengerNameOf(pending), fault.get_fault_code(),
                          fault.get_fault_string(), pending.requestName});
 }
 
-void CRpcManager::ForgetMessenger(const Messenger& messenger) {
+std::string CRpcManager::MessengerNameOf(const Pending& pending) {
+    return pending.messenger ? pending.messenger->GetMessengerName() : pending.forgottenMessengerName;
+}
+
+void CRpcManager::ForgetMessenger(const Messenger& messenger, const std::string& name) {
     std::erase_if(m_registrations, [&messenger](const auto& entry) { return entry.first.first == &messenger; });
     const auto fromMessenger = [&messenger](const Inbound& inbound) { return inbound.messenger == &messenger; };
     std::erase_if(m_inbound, fromMessenger);
     std::erase_if(m_held, fromMessenger);
-    for (const std::uint32_t record : m_recordBySeqNo)
-        if (record != NO_RECORD && m_records[record].messenger == &messenger) m_records[record].messenger = nullptr;
+    for (const std::uint32_t record : m_recordBySeqNo) {
+        if (record == NO_RECORD || m_records[record].messenger != &messenger) continue;
+        m_records[record].messenger = nullptr;
+        m_records[record].forgottenMessengerName = name;
+    }
 }
 
 // ---- the unanswered requests

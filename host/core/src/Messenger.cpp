@@ -4,6 +4,7 @@
 
 namespace zel::core {
 
-Messenger::~Messenger() { CRpcManager::Instance().ForgetMessenger(*this); }
+// Too late to ask the derived messenger for its name: one that can still give it has forgotten itself already.
+Messenger::~Messenger() { CRpcManager::Instance().ForgetMessenger(*this, {}); }
 
 }  // namespace zel::core

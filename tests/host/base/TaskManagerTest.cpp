@@ -83,7 +83,32 @@ TEST_P(TaskOrderTest, RunsDueTasksByTimeThenBySchedulingOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TaskOrderTest,
                          ::testing::Values(OrderCase{{30, 10, 20}, {1, 2, 0}, 30}, OrderCase{{5, 5, 5}, {0, 1, 2}, 5},
-                                           OrderCase{{0, 100, 50}, {0, 2}, 99}, OrderCase{{10}, {}, 9}));
+                                           OrderCase{{0, 100, 50}, {0, 2}, 99}, OrderCase{{10}, {}, 9},
+                                           OrderCase{{0, 20, 0, 10, 0}, {0, 2, 4, 3, 1}, 20}));
+
+// Work due at once and delayed work wait apart; they still run as one order of time, then of scheduling.
+TEST(TaskManagerTest, WorkDueAtOnceRunsInOneOrderWithDelayedWork) {
+    std::vector<std::string> ran;
+    const auto note = [&ran](const char* what) { return [&ran, what] { ran.push_back(what); }; };
+    Tasks().Schedule(5, [&] {
+        ran.push_back("first at 5");
+        Tasks().Schedule(0, note("at once from the first"));
+    });
+    Tasks().Schedule(5, note("second at 5"));
+    Tasks().CtmYield(5);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first at 5", "second at 5", "at once from the first"}));
+
+    // A clock installed behind the one before: what it makes due at once is due earlier.
+    ran.clear();
+    const std::uint64_t now = CClock::NowMs();
+    Tasks().Schedule(0, note("at once on the later clock"));
+    const auto previous = CClock::Install(std::make_shared<CVirtualClock>(now - 5));
+    Tasks().Schedule(0, note("at once on the earlier clock"));
+    while (Tasks().RunNextTask(now)) {
+    }
+    CClock::Install(previous);
+    EXPECT_EQ(ran, (std::vector<std::string>{"at once on the earlier clock", "at once on the later clock"}));
+}
 
 TEST(TaskManagerTest, ATaskThatYieldsRunsLaterTasksInsideAndTheOuterYieldStillEndsOnTime) {
     std::vector<std::string> ran;

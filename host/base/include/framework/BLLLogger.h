@@ -2,9 +2,11 @@
 //
 // Models the host logger's calls (level check, Log and the five per-level writers, each with the caller's
 // file and line). Loggers are made only by BLLLoggerFactory, which owns them and keeps them for its own
-// life, so a kept pointer stays valid. The logger caches its threshold; the factory refreshes it whenever
-// the level configuration changes. Not thread-safe, like everything in the host.
+// life, so a kept pointer stays valid. The logger caches the levels its threshold lets through; the factory
+// refreshes them whenever the level configuration changes. Not thread-safe, like everything in the host.
 #pragma once
+
+#include <framework/LogLevel.h>
 
 #include <string>
 
@@ -20,8 +22,11 @@ public:
     const std::string& GetName() const { return m_name; }
 
     // True when `level` is at least as severe as this logger's threshold; CZelRunTimeError for a number
-    // that is no level.
-    bool IsEnabledFor(int level) const;
+    // that is no level. In line: every log call site asks first.
+    bool IsEnabledFor(int level) const {
+        if (level < LOG_DEBUG || level > LOG_FATAL) ThrowUnknownLogLevel(level);
+        return (m_enabledLevels >> level & 1u) != 0;
+    }
 
     // Hands the line to the factory's sinks when the level is enabled; a null file is written as empty.
     void Log(int level, const std::string& text, const char* file, int line);
@@ -33,11 +38,12 @@ public:
 
 private:
     friend class BLLLoggerFactory;
-    BLLLogger(BLLLoggerFactory& factory, std::string name, int thresholdSeverity);
+    BLLLogger(BLLLoggerFactory& factory, std::string name, int thresholdLevel);
+    void SetThreshold(int thresholdLevel);
 
     BLLLoggerFactory& m_factory;
     std::string m_name;
-    int m_thresholdSeverity;
+    unsigned m_enabledLevels = 0;  // bit n set when level number n is let through
 };
 
 }  // namespace zel::framework

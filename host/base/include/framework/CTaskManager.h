@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -61,9 +62,9 @@ public:
 private:
     // A task's work waits in a slot, reused once the task has run or was cancelled; an id names the slot
     // and how many tasks it held before, so that an old id cancels nothing (a slot freed has moved on to a
-    // use no id or entry names yet, so it needs no mark of its own). Each kind has its own queue,
-    // a heap by (due time, order scheduled) of the slots' entries: a cancelled task's entry stays in it
-    // until it comes to the top, and is skipped there.
+    // use no id or entry names yet, so it needs no mark of its own). Each kind has its own queue of the
+    // slots' entries, run by (due time, order scheduled): a cancelled task's entry stays in it until it
+    // comes to the front, and is skipped there.
     struct Slot {
         std::function<void()> work;
         std::uint32_t generation = 1;
@@ -75,19 +76,32 @@ private:
         std::uint32_t slot;
         std::uint32_t generation;
     };
+    // Work due at once comes in run order already (the clock does not go back), so it waits in a FIFO
+    // and only delayed work (reply time-outs, timers) goes through the heap.
     struct Queue {
-        std::vector<Entry> heap;
+        std::deque<Entry> undelayed;
+        std::vector<Entry> delayed;
         std::size_t stale = 0;
+
+        bool Empty() const { return undelayed.empty() && delayed.empty(); }
+        std::size_t Size() const { return undelayed.size() + delayed.size(); }
+        // The entry that runs first; the queue must not be empty.
+        const Entry& Front() const;
+        void Push(const Entry& entry, bool isDelayed);
+        Entry TakeFront();
+
+    private:
+        bool FrontIsUndelayed() const;
     };
 
     CTaskManager() = default;
     bool IsLive(const Entry& entry) const;
-    // The queue whose top runs next; null when none of the kinds asked for waits.
+    // The queue whose front runs next; null when none of the kinds asked for waits.
     const Queue* NextQueue(bool peerOnly) const;
     Queue& QueueOf(TaskKind kind) { return m_queues[kind == TaskKind::Peer ? 1 : 0]; }
     std::uint32_t TakeSlot();
     void FreeSlot(std::uint32_t slot);
-    // Drops cancelled entries from the top, and from the whole heap once they outnumber the live ones.
+    // Drops cancelled entries from the front, and from the whole queue once they outnumber the live ones.
     void Prune(Queue& queue);
     void Run(std::function<void()>& work);
 

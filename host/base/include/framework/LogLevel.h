@@ -16,6 +16,12 @@ constexpr int LOG_ERROR = 3;
 constexpr int LOG_WARN = 4;
 constexpr int LOG_FATAL = 5;
 
+// The levels' numbers run from LOG_DEBUG to LOG_FATAL without a gap.
+static_assert(LOG_FATAL - LOG_DEBUG == 4);
+
+// CZelRunTimeError naming a number that is no level.
+[[noreturn]] void ThrowUnknownLogLevel(int level);
+
 // Rank of a level, debug 0 < info 1 < warn 2 < error 3 < fatal 4; CZelRunTimeError for any other number.
 int LogSeverity(int level);
 

@@ -25,6 +25,9 @@ public:
     // Port to its active PHY, direction 0 from the port.
     static constexpr framework::RelationId RELATION_ACTIVE_PHY = 0x01000006;
 
+    // Forgets itself in the RPC manager while it can still give its name to its unanswered requests.
+    ~CPort() override;
+
     static const framework::CMetaClass& GetMetaClassStatic();
     const framework::CMetaClass& GetMetaClass() const override;
 

@@ -92,7 +92,11 @@ public:
     // One message from the peer of messenger; undecodable bytes are logged and dropped, and so is a
     // reply whose sequence number names no unanswered request sent on this messenger.
     void Receive(Messenger& messenger, std::span<const std::uint8_t> bytes);
-    void ForgetMessenger(const Messenger& messenger);
+    // Drops messenger's registrations and queued messages. Its unanswered requests end with the time-out
+    // fault under name: a messenger that goes forgets itself while it can still name itself (CPort does),
+    // since Messenger's own destructor can only pass an empty name.
+    void ForgetMessenger(const Messenger& messenger, const std::string& name);
+    void ForgetMessenger(const Messenger& messenger) { ForgetMessenger(messenger, messenger.GetMessengerName()); }
 
     // ---- settings and what tests observe
     // CZelRunTimeError for 0: a reply must not be awaited for ever.
@@ -123,9 +127,11 @@ private:
         std::vector<ResponseHandler> m_more;
     };
 
+    // The messenger's name is read when a fault or a dropped reply names it, and kept here only once the
+    // messenger is forgotten: most requests are answered and never need it.
     struct Pending {
         const Messenger* messenger = nullptr;
-        std::string messengerName;
+        std::string forgottenMessengerName;
         std::string requestName;
         Callees callees;
         void* context = nullptr;
@@ -147,6 +153,7 @@ private:
         void* context;
     };
     struct Inbound {
+        Inbound(const Messenger& from, wynrpc::Message&& decoded) : messenger(&from), message(std::move(decoded)) {}
         const Messenger* messenger;
         wynrpc::Message message;
     };
@@ -167,13 +174,16 @@ private:
     std::size_t CountPending(Test test) const;
     // The unanswered request a reply from messenger answers; null (the reply logged as dropped) when none.
     const Pending* FindAwaitingRequest(const Messenger& messenger, const wynrpc::Message& reply) const;
-    void Enqueue(Inbound inbound);
+    // A message the peer sent, decoded: queued, held or dropped.
+    void Accept(const Messenger& messenger, wynrpc::Message&& message);
+    void Enqueue(const Messenger& messenger, wynrpc::Message&& message);
     bool TakeReply(std::uint32_t seqNo, wynrpc::Message& response);
     void DeliverFront();
     void DeliverReply(wynrpc::Message& reply);
     void DeliverNotification(const Messenger* messenger, wynrpc::Message& notification);
     void TimeOut(std::uint32_t seqNo);
     void RecordFault(const Pending& pending, const wynrpc::Message& fault);
+    static std::string MessengerNameOf(const Pending& pending);
     std::int32_t AddRegistration(Messenger& messenger, const std::string& name, const ResponseDelegate& delegate,
                                  void* context);
 

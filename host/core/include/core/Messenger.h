@@ -1,7 +1,7 @@
 // core::Messenger: the end of an RPC conversation with one peer, the part of a port that the RPC manager
 // sends through. It holds the port's transport and names itself for fault records (ErrorMsg). When it
 // goes away the RPC manager forgets its registrations and queued messages; its unanswered requests end
-// with the time-out fault.
+// with the time-out fault, under its name when the derived messenger forgot itself in its own destructor.
 #pragma once
 
 #include <core/IRpcTransport.h>
