@@ -33,7 +33,9 @@ void Message::Drop_group::operator()(Rv_struct* members) const noexcept {
 
 Message::Message() = default;
 Message::~Message() = default;
-Message::Message(Message&& other) noexcept = default;
+// A message moved from is left empty and on the heap: its groups' allocator would still name the arena
+// it gave away.
+Message::Message(Message&& other) noexcept { *this = std::move(other); }
 
 // The groups go before the arena they may live in.
 Message& Message::operator=(Message&& other) noexcept {
@@ -45,6 +47,7 @@ Message& Message::operator=(Message&& other) noexcept {
     m_faultString = std::move(other.m_faultString);
     m_groups = std::move(other.m_groups);
     m_arena = std::move(other.m_arena);
+    other.m_groups = Groups();
     return *this;
 }
 
@@ -130,8 +133,10 @@ Rv_struct& Message::get_or_add_group(std::int32_t group) {
 }
 
 Rv_arena& Message::own_arena(std::size_t count) {
-    m_arena = std::make_unique<Rv_arena>();
-    m_groups = Groups(Rv_arena_allocator<Group>(m_arena.get()));
+    // The groups go before the arena they may live in.
+    auto arena = std::make_unique<Rv_arena>();
+    m_groups = Groups(Rv_arena_allocator<Group>(arena.get()));
+    m_arena = std::move(arena);
     m_groups.reserve(count);
     return *m_arena;
 }

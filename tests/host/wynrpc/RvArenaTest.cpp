@@ -49,6 +49,26 @@ TEST(RvArenaTest, DecodedValuesMoveWithTheirMessage) {
     EXPECT_FALSE(assigned.has_group(1));
 }
 
+// A decoded message moved from, by construction or assignment, takes new groups on the heap after the
+// message that took its arena is gone.
+TEST(RvArenaTest, AMessageMovedFromIsFilledAgainWithoutTheArenaItGaveAway) {
+    const std::pair<const char*, void (*)(Message&)> moves[] = {
+        {"constructed", [](Message& source) { Message taken(std::move(source)); }},
+        {"assigned", [](Message& source) {
+             Message taken;
+             taken = std::move(source);
+         }},
+    };
+    for (const auto& [how, move] : moves) {
+        SCOPED_TRACE(how);
+        Message source = Decode(EncodedAddresses(3));
+        move(source);
+        for (int g = 1; g <= 40; ++g) source.add_member(g, "again", std::uint32_t(g));
+        EXPECT_EQ(source.get_member_uint32(40, "again"), 40u);
+        EXPECT_FALSE(source.get_group(1).has_member("addresses"));
+    }
+}
+
 TEST(RvArenaTest, CopiesOfDecodedValuesOutliveTheirMessage) {
     std::unique_ptr<Rv_value> group;
     Message copy;
