@@ -327,10 +327,6 @@ void WriteInterfaceStackList(wynrpc::Message& message, const InterfaceStackList&
     WriteStackListBody(message, NewStackList(stacks, copy));
 }
 
-void WriteInterfaceStackList(wynrpc::Message& message, const CompactStackList& stacks, bool copy) {
-    WriteStackListBody(message, NewStackList(stacks, copy));
-}
-
 void WriteInterfaceStackList(wynrpc::Message& message, CompactStackList&& stacks) {
     using Stack = CompactInterfaceStack;
     WriteStackListBody(message, new wynrpc::Rv_written_struct_array<Stack>(std::move(stacks), WriteStack<Stack>,

@@ -27,7 +27,6 @@ using CompactStackList = std::vector<CompactInterfaceStack>;
 // The body that learning_1.ConfigInterfaces and PortInterface_1.ConfigInterfaces share: "ifStackList";
 // the caller sets the request name.
 void WriteInterfaceStackList(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy);
-void WriteInterfaceStackList(wynrpc::Message& message, const CompactStackList& stacks, bool copy);
 // The same, the message holding the stacks moved in.
 void WriteInterfaceStackList(wynrpc::Message& message, CompactStackList&& stacks);
 // The body of learning_1.UpdateInterfaces: "ifHandleList", then "ifStackList".

@@ -135,11 +135,6 @@ void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const Interf
     message.set_request_name("learning_1.ConfigInterfaces");
 }
 
-void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const CompactStackList& stacks, bool copy) {
-    WriteInterfaceStackList(message, stacks, copy);
-    message.set_request_name("learning_1.ConfigInterfaces");
-}
-
 void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, CompactStackList&& stacks) {
     WriteInterfaceStackList(message, std::move(stacks));
     message.set_request_name("learning_1.ConfigInterfaces");

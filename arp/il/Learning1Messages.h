@@ -21,7 +21,6 @@ using MacAddressList = std::vector<ifSetup_1_bll::MacAddress_t>;
 using LearningResultList = std::vector<learning_1_bll::LearningResult_t>;
 
 void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy);
-void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const CompactStackList& stacks, bool copy);
 // The message holding the stacks moved in.
 void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, CompactStackList&& stacks);
 void BuildLearningDeleteInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles, bool copy);

@@ -79,14 +79,24 @@ struct Written {
     std::vector<std::string> handedOut;
 };
 
-template <typename Stacks>
-Written WriteConfig(const Stacks& stacks, bool copy) {
-    wynrpc::Message message;
-    BuildLearningConfigInterfacesRequest(message, stacks, copy);
+Written WrittenOf(const wynrpc::Message& message) {
     Written written{wynrpc::Encode(message), wynrpc::ToText(message), {}};
     const wynrpc::Rv_array* list = message.get_group(1).get_member_array("ifStackList");
     for (int i = 0; i < list->get_member_count(); ++i) written.handedOut.push_back(wynrpc::ToText(*list->get_member_struct(i)));
     return written;
+}
+
+Written WriteConfig(const InterfaceStackList& stacks, bool copy) {
+    wynrpc::Message message;
+    BuildLearningConfigInterfacesRequest(message, stacks, copy);
+    return WrittenOf(message);
+}
+
+// The request holding the compact stacks, moved in, as the learning record sends it.
+Written WriteConfig(CompactStackList stacks) {
+    wynrpc::Message message;
+    BuildLearningConfigInterfacesRequest(message, std::move(stacks));
+    return WrittenOf(message);
 }
 
 void ExpectSame(const Written& compact, const Written& full) {
@@ -100,10 +110,8 @@ TEST(CompactInterfaceStack, ConfigInterfacesIsWrittenAsFromTheFullStacks) {
         for (bool copy : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (copy ? ", copied" : ", referenced"));
             const Written full = WriteConfig(c.stacks, copy);
-            const CompactStackList copied = Compact(c.stacks);
-            ExpectSame(WriteConfig(copied, copy), full);
-            const CompactStackList moved = Moved(c.stacks);
-            ExpectSame(WriteConfig(moved, copy), full);
+            ExpectSame(WriteConfig(Compact(c.stacks)), full);
+            ExpectSame(WriteConfig(Moved(c.stacks)), full);
         }
     }
 }
