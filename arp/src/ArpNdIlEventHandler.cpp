@@ -290,9 +290,10 @@ void CArpNdIlEventHandler::ResetPorts(std::uint32_t port, bool quiet) {
 bool CArpNdIlEventHandler::Send(core::Messenger& messenger, wynrpc::Message& message, const Delegate* delegate,
                                 void* context) {
     // Handed over, the request keeps its name: the manager frees only its values.
+    const std::string& name = message.get_request_name();
     if (core::CRpcManager::Instance().SendAsyncMessage(messenger, std::move(message), delegate, context, 0) == 0)
         return true;
-    Dev(LOG_WARN, "Could not send ", message.get_request_name(), " message ", '\n');
+    Dev(LOG_WARN, "Could not send ", name, " message ", '\n');
     return false;
 }
 
@@ -345,7 +346,7 @@ std::uint32_t CArpNdIlEventHandler::UpdateInterfaces(std::uint32_t port, const H
         return 0;
     }
     wynrpc::Message message;
-    // As in ConfigInterfaces: the request refers to the caller's lists.
+    // Encoded before SendRequest returns: the request refers to the caller's lists, not a copy of them.
     BuildLearningUpdateInterfacesRequest(message, ilHandles, stacks, false);
     return SendRequest(*found, message, m_onStatus, callback);
 }

@@ -26,7 +26,9 @@ std::vector<bool> OneEntryEach(const std::vector<std::uint32_t>& handles, Kept k
     std::vector<std::pair<std::uint32_t, std::size_t>> order(handles.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = {handles[i], i};
     std::sort(order.begin(), order.end());
-    const auto sameAs = [&](std::size_t i, std::size_t j) { return j < order.size() && order[i].first == order[j].first; };
+    const auto sameAs = [&](std::size_t i, std::size_t j) {
+        return j < order.size() && order[i].first == order[j].first;
+    };
     std::vector<bool> one(handles.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         one[order[i].second] = kept == Kept::FIRST ? i == 0 || !sameAs(i, i - 1) : !sameAs(i, i + 1);
@@ -70,7 +72,8 @@ void CPortIfCfgMgr::ConfigInterfaces() {
         Dev(LOG_DEBUG, "Configuring interfaces: Nothing to do. ");
         return;
     }
-    const std::uint32_t requestId = CArpNdIlEventHandler::Instance().ConfigInterfaces(PortHandle(), std::move(stacks), &m_cfgIfCb);
+    const std::uint32_t requestId =
+        CArpNdIlEventHandler::Instance().ConfigInterfaces(PortHandle(), std::move(stacks), &m_cfgIfCb);
     if (requestId == 0)
         Dev(LOG_WARN, "Could not send Config Interafces to port ", PortHandle());
     else if (!EnterRequest(requestId, ACTION_ADD))

@@ -86,6 +86,7 @@ void BM_OnePortOfDevices(benchmark::State& state, bool sharedGateway) {
     const auto count = static_cast<std::uint32_t>(state.range(0));
     if (mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD) != 1) {
         state.SkipWithError("malloc refused the threshold for mapping blocks apart");
+        return;
     }
     Run run;
     for (auto _ : state) {

@@ -1,6 +1,6 @@
 // The interfaces configured on a port, by IL handle. Handles start at 1, rise, and are never reused.
-// Each interface is kept with its VLAN stack by number, each stack held once, however many interfaces
-// are behind it.
+// Each interface is kept with its VLAN stack by number, each stack numbered once, however many
+// interfaces are behind it.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,7 @@ public:
     // One new handle per stack, in order.
     std::vector<std::uint32_t> Add(const std::vector<InterfaceStack>& stacks);
     // One new handle per stack read, in order, each added as it is read, so that a long list is never
-    // held whole; when read throws, nothing is added and the handles are not given.
+    // held whole; when read throws, no interface is added and the handles are not given.
     std::vector<std::uint32_t> AddAsRead(const StackReader& read);
     // CIlRequestError, nothing changed, when the lists differ in length or a handle is unknown.
     void Update(const std::vector<std::uint32_t>& handles, const std::vector<InterfaceStack>& stacks);
