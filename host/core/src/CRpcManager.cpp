@@ -29,13 +29,6 @@ wynrpc::Message MakeFault(std::uint32_t seqNo, const std::string& requestName, s
     return fault;
 }
 
-// The groups, which the request's bytes now hold; its name and header stay.
-void ClearGroups(wynrpc::Message& message) {
-    std::vector<std::int32_t> groups;
-    message.for_each_group([&](std::int32_t group, const auto&) { groups.push_back(group); });
-    for (const std::int32_t group : groups) message.clear(group);
-}
-
 }  // namespace
 
 const CRpcManager::NotificationRatePolicy& CRpcManager::NotificationRatePolicy::GetDefaultPolicy() {
@@ -89,7 +82,8 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
         Log(framework::LOG_ERROR, "Cannot encode " + name + ": " + error.what());
         return STATUS_NOT_SENT;
     }
-    if (release) ClearGroups(message);
+    // The request's bytes now hold its groups; its name and header stay.
+    if (release) message.clear_groups();
     // Registered before the transport sees the request: the peer may answer from inside Send.
     Pending& pending = AddPending(seqNo);
     pending.messenger = &messenger;
@@ -287,18 +281,13 @@ void CRpcManager::DeliverFront() {
         DeliverReply(inbound.message);
 }
 
-// The record is done with before any callback runs: a callback may send, and so reuse it.
 void CRpcManager::DeliverReply(wynrpc::Message& reply) {
     const std::uint32_t seqNo = reply.get_header().get_seq_no();
     const Pending* pending = FindPending(seqNo);
     if (!pending) return;
     if (reply.get_msg_type() != wynrpc::MSG_TYPE_RESPONSE) RecordFault(*pending, reply);
-    const Callees callees = pending->callees;
-    void* const context = pending->context;
-    const framework::CTaskManager::TaskId timeout = pending->timeout;
-    ErasePending(seqNo);
-    framework::CTaskManager::Instance().Cancel(timeout);
-    callees.Call(reply, context);
+    framework::CTaskManager::Instance().Cancel(pending->timeout);
+    Settle(seqNo, reply);
 }
 
 void CRpcManager::DeliverNotification(const Messenger* messenger, wynrpc::Message& notification) {
@@ -323,10 +312,16 @@ void CRpcManager::TimeOut(std::uint32_t seqNo) {
                   "No reply to " + pending->requestName + " within " + std::to_string(m_replyTimeoutMs) + " ms");
     Log(framework::LOG_ERROR, fault.get_fault_string() + " on " + MessengerNameOf(*pending));
     RecordFault(*pending, fault);
-    const Callees callees = pending->callees;
-    void* const context = pending->context;
+    Settle(seqNo, fault);
+}
+
+// The record is done with before any callback runs: a callback may send, and so reuse it.
+void CRpcManager::Settle(std::uint32_t seqNo, wynrpc::Message& answer) {
+    const Pending& pending = *FindPending(seqNo);
+    const Callees callees = pending.callees;
+    void* const context = pending.context;
     ErasePending(seqNo);
-    callees.Call(fault, context);
+    callees.Call(answer, context);
 }
 
 void CRpcManager::RecordFault(const Pending& pending, const wynrpc::Message& fault) {

@@ -182,6 +182,8 @@ private:
     void DeliverReply(wynrpc::Message& reply);
     void DeliverNotification(const Messenger* messenger, wynrpc::Message& notification);
     void TimeOut(std::uint32_t seqNo);
+    // Ends the unanswered request of seqNo, which must be one, with answer given to its callees.
+    void Settle(std::uint32_t seqNo, wynrpc::Message& answer);
     void RecordFault(const Pending& pending, const wynrpc::Message& fault);
     static std::string MessengerNameOf(const Pending& pending);
     std::int32_t AddRegistration(Messenger& messenger, const std::string& name, const ResponseDelegate& delegate,

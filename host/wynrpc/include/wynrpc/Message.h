@@ -55,6 +55,8 @@ public:
     void clear();
     // Empties (and drops) one member group; the rest of the message stays.
     void clear(std::int32_t group);
+    // Empties (and drops) every member group; the name, header and type stay.
+    void clear_groups() noexcept { m_groups.clear(); }
 
     std::int32_t get_msg_type() const noexcept { return m_type; }
     void set_msg_type(std::int32_t type) noexcept { m_type = type; }
