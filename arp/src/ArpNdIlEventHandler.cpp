@@ -10,6 +10,7 @@
 #include <framework/CHandleRegistry.h>
 #include <framework/CTaskManager.h>
 #include <framework/LogLevel.h>
+#include <framework/ScriptableCast.h>
 #include <wynrpc/Rv_exception.h>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ constexpr LogTo<kDevLog> Dev;
 constexpr LogTo<kUserLog> User;
 
 core::CPort* FindPort(std::uint32_t port) {
-    return dynamic_cast<core::CPort*>(framework::CHandleRegistry::Instance().Find(port));
+    return framework::ScriptableCast<core::CPort>(framework::CHandleRegistry::Instance().Find(port));
 }
 
 std::string FaultText(const char* head, const wynrpc::Message* message) {
@@ -93,9 +94,7 @@ CArpNdIlEventHandler::~CArpNdIlEventHandler() = default;
 
 std::uint32_t CArpNdIlEventHandler::AllocateNotifier(std::uint32_t port) {
     const std::uint32_t notifier = m_notifierIds.Next(m_notifiers);
-    auto record = std::make_unique<NotifierRecord>();
-    record->port = port;
-    m_notifiers.emplace(notifier, std::move(record));
+    m_notifiers.emplace(notifier, NotifierRecord{.port = port});
     return notifier;
 }
 
@@ -116,7 +115,7 @@ void CArpNdIlEventHandler::CommitNotifier(std::uint32_t notifier, StateCallback*
         Dev(LOG_WARN, "Attempt to commit already deleted notifier");
         return;
     }
-    NotifierRecord& record = *found->second;
+    NotifierRecord& record = found->second;
     record.committed = true;
     record.onState = onState;
     record.onDeleteInterfaces = onDeleteInterfaces;
@@ -130,20 +129,20 @@ void CArpNdIlEventHandler::RemoveNotifier(std::uint32_t notifier) {
 }
 
 void CArpNdIlEventHandler::EraseNotifier(NotifierMap::iterator found) {
-    if (found->second->pendingRequestId != 0) ReleaseRequestId(found->second->pendingRequestId);
+    if (found->second.pendingRequestId != 0) ReleaseRequestId(found->second.pendingRequestId);
     m_notifiers.erase(found);
 }
 
 void CArpNdIlEventHandler::SetPendingRequest(std::uint32_t notifier, std::uint32_t requestId) {
     if (const auto found = m_notifiers.find(notifier); found != m_notifiers.end())
-        found->second->pendingRequestId = requestId;
+        found->second.pendingRequestId = requestId;
 }
 
 void CArpNdIlEventHandler::DeleteNotifier(std::uint32_t notifier) {
     const auto found = m_notifiers.find(notifier);
     if (found == m_notifiers.end()) return;
-    const std::uint32_t port = found->second->port;
-    if (found->second->committed) DeleteStateNotifier(port, notifier);
+    const std::uint32_t port = found->second.port;
+    if (found->second.committed) DeleteStateNotifier(port, notifier);
     UnRegisterStateNotifier(port, notifier);
     RemoveNotifier(notifier);
 }
@@ -151,18 +150,18 @@ void CArpNdIlEventHandler::DeleteNotifier(std::uint32_t notifier) {
 void CArpNdIlEventHandler::ResetNotifier(std::uint32_t notifier) {
     const auto found = m_notifiers.find(notifier);
     if (found == m_notifiers.end()) return;
-    if (AbortCallback* onAbort = found->second->onAbort) (*onAbort)();
+    if (AbortCallback* onAbort = found->second.onAbort) (*onAbort)();
     DeleteNotifier(notifier);
 }
 
 CArpNdIlEventHandler::StateCallback* CArpNdIlEventHandler::GetStateCallback(std::uint32_t notifier) const {
     const auto found = m_notifiers.find(notifier);
-    return found == m_notifiers.end() ? nullptr : found->second->onState;
+    return found == m_notifiers.end() ? nullptr : found->second.onState;
 }
 
 bool CArpNdIlEventHandler::IsNotifierCommitted(std::uint32_t notifier) const {
     const auto found = m_notifiers.find(notifier);
-    return found != m_notifiers.end() && found->second->committed;
+    return found != m_notifiers.end() && found->second.committed;
 }
 
 CArpNdIlEventHandler::HandleVec CArpNdIlEventHandler::GetPortNotifiers(std::uint32_t port) const {
@@ -177,7 +176,7 @@ void CArpNdIlEventHandler::CallDeleteCallback(std::uint32_t notifier, HandleList
         Dev(LOG_WARN, missingText);
         return;
     }
-    if (HandleListCallback* callback = (*found->second).*member) (*callback)(handles);
+    if (HandleListCallback* callback = found->second.*member) (*callback)(handles);
 }
 
 void CArpNdIlEventHandler::DeleteNotifierInterfaces(std::uint32_t notifier, const HandleVec& handles) {
@@ -216,16 +215,16 @@ void CArpNdIlEventHandler::RegisterStateNotifier(std::uint32_t port, std::uint32
         Dev(LOG_WARN, "Bad port handle given to register state notification handler");
         return;
     }
-    auto context = std::make_unique<RegistrationContext>();
-    context->port = port;
+    const auto registration = m_ports.emplace(port, PortRegistration{{port, 0}, {notifier}}).first;
+    RegistrationContext& context = registration->second.context;
     if (core::CRpcManager::Instance().RegisterForNotification(*found, "learning_1.StateNotification",
-                                                              m_onStateNotification, context.get(),
-                                                              &context->registrationId) != 0) {
+                                                              m_onStateNotification, &context,
+                                                              &context.registrationId) != 0) {
+        m_ports.erase(registration);
         Dev(LOG_WARN, "Could not register for learning_1.StateNotification for port ", port);
         return;
     }
     Dev(LOG_DEBUG, "Registered for learning_1.StateNotification for port ", port);
-    m_ports.emplace(port, PortRegistration{std::move(context), {notifier}});
     Dev(LOG_DEBUG, "Register State Notifier: Done");
 }
 
@@ -236,7 +235,7 @@ bool CArpNdIlEventHandler::WithdrawRegistration(std::uint32_t port, PortRegistra
         return false;
     }
     try {
-        core::CRpcManager::Instance().DeregisterForNotification(*found, registration.context->registrationId);
+        core::CRpcManager::Instance().DeregisterForNotification(*found, registration.context.registrationId);
     } catch (const wynrpc::Rv_exception&) {
         Dev(LOG_WARN, "Got RPC exception while trying to unregister state notification");
         return false;
@@ -300,14 +299,28 @@ bool CArpNdIlEventHandler::Send(core::Messenger& messenger, wynrpc::Message& mes
 template <typename Callback>
 std::uint32_t CArpNdIlEventHandler::SendRequest(core::Messenger& messenger, wynrpc::Message& message,
                                                 const Delegate& delegate, Callback* callback) {
-    auto context = std::make_unique<RequestContext<Callback>>();
-    context->requestId = AllocateRequestId();
-    context->callback = callback;
-    if (!Send(messenger, message, &delegate, context.get())) {
-        ReleaseRequestId(context->requestId);
-        return 0;
-    }
-    return context.release()->requestId;
+    const std::uint32_t requestId = AllocateRequestId();
+    if (SendWith(messenger, message, delegate, RequestContext<Callback>{requestId, callback})) return requestId;
+    ReleaseRequestId(requestId);
+    return 0;
+}
+
+template <typename Context>
+bool CArpNdIlEventHandler::SendWith(core::Messenger& messenger, wynrpc::Message& message, const Delegate& delegate,
+                                    const Context& context) {
+    Context* held = PoolOf<Context>().Take(context);
+    if (Send(messenger, message, &delegate, held)) return true;
+    PoolOf<Context>().Give(held);
+    return false;
+}
+
+template <typename Context>
+Context* CArpNdIlEventHandler::ContextPool<Context>::Take(const Context& context) {
+    if (m_spare.empty()) return new Context(context);
+    Context* taken = m_spare.back().release();
+    m_spare.pop_back();
+    *taken = context;
+    return taken;
 }
 
 std::uint32_t CArpNdIlEventHandler::ConfigInterfaces(std::uint32_t port, StackVec stacks,
@@ -391,30 +404,27 @@ std::uint32_t CArpNdIlEventHandler::StartArpNd(std::uint32_t port,
         Dev(LOG_WARN, "Bad port handle ( ", port, " ) given to StartArpNd");
         return 0;
     }
-    auto context = std::make_unique<NotifierRequestContext>();
-    context->requestId = AllocateRequestId();
-    context->notifier = AllocateNotifier(port);
-    context->callback = callback;
-    context->streamCount = streamIndexes.size();
+    // In this order: the request's id is taken before the notifier's.
+    const NotifierRequestContext context{AllocateRequestId(), AllocateNotifier(port), callback, streamIndexes.size()};
     ILearningDb& db = ILearningDb::Current();
     if (!db.HasPort(port)) {
         Dev(LOG_WARN, "Port not present in Learning DB");
-        ReleaseRequestId(context->requestId);
-        RemoveNotifier(context->notifier);
+        ReleaseRequestId(context.requestId);
+        RemoveNotifier(context.notifier);
         return 0;
     }
-    db.RegisterStateNotification(port, context->notifier, streamIndexes, interfaceHandles);
+    db.RegisterStateNotification(port, context.notifier, streamIndexes, interfaceHandles);
     wynrpc::Message message;
-    BuildStartLearningRequest(message, streamIndexes, interfaces, false, context->notifier, NOTIFICATION_INTERVAL_MSEC,
+    BuildStartLearningRequest(message, streamIndexes, interfaces, false, context.notifier, NOTIFICATION_INTERVAL_MSEC,
                               true);
-    if (!Send(*found, message, &m_onStart, context.get())) {
-        ReleaseRequestId(context->requestId);
-        db.UnRegisterStateNotification(port, context->notifier);
-        RemoveNotifier(context->notifier);
+    if (!SendWith(*found, message, m_onStart, context)) {
+        ReleaseRequestId(context.requestId);
+        db.UnRegisterStateNotification(port, context.notifier);
+        RemoveNotifier(context.notifier);
         return 0;
     }
-    SetPendingRequest(context->notifier, context->requestId);
-    return context.release()->notifier;
+    SetPendingRequest(context.notifier, context.requestId);
+    return context.notifier;
 }
 
 std::uint32_t CArpNdIlEventHandler::RequestStateNotification(std::uint32_t port, const HandleVec& ilHandles,
@@ -425,21 +435,19 @@ std::uint32_t CArpNdIlEventHandler::RequestStateNotification(std::uint32_t port,
         Dev(LOG_WARN, "Bad port handle ( ", port, " ) given to RequestStateNotification");
         return 0;
     }
-    auto context = std::make_unique<NotifierRequestContext>();
-    context->requestId = AllocateRequestId();
-    context->notifier = notifier != 0 ? notifier : AllocateNotifier(port);
-    context->callback = callback;
-    RegisterStateNotifier(port, context->notifier);
+    const std::uint32_t requestId = AllocateRequestId();
+    const NotifierRequestContext context{requestId, notifier != 0 ? notifier : AllocateNotifier(port), callback, 0};
+    RegisterStateNotifier(port, context.notifier);
     wynrpc::Message message;
-    BuildRequestStateNotificationRequest(message, streamIndexes, ilHandles, context->notifier,
+    BuildRequestStateNotificationRequest(message, streamIndexes, ilHandles, context.notifier,
                                          NOTIFICATION_INTERVAL_MSEC, true);
-    if (!Send(*found, message, &m_onRequestStateNotification, context.get())) {
-        ReleaseRequestId(context->requestId);
-        DeleteNotifier(context->notifier);
+    if (!SendWith(*found, message, m_onRequestStateNotification, context)) {
+        ReleaseRequestId(context.requestId);
+        DeleteNotifier(context.notifier);
         return 0;
     }
-    SetPendingRequest(context->notifier, context->requestId);
-    return context.release()->notifier;
+    SetPendingRequest(context.notifier, context.requestId);
+    return context.notifier;
 }
 
 void CArpNdIlEventHandler::DeleteStateNotifier(std::uint32_t port, std::uint32_t notifier) {
@@ -460,14 +468,18 @@ void CArpNdIlEventHandler::HandleResponse(const ResponseTexts& texts, wynrpc::Me
         Dev(LOG_WARN, "Got NULL user context -- possible memory leak");
         return;
     }
-    const std::unique_ptr<Context> context(static_cast<Context*>(userContext));
-    // Released on every way out, a throwing callback's too; looked up again at the end, since the
-    // callback may have released the id itself.
+    Context* const context = static_cast<Context*>(userContext);
+    // Released and back in its pool on every way out, a throwing callback's too; the id is looked up again
+    // at the end, since the callback may have released it itself.
     const struct Release {
         CArpNdIlEventHandler& handler;
+        Context* context;
         std::uint32_t requestId;
-        ~Release() { handler.ReleaseRequestId(requestId); }
-    } release{*this, context->requestId};
+        ~Release() {
+            handler.ReleaseRequestId(requestId);
+            handler.PoolOf<Context>().Give(context);
+        }
+    } release{*this, context, context->requestId};
     if (!IsRequestPending(context->requestId)) {
         Dev(LOG_INFO, texts.noPending);
     } else if (message && message->get_msg_type() == wynrpc::MSG_TYPE_RESPONSE) {
@@ -653,7 +665,7 @@ void CArpNdIlEventHandler::ForwardStateNotification(std::uint32_t port, const wy
         Dev(LOG_WARN, "Received notification for notifier ", notifier, " that is no longer registered. Dropping");
         return;
     }
-    const NotifierRecord& record = *found->second;
+    const NotifierRecord& record = found->second;
     // A notifier hears only from its own port: another port's IL naming it speaks of other items.
     if (record.port != port) {
         Dev(LOG_WARN, "Received notification for notifier ", notifier, " of port ", record.port, " from port ", port,

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace zel::core {
@@ -147,8 +148,9 @@ private:
         // The StartArpNd or RequestStateNotification request whose answer is outstanding; 0 once answered.
         std::uint32_t pendingRequestId = 0;
     };
+    // Held in the map's node, whose place does not move: the registration's context is its address.
     struct PortRegistration {
-        std::unique_ptr<RegistrationContext> context;
+        RegistrationContext context;
         HandleVec notifiers;
     };
     template <typename Callback>
@@ -164,6 +166,22 @@ private:
         std::size_t streamCount = 0;
     };
     using Delegate = core::CRpcManager::ResponseDelegate;
+
+    // The contexts of requests in flight, of one type: each answered one is kept for the next request, so
+    // that a request takes no block of the heap for its context once warm.
+    template <typename Context>
+    class ContextPool {
+    public:
+        Context* Take(const Context& context);
+        void Give(Context* context) { m_spare.emplace_back(context); }
+
+    private:
+        std::vector<std::unique_ptr<Context>> m_spare;
+    };
+    template <typename Context>
+    ContextPool<Context>& PoolOf() {
+        return std::get<ContextPool<Context>>(m_contexts);
+    }
 
     // The texts of one response handler.
     struct ResponseTexts {
@@ -183,6 +201,11 @@ private:
     std::uint32_t SendRequest(core::Messenger& messenger, wynrpc::Message& message, const Delegate& delegate,
                               Callback* callback);
     bool Send(core::Messenger& messenger, wynrpc::Message& message, const Delegate* delegate, void* context);
+    // Sends with a copy of context from its pool as the request's; false (the copy back in the pool) when
+    // not sent.
+    template <typename Context>
+    bool SendWith(core::Messenger& messenger, wynrpc::Message& message, const Delegate& delegate,
+                  const Context& context);
     // Withdraws the port's registration; false (the registration kept) when that cannot be done.
     bool WithdrawRegistration(std::uint32_t port, PortRegistration& registration);
     void CallDeleteCallback(std::uint32_t notifier, HandleListCallback* NotifierRecord::*member,
@@ -195,7 +218,7 @@ private:
     Delegate m_onGetMac;
     Delegate m_onStateNotification;
 
-    using NotifierMap = std::map<std::uint32_t, std::unique_ptr<NotifierRecord>>;
+    using NotifierMap = std::map<std::uint32_t, NotifierRecord>;
     void EraseNotifier(NotifierMap::iterator found);
     void SetPendingRequest(std::uint32_t notifier, std::uint32_t requestId);
 
@@ -214,6 +237,9 @@ private:
         std::vector<std::uint32_t> m_ids;
     };
 
+    std::tuple<ContextPool<RequestContext<ConfigInterfacesCallback>>, ContextPool<RequestContext<StatusCallback>>,
+               ContextPool<RequestContext<LearningResultCallback>>, ContextPool<NotifierRequestContext>>
+        m_contexts;
     NotifierMap m_notifiers;
     RequestIds m_pendingRequests;
     std::map<std::uint32_t, PortRegistration> m_ports;
