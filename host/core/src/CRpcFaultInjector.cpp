@@ -37,7 +37,7 @@ void CRpcFaultInjector::Add(std::vector<Rule>& rules, const std::string& name, u
     rules.push_back({name, times, std::move(fault)});
 }
 
-std::optional<CRpcFaultInjector::Fault> CRpcFaultInjector::Take(std::vector<Rule>& rules, const std::string& name) {
+std::optional<CRpcFaultInjector::Fault> CRpcFaultInjector::TakeRule(std::vector<Rule>& rules, const std::string& name) {
     const auto rule =
         std::find_if(rules.begin(), rules.end(), [&name](const Rule& r) { return r.name.empty() || r.name == name; });
     if (rule == rules.end()) return std::nullopt;

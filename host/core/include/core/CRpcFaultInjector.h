@@ -51,7 +51,12 @@ private:
     };
 
     static void Add(std::vector<Rule>& rules, const std::string& name, unsigned times, Fault fault = {0, ""});
-    static std::optional<Fault> Take(std::vector<Rule>& rules, const std::string& name);
+    // Asked for every message sent and received: no rule, the usual case, is answered in line.
+    static std::optional<Fault> Take(std::vector<Rule>& rules, const std::string& name) {
+        if (rules.empty()) return std::nullopt;
+        return TakeRule(rules, name);
+    }
+    static std::optional<Fault> TakeRule(std::vector<Rule>& rules, const std::string& name);
 
     std::vector<Rule> m_refusals;
     std::vector<Rule> m_faults;
