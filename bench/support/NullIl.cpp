@@ -68,7 +68,7 @@ NullIl::NullIl(core::Messenger& messenger, std::uint32_t interfaceCount)
 }
 
 NullIl::~NullIl() {
-    for (const auto id : m_scheduled) framework::CTaskManager::Instance().Cancel(id);
+    for (const Delivery& delivery : m_outbox) framework::CTaskManager::Instance().Cancel(delivery.task);
 }
 
 std::shared_ptr<NullIl> NullIl::Attach(core::Messenger& messenger, std::uint32_t interfaceCount) {
@@ -82,13 +82,14 @@ bool NullIl::Send(std::span<const std::uint8_t> request) {
     // Only the head is read: the body stays undecoded.
     const wynrpc::WireHead head = wynrpc::ReadWireHead(request);
     if (head.request_name == kRequestStateNotification) m_notifierRequest.assign(request.begin(), request.end());
-    Reply(head.request_name, head.seq_no);
-    if (head.request_name == kStartLearning && !m_notification.empty()) Deliver(m_notification);
+    Deliver(&ReplyTo(head.request_name), head.seq_no);
+    if (head.request_name == kStartLearning && !m_notification.empty()) Deliver(nullptr);
     return true;
 }
 
 void NullIl::Prepare() {
     if (m_notifierRequest.empty()) throw std::runtime_error("null IL: the port has not asked for state notifications");
+    if (!m_outbox.empty()) throw std::runtime_error("null IL: deliveries are still queued");
     const wire::StateNotifierRequest asked = wire::ReadRequestStateNotificationRequest(wynrpc::Decode(m_notifierRequest));
     wire::StateNotification resolved;
     resolved.bllAsyncNotifierId = asked.bllAsyncNotifierId;
@@ -102,38 +103,31 @@ void NullIl::Prepare() {
     m_replies[kStartLearning] = StartReply(asked.streamBlockIndexList.size());
 }
 
-void NullIl::Reply(std::string_view name, std::uint32_t seqNo) {
-    const EncodedReply& encoded = ReplyTo(name);
-    Bytes& reply = Deliver(encoded.bytes);
-    for (std::size_t i = 0; i < 4; ++i) reply[encoded.seqNoAt + i] = static_cast<std::uint8_t>(seqNo >> (24 - 8 * i));
-}
-
-const NullIl::EncodedReply& NullIl::ReplyTo(std::string_view name) {
+NullIl::EncodedReply& NullIl::ReplyTo(std::string_view name) {
     auto found = m_replies.find(name);
     if (found == m_replies.end()) found = m_replies.emplace(std::string(name), EmptyReply(name)).first;
     return found->second;
 }
 
 // Every delivery is due at once and tasks run in the order scheduled, so the outbox is taken in order.
-// The bytes go into a buffer that a delivered message left, so that once warm an answer allocates nothing.
-NullIl::Bytes& NullIl::Deliver(const Bytes& bytes) {
-    Bytes& queued = m_outbox.emplace_back();
-    if (!m_spare.empty()) {
-        queued = std::move(m_spare.back());
-        m_spare.pop_back();
-    }
-    queued.assign(bytes.begin(), bytes.end());
-    m_scheduled.push_back(framework::CTaskManager::Instance().Schedule(
-        0, [this] { DeliverFirst(); }, framework::CTaskManager::TaskKind::Peer));
-    return queued;
+void NullIl::Deliver(EncodedReply* reply, std::uint32_t seqNo) {
+    Delivery& queued = m_outbox.emplace_back(Delivery{reply, seqNo});
+    queued.task = framework::CTaskManager::Instance().Schedule(
+        0, [this] { DeliverFirst(); }, framework::CTaskManager::TaskKind::Peer);
 }
 
+// The manager decodes the bytes before Receive returns, so a reply's encoding serves every delivery of it.
 void NullIl::DeliverFirst() {
-    Bytes bytes = std::move(m_outbox.front());
+    const Delivery delivery = m_outbox.front();
     m_outbox.pop_front();
-    m_scheduled.pop_front();
+    if (!delivery.reply) {
+        core::CRpcManager::Instance().Receive(m_messenger, m_notification);
+        return;
+    }
+    Bytes& bytes = delivery.reply->bytes;
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[delivery.reply->seqNoAt + i] = static_cast<std::uint8_t>(delivery.seqNo >> (24 - 8 * i));
     core::CRpcManager::Instance().Receive(m_messenger, bytes);
-    m_spare.push_back(std::move(bytes));
 }
 
 }  // namespace zel::bench

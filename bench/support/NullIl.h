@@ -6,7 +6,8 @@
 // It hands out IL handles 1..interfaceCount to the one learning_1.ConfigInterfaces it expects per port.
 // The notification is encoded by Prepare, after the apply that registered the port's state notifier and
 // outside any timed region. Like every peer it delivers through CTaskManager tasks and cancels what it
-// has not delivered when it goes away; it must not outlive its messenger.
+// has not delivered when it goes away; it must not outlive its messenger. A reply goes out as the bytes
+// encoded beforehand, its sequence number patched into them as it is delivered: no copy of them is made.
 #pragma once
 
 #include <core/IRpcTransport.h>
@@ -45,16 +46,21 @@ public:
     bool Send(std::span<const std::uint8_t> request) override;
 
     // Encodes the notification that answers the next start; std::runtime_error before the port asked for
-    // its state notifications.
+    // its state notifications, or while a delivery is queued (it would go out as the new encoding).
     void Prepare();
 
     std::size_t RequestCount() const { return m_requestCount; }
 
 private:
-    void Reply(std::string_view name, std::uint32_t seqNo);
-    const EncodedReply& ReplyTo(std::string_view name);
-    // The delivery queued, whose bytes the caller may still patch.
-    Bytes& Deliver(const Bytes& bytes);
+    // A message still to be delivered: a reply and its sequence number, or (no reply) the notification.
+    struct Delivery {
+        EncodedReply* reply = nullptr;
+        std::uint32_t seqNo = 0;
+        framework::CTaskManager::TaskId task = 0;
+    };
+
+    EncodedReply& ReplyTo(std::string_view name);
+    void Deliver(EncodedReply* reply, std::uint32_t seqNo = 0);
     void DeliverFirst();
 
     core::Messenger& m_messenger;
@@ -64,11 +70,8 @@ private:
     Bytes m_notifierRequest;
     Bytes m_notification;
     std::size_t m_requestCount = 0;
-    // What is still to be delivered, and the task of each, in the order sent.
-    std::deque<Bytes> m_outbox;
-    std::deque<framework::CTaskManager::TaskId> m_scheduled;
-    // Buffers of delivered messages, kept for the next deliveries.
-    std::vector<Bytes> m_spare;
+    // What is still to be delivered, in the order sent.
+    std::deque<Delivery> m_outbox;
 };
 
 }  // namespace zel::bench
