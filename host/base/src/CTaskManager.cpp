@@ -139,7 +139,8 @@ void CTaskManager::Prune(Queue& queue) {
         queue.stale = 0;
         return;
     }
-    while (!queue.Empty() && stale(queue.Front())) {
+    // stale counts the queue's cancelled entries exactly: with none left, the front is live.
+    while (queue.stale > 0 && stale(queue.Front())) {
         queue.TakeFront();
         --queue.stale;
     }
