@@ -85,21 +85,32 @@ void CHandleRegistry::ForEach(const std::function<void(CScriptable&)>& visit) co
         if (CScriptable* object = Find(handle)) visit(*object);
 }
 
+template <typename Visit>
+void CHandleRegistry::ForEachClassOf(ClassId classId, Visit visit) const {
+    for (const auto& group : m_byClass)
+        // Every member is of the group's class: any one answers for all.
+        if (group.second.AnyMember().IsTypeOf(classId)) visit(group.second);
+}
+
 std::vector<CScriptable*> CHandleRegistry::GetObjectsOfClass(ClassId classId) const {
     std::vector<CScriptable*> objects;
     std::size_t groups = 0;
-    for (const auto& group : m_byClass) {
-        // Every member is of the group's class: any one answers for all.
-        if (!group.second.AnyMember().IsTypeOf(classId)) continue;
+    ForEachClassOf(classId, [&](const ClassMembers& group) {
         ++groups;
-        for (const Member& member : group.second.members)
+        for (const Member& member : group.members)
             if (member.object) objects.push_back(member.object);
-    }
+    });
     // Each class is in handle order already; only objects of several classes need merging.
     if (groups > 1)
         std::sort(objects.begin(), objects.end(),
                   [](const CScriptable* a, const CScriptable* b) { return a->GetObjectHandle() < b->GetObjectHandle(); });
     return objects;
+}
+
+std::size_t CHandleRegistry::CountOfClass(ClassId classId) const {
+    std::size_t count = 0;
+    ForEachClassOf(classId, [&](const ClassMembers& group) { count += group.members.size() - group.removed; });
+    return count;
 }
 
 }  // namespace zel::framework
