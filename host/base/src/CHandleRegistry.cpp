@@ -13,10 +13,7 @@ CHandleRegistry& CHandleRegistry::Instance() {
     return *instance;
 }
 
-CScriptable* CHandleRegistry::Find(StcHandle handle) const {
-    const HandleTable::Entry* entry = m_objects.Find(handle);
-    return entry ? entry->object : nullptr;
-}
+CScriptable* CHandleRegistry::Find(StcHandle handle) const { return m_objects.Find(handle); }
 
 StcHandle CHandleRegistry::Add(CScriptable& object, StcHandle requested) {
     if (requested != NULL_STCHANDLE) {
@@ -78,8 +75,7 @@ void CHandleRegistry::Remove(StcHandle handle) {
 void CHandleRegistry::ForEach(const std::function<void(CScriptable&)>& visit) const {
     std::vector<StcHandle> handles;
     handles.reserve(m_objects.Size());
-    for (const HandleTable::Entry& entry : m_objects.Slots())
-        if (entry.handle != NULL_STCHANDLE) handles.push_back(entry.handle);
+    m_objects.ForEach([&](const HandleTable::Entry& entry) { handles.push_back(entry.handle); });
     std::sort(handles.begin(), handles.end());
     for (const StcHandle handle : handles)
         if (CScriptable* object = Find(handle)) visit(*object);
