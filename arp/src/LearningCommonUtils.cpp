@@ -413,7 +413,7 @@ bool CLearningCommonUtils::IsDefaultHndInput(HandleCollection& handles) {
 
 void CLearningCommonUtils::GetAllActivePortsUnderProject(HandleCollection& handles) {
     ScriptableVec ports;
-    framework::CProject::GetCurrentActiveInstance().GetObjects(ports, core::CPort::CLASS_ID, kChildren);
+    framework::CProject::GetCurrentActiveInstance().GetChildrenOfClass(ports, core::CPort::CLASS_ID);
     for (const CScriptable* port : ports)
         if (port->GetActive() && port->GetObjectState() != CScriptable::STATE_DELETED) handles.Add(port->GetObjectHandle());
 }

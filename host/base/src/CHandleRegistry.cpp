@@ -13,10 +13,7 @@ CHandleRegistry& CHandleRegistry::Instance() {
     return *instance;
 }
 
-CScriptable* CHandleRegistry::Find(StcHandle handle) const {
-    const HandleTable::Entry* entry = m_objects.Find(handle);
-    return entry ? entry->object : nullptr;
-}
+CScriptable* CHandleRegistry::Find(StcHandle handle) const { return m_objects.Find(handle); }
 
 StcHandle CHandleRegistry::Add(CScriptable& object, StcHandle requested) {
     if (requested != NULL_STCHANDLE) {
@@ -78,28 +75,38 @@ void CHandleRegistry::Remove(StcHandle handle) {
 void CHandleRegistry::ForEach(const std::function<void(CScriptable&)>& visit) const {
     std::vector<StcHandle> handles;
     handles.reserve(m_objects.Size());
-    for (const HandleTable::Entry& entry : m_objects.Slots())
-        if (entry.handle != NULL_STCHANDLE) handles.push_back(entry.handle);
+    m_objects.ForEach([&](const HandleTable::Entry& entry) { handles.push_back(entry.handle); });
     std::sort(handles.begin(), handles.end());
     for (const StcHandle handle : handles)
         if (CScriptable* object = Find(handle)) visit(*object);
 }
 
+template <typename Visit>
+void CHandleRegistry::ForEachClassOf(ClassId classId, Visit visit) const {
+    for (const auto& group : m_byClass)
+        // Every member is of the group's class: any one answers for all.
+        if (group.second.AnyMember().IsTypeOf(classId)) visit(group.second);
+}
+
 std::vector<CScriptable*> CHandleRegistry::GetObjectsOfClass(ClassId classId) const {
     std::vector<CScriptable*> objects;
     std::size_t groups = 0;
-    for (const auto& group : m_byClass) {
-        // Every member is of the group's class: any one answers for all.
-        if (!group.second.AnyMember().IsTypeOf(classId)) continue;
+    ForEachClassOf(classId, [&](const ClassMembers& group) {
         ++groups;
-        for (const Member& member : group.second.members)
+        for (const Member& member : group.members)
             if (member.object) objects.push_back(member.object);
-    }
+    });
     // Each class is in handle order already; only objects of several classes need merging.
     if (groups > 1)
         std::sort(objects.begin(), objects.end(),
                   [](const CScriptable* a, const CScriptable* b) { return a->GetObjectHandle() < b->GetObjectHandle(); });
     return objects;
+}
+
+std::size_t CHandleRegistry::CountOfClass(ClassId classId) const {
+    std::size_t count = 0;
+    ForEachClassOf(classId, [&](const ClassMembers& group) { count += group.members.size() - group.removed; });
+    return count;
 }
 
 }  // namespace zel::framework

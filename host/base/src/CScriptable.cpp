@@ -9,6 +9,7 @@
 #include <framework/CZelRunTimeError.h>
 #include <framework/MetaPropertyInfo.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "HostClassBuilder.h"
@@ -355,6 +356,32 @@ CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const {
 
 void CScriptable::GetObjects(ScriptableVec& objects, ClassId classId, RelationType type) const {
     CollectLinked(objects, classId, type, [](const CScriptable&) { return true; });
+}
+
+void CScriptable::GetChildrenOfClass(ScriptableVec& children, ClassId classId) const {
+    if (!HasFewerOfClassThanChildren(classId)) {
+        GetObjects(children, classId);
+        return;
+    }
+    // In the order the children were linked, as the walk of them gives them.
+    std::vector<std::pair<std::uint32_t, CScriptable*>> placed;
+    for (CScriptable* object : CHandleRegistry::Instance().GetObjectsOfClass(classId))
+        if (const auto place = object->PlaceUnder(*this); place && !object->IsDeleted()) placed.emplace_back(*place, object);
+    std::sort(placed.begin(), placed.end());
+    for (const auto& [place, child] : placed) children.push_back(child);
+}
+
+bool CScriptable::HasFewerOfClassThanChildren(ClassId classId) const {
+    const ObjectLinks::List* children = m_links.Find({0, PARENT_CHILD});
+    return children && classId != 0 && CHandleRegistry::Instance().CountOfClass(classId) < children->Size();
+}
+
+std::optional<std::uint32_t> CScriptable::PlaceUnder(const CScriptable& parent) const {
+    const ObjectLinks::List* parents = m_links.Find({1, PARENT_CHILD});
+    if (!parents) return std::nullopt;
+    for (std::uint32_t place = parents->FirstPlace(); place < parents->PlaceCount(); ++place)
+        if (const ObjectLinks::Link link = parents->At(place); link.other == &parent) return link.peer;
+    return std::nullopt;
 }
 
 CScriptable* CScriptable::GetObject(const std::string& className, RelationType type) const {

@@ -1,76 +1,70 @@
 #include <framework/HandleTable.h>
 
 #include <algorithm>
-#include <bit>
-#include <utility>
 
 namespace zel::framework {
 namespace {
 
-constexpr std::size_t kMinSlots = 16;
-// A table fuller than one slot in this many keeps its slots when an entry leaves.
-constexpr std::size_t kSparse = 64;
-// 2^64 divided by the golden ratio: consecutive handles land far apart.
-constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ULL;
+constexpr std::size_t kMinRun = 16;
+// A run with fewer than one handle in this many held is dissolved.
+constexpr std::size_t kSparse = 4;
 
 }  // namespace
 
-std::size_t HandleTable::Home(StcHandle handle) const {
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(handle) * kSpread) >> (64 - m_bits));
+CScriptable* HandleTable::FindScattered(StcHandle handle) const {
+    const Entry* entry = m_scattered.Find(handle);
+    return entry ? entry->object : nullptr;
 }
 
-std::size_t HandleTable::Probe(StcHandle handle) const {
-    std::size_t slot = Home(handle);
-    while (m_slots[slot].handle != NULL_STCHANDLE && m_slots[slot].handle != handle) slot = Next(slot);
-    return slot;
+bool HandleTable::Reaches(StcHandle handle) const {
+    if (m_objects.empty()) return true;
+    // Half held, and one doubling covers it.
+    return m_held * 2 >= m_objects.size() && PlaceOf(handle) < m_objects.size() * 2;
 }
 
-std::optional<std::size_t> HandleTable::SlotOf(StcHandle handle) const {
-    if (m_size == 0 || handle == NULL_STCHANDLE) return std::nullopt;
-    const std::size_t slot = Probe(handle);
-    if (m_slots[slot].handle != handle) return std::nullopt;
-    return slot;
+void HandleTable::Extend(StcHandle handle) {
+    if (m_objects.empty()) m_base = handle;
+    const std::size_t covered = m_objects.size();
+    const std::size_t size = std::max(kMinRun, covered * 2);
+    m_objects.resize(size, nullptr);
+    m_classes.resize(size, 0);
+    if (m_scattered.Size() == 0) return;
+    for (std::size_t place = covered; place < size; ++place)
+        if (const auto taken = m_scattered.Erase(Handle(place))) Place(*taken);
 }
 
-const HandleTable::Entry* HandleTable::Find(StcHandle handle) const {
-    const auto slot = SlotOf(handle);
-    return slot ? &m_slots[*slot] : nullptr;
+void HandleTable::Place(const Entry& entry) {
+    const std::size_t place = PlaceOf(entry.handle);
+    m_objects[place] = entry.object;
+    m_classes[place] = entry.classId;
+    ++m_held;
 }
 
 bool HandleTable::Insert(const Entry& entry) {
-    if ((m_size + 1) * 8 > m_slots.size() * 7) Resize(std::max(kMinSlots, m_slots.size() * 2));
-    Entry& slot = m_slots[Probe(entry.handle)];
-    if (slot.handle == entry.handle) return false;
-    slot = entry;
-    ++m_size;
+    if (!Covers(entry.handle) && Reaches(entry.handle)) Extend(entry.handle);
+    if (!Covers(entry.handle)) return m_scattered.Insert(entry);
+    if (m_objects[PlaceOf(entry.handle)]) return false;
+    Place(entry);
     return true;
 }
 
 std::optional<HandleTable::Entry> HandleTable::Erase(StcHandle handle) {
-    const auto found = SlotOf(handle);
-    if (!found) return std::nullopt;
-    std::size_t hole = *found;
-    const Entry erased = m_slots[hole];
-    for (std::size_t slot = Next(hole); m_slots[slot].handle != NULL_STCHANDLE; slot = Next(slot)) {
-        // An entry whose probe starts between the hole and itself is still found where it is.
-        const std::size_t home = Home(m_slots[slot].handle);
-        const bool reachable = hole < slot ? hole < home && home <= slot : hole < home || home <= slot;
-        if (reachable) continue;
-        m_slots[hole] = m_slots[slot];
-        hole = slot;
-    }
-    m_slots[hole] = Entry{};
-    --m_size;
-    if (m_slots.size() > kMinSlots && m_size * kSparse < m_slots.size())
-        Resize(std::max(kMinSlots, std::bit_ceil(m_size * 4)));
+    if (!Covers(handle)) return m_scattered.Erase(handle);
+    const std::size_t place = PlaceOf(handle);
+    if (!m_objects[place]) return std::nullopt;
+    const Entry erased{handle, m_classes[place], m_objects[place]};
+    m_objects[place] = nullptr;
+    --m_held;
+    if (m_held * kSparse < m_objects.size()) Dissolve();
     return erased;
 }
 
-void HandleTable::Resize(std::size_t slots) {
-    std::vector<Entry> old = std::exchange(m_slots, std::vector<Entry>(slots));
-    m_bits = static_cast<unsigned>(std::countr_zero(slots));
-    for (const Entry& entry : old)
-        if (entry.handle != NULL_STCHANDLE) m_slots[Probe(entry.handle)] = entry;
+void HandleTable::Dissolve() {
+    for (std::size_t place = 0; place < m_objects.size(); ++place)
+        if (m_objects[place]) m_scattered.Insert(Entry{Handle(place), m_classes[place], m_objects[place]});
+    m_objects = {};
+    m_classes = {};
+    m_held = 0;
 }
 
 }  // namespace zel::framework

@@ -1,6 +1,6 @@
-// The handle registry's open-addressing table: whatever the handles and the order they come and go in,
-// every handle in it is found with its entry, none removed is, a handle held is not added twice, and the
-// slots shrink as it empties.
+// The handle registry's table, its dense run and its hash of the rest: whatever the handles and the order
+// they come and go in, every handle in it is found with its entry, none removed is, a handle held is not
+// added twice, and the slots shrink as it empties.
 #include <framework/HandleTable.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zel::framework {
 namespace {
@@ -19,15 +21,24 @@ CScriptable* FakeObject(StcHandle handle) { return reinterpret_cast<CScriptable*
 void ExpectSameAs(const HandleTable& table, const std::map<StcHandle, ClassId>& expected) {
     ASSERT_EQ(table.Size(), expected.size());
     std::map<StcHandle, ClassId> held;
-    for (const HandleTable::Entry& entry : table.Slots())
-        if (entry.handle != NULL_STCHANDLE) held[entry.handle] = entry.classId;
+    table.ForEach([&](const HandleTable::Entry& entry) {
+        EXPECT_EQ(entry.object, FakeObject(entry.handle));
+        EXPECT_TRUE(held.emplace(entry.handle, entry.classId).second) << "visited twice: " << entry.handle;
+    });
     EXPECT_EQ(held, expected);
-    for (const auto& [handle, classId] : expected) {
-        const HandleTable::Entry* entry = table.Find(handle);
-        ASSERT_NE(entry, nullptr) << handle;
-        EXPECT_EQ(entry->classId, classId);
-        EXPECT_EQ(entry->object, FakeObject(handle));
-    }
+    for (const auto& [handle, classId] : expected) EXPECT_EQ(table.Find(handle), FakeObject(handle)) << handle;
+}
+
+// Takes handle out of both, checking the entry the table gives back.
+void ExpectErased(HandleTable& table, std::map<StcHandle, ClassId>& expected, StcHandle handle) {
+    const auto held = expected.find(handle);
+    const auto erased = table.Erase(handle);
+    ASSERT_TRUE(erased.has_value()) << handle;
+    EXPECT_EQ(erased->handle, handle);
+    EXPECT_EQ(erased->classId, held->second);
+    EXPECT_EQ(erased->object, FakeObject(handle));
+    expected.erase(held);
+    EXPECT_EQ(table.Find(handle), nullptr);
 }
 
 struct HandleShape {
@@ -55,13 +66,7 @@ TEST(HandleTableTest, AgreesWithAnOrderedMapThroughMixedInsertionsAndRemovals) {
             if (const auto held = expected.find(handle); held != expected.end()) {
                 // A handle held already is refused, and its entry stays as it was.
                 EXPECT_FALSE(table.Insert(HandleTable::Entry{handle, held->second + 1, FakeObject(handle + 1)}));
-                const auto erased = table.Erase(handle);
-                ASSERT_TRUE(erased.has_value());
-                EXPECT_EQ(erased->handle, handle);
-                EXPECT_EQ(erased->classId, held->second);
-                EXPECT_EQ(erased->object, FakeObject(handle));
-                expected.erase(held);
-                EXPECT_EQ(table.Find(handle), nullptr);
+                ExpectErased(table, expected, handle);
             } else {
                 const ClassId classId = handle % 5 + 1;
                 EXPECT_TRUE(table.Insert(HandleTable::Entry{handle, classId, FakeObject(handle)}));
@@ -73,14 +78,69 @@ TEST(HandleTableTest, AgreesWithAnOrderedMapThroughMixedInsertionsAndRemovals) {
     }
 }
 
+// Handles handed out rising as the registry does, freed at random behind and some made again, through
+// phases that grow the table, empty most of it and grow it again: the dense run starts, grows over
+// handles held apart, is dissolved and starts anew higher up.
+TEST(HandleTableTest, AgreesWithAnOrderedMapWhileHandlesRiseAndAreFreedBehind) {
+    struct Phase {
+        int steps;
+        // Out of 100 steps, how many add the next handle and how many make a freed one again; the rest free one.
+        int rising;
+        int again;
+    };
+    const std::pair<std::string, std::vector<Phase>> cases[] = {
+        {"growing, then emptied", {{6000, 90, 0}, {8000, 10, 0}, {6000, 90, 0}}},
+        {"freed handles made again", {{6000, 70, 20}, {8000, 10, 30}, {6000, 70, 20}}},
+        {"held at a steady size", {{3000, 100, 0}, {20000, 50, 0}}},
+    };
+    for (const auto& [name, phases] : cases) {
+        SCOPED_TRACE(name);
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> percent(0, 99);
+        HandleTable table;
+        std::map<StcHandle, ClassId> expected;
+        StcHandle next = 1;
+        for (const Phase& phase : phases) {
+            for (int step = 0; step < phase.steps; ++step) {
+                const int roll = percent(random);
+                StcHandle handle = NULL_STCHANDLE;
+                if (roll < phase.rising) {
+                    handle = next++;
+                } else if (roll < phase.rising + phase.again) {
+                    // Only handles handed out already, as a requested one would be.
+                    handle = std::uniform_int_distribution<StcHandle>(1, next)(random);
+                    if (handle == next || expected.count(handle)) continue;
+                } else if (!expected.empty()) {
+                    auto held = expected.lower_bound(std::uniform_int_distribution<StcHandle>(1, next)(random));
+                    ExpectErased(table, expected, held == expected.end() ? expected.begin()->first : held->first);
+                    continue;
+                } else {
+                    continue;
+                }
+                EXPECT_TRUE(table.Insert(HandleTable::Entry{handle, handle % 7, FakeObject(handle)}));
+                expected[handle] = handle % 7;
+            }
+            ExpectSameAs(table, expected);
+            // The run a quarter held at least, the hash a sixty-fourth.
+            EXPECT_LE(table.Capacity(), 32 + 64 * table.Size());
+        }
+    }
+}
+
 TEST(HandleTableTest, EmptiedTableGivesItsSlotsBackAndFillsAgain) {
     HandleTable table;
     EXPECT_EQ(table.Find(1), nullptr);
     for (StcHandle handle = 1; handle <= 10000; ++handle) table.Insert(HandleTable::Entry{handle, 1, FakeObject(handle)});
-    EXPECT_GE(table.Slots().size(), 10000u * 8 / 7);
-    for (StcHandle handle = 1; handle <= 10000; ++handle) table.Erase(handle);
+    EXPECT_GE(table.Capacity(), 10000u);
+    // The oldest nine in ten freed: what is left no longer keeps room for them all.
+    for (StcHandle handle = 1; handle <= 9000; ++handle) table.Erase(handle);
+    EXPECT_LE(table.Capacity(), 8192u);
+    std::map<StcHandle, ClassId> left;
+    for (StcHandle handle = 9001; handle <= 10000; ++handle) left[handle] = 1;
+    ExpectSameAs(table, left);
+    for (StcHandle handle = 9001; handle <= 10000; ++handle) table.Erase(handle);
     EXPECT_EQ(table.Size(), 0u);
-    EXPECT_LE(table.Slots().size(), 16u);
+    EXPECT_LE(table.Capacity(), 16u);
     EXPECT_EQ(table.Find(5000), nullptr);
     EXPECT_FALSE(table.Erase(5000).has_value());
     EXPECT_FALSE(table.Erase(NULL_STCHANDLE).has_value());

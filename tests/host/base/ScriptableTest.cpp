@@ -367,6 +367,46 @@ TEST_F(ObjectModelTest, ManyChildrenStayLinkedAndInOrderWhateverOrderOthersLeave
     }
 }
 
+// With few objects of the class elsewhere the parent's children outnumber the class, and its index is
+// read; with many, the children are walked. Either way they come as the walk gives them: in the order
+// they were linked whatever their handles, subclasses with them, deleted ones left out.
+TEST_F(ObjectModelTest, ChildrenOfAClassAreTheWalksWhicheverWayTheyAreFound) {
+    for (const int elsewhere : {0, 40}) {
+        SCOPED_TRACE(elsewhere);
+        CSampleConfig& other = Make<CSampleConfig>(nullptr, false);
+        for (int i = 0; i < elsewhere; ++i) Make<CSampleConfig>(&other, false);
+        CSampleConfig& placeholder = Make<CSampleConfig>(nullptr, false);
+        const StcHandle earlyHandle = placeholder.GetObjectHandle();
+        placeholder.MarkDelete();
+        CSafePoint::Collect();
+        CSampleConfig& parent = Make<CSampleConfig>(nullptr, false);
+        CSampleConfig& first = Make<CSampleConfig>(&parent, false);
+        for (int i = 0; i < 20; ++i) Make<CSampleLeaf>(&parent);
+        CSampleDerived& derived = Make<CSampleDerived>(&parent, false);
+        CSampleConfig& moved = Make<CSampleConfig>(&parent, false);
+        CSampleConfig& gone = Make<CSampleConfig>(&parent, false);
+        CScriptable* early = CScriptableCreator::Create(CSampleConfig::CLASS_ID, &parent, false, true, earlyHandle);
+        other.AddObject(moved);
+        parent.AddObject(moved);
+        gone.MarkDelete();
+
+        ASSERT_EQ(Children(parent, CSampleConfig::CLASS_ID), (ScriptableVec{&first, &derived, early, &moved}));
+        for (const ClassId classId : {CSampleConfig::CLASS_ID, CSampleDerived::CLASS_ID, CSampleLeaf::CLASS_ID, ClassId{0}}) {
+            ScriptableVec found{&other};
+            parent.GetChildrenOfClass(found, classId);
+            ScriptableVec walked{&other};
+            parent.GetObjects(walked, classId);
+            EXPECT_EQ(found, walked) << "class " << classId;
+        }
+        ScriptableVec none;
+        first.GetChildrenOfClass(none, CSampleConfig::CLASS_ID);
+        EXPECT_TRUE(none.empty());
+        parent.MarkDelete();
+        other.MarkDelete();
+        CSafePoint::Collect();
+    }
+}
+
 TEST_F(ObjectModelTest, ImpossibleRelationsAreRefused) {
     CSampleConfig& parent = Make<CSampleConfig>(nullptr);
     CScriptable& child = *parent.GetObject(CSampleLeaf::CLASS_ID);

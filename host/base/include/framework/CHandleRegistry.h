@@ -35,6 +35,8 @@ public:
     void ForEach(const std::function<void(CScriptable&)>& visit) const;
     // The registered objects whose class is classId or derives from it, in handle order.
     std::vector<CScriptable*> GetObjectsOfClass(ClassId classId) const;
+    // How many GetObjectsOfClass would give, without reading them.
+    std::size_t CountOfClass(ClassId classId) const;
 
 private:
     struct Member {
@@ -55,6 +57,9 @@ private:
     };
 
     CHandleRegistry() = default;
+    // Calls visit on the members of every class that is classId or derives from it.
+    template <typename Visit>
+    void ForEachClassOf(ClassId classId, Visit visit) const;
     // False, registering nothing, when handle is taken.
     bool Insert(StcHandle handle, CScriptable& object);
 

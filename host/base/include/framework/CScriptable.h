@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -206,6 +207,9 @@ public:
     void GetObjects(ScriptableVec& objects, const std::string& className,
                     RelationType type = {0, PARENT_CHILD}) const;
     CScriptable* GetParent() const { return GetObject(0, {1, PARENT_CHILD}); }
+    // The children of classId, as GetObjects gives them, read through the registry's index of the class
+    // when the class has fewer objects than this object has children: the other children are not read.
+    void GetChildrenOfClass(ScriptableVec& children, ClassId classId) const;
     // Objects that an apply has seen and that left this relation of the object since (deleted or
     // unlinked); kept until MarkAllApplied.
     void GetRemovedObjects(ScriptableVec& objects, ClassId classId, RelationType type = {0, PARENT_CHILD}) const;
@@ -320,6 +324,9 @@ private:
     void ForgetRemoval(ObjectLinks::Key key, const CScriptable& other);
     template <typename Keep>
     void CollectLinked(ScriptableVec& objects, ClassId classId, RelationType type, Keep keep) const;
+    bool HasFewerOfClassThanChildren(ClassId classId) const;
+    // The place of this object in parent's children; nothing when parent is not its parent.
+    std::optional<std::uint32_t> PlaceUnder(const CScriptable& parent) const;
     void CreateDefaultChildren();
     void NoteChange();
     void NoteLinkChange();

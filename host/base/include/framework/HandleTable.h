@@ -1,16 +1,17 @@
-// The handle registry's table of objects by handle: one 16-byte slot per entry in one vector, at most
-// seven eighths full, and no node per object. Once less than a sixty-fourth is full it shrinks at once
-// to a quarter full: a table emptying one entry at a time is rehashed a few times, not at every halving.
+// The handle registry's table of objects by handle. The registry hands handles out rising, so most of
+// them lie in one dense run: that run is indexed directly, 12 bytes a handle (the object, and its class
+// apart since only a removal reads it), and handles looked up in the order they were made are read in
+// that order. A handle that comes below the run or too far above it goes to a hash of the rest.
 //
-// Open addressing with linear probing from a multiplicative hash of the handle, which spreads the dense,
-// rising handles the registry hands out evenly over the slots; a removal moves the entries probed past
-// it back, so no marker of it is left behind.
+// The run grows by doubling while at least half of it is held, taking over the handles of the hash it
+// comes to cover; once less than a quarter is held its entries move to the hash and the next handle
+// added starts a new run, so a run left behind by freed objects does not hold its memory.
 #pragma once
 
 #include <framework/BaseTypes.h>
+#include <framework/HandleHash.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -20,38 +21,51 @@ class CScriptable;
 
 class HandleTable {
 public:
-    struct Entry {
-        // NULL_STCHANDLE in an empty slot.
-        StcHandle handle = NULL_STCHANDLE;
-        ClassId classId = 0;
-        CScriptable* object = nullptr;
-    };
+    using Entry = HandleHash::Entry;
 
     // Null when handle is not in the table.
-    const Entry* Find(StcHandle handle) const;
+    CScriptable* Find(StcHandle handle) const {
+        return Covers(handle) ? m_objects[PlaceOf(handle)] : FindScattered(handle);
+    }
     // entry.handle is not NULL_STCHANDLE. False, with the entry not added, when its handle is in the
-    // table already: one probe either way.
+    // table already.
     bool Insert(const Entry& entry);
     // The entry of handle, taken out of the table; nothing when handle is not in it.
     std::optional<Entry> Erase(StcHandle handle);
 
-    std::size_t Size() const { return m_size; }
-    // Every slot, the empty ones with NULL_STCHANDLE, in no particular order.
-    const std::vector<Entry>& Slots() const { return m_slots; }
+    std::size_t Size() const { return m_held + m_scattered.Size(); }
+    // The handles the table has room for without growing.
+    std::size_t Capacity() const { return m_objects.size() + m_scattered.Slots().size(); }
+    // Calls visit on every entry, in no particular order.
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        for (std::size_t place = 0; place < m_objects.size(); ++place)
+            if (m_objects[place]) visit(Entry{Handle(place), m_classes[place], m_objects[place]});
+        for (const Entry& entry : m_scattered.Slots())
+            if (entry.handle != NULL_STCHANDLE) visit(entry);
+    }
 
 private:
-    std::size_t Home(StcHandle handle) const;
-    std::size_t Next(std::size_t slot) const { return (slot + 1) & (m_slots.size() - 1); }
-    // The slot of handle, or the empty slot where it would go.
-    std::size_t Probe(StcHandle handle) const;
-    // The slot of handle; nothing when it is not in the table.
-    std::optional<std::size_t> SlotOf(StcHandle handle) const;
-    void Resize(std::size_t slots);
+    CScriptable* FindScattered(StcHandle handle) const;
+    // Handles count from m_base round the top of their range, so that a place and its handle always map
+    // to each other.
+    std::size_t PlaceOf(StcHandle handle) const { return static_cast<StcHandle>(handle - m_base); }
+    StcHandle Handle(std::size_t place) const { return m_base + static_cast<StcHandle>(place); }
+    bool Covers(StcHandle handle) const { return PlaceOf(handle) < m_objects.size(); }
+    // Whether the run should grow, or start, to take handle in.
+    bool Reaches(StcHandle handle) const;
+    // Grows the run to cover handle, taking the hash's entries of the handles it comes to cover.
+    void Extend(StcHandle handle);
+    void Place(const Entry& entry);
+    // Moves the run's entries to the hash, leaving no run.
+    void Dissolve();
 
-    std::vector<Entry> m_slots;
-    std::size_t m_size = 0;
-    // log2 of the slot count.
-    unsigned m_bits = 0;
+    // The run: the handles from m_base on, a null object where a handle is not held.
+    StcHandle m_base = NULL_STCHANDLE;
+    std::vector<CScriptable*> m_objects;
+    std::vector<ClassId> m_classes;
+    std::size_t m_held = 0;
+    HandleHash m_scattered;
 };
 
 }  // namespace zel::framework
