@@ -470,8 +470,7 @@ void CArpNdHelper::FailAllPending() {
 
 // ---- the end of the job
 
-void CArpNdHelper::DoAccounting() {
-    if (!m_pendingSbs.empty() || !m_pendingIfs.empty()) return;
+void CArpNdHelper::EndAccounting() {
     if (m_failed + m_successful != m_attempted)
         Dev(LOG_WARN, "Kinks in internal accounting -- fix it");
     else
