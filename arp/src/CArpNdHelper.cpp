@@ -386,6 +386,7 @@ void CArpNdHelper::StateNotification(const HandleList& streamIndexes, const Lear
 void CArpNdHelper::UpdateInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
                                          const MacAddressList& macs) {
     const std::size_t count = std::min({ilHandles.size(), states.size(), macs.size()});
+    CLearningDb& db = CLearningDb::Instance();
     for (std::size_t i = 0; i < count; ++i) {
         const auto entry = m_pendingIfs.find(ilHandles[i]);
         if (entry == m_pendingIfs.end()) {
@@ -394,13 +395,12 @@ void CArpNdHelper::UpdateInterfaceStates(const HandleList& ilHandles, const Lear
         }
         // The interface leaves the job: its record's notifier is cleared with the outcome's write.
         if (IsFailedState(states[i])) {
-            CLearningDb::Instance().UpdateIfStateAndNotifier(m_port, entry->handle, RESOLVE_FAILED,
-                                                             CLearningNiUtils::m_zeroMac, 0);
+            db.UpdateIfStateAndNotifier(m_port, entry->handle, RESOLVE_FAILED, CLearningNiUtils::m_zeroMac, 0);
             DeleteInterface(entry, false, false);
         } else if (states[i] == learning_1_bll::SUCCESSFUL) {
             const common::CMacAddress mac = CLearningNiUtils::IlToBllMac(macs[i]);
             Dev(LOG_INFO, "New MAC for interface is : ", mac);
-            CLearningDb::Instance().UpdateIfStateAndNotifier(m_port, entry->handle, RESOLVED, mac, 0);
+            db.UpdateIfStateAndNotifier(m_port, entry->handle, RESOLVED, mac, 0);
             DeleteInterface(entry, true, false);
         }
     }
@@ -470,8 +470,7 @@ void CArpNdHelper::FailAllPending() {
 
 // ---- the end of the job
 
-void CArpNdHelper::DoAccounting() {
-    if (!m_pendingSbs.empty() || !m_pendingIfs.empty()) return;
+void CArpNdHelper::EndAccounting() {
     if (m_failed + m_successful != m_attempted)
         Dev(LOG_WARN, "Kinks in internal accounting -- fix it");
     else

@@ -86,7 +86,12 @@ private:
     void UpdateInterfaceStates(const HandleList& ilHandles, const LearningStateList& states,
                                const MacAddressList& macs);
     void UpdateStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states);
-    void DoAccounting();
+    // Called as each item leaves: in line, so that only the last one's call costs a call.
+    void DoAccounting() {
+        if (m_pendingSbs.empty() && m_pendingIfs.empty()) EndAccounting();
+    }
+    // No item is pending: the job's outcome and the port's report status.
+    void EndAccounting();
     void OnAbort();
     // Nothing was sent: every item fails, and so does the port's report.
     void FailStart();

@@ -261,23 +261,20 @@ bool CLearningNiUtils::IsArpNdRequired(std::uint32_t handle, std::ostringstream*
 std::uint32_t CLearningNiUtils::GetIpLayer(std::uint32_t handle) { return ExamineStack(handle).ipLayer; }
 
 bool CLearningNiUtils::UpdateIfState(std::uint32_t handle, std::uint8_t resolveState, const common::CMacAddress& mac) {
-    return UpdateIpLayerState(GetIpLayer(handle), resolveState, mac) != nullptr;
+    return UpdateIpLayerState(GetIpLayer(handle), resolveState, mac);
 }
 
-framework::CScriptable* CLearningNiUtils::UpdateIpLayerState(std::uint32_t ipHandle, std::uint8_t resolveState,
-                                                             const common::CMacAddress& mac) {
-    if (ipHandle == 0) return nullptr;
-    framework::CScriptable* object = FindObject(ipHandle);
-    return VisitIpLayer(object, [&](auto& ipLayer) { SetGatewayMacKeepState(ipLayer, resolveState, mac); }) ? object
-                                                                                                            : nullptr;
+bool CLearningNiUtils::UpdateIpLayerState(std::uint32_t ipHandle, std::uint8_t resolveState,
+                                          const common::CMacAddress& mac, std::optional<std::uint8_t> gatewayState) {
+    if (ipHandle == 0) return false;
+    return VisitIpLayer(FindObject(ipHandle), [&](auto& ipLayer) {
+        SetGatewayMacKeepState(ipLayer, resolveState, mac);
+        if (gatewayState) WriteGatewayLearningState(ipLayer, *gatewayState);
+    });
 }
 
 bool CLearningNiUtils::UpdateIfGatewayState(std::uint32_t handle, std::uint8_t state, const common::CMacAddress&) {
-    return UpdateIfGatewayState(FindObject(handle), state);
-}
-
-bool CLearningNiUtils::UpdateIfGatewayState(framework::CScriptable* interface, std::uint8_t state) {
-    return VisitIpLayer(interface, [&](auto& ipIf) { WriteGatewayLearningState(ipIf, state); });
+    return VisitIpLayer(FindObject(handle), [&](auto& ipIf) { WriteGatewayLearningState(ipIf, state); });
 }
 
 bool CLearningNiUtils::GenerateDevicePart(const CNetworkInterface* interface, std::string& line) {

@@ -15,6 +15,7 @@
 #include <core/IfSetupTypes.h>
 
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -79,15 +80,15 @@ public:
     // Writes gateway MAC and resolve state into the interface's first IP layer, keeping that layer
     // unchanged since the last apply when it was.
     static bool UpdateIfState(std::uint32_t handle, std::uint8_t resolveState, const common::CMacAddress& mac);
-    // The same write into an IP layer found before (GetIpLayer); the layer written, or null.
-    static framework::CScriptable* UpdateIpLayerState(std::uint32_t ipLayer, std::uint8_t resolveState,
-                                                      const common::CMacAddress& mac);
+    // The same write into an IP layer found before (GetIpLayer), then, when given, the gateway learning
+    // state into that same layer (as UpdateIfGatewayState): one look-up and one cast for both. True when
+    // ipLayer is an IP layer and was written.
+    static bool UpdateIpLayerState(std::uint32_t ipLayer, std::uint8_t resolveState, const common::CMacAddress& mac,
+                                   std::optional<std::uint8_t> gatewayState = std::nullopt);
     // The handle of the interface's first IP layer, walking the stack from the wire; 0 when none qualifies.
     static std::uint32_t GetIpLayer(std::uint32_t handle);
     // Writes the gateway learning state (for IPv6 only when gateway learning is on); the MAC is not used.
     static bool UpdateIfGatewayState(std::uint32_t handle, std::uint8_t state, const common::CMacAddress& mac);
-    // The same write into an interface found before (null: none).
-    static bool UpdateIfGatewayState(framework::CScriptable* interface, std::uint8_t state);
 
     // device name TAB address TAB gateway TAB gateway MAC, for a resolved IPv4 or IPv6 interface of an
     // emulated device; false otherwise (line then holds the device part at most).

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zel::core {
@@ -203,10 +204,10 @@ private:
     // ---- distribution
     // A new distribution's number, never 0.
     std::uint32_t NextDistribution();
-    // Writes the outcome into the data model unless this distribution wrote it already; the IP layer
-    // written, or null.
-    framework::CScriptable* WriteIfState(InterfaceRecord& record, std::uint8_t resolveState,
-                                         const common::CMacAddress& mac);
+    // Writes the outcome, and the gateway learning state when given, into the record's IP layer unless
+    // this distribution wrote that outcome already; true when the IP layer was written.
+    bool WriteIfState(InterfaceRecord& record, std::uint8_t resolveState, const common::CMacAddress& mac,
+                      std::optional<std::uint8_t> gatewayState = std::nullopt);
     // The outcome's write (UpdateIfState), then the gateway learning state into the interface itself.
     void UpdateIfAndGatewayState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac,
                                  std::uint8_t gatewayState);

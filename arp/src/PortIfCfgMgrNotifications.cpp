@@ -236,24 +236,23 @@ void CPortIfCfgMgr::UpdateIfAndGatewayState(std::uint32_t interface, std::uint8_
                                             const common::CMacAddress& mac, std::uint8_t gatewayState) {
     const auto found = m_ifRecords.find(interface);
     const bool known = found != m_ifRecords.end();
+    // The IP layer is most often the interface itself: its gateway learning state goes with the outcome.
     const bool ownIpLayer = known && found->second.ipLayer == interface;
-    framework::CScriptable* written = known ? WriteIfState(found->second, resolveState, mac) : nullptr;
-    // The IP layer just written is most often the interface itself: not looked up again.
-    if (written && ownIpLayer)
-        CLearningNiUtils::UpdateIfGatewayState(written, gatewayState);
-    else
+    const std::optional<std::uint8_t> withOutcome = ownIpLayer ? std::optional(gatewayState) : std::nullopt;
+    const bool written = known && WriteIfState(found->second, resolveState, mac, withOutcome);
+    if (!written || !ownIpLayer)
         CLearningNiUtils::UpdateIfGatewayState(interface, gatewayState, CLearningNiUtils::m_zeroMac);
 }
 
-framework::CScriptable* CPortIfCfgMgr::WriteIfState(InterfaceRecord& record, std::uint8_t resolveState,
-                                                    const common::CMacAddress& mac) {
+bool CPortIfCfgMgr::WriteIfState(InterfaceRecord& record, std::uint8_t resolveState, const common::CMacAddress& mac,
+                                 std::optional<std::uint8_t> gatewayState) {
     auto& written = record.written;
     if (m_distribution != 0 && written.distribution == m_distribution && written.state == resolveState &&
         written.mac == mac)
-        return nullptr;
-    framework::CScriptable* layer = CLearningNiUtils::UpdateIpLayerState(record.ipLayer, resolveState, mac);
+        return false;
+    const bool layerWritten = CLearningNiUtils::UpdateIpLayerState(record.ipLayer, resolveState, mac, gatewayState);
     written = {m_distribution, resolveState, mac};
-    return layer;
+    return layerWritten;
 }
 
 // ---- queries

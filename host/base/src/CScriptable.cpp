@@ -223,7 +223,8 @@ void CScriptable::PropertyChanged(PropId id) {
     if (m_state == STATE_CLEAN) m_state = STATE_MODIFIED;
     NoteChange();
     OnPropertyModified(id);
-    FirePropertyChange(id);
+    // Most objects have no delegate registered at all: no call to find none.
+    if (m_extras) FirePropertyChange(id);
 }
 
 CScriptable::Extras& CScriptable::MutableExtras() {

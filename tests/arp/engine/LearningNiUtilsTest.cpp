@@ -337,17 +337,42 @@ TEST_F(NiUtils, UpdateIfStateWritesTheGatewayMacAndKeepsAnAppliedInterfaceApplie
 }
 
 TEST_F(NiUtils, GatewayLearningStateIsWrittenForIpv4AndForIpv6OnlyWhenLearning) {
-    CIpv4If& v4 = MakeV4();
-    CIpv6If& v6 = MakeV6("2001:db8::2", "2001:db8::1");
-    CIpv6If& learning = MakeV6("2001:db8::3", "2001:db8::1");
-    learning.SetEnableGatewayLearning(true);
-    for (CNetworkInterface* interface : std::initializer_list<CNetworkInterface*>{&v4, &v6, &learning})
-        EXPECT_TRUE(CLearningNiUtils::UpdateIfGatewayState(interface->GetObjectHandle(), 4, CLearningNiUtils::m_zeroMac));
-    EXPECT_EQ(v4.GetGatewayLearningState(), 4);
-    EXPECT_EQ(v6.GetGatewayLearningState(), 0);
-    EXPECT_EQ(learning.GetGatewayLearningState(), 4);
-    EXPECT_FALSE(CLearningNiUtils::UpdateIfGatewayState(MakeStack({kEth}).GetObjectHandle(), 4, CLearningNiUtils::m_zeroMac));
-    EXPECT_FALSE(CLearningNiUtils::UpdateIfGatewayState(0xDEAD0u, 4, CLearningNiUtils::m_zeroMac));
+    const CMacAddress mac("00:11:22:33:44:55");
+    struct Writer {
+        const char* name;
+        bool (*write)(std::uint32_t handle, const CMacAddress& mac);
+        bool writesOutcome;
+    };
+    const Writer writers[] = {
+        {"alone", [](std::uint32_t handle, const CMacAddress&) {
+             return CLearningNiUtils::UpdateIfGatewayState(handle, 4, CLearningNiUtils::m_zeroMac);
+         }, false},
+        {"with the outcome", [](std::uint32_t handle, const CMacAddress& outcome) {
+             return CLearningNiUtils::UpdateIpLayerState(handle, 0, outcome, 4);
+         }, true},
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        CIpv4If& v4 = MakeV4();
+        CIpv6If& v6 = MakeV6("2001:db8::2", "2001:db8::1");
+        CIpv6If& learning = MakeV6("2001:db8::3", "2001:db8::1");
+        learning.SetEnableGatewayLearning(true);
+        for (CNetworkInterface* interface : std::initializer_list<CNetworkInterface*>{&v4, &v6, &learning})
+            EXPECT_TRUE(writer.write(interface->GetObjectHandle(), mac));
+        const CMacAddress& outcome = writer.writesOutcome ? mac : CLearningNiUtils::m_zeroMac;
+        EXPECT_EQ(v4.GetGatewayMac(), outcome);
+        EXPECT_EQ(v6.GetGatewayMac(), outcome);
+        EXPECT_EQ(learning.GetGatewayMac(), outcome);
+        EXPECT_EQ(v4.GetGatewayLearningState(), 4);
+        EXPECT_EQ(v6.GetGatewayLearningState(), 0);
+        EXPECT_EQ(learning.GetGatewayLearningState(), 4);
+        EXPECT_FALSE(writer.write(MakeStack({kEth}).GetObjectHandle(), mac));
+        EXPECT_FALSE(writer.write(0xDEAD0u, mac));
+    }
+    CIpv4If& untouched = MakeV4();
+    untouched.SetGatewayLearningState(9);
+    EXPECT_TRUE(CLearningNiUtils::UpdateIpLayerState(untouched.GetObjectHandle(), 0, mac));
+    EXPECT_EQ(untouched.GetGatewayLearningState(), 9) << "no gateway learning state given, none written";
 }
 
 TEST_F(NiUtils, ArpCacheLineOfAResolvedInterface) {

@@ -135,5 +135,20 @@ TEST(LogCall, ALineBelowTheLoggersLevelIsNeitherBuiltNorWritten) {
     EXPECT_EQ(printed, 1);
 }
 
+// With no sink set nobody reads a line: none is built; a sink set again gets the next.
+TEST(LogCall, ALineWithNoSinkToTakeItIsNotBuilt) {
+    testsupport::ScopedLogCapture capture;
+    const auto sinks = capture.Factory().SetSinks({});
+    int printed = 0;
+    Dev(framework::LOG_WARN, "streamed ", CountedPart{&printed});
+    EXPECT_EQ(printed, 0);
+
+    capture.Factory().SetSinks(sinks);
+    Dev(framework::LOG_WARN, "streamed ", CountedPart{&printed});
+    EXPECT_EQ(printed, 1);
+    ASSERT_EQ(capture.Sink().Records().size(), 1u);
+    EXPECT_EQ(capture.Sink().Records()[0].text, "streamed counted");
+}
+
 }  // namespace
 }  // namespace zel::arp
