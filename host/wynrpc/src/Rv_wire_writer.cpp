@@ -204,11 +204,11 @@ WireBuffer Rv_wire_writer::finish() {
     const std::size_t prefixSize = counted.size;
     const std::size_t bodySize = BodySize();
     std::size_t begin = 0;
-    if (prefixSize <= PREFIX_ROOM) {
-        begin = PREFIX_ROOM - prefixSize;
+    if (prefixSize <= m_prefixRoom) {
+        begin = m_prefixRoom - prefixSize;
     } else {
         m_block.reserve(prefixSize + bodySize);
-        std::memmove(m_block.block() + prefixSize, m_block.block() + PREFIX_ROOM, bodySize);
+        std::memmove(m_block.block() + prefixSize, m_block.block() + m_prefixRoom, bodySize);
     }
     PrefixWriter writer{m_block.block() + begin};
     Prefix(writer);
@@ -235,23 +235,29 @@ void Rv_wire_writer::Prefix(Out& out) const {
     }
 }
 
-// A block of twice the room so far, and of room for bytes more at least.
+// A block of twice the room so far, and of room for bytes more at least; the body behind the large
+// room for names the first time.
 void Rv_wire_writer::Grow(std::size_t bytes) {
-    const auto at = static_cast<std::size_t>(m_at - m_block.block());
-    m_block.reserve(std::max(2 * m_block.capacity(), at + bytes));
-    m_at = m_block.block() + at;
+    const std::size_t body = BodySize();
+    const std::size_t room = std::max(m_prefixRoom, LARGE_PREFIX_ROOM);
+    m_block.reserve(std::max({2 * m_block.capacity(), room + body + bytes, FIRST_GROWN_BLOCK}));
+    if (room != m_prefixRoom) {
+        std::memmove(m_block.block() + room, m_block.block() + m_prefixRoom, body);
+        m_prefixRoom = room;
+    }
+    m_at = m_block.block() + room + body;
     m_blockEnd = m_block.block() + m_block.capacity();
 }
 
 // An empty body in a block of its own.
 void Rv_wire_writer::StartBody() {
-    m_block.reserve(PREFIX_ROOM + FIRST_BODY);
-    m_at = m_block.block() + PREFIX_ROOM;
+    m_block.reserve(FIRST_PREFIX_ROOM + FIRST_BODY);
+    m_at = m_block.block() + FIRST_PREFIX_ROOM;
     m_blockEnd = m_block.block() + m_block.capacity();
 }
 
 std::size_t Rv_wire_writer::BodySize() const {
-    return static_cast<std::size_t>(m_at - m_block.block()) - PREFIX_ROOM;
+    return static_cast<std::size_t>(m_at - m_block.block()) - m_prefixRoom;
 }
 
 void Rv_wire_writer::PutVarint(std::uint64_t value) { m_at = WriteVarint(Room(VARINT_ROOM), value); }

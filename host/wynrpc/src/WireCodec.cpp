@@ -26,7 +26,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 #include "Rv_flat_address_array.h"
@@ -438,21 +437,34 @@ private:
     // Count texts, each repeated one kept once.
     Rv_slot Texts(std::uint32_t count) {
         Filling<Rv_flat_text_array> texts = Container<Rv_flat_text_array>(static_cast<int>(count));
-        m_textIndexes.clear();
+        m_texts.clear();
+        m_textIndex.Reserve(FIRST_TEXTS);
         std::string_view previous;
         std::uint32_t previousIndex = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::string_view text = m_in.ReadText("string");
             // A run of one text, the most common, is looked up once.
             if (i == 0 || text != previous) {
-                const auto [known, added] = m_textIndexes.try_emplace(text, texts.container.get_text_count());
-                if (added) texts.container.add_text(text);
+                previousIndex = DistinctText(text);
+                if (previousIndex == m_texts.size()) {
+                    m_texts.push_back(text);
+                    texts.container.add_text(text);
+                }
                 previous = text;
-                previousIndex = known->second;
             }
             texts.container.append(previousIndex);
         }
         return std::move(texts.slot);
+    }
+
+    // The index of text among the distinct texts of the array so far; their count when it is new. Out of
+    // line, so that the loop over the elements, which mostly repeat the one before, stays small.
+    [[gnu::noinline]] std::uint32_t DistinctText(std::string_view text) {
+        const auto next = static_cast<std::uint32_t>(m_texts.size());
+        const std::uint32_t earlier = m_textIndex.FindOrAddGrowing(
+            TextHash(text), next, [&](std::uint32_t at) { return m_texts[at] == text; },
+            [&](std::uint32_t at) { return TextHash(m_texts[at]); }, FIRST_TEXTS);
+        return earlier == EarlierIndex::NONE ? next : earlier;
     }
 
     // Count prenamed structs of the shape of an address, flat, when every one has it and their arrays fit
@@ -531,8 +543,11 @@ private:
     std::pmr::vector<std::string_view> m_names{&m_scratchRoom};
     // Where each table starts in m_owned's.
     std::pmr::vector<std::size_t> m_tableStarts{&m_scratchRoom};
-    // The distinct texts of the text array being decoded, by their bytes, with their indexes.
-    std::unordered_map<std::string_view, std::uint32_t> m_textIndexes;
+    // The distinct texts of the text array being decoded, in their order, and their indexes by hash: a
+    // list of states has a few.
+    static constexpr std::size_t FIRST_TEXTS = 8;
+    std::pmr::vector<std::string_view> m_texts{&m_scratchRoom};
+    EarlierIndex m_textIndex{&m_scratchRoom};
     // The member names of the plain structs being decoded, each struct's after its enclosing ones'.
     std::pmr::vector<std::uint32_t> m_memberNames{&m_scratchRoom};
     Rv_arena* m_arena = nullptr;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory_resource>
 #include <span>
@@ -96,13 +97,13 @@ public:
     }
 
     // The message's first bytes: its magic and the one wire version this library reads.
+    // The five bytes read at once: every message is decoded past them, and the head of every request
+    // read by a transport.
     void ReadMagicAndVersion() {
-        Need(sizeof MAGIC + 1, "message start");
-        for (std::uint8_t expected : MAGIC) {
-            if (ReadFixed<std::uint8_t>("magic") != expected)
-                throw Rv_wire_error("not a wynrpc message (bad magic)", 0);
-        }
-        const auto version = ReadFixed<std::uint8_t>("version");
+        const std::span<const std::uint8_t> start = ReadRaw(sizeof MAGIC + 1, "message start");
+        if (!std::equal(std::begin(MAGIC), std::end(MAGIC), start.begin()))
+            throw Rv_wire_error("not a wynrpc message (bad magic)", 0);
+        const std::uint8_t version = start[sizeof MAGIC];
         if (version != WIRE_VERSION) {
             throw Rv_wire_error("unsupported wire version " + std::to_string(version), sizeof MAGIC);
         }

@@ -150,6 +150,36 @@ TEST(RvFlatArrayTest, TextsReadBackInOrderWithEachRepeatedOneHandedOutOnce) {
     EXPECT_TRUE(States()->equals(list));
 }
 
+// Each array's distinct texts are its own, however many: a text repeated far from its first element is
+// still handed out once, and a later array of the message, here of texts the earlier one holds at other
+// places, does not take the earlier one's.
+TEST(RvFlatArrayTest, ManyDistinctTextsAndASecondArrayKeepTheirOwnRepeats) {
+    const struct {
+        const char* name;
+        int distinct;
+        int count;
+        // Element i is "state <first + step * (i % distinct)>".
+        int first;
+        int step;
+    } lists[] = {{"first", 40, 120, 0, 1}, {"second", 3, 9, 5, 2}};
+    Message message;
+    for (const auto& list : lists) {
+        Rv_array texts;
+        for (int i = 0; i < list.count; ++i)
+            texts.add_member("state " + std::to_string(list.first + list.step * (i % list.distinct)));
+        message.add_member(1, list.name, &texts);
+    }
+    const Message decoded = Decode(Encode(message));
+    EXPECT_EQ(decoded, message);
+    for (const auto& list : lists) {
+        const Rv_array& texts = *decoded.get_member_array(1, list.name);
+        for (int i = list.distinct; i < list.count; ++i) {
+            EXPECT_EQ(&texts.get_member_string(i), &texts.get_member_string(i % list.distinct)) << list.name << i;
+        }
+        EXPECT_NE(&texts.get_member_string(0), &texts.get_member_string(1)) << list.name;
+    }
+}
+
 TEST(RvFlatArrayTest, StoppedAndResumedWalkIsThePlainArrays) {
     for (const auto& make : {Numbers, States}) {
         const std::unique_ptr<Rv_array> made = make();

@@ -302,7 +302,7 @@ TEST(WireCodecTest, ManyNamesAndTablesOfTheSameNamesGoOutOnceInTheOrderOfFirstUs
 // The names and tables go before a body already written: however many there are beside however large a
 // body, the message decodes to itself and encodes back to its bytes.
 TEST(WireCodecTest, NamesOfAnyTotalSizeBesideABodyOfAnySizeRoundTrip) {
-    for (const std::uint32_t names : {1u, 90u, 400u}) {
+    for (const std::uint32_t names : {1u, 40u, 90u, 400u}) {
         for (const std::size_t blobSize : {std::size_t{0}, std::size_t{700}, std::size_t{3000}, std::size_t{70000}}) {
             Message msg;
             msg.set_request_name("m.r");

@@ -1,5 +1,5 @@
 // The keys of a sequence by their hashes, to find a key equal to an earlier one as each is added
-// (the library's own: the decoder's repeat checks and the writer's names).
+// (the library's own: the decoder's repeat checks and text arrays, the writer's names).
 #pragma once
 
 #include <algorithm>
