@@ -211,13 +211,13 @@ void ScriptableClassBuilder::AddRelation(const ScriptableClassSpec& spec, const 
 }
 
 void ScriptableClassBuilder::BuildArchetype(const ScriptableClassSpec& spec) {
-    m_archetype = std::make_unique<framework::CowDataStore>(*m_metaClass);
+    m_archetype = std::make_unique<framework::ArchetypeDataStore>(*m_metaClass);
     for (const auto& property : spec.properties) {
         const framework::CMetaProperty* meta = m_metaClass->FindProperty(property.id);
         m_archetype->AddProperty(MakeArchetypeProperty(property, *meta, m_metaClass->GetMetaInfo()).release(), false);
     }
     for (const framework::CMetaClass* ancestor = m_metaClass->GetParent(); ancestor; ancestor = ancestor->GetParent())
-        if (const framework::CowDataStore* inherited = ancestor->GetArchetypeDataStore()) m_archetype->Merge(*inherited);
+        if (const framework::ArchetypeDataStore* inherited = ancestor->GetArchetypeDataStore()) m_archetype->Merge(*inherited);
     m_metaClass->SetArchetypeDataStore(*m_archetype);
 }
 

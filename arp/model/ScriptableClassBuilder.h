@@ -12,7 +12,7 @@
 #include <framework/CMetaClass.h>
 #include <framework/CMetaProperty.h>
 #include <framework/ConstStrPtrPair.h>
-#include <framework/CowDataStore.h>
+#include <framework/ArchetypeDataStore.h>
 
 #include <deque>
 #include <memory>
@@ -45,7 +45,7 @@ private:
     std::deque<TagTable> m_tagTables;
     std::deque<framework::CMetaProperty> m_metaProperties;
     std::unique_ptr<framework::CMetaClass> m_metaClass;
-    std::unique_ptr<framework::CowDataStore> m_archetype;
+    std::unique_ptr<framework::ArchetypeDataStore> m_archetype;
 };
 
 // The destroy callback every metaclass of the plug-in is given beside its factory.

@@ -90,7 +90,7 @@ PduScriptable* FirstEthernetII(const CStreamBlock& streamBlock) {
 std::string DefaultOf(const PduScriptable& pdu, const std::string& field) {
     const framework::CMetaClass& metaClass = pdu.GetMetaClass();
     const framework::CMetaProperty* meta = metaClass.FindProperty(std::string_view(field));
-    const framework::CowDataStore* defaults = metaClass.GetArchetypeDataStore();
+    const framework::ArchetypeDataStore* defaults = metaClass.GetArchetypeDataStore();
     if (!meta || !defaults) return "";
     const framework::Property* property = defaults->GetProperty(meta->GetPropertyId());
     return property ? property->ToString() : "";

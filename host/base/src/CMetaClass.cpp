@@ -1,7 +1,7 @@
 #include <framework/CMetaClass.h>
 
 #include <framework/CScriptable.h>
-#include <framework/CowDataStore.h>
+#include <framework/ArchetypeDataStore.h>
 #include <framework/CZelRunTimeError.h>
 
 #include "IdText.h"
@@ -53,7 +53,7 @@ const AttributeType* CMetaClass::FindAttribute(std::uint32_t typeId) const {
     return nullptr;
 }
 
-void CMetaClass::SetArchetypeDataStore(const CowDataStore& archetype) {
+void CMetaClass::SetArchetypeDataStore(const ArchetypeDataStore& archetype) {
     for (const CMetaClass* cls = this; cls; cls = cls->m_parent)
         for (const CMetaProperty* property : cls->m_properties)
             if (!archetype.GetProperty(property->GetPropertyId()))

@@ -35,7 +35,7 @@ const CMetaClass& CProject::InitStaticMetaClass() {
     static CMetaClass metaClass(hostclass::ClassInfo(CLASS_ID, "Project", kClassTags),
                                 &CScriptable::GetMetaClassStatic(), &Create, nullptr);
     CMetaClassManager::Instance().Register(metaClass);
-    static CowDataStore archetype(metaClass);
+    static ArchetypeDataStore archetype(metaClass);
     hostclass::InstallArchetype(metaClass, archetype);
     return metaClass;
 }

@@ -20,7 +20,7 @@ const CMetaClass& CResult::InitStaticMetaClass() {
     static CMetaClass metaClass(hostclass::ClassInfo(CLASS_ID, "Result", kClassTags), &CScriptable::GetMetaClassStatic(),
                                 &Create, nullptr);
     CMetaClassManager::Instance().Register(metaClass);
-    static CowDataStore archetype(metaClass);
+    static ArchetypeDataStore archetype(metaClass);
     hostclass::InstallArchetype(metaClass, archetype);
     return metaClass;
 }

@@ -88,7 +88,7 @@ const CMetaClass& CScriptable::InitStaticMetaClass() {
     static CMetaProperty active;
     active.SetMetaInfo(hostclass::PropertyInfo(PROP_ACTIVE, "Active", MetaPropertyInfo::TYPE_BOOL, "bool", kActiveTags));
     metaClass.AddProperty(active);
-    static CowDataStore archetype(metaClass);
+    static ArchetypeDataStore archetype(metaClass);
     archetype.AddProperty(new PropertyT<std::string>("", metaClass.FindProperty(PROP_NAME)), false);
     archetype.AddProperty(new PropertyT<bool>(true, metaClass.FindProperty(PROP_ACTIVE)), false);
     hostclass::InstallArchetype(metaClass, archetype);
@@ -136,8 +136,6 @@ void CScriptable::BindStore() const {
     if (m_storeBound) return;
     m_storeBound = true;
     m_store.SetArchetype(GetMetaClass().GetArchetypeDataStore());
-    // Scriptables are never const objects: the store hands its copies this owner.
-    m_store.SetOwner(const_cast<CScriptable*>(this));
 }
 
 void CScriptable::Set(PropId id, const std::string& value) {
@@ -175,7 +173,7 @@ PropId CScriptable::GetPropertyId(const std::string& name) const {
 
 Property& CScriptable::FindMutableProperty(PropId id) {
     KeepDefaultNameOf(id);
-    if (Property* property = GetDataStore().GetProperty(id)) return *property;
+    if (Property* property = GetDataStore().GetProperty(id, this)) return *property;
     ThrowWrongType(*FindHeld(id).property);
 }
 
@@ -200,7 +198,9 @@ std::string CScriptable::DefaultName() const {
 void CScriptable::KeepDefaultName() const {
     std::string name = DefaultName();
     m_defaultNameNumber = 0;
-    static_cast<PropertyT<std::string>&>(*m_store.GetProperty(PROP_NAME)).m_value = std::move(name);
+    // Scriptables are never const objects: the copy's owner is this one.
+    static_cast<PropertyT<std::string>&>(*m_store.GetProperty(PROP_NAME, const_cast<CScriptable*>(this))).m_value =
+        std::move(name);
 }
 
 void CScriptable::RenameFromDefault(const std::string& name) {
@@ -208,7 +208,7 @@ void CScriptable::RenameFromDefault(const std::string& name) {
     const auto& shared = TypedAs<PropertyT<std::string>>(*FindHeld(PROP_NAME).property);
     shared.Validate(name);
     m_defaultNameNumber = 0;
-    static_cast<PropertyT<std::string>&>(GetDataStore().CopyIn(shared)).Assign(name);
+    static_cast<PropertyT<std::string>&>(GetDataStore().CopyIn(shared, this)).Assign(name);
 }
 
 std::string CScriptable::Describe() const {

@@ -1,9 +1,28 @@
 #include <framework/DataStore.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace zel::framework {
+namespace {
+
+// Adds an entry at at. A list doubles up to four entries, then grows by one: an object's layer mostly
+// stays at a few, and the pool keeps a block left behind for its own size only.
+template <typename Held>
+DataStore::Entry& AddAt(DataStore::PropertyList& list, DataStore::PropertyList::iterator at, PropId id, Held&& held) {
+    constexpr std::size_t DOUBLED_UP_TO = 4;
+    const std::size_t size = list.size();
+    if (size == list.capacity() && size >= DOUBLED_UP_TO) {
+        const auto index = at - list.begin();
+        list.reserve(size + 1);
+        at = list.begin() + index;
+    }
+    return *list.emplace(at, id, std::forward<Held>(held));
+}
+
+}  // namespace
+
 void DataStore::AddProperty(Property* property, bool replaceExisting) {
     if (property) Insert(std::unique_ptr<Property>(property), replaceExisting);
 }
@@ -21,7 +40,7 @@ void DataStore::Merge(const DataStore& other) {
 Property& DataStore::Insert(std::unique_ptr<Property> property, bool replaceExisting) {
     const PropId id = property->GetPropertyId();
     const auto at = At(id);
-    if (at == m_properties.end() || at->Id() != id) return *m_properties.emplace(at, id, std::move(property))->GetProperty();
+    if (at == m_properties.end() || at->Id() != id) return *AddAt(m_properties, at, id, std::move(property)).GetProperty();
     // A property takes the place of a value held in place.
     if (replaceExisting || !at->GetProperty()) at->Hold(std::move(property));
     return *at->GetProperty();
@@ -30,7 +49,7 @@ Property& DataStore::Insert(std::unique_ptr<Property> property, bool replaceExis
 void DataStore::HoldInPlace(PropId id, const InPlaceValue& value) {
     const auto at = At(id);
     if (at == m_properties.end() || at->Id() != id)
-        m_properties.emplace(at, id, value);
+        AddAt(m_properties, at, id, value);
     else
         at->Hold(value);
 }

@@ -14,7 +14,7 @@ HostClass::HostClass(ClassId id, const char* name, const CMetaClass& parent, CMe
     const ConstStrPtrPair tags[] = {{"name", name}, {"id", idText.c_str()}, {nullptr, nullptr}};
     m_metaClass = std::make_unique<CMetaClass>(hostclass::ClassInfo(id, name, tags), &parent, factory, nullptr);
     CMetaClassManager::Instance().Register(*m_metaClass);
-    m_archetype = std::make_unique<CowDataStore>(*m_metaClass);
+    m_archetype = std::make_unique<ArchetypeDataStore>(*m_metaClass);
     for (const HostProperty& property : properties) {
         MetaPropertyInfo info = hostclass::PropertyInfo(property.id, property.name, property.typeCode, property.typeName);
         info.minOccurs = property.collection ? 0 : 1;

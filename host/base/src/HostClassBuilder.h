@@ -4,7 +4,7 @@
 #include <framework/BaseTypes.h>
 #include <framework/CMetaClass.h>
 #include <framework/ConstStrPtrPair.h>
-#include <framework/CowDataStore.h>
+#include <framework/ArchetypeDataStore.h>
 #include <framework/MetaClassInfo.h>
 #include <framework/MetaPropertyInfo.h>
 
@@ -34,9 +34,9 @@ inline MetaPropertyInfo PropertyInfo(PropId id, const std::string& name, std::ui
 }
 
 // Merges the ancestors' archetypes, nearest first, into archetype and installs it.
-inline void InstallArchetype(CMetaClass& metaClass, CowDataStore& archetype) {
+inline void InstallArchetype(CMetaClass& metaClass, ArchetypeDataStore& archetype) {
     for (const CMetaClass* ancestor = metaClass.GetParent(); ancestor; ancestor = ancestor->GetParent())
-        if (const CowDataStore* inherited = ancestor->GetArchetypeDataStore()) archetype.Merge(*inherited);
+        if (const ArchetypeDataStore* inherited = ancestor->GetArchetypeDataStore()) archetype.Merge(*inherited);
     metaClass.SetArchetypeDataStore(archetype);
 }
 

@@ -6,6 +6,7 @@
 #include <framework/PropertyT.h>
 
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace {
 
 using namespace zel::framework;
 
-const CowDataStore& SampleArchetype() { return *CSampleConfig::GetMetaClassStatic().GetArchetypeDataStore(); }
+const ArchetypeDataStore& SampleArchetype() { return *CSampleConfig::GetMetaClassStatic().GetArchetypeDataStore(); }
 
 std::uint32_t ArchetypeRetryCount() {
     return dynamic_cast<const PropertyT<unsigned int>&>(*SampleArchetype().GetProperty(CSampleConfig::PROP_RETRY_COUNT))
@@ -55,7 +56,7 @@ TEST_F(ObjectModelTest, DerivedObjectHasTheMergedAncestorProperties) {
     EXPECT_EQ(derived.GetRetryCount(), 3u);
     EXPECT_EQ(derived.Get("Mode"), "MODE_A");
     EXPECT_TRUE(derived.GetActive());
-    const CowDataStore& archetype = *CSampleDerived::GetMetaClassStatic().GetArchetypeDataStore();
+    const ArchetypeDataStore& archetype = *CSampleDerived::GetMetaClassStatic().GetArchetypeDataStore();
     EXPECT_EQ(archetype.GetOwnCount(), 8u);
     EXPECT_EQ(archetype.GetMetaClass(), &CSampleDerived::GetMetaClassStatic());
 
@@ -116,7 +117,7 @@ TEST_F(ObjectModelTest, SmallValuesAreHeldInPlaceUntilTheyAreTheDefaultAgain) {
     for (const auto& w : writes) {
         EXPECT_EQ(config.Get(w.name), w.text) << w.name;
         EXPECT_TRUE(config.GetDataStore().HasOwnCopy(w.id)) << w.name;
-        EXPECT_EQ(config.GetDataStore().GetProperty(w.id), nullptr) << w.name;
+        EXPECT_EQ(std::as_const(config).GetDataStore().GetProperty(w.id), nullptr) << w.name;
     }
     EXPECT_EQ(config.GetGateway(), common::CIpAddress(10, 1, 2, 3));
     EXPECT_EQ(config.GetMode(), 2u);

@@ -8,7 +8,7 @@
 #include <framework/CRelationManager.h>
 #include <framework/CResult.h>
 #include <framework/CZelRunTimeError.h>
-#include <framework/CowDataStore.h>
+#include <framework/ArchetypeDataStore.h>
 #include <framework/PropertyT.h>
 #include <framework/MetaEnumerationInfo.h>
 
@@ -81,7 +81,7 @@ TEST_F(ObjectModelTest, AnArchetypeMustHoldEveryPropertysDefault) {
     incomplete.AddProperty(forgotten);
     EXPECT_THROW(incomplete.AddProperty(forgotten), CZelRunTimeError);
 
-    CowDataStore archetype(incomplete);
+    ArchetypeDataStore archetype(incomplete);
     archetype.Merge(*CScriptable::GetMetaClassStatic().GetArchetypeDataStore());
     try {
         incomplete.SetArchetypeDataStore(archetype);
@@ -92,7 +92,7 @@ TEST_F(ObjectModelTest, AnArchetypeMustHoldEveryPropertysDefault) {
     EXPECT_EQ(incomplete.GetArchetypeDataStore(), nullptr);
 
     // Not even an ancestor's property may be missing.
-    CowDataStore withoutInherited(incomplete);
+    ArchetypeDataStore withoutInherited(incomplete);
     withoutInherited.AddProperty(new PropertyT<std::string>("", &forgotten), false);
     EXPECT_THROW(incomplete.SetArchetypeDataStore(withoutInherited), CZelRunTimeError);
     archetype.AddProperty(new PropertyT<std::string>("", &forgotten), false);

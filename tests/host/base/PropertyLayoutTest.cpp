@@ -47,7 +47,7 @@ protected:
         m_archetype.AddProperty(new PropertyT<std::uint32_t>(value, &Meta(id)), replace);
     }
     void Write(PropId id, std::uint32_t value) {
-        dynamic_cast<PropertyT<std::uint32_t>&>(*m_object.GetProperty(id)).SetValue(value);
+        dynamic_cast<PropertyT<std::uint32_t>&>(*m_object.GetProperty(id, nullptr)).SetValue(value);
     }
     std::uint32_t Read(PropId id) const {
         const auto* property = dynamic_cast<const PropertyT<std::uint32_t>*>(m_object.GetProperty(id));
@@ -55,7 +55,7 @@ protected:
     }
 
     std::deque<CMetaProperty> m_metas;
-    CowDataStore m_archetype;
+    ArchetypeDataStore m_archetype;
     CowDataStore m_object;
 };
 
@@ -64,7 +64,7 @@ TEST_F(ArchetypeLayout, ADefaultAddedOrReplacedAfterALookUpIsFound) {
     AddDefault(30, 3);
     m_object.SetArchetype(&m_archetype);
     EXPECT_EQ(Read(30), 3u);
-    EXPECT_EQ(m_object.GetProperty(10), nullptr);
+    EXPECT_EQ(std::as_const(m_object).GetProperty(10), nullptr);
 
     AddDefault(10, 1);
     EXPECT_EQ(Read(10), 1u);
@@ -100,7 +100,7 @@ TEST_F(ArchetypeLayout, OwnCopiesAndDefaultsAreFoundAfterTheSlotsMoved) {
     const std::vector<std::pair<PropId, std::uint32_t>> expected = {{5, 7}, {10, 11}, {20, 2}, {25, 5}, {30, 33}, {40, 44}};
     for (const auto& [id, value] : expected) EXPECT_EQ(Read(id), value) << id;
     EXPECT_EQ(m_object.GetOwnCount(), 4u);
-    EXPECT_EQ(m_object.GetProperty(15), nullptr);
+    EXPECT_EQ(std::as_const(m_object).GetProperty(15), nullptr);
     EXPECT_FALSE(m_object.HasOwnCopy(15));
 }
 

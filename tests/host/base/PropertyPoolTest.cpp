@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,29 @@ TEST(PropertyPool, APropertyFreedThroughItsBaseReturnsTheBlockOfItsOwnSize) {
     EXPECT_EQ(static_cast<void*>(again), textBlock);
     EXPECT_EQ(again->GetValue(), "second");
     delete again;
+}
+
+// An object's layer mostly ends at a few entries: its list doubles up to four, then grows by one, so
+// that a layer of five holds room for five, not eight.
+TEST(PropertyPool, AStoreListDoublesUpToFourEntriesThenGrowsByOne) {
+    std::deque<CMetaProperty> metas;
+    DataStore store;
+    const std::size_t expectedRoom[] = {1, 2, 4, 4, 5, 6, 7};
+    for (std::uint32_t n = 1; n <= std::size(expectedRoom); ++n) {
+        MetaPropertyInfo info;
+        // Every other entry goes before the others, so that growth also moves entries after the new one.
+        info.id = 0x04003000 + (n % 2 ? 100 - n : 100 + n);
+        info.name = "P" + std::to_string(n);
+        metas.emplace_back().SetMetaInfo(info);
+        store.AddProperty(new PropertyT<std::uint32_t>(n, &metas.back()), false);
+        EXPECT_EQ(store.GetOwnProperties().capacity(), expectedRoom[n - 1]) << n << " entries";
+        for (std::uint32_t found = 1; found <= n; ++found) {
+            const auto* property = dynamic_cast<const PropertyT<std::uint32_t>*>(
+                store.GetProperty(0x04003000 + (found % 2 ? 100 - found : 100 + found)));
+            ASSERT_NE(property, nullptr) << found << " of " << n;
+            EXPECT_EQ(property->GetValue(), found);
+        }
+    }
 }
 
 TEST(PropertyPool, AStoreHoldingManyPropertiesKeepsThemInIdOrder) {

@@ -5,7 +5,7 @@
 #include <framework/AttributeCommandCategory.h>
 #include <framework/AttributePropertyDescription.h>
 #include <framework/CMetaClassManager.h>
-#include <framework/CowDataStore.h>
+#include <framework/ArchetypeDataStore.h>
 #include <framework/CProject.h>
 #include <framework/CRelationManager.h>
 #include <framework/EnumProperty.h>
@@ -130,7 +130,7 @@ const CMetaClass& CSampleConfig::InitStaticMetaClass() {
     metaClass.AddAttribute(sequenceable);
     metaClass.AddAttribute(category);
 
-    static CowDataStore archetype(metaClass);
+    static ArchetypeDataStore archetype(metaClass);
     archetype.AddProperty(new PropertyT<unsigned int>(3, metaClass.FindProperty(PROP_RETRY_COUNT)), false);
     archetype.AddProperty(new EnumProperty<unsigned char>(0, metaClass.FindProperty(PROP_MODE)), false);
     archetype.AddProperty(new VectorProperty<std::string>("", metaClass.FindProperty(PROP_LINES)), false);
@@ -139,7 +139,7 @@ const CMetaClass& CSampleConfig::InitStaticMetaClass() {
         new PropertyT<common::CIpAddress>(common::CIpAddress(192, 0, 2, 1), metaClass.FindProperty(PROP_GATEWAY)),
         false);
     for (const CMetaClass* ancestor = metaClass.GetParent(); ancestor; ancestor = ancestor->GetParent())
-        if (const CowDataStore* inherited = ancestor->GetArchetypeDataStore()) archetype.Merge(*inherited);
+        if (const ArchetypeDataStore* inherited = ancestor->GetArchetypeDataStore()) archetype.Merge(*inherited);
     metaClass.SetArchetypeDataStore(archetype);
 
     kept = &metaClass;
@@ -154,7 +154,7 @@ const CMetaClass& CSampleConfig::GetMetaClassStatic() {
 const CMetaClass& CSampleConfig::GetMetaClass() const { return GetMetaClassStatic(); }
 
 CollectionProperty<std::string>& CSampleConfig::GetLines() {
-    auto& lines = dynamic_cast<CollectionProperty<std::string>&>(*GetDataStore().GetProperty(PROP_LINES));
+    auto& lines = dynamic_cast<CollectionProperty<std::string>&>(*GetDataStore().GetProperty(PROP_LINES, this));
     lines.SetOwner(this);
     return lines;
 }

@@ -1,7 +1,7 @@
 #include "SampleDerived.h"
 
 #include <framework/CMetaClassManager.h>
-#include <framework/CowDataStore.h>
+#include <framework/ArchetypeDataStore.h>
 #include <framework/MetaClassInfo.h>
 #include <framework/MetaPropertyInfo.h>
 #include <framework/PropertyT.h>
@@ -41,10 +41,10 @@ const CMetaClass& CSampleDerived::InitStaticMetaClass() {
     extra.SetMetaInfo(info);
     metaClass.AddProperty(extra);
 
-    static CowDataStore archetype(metaClass);
+    static ArchetypeDataStore archetype(metaClass);
     archetype.AddProperty(new PropertyT<unsigned short>(7, metaClass.FindProperty(PROP_EXTRA)), false);
     for (const CMetaClass* ancestor = metaClass.GetParent(); ancestor; ancestor = ancestor->GetParent())
-        if (const CowDataStore* inherited = ancestor->GetArchetypeDataStore()) archetype.Merge(*inherited);
+        if (const ArchetypeDataStore* inherited = ancestor->GetArchetypeDataStore()) archetype.Merge(*inherited);
     metaClass.SetArchetypeDataStore(archetype);
     return metaClass;
 }

@@ -4,7 +4,7 @@
 
 #include <framework/CMetaClassManager.h>
 #include <framework/CRelationManager.h>
-#include <framework/CowDataStore.h>
+#include <framework/ArchetypeDataStore.h>
 #include <framework/MetaClassInfo.h>
 #include <framework/MetaRelationInfo.h>
 
@@ -44,7 +44,7 @@ const CMetaClass& CSampleLeaf::InitStaticMetaClass() {
     relation.typeName = "ParentChild";
     CRelationManager::Instance().AddRelation(relation);
 
-    static CowDataStore archetype(metaClass);
+    static ArchetypeDataStore archetype(metaClass);
     archetype.Merge(*CScriptable::GetMetaClassStatic().GetArchetypeDataStore());
     metaClass.SetArchetypeDataStore(archetype);
     return metaClass;

@@ -160,7 +160,7 @@ private:
     }
     AttributeRequireApplyToIL m_attribute;
     framework::CMetaClass m_metaClass;
-    framework::CowDataStore m_archetype;
+    framework::ArchetypeDataStore m_archetype;
 };
 
 TEST_F(ApplyTest, CommandsThatRequireAnApplyGetOneBeforeTheirRun) {

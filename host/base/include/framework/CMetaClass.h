@@ -20,7 +20,7 @@
 namespace zel::framework {
 
 class CScriptable;
-class CowDataStore;
+class ArchetypeDataStore;
 class MetaEnumerationInfo;
 
 class CMetaClass {
@@ -59,10 +59,10 @@ public:
     }
 
     // Null until the builder installs the archetype; the store must outlive the class.
-    const CowDataStore* GetArchetypeDataStore() const { return m_archetype; }
+    const ArchetypeDataStore* GetArchetypeDataStore() const { return m_archetype; }
     // CZelRunTimeError, nothing installed, when the archetype lacks a default for a property of the
     // class or of an ancestor.
-    void SetArchetypeDataStore(const CowDataStore& archetype);
+    void SetArchetypeDataStore(const ArchetypeDataStore& archetype);
 
     bool HasFactory() const { return m_factory != nullptr; }
     // A new, uninitialised object from the factory; null when the class has none or it yields none.
@@ -77,7 +77,7 @@ private:
     Destroyer m_destroy;
     std::vector<const CMetaProperty*> m_properties;
     std::vector<const AttributeType*> m_attributes;
-    const CowDataStore* m_archetype = nullptr;
+    const ArchetypeDataStore* m_archetype = nullptr;
 };
 
 }  // namespace zel::framework

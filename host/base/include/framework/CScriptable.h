@@ -160,7 +160,7 @@ public:
         } else {
             if (current.GetValue() == value) return;
             current.Validate(value);
-            static_cast<PropertyT<T>&>(GetDataStore().CopyIn(current)).Assign(value);
+            static_cast<PropertyT<T>&>(GetDataStore().CopyIn(current, this)).Assign(value);
         }
     }
     // The collection, with this object recorded as its owner.

@@ -12,7 +12,7 @@
 #include <framework/BaseTypes.h>
 #include <framework/CMetaClass.h>
 #include <framework/CMetaProperty.h>
-#include <framework/CowDataStore.h>
+#include <framework/ArchetypeDataStore.h>
 #include <framework/MetaPropertyInfo.h>
 #include <framework/PropertyT.h>
 #include <framework/VectorProperty.h>
@@ -73,7 +73,7 @@ public:
 private:
     std::unique_ptr<CMetaClass> m_metaClass;
     std::deque<CMetaProperty> m_properties;
-    std::unique_ptr<CowDataStore> m_archetype;
+    std::unique_ptr<ArchetypeDataStore> m_archetype;
 };
 
 }  // namespace zel::framework
