@@ -394,6 +394,27 @@ TEST_F(PortObjects, ReportCountsAndTheStatusLineAtTheLevelOfTheOutcome) {
     EXPECT_EQ(known, Report().GetObjectHandle());
 }
 
+// The line names the port as its display name does, with or without a location, by its own name or by
+// the default one it was made with.
+TEST_F(PortObjects, TheStatusLineNamesThePortByItsDisplayName) {
+    struct Case {
+        const char* name;
+        const char* location;
+    };
+    for (const Case& c : {Case{"Named", ""}, Case{"Placed", "//1/2/3"}, Case{nullptr, ""}, Case{nullptr, "//4/5/6"}}) {
+        auto* port = dynamic_cast<core::CPort*>(framework::CScriptableCreator::Create(core::CPort::CLASS_ID, &Project()));
+        ASSERT_NE(port, nullptr);
+        if (c.name) port->SetName(c.name);
+        port->SetLocation(c.location);
+        Log().Clear();
+        std::uint32_t known = 0;
+        CLearningCommonUtils::UpdateArpNdReport(port->GetObjectHandle(), 0, 1, 1, known);
+        const std::string line =
+            "ARP Status for Port ( " + port->GetDisplayName() + "): Attempted: 1, Successful: 1, Failed: 0";
+        EXPECT_TRUE(Log().Contains("user.arpnd.CommonLearningUtils", framework::LOG_INFO, line)) << line;
+    }
+}
+
 TEST_F(PortObjects, ReportLineIsLoggedAlsoWithoutAReportButNotForAnUnknownPort) {
     core::CPort& bare = MakePort("Bare");
     std::uint32_t known = 0;

@@ -512,6 +512,8 @@ TEST_F(ObjectModelTest, ObjectsOfAClassAndItsSubclassesAreFoundInHandleOrder) {
     EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), ScriptableVec{&leaf});
     EXPECT_EQ(registry.GetObjectsOfClass(CScriptable::CLASS_ID).size(), registry.Count());
     EXPECT_TRUE(registry.GetObjectsOfClass(AbstractClassId()).empty());
+    for (const ClassId classId : {CSampleConfig::CLASS_ID, CSampleDerived::CLASS_ID, CScriptable::CLASS_ID, AbstractClassId()})
+        EXPECT_EQ(registry.CountOfClass(classId), registry.GetObjectsOfClass(classId).size()) << "class " << classId;
 }
 
 TEST_F(ObjectModelTest, ObjectsOfAClassStayInHandleOrderThroughFreesAndReusedHandles) {
@@ -532,10 +534,12 @@ TEST_F(ObjectModelTest, ObjectsOfAClassStayInHandleOrderThroughFreesAndReusedHan
 
     freeLeaves({1, 3, 5});
     EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), live());
+    EXPECT_EQ(registry.CountOfClass(CSampleLeaf::CLASS_ID), live().size());
     leaves[3] = CScriptableCreator::Create(CSampleLeaf::CLASS_ID, nullptr, false, true, reusedHandle);
     EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), live()) << "a freed handle made again";
     freeLeaves({0, 2, 4, 6});
     EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), live()) << "most of the class freed";
+    EXPECT_EQ(registry.CountOfClass(CSampleLeaf::CLASS_ID), live().size());
     EXPECT_EQ(registry.Find(reusedHandle), leaves[3]);
     freeLeaves({3, 7});
     EXPECT_TRUE(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID).empty());
