@@ -10,7 +10,7 @@
 namespace zel::chassis {
 
 // A deliberate defect of an advertisement, one per receive check of RFC 4861 section 7.1.
-enum class NdFault {
+enum class NdFault : std::uint8_t {
     None,
     HopLimit,       // hop limit 64
     Checksum,       // checksum off by one bit
@@ -23,7 +23,7 @@ enum class NdFault {
 };
 
 // A deliberate defect of an ARP reply, each one a reason for a receiver to drop it.
-enum class ArpFault {
+enum class ArpFault : std::uint8_t {
     None,
     Length,          // cut to 20 bytes of ARP, in a frame under the Ethernet minimum
     HardwareType,    // hardware type 6 (IEEE 802)
