@@ -203,23 +203,25 @@ std::uint32_t CLearningEngine::ExpansionCount(const NumberedStack& stack, const 
 std::vector<AnyIpAddress> CLearningEngine::ExpandedTargets(const NumberedStack& stack,
                                                            const AnyIpAddress& target) const {
     const std::uint32_t count = ExpansionCount(stack, target);
+    const AnyIpAddress& step = m_interfaces.Steps(stack).gateway;
     std::vector<AnyIpAddress> targets;
     targets.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        targets.push_back(Stepped(target, stack.gatewayStep, i));
+        targets.push_back(Stepped(target, step, i));
     }
     return targets;
 }
 
 std::vector<CLearningEngine::Probe> CLearningEngine::ProbesFor(const NumberedStack& stack,
                                                                const std::vector<AnyIpAddress>& targets) const {
+    const BlockSteps& steps = m_interfaces.Steps(stack);
     std::vector<Probe> probes;
     probes.reserve(targets.size());
     for (std::uint32_t i = 0; i < targets.size(); ++i) {
         Probe probe;
-        probe.sourceMac = SteppedMac(stack.mac, stack.macStep, i);
+        probe.sourceMac = SteppedMac(stack.mac, steps.mac, i);
         probe.vlanStack = stack.vlanStack;
-        probe.source = Stepped(stack.address, stack.addressStep, i);
+        probe.source = Stepped(stack.address, steps.address, i);
         probe.target = targets[i];
         probes.push_back(std::move(probe));
     }
@@ -697,9 +699,10 @@ std::optional<CMacAddress> CLearningEngine::AnswerMac(const std::vector<std::uin
         if (VlanIds(m_interfaces.Vlans(stack)) != vlans) {
             continue;
         }
+        const BlockSteps& steps = m_interfaces.Steps(stack);
         for (std::uint32_t i = 0; i < std::max<std::uint32_t>(stack.count, 1); ++i) {
-            if (Stepped(stack.address, stack.addressStep, i) == address) {
-                return SteppedMac(stack.mac, stack.macStep, i);
+            if (Stepped(stack.address, steps.address, i) == address) {
+                return SteppedMac(stack.mac, steps.mac, i);
             }
         }
     }
