@@ -234,7 +234,7 @@ void CLearningEngine::StartItem(const ItemKey& key, std::vector<Probe> probes, s
     item.isStreamBlock = key.isStreamBlock;
     item.generation += 1;
     item.duplicateSeen = false;
-    item.probes = std::move(probes);
+    item.probes = CSmallList<Probe>(std::move(probes));
     Index(key, item);
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         FamilyOf(item.probes[i].target).queue.push_back(ProbeRef{key, item.generation, i, 0});
