@@ -34,17 +34,18 @@ enum class ArpFault : std::uint8_t {
     SenderAddress,   // the sender IP is not the address asked for
 };
 
+// Its members by size, so that one per neighbour wastes little room between them.
 struct CNeighbourScript {
-    common::CMacAddress mac;
+    common::CMacAddress mac{};
     // A second answer, 1 ms after the first, with another MAC (a duplicate gateway).
-    std::optional<common::CMacAddress> secondMac;
-    // Delay of every answer; more than the requester's time-out makes a late answer.
-    std::uint32_t answerDelayMs = 0;
+    std::optional<common::CMacAddress> secondMac{};
     bool answers = true;
-    // Every Nth request of this neighbour is lost (0: none).
-    std::uint32_t loseEveryNth = 0;
     NdFault ndFault = NdFault::None;
     ArpFault arpFault = ArpFault::None;
+    // Delay of every answer; more than the requester's time-out makes a late answer.
+    std::uint32_t answerDelayMs = 0;
+    // Every Nth request of this neighbour is lost (0: none).
+    std::uint32_t loseEveryNth = 0;
 };
 
 }  // namespace zel::chassis
