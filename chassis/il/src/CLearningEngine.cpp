@@ -150,7 +150,7 @@ void CLearningEngine::SetLearningParams(const LearningConfig& config, std::uint6
 }
 
 void CLearningEngine::DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition) {
-    m_streamBlocks[index] = definition;
+    m_streamBlocks[index] = NumberedStreamBlock{m_interfaces.Numbered(definition.source), definition.destinations};
 }
 
 std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std::uint32_t>& streamBlocks,
@@ -177,7 +177,7 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
         const auto found = m_streamBlocks.find(index);
         std::vector<Probe> probes;
         if (found != m_streamBlocks.end()) {
-            probes = ProbesFor(m_interfaces.Numbered(found->second.source), found->second.destinations);
+            probes = ProbesFor(found->second.source, found->second.destinations);
         }
         sizes.push_back(static_cast<std::uint32_t>(probes.size()));
         StartItem(ItemKey{true, index}, std::move(probes), nowMs);

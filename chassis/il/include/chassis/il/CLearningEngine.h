@@ -165,6 +165,11 @@ private:
     using UnresolvedIndex = WaitingProbes<AnyIpAddress, &Probe::source>;
     using ResolvedIndex = WaitingProbes<common::CMacAddress, &Probe::learnedMac>;
     enum class Heard { Reply, Gratuitous };
+    // A stream block's source numbered among the interface table's stacks once, as it is defined.
+    struct NumberedStreamBlock {
+        NumberedStack source;
+        std::vector<AnyIpAddress> destinations;
+    };
     struct StatsNotifier {
         std::uint32_t intervalMs = 1000;
         std::uint64_t nextTickMs = 0;
@@ -234,7 +239,7 @@ private:
     ILearningObserver& m_observer;
     LearningConfig m_config;
     CInterfaceTable m_interfaces;
-    std::map<std::uint32_t, StreamBlockDefinition> m_streamBlocks;
+    std::map<std::uint32_t, NumberedStreamBlock> m_streamBlocks;
     // An interface's item at its IL handle (dense from 1, never reused, checked before an item is
     // made); a stream block's by its index, which the request chooses.
     std::vector<Item> m_interfaceItems;
