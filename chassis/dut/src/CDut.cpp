@@ -45,18 +45,22 @@ std::vector<std::uint8_t> Encoded(const CNdMessage& message) {
 
 }  // namespace
 
-std::size_t CDut::NeighbourKeyHash::operator()(const NeighbourKey& key) const noexcept {
+std::size_t CDut::HashOf(std::uint32_t vlanStack, const AnyIpAddress& address) noexcept {
     constexpr std::size_t GOLDEN = 0x9E3779B97F4A7C15ull;
-    return VlanAddressHash{}(VlanAddress{{}, key.address}) ^ (key.vlanStack * GOLDEN);
+    return VlanAddressHash{}(VlanAddress{{}, address}) ^ (vlanStack * GOLDEN);
+}
+
+std::optional<std::uint32_t> CDut::PlaceOf(std::uint32_t vlanStack, const AnyIpAddress& address) const {
+    return m_places.Find(HashOf(vlanStack, address), [&](std::uint32_t place) {
+        const Entry& neighbour = m_neighbours[place];
+        return neighbour.vlanStack == vlanStack && neighbour.address == address;
+    });
 }
 
 const CDut::Entry* CDut::Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {
     const std::optional<std::uint32_t> stack = m_vlanStacks.Find(vlans);
-    if (!stack) {
-        return nullptr;
-    }
-    const auto found = m_neighbours.find(NeighbourKey{*stack, address});
-    return found == m_neighbours.end() ? nullptr : &found->second;
+    const std::optional<std::uint32_t> place = stack ? PlaceOf(*stack, address) : std::nullopt;
+    return place ? &m_neighbours[*place] : nullptr;
 }
 
 CDut::Entry* CDut::Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) {
@@ -65,7 +69,15 @@ CDut::Entry* CDut::Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddr
 
 void CDut::SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address,
                         const CNeighbourScript& script) {
-    m_neighbours[NeighbourKey{m_vlanStacks.Number(vlans), address}] = Entry{script, {}};
+    const std::uint32_t vlanStack = m_vlanStacks.Number(vlans);
+    if (const std::optional<std::uint32_t> place = PlaceOf(vlanStack, address)) {
+        m_neighbours[*place] = Entry{vlanStack, address, script, {}};
+        return;
+    }
+    m_neighbours.push_back(Entry{vlanStack, address, script, {}});
+    m_places.Add(static_cast<std::uint32_t>(m_neighbours.size() - 1), [this](std::uint32_t place) {
+        return HashOf(m_neighbours[place].vlanStack, m_neighbours[place].address);
+    });
 }
 
 const CNeighbourTraffic* CDut::Traffic(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {

@@ -68,13 +68,14 @@ void CInterfaceTable::TakeBackSince(std::uint32_t lastHandle) {
 }
 
 NumberedStack CInterfaceTable::Numbered(const InterfaceStack& stack) {
-    return NumberedStack{stack.count,       m_vlanStacks.Number(stack.vlans), stack.mac,        stack.macStep,
-                         stack.address,     stack.addressStep,                stack.gatewayStep};
+    return NumberedStack{stack.count, m_vlanStacks.Number(stack.vlans),
+                         m_steps.Number(BlockSteps{stack.macStep, stack.addressStep, stack.gatewayStep}), stack.mac,
+                         stack.address};
 }
 
 InterfaceStack CInterfaceTable::Expanded(const NumberedStack& stack) const {
-    return InterfaceStack{stack.mac,         stack.macStep,     Vlans(stack), stack.address,
-                          stack.addressStep, stack.gatewayStep, stack.count};
+    const BlockSteps& steps = Steps(stack);
+    return InterfaceStack{stack.mac, steps.mac, Vlans(stack), stack.address, steps.address, steps.gateway, stack.count};
 }
 
 void CInterfaceTable::RequireKnown(const std::vector<std::uint32_t>& handles) const {

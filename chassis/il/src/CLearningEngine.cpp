@@ -150,7 +150,7 @@ void CLearningEngine::SetLearningParams(const LearningConfig& config, std::uint6
 }
 
 void CLearningEngine::DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition) {
-    m_streamBlocks[index] = definition;
+    m_streamBlocks[index] = NumberedStreamBlock{m_interfaces.Numbered(definition.source), definition.destinations};
 }
 
 std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std::uint32_t>& streamBlocks,
@@ -177,7 +177,7 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
         const auto found = m_streamBlocks.find(index);
         std::vector<Probe> probes;
         if (found != m_streamBlocks.end()) {
-            probes = ProbesFor(m_interfaces.Numbered(found->second.source), found->second.destinations);
+            probes = ProbesFor(found->second.source, found->second.destinations);
         }
         sizes.push_back(static_cast<std::uint32_t>(probes.size()));
         StartItem(ItemKey{true, index}, std::move(probes), nowMs);
@@ -203,23 +203,25 @@ std::uint32_t CLearningEngine::ExpansionCount(const NumberedStack& stack, const 
 std::vector<AnyIpAddress> CLearningEngine::ExpandedTargets(const NumberedStack& stack,
                                                            const AnyIpAddress& target) const {
     const std::uint32_t count = ExpansionCount(stack, target);
+    const AnyIpAddress& step = m_interfaces.Steps(stack).gateway;
     std::vector<AnyIpAddress> targets;
     targets.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        targets.push_back(Stepped(target, stack.gatewayStep, i));
+        targets.push_back(Stepped(target, step, i));
     }
     return targets;
 }
 
 std::vector<CLearningEngine::Probe> CLearningEngine::ProbesFor(const NumberedStack& stack,
                                                                const std::vector<AnyIpAddress>& targets) const {
+    const BlockSteps& steps = m_interfaces.Steps(stack);
     std::vector<Probe> probes;
     probes.reserve(targets.size());
     for (std::uint32_t i = 0; i < targets.size(); ++i) {
         Probe probe;
-        probe.sourceMac = SteppedMac(stack.mac, stack.macStep, i);
+        probe.sourceMac = SteppedMac(stack.mac, steps.mac, i);
         probe.vlanStack = stack.vlanStack;
-        probe.source = Stepped(stack.address, stack.addressStep, i);
+        probe.source = Stepped(stack.address, steps.address, i);
         probe.target = targets[i];
         probes.push_back(std::move(probe));
     }
@@ -232,7 +234,7 @@ void CLearningEngine::StartItem(const ItemKey& key, std::vector<Probe> probes, s
     item.isStreamBlock = key.isStreamBlock;
     item.generation += 1;
     item.duplicateSeen = false;
-    item.probes = std::move(probes);
+    item.probes = CSmallList<Probe>(std::move(probes));
     Index(key, item);
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         FamilyOf(item.probes[i].target).queue.push_back(ProbeRef{key, item.generation, i, 0});
@@ -697,9 +699,10 @@ std::optional<CMacAddress> CLearningEngine::AnswerMac(const std::vector<std::uin
         if (VlanIds(m_interfaces.Vlans(stack)) != vlans) {
             continue;
         }
+        const BlockSteps& steps = m_interfaces.Steps(stack);
         for (std::uint32_t i = 0; i < std::max<std::uint32_t>(stack.count, 1); ++i) {
-            if (Stepped(stack.address, stack.addressStep, i) == address) {
-                return SteppedMac(stack.mac, stack.macStep, i);
+            if (Stepped(stack.address, steps.address, i) == address) {
+                return SteppedMac(stack.mac, steps.mac, i);
             }
         }
     }

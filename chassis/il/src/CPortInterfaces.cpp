@@ -57,7 +57,7 @@ std::optional<NamedInterface> CPortInterfaces::Find(const std::string& name) con
     if (!index || !found || *index >= found->count || Name(*handle, *found, *index) != name) {
         return std::nullopt;
     }
-    return NamedInterface{m_table.Expanded(*found), Stepped(found->address, found->addressStep, *index)};
+    return NamedInterface{m_table.Expanded(*found), Stepped(found->address, m_table.Steps(*found).address, *index)};
 }
 
 }  // namespace zel::chassis

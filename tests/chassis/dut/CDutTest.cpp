@@ -119,11 +119,11 @@ TEST_F(DutTest, ScriptShapesTheAnswers) {
         std::vector<std::pair<std::uint64_t, CMacAddress>> answers;  // due time, MAC, for requests at 0, 10, 20
     };
     const Case cases[] = {
-        {"delay_30", {GATEWAY_MAC, std::nullopt, 30}, {{30, GATEWAY_MAC}, {40, GATEWAY_MAC}, {50, GATEWAY_MAC}}},
-        {"no_answer", {GATEWAY_MAC, std::nullopt, 0, false}, {}},
-        {"lose_every_2nd", {GATEWAY_MAC, std::nullopt, 0, true, 2}, {{0, GATEWAY_MAC}, {20, GATEWAY_MAC}}},
+        {"delay_30", {.mac = GATEWAY_MAC, .answerDelayMs = 30}, {{30, GATEWAY_MAC}, {40, GATEWAY_MAC}, {50, GATEWAY_MAC}}},
+        {"no_answer", {.mac = GATEWAY_MAC, .answers = false}, {}},
+        {"lose_every_2nd", {.mac = GATEWAY_MAC, .loseEveryNth = 2}, {{0, GATEWAY_MAC}, {20, GATEWAY_MAC}}},
         {"two_macs",
-         {GATEWAY_MAC, OTHER_MAC, 5},
+         {.mac = GATEWAY_MAC, .secondMac = OTHER_MAC, .answerDelayMs = 5},
          {{5, GATEWAY_MAC}, {6, OTHER_MAC}, {15, GATEWAY_MAC}, {16, OTHER_MAC}, {25, GATEWAY_MAC}, {26, OTHER_MAC}}},
     };
     for (const Case& c : cases) {
@@ -152,18 +152,18 @@ TEST_F(DutTest, KeepsWhatEachNeighbourSaw) {
         CNeighbourTraffic seen;  // after three requests
     };
     const Case cases[] = {
-        {"answers", {GATEWAY_MAC, std::nullopt}, false, {3, 3, 0, 0}},
-        {"no_answer", {GATEWAY_MAC, std::nullopt, 0, false}, false, {3, 0, 0, 0}},
-        {"lose_every_2nd", {GATEWAY_MAC, std::nullopt, 0, true, 2}, false, {3, 2, 0, 0}},
-        {"two_macs", {GATEWAY_MAC, OTHER_MAC}, false, {3, 3, 3, 0}},
-        {"nd_fault", {GATEWAY_MAC, std::nullopt, 0, true, 0, NdFault::Checksum}, true, {3, 3, 0, 3}},
-        {"nd_fault_two_macs", {GATEWAY_MAC, OTHER_MAC, 0, true, 0, NdFault::Code}, true, {3, 3, 3, 6}},
+        {"answers", {.mac = GATEWAY_MAC}, false, {3, 3, 0, 0}},
+        {"no_answer", {.mac = GATEWAY_MAC, .answers = false}, false, {3, 0, 0, 0}},
+        {"lose_every_2nd", {.mac = GATEWAY_MAC, .loseEveryNth = 2}, false, {3, 2, 0, 0}},
+        {"two_macs", {.mac = GATEWAY_MAC, .secondMac = OTHER_MAC}, false, {3, 3, 3, 0}},
+        {"nd_fault", {.mac = GATEWAY_MAC, .ndFault = NdFault::Checksum}, true, {3, 3, 0, 3}},
+        {"nd_fault_two_macs", {.mac = GATEWAY_MAC, .secondMac = OTHER_MAC, .ndFault = NdFault::Code}, true, {3, 3, 3, 6}},
         {"arp_fault",
-         {GATEWAY_MAC, std::nullopt, 0, true, 0, NdFault::None, ArpFault::Operation},
+         {.mac = GATEWAY_MAC, .arpFault = ArpFault::Operation},
          false,
          {3, 3, 0, 0, 3}},
         {"arp_fault_two_macs",
-         {GATEWAY_MAC, OTHER_MAC, 0, true, 0, NdFault::None, ArpFault::Length},
+         {.mac = GATEWAY_MAC, .secondMac = OTHER_MAC, .arpFault = ArpFault::Length},
          false,
          {3, 3, 3, 0, 6}},
     };

@@ -67,5 +67,42 @@ TEST(InterfaceTableTest, EachInterfaceKeepsItsOwnVlanTagsWhateverStackItShares) 
     }
 }
 
+InterfaceStack BlockStepping(const char* mac, AnyIpAddress address, AnyIpAddress gateway) {
+    InterfaceStack stack;
+    stack.count = 4;
+    stack.macStep = common::CMacAddress(mac);
+    stack.addressStep = address;
+    stack.gatewayStep = gateway;
+    return stack;
+}
+
+// Blocks that step alike share their steps' number; steps that differ in any one of the three, or
+// only in the address family of a zero step, are others; each block gives back its own steps, before
+// and after an update.
+TEST(InterfaceTableTest, EachBlockKeepsItsOwnStepsWhateverStepsItShares) {
+    const common::CIpAddress one("0.0.0.1");
+    const common::CIpAddress zero;
+    const common::CIpv6Address zero6;
+    const std::vector<InterfaceStack> blocks{
+        BlockStepping("00:00:00:00:00:01", one, one),  BlockStepping("00:00:00:00:00:01", one, one),
+        BlockStepping("00:00:00:00:00:02", one, one),  BlockStepping("00:00:00:00:00:01", zero, one),
+        BlockStepping("00:00:00:00:00:01", one, zero), BlockStepping("00:00:00:00:00:01", one, zero6),
+    };
+    CInterfaceTable table;
+    table.Add(blocks);
+    EXPECT_EQ(table.At(1).steps, table.At(2).steps);
+    for (std::uint32_t handle = 3; handle <= 6; ++handle) EXPECT_NE(table.At(handle).steps, table.At(1).steps) << handle;
+    EXPECT_NE(table.At(5).steps, table.At(6).steps);
+    table.Update({2}, {blocks[3]});
+    const std::vector<std::size_t> expected{0, 3, 2, 3, 4, 5};
+    for (std::uint32_t handle = 1; handle <= 6; ++handle) {
+        const InterfaceStack stack = table.Get(handle);
+        const InterfaceStack& block = blocks[expected[handle - 1]];
+        EXPECT_EQ(stack.macStep, block.macStep) << handle;
+        EXPECT_EQ(stack.addressStep, block.addressStep) << handle;
+        EXPECT_EQ(stack.gatewayStep, block.gatewayStep) << handle;
+    }
+}
+
 }  // namespace
 }  // namespace zel::chassis

@@ -9,14 +9,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <span>
 #include <vector>
 
 #include "chassis/dut/CNeighbourScript.h"
 #include "chassis/dut/CNeighbourTraffic.h"
+#include "chassis/dut/CPlaceIndex.h"
 #include "chassis/frames/AnyIpAddress.h"
 #include "chassis/frames/CFrame.h"
 #include "chassis/frames/CStackNumbers.h"
@@ -50,20 +51,18 @@ public:
     std::uint32_t FramesRefused() const noexcept { return m_framesRefused; }
 
 private:
+    // A neighbour: its address behind the VLAN stack of that number in m_vlanStacks, what it does and
+    // what it saw.
     struct Entry {
+        std::uint32_t vlanStack = 0;
+        AnyIpAddress address;
         CNeighbourScript script;
         CNeighbourTraffic traffic;
     };
-    // A neighbour's address behind the VLAN stack of that number in m_vlanStacks.
-    struct NeighbourKey {
-        std::uint32_t vlanStack = 0;
-        AnyIpAddress address;
-        friend bool operator==(const NeighbourKey&, const NeighbourKey&) = default;
-    };
-    struct NeighbourKeyHash {
-        std::size_t operator()(const NeighbourKey& key) const noexcept;
-    };
 
+    static std::size_t HashOf(std::uint32_t vlanStack, const AnyIpAddress& address) noexcept;
+    // The place in m_neighbours of the neighbour owning address behind the stack of that number.
+    std::optional<std::uint32_t> PlaceOf(std::uint32_t vlanStack, const AnyIpAddress& address) const;
     // The neighbour owning address behind vlans; null for none.
     const Entry* Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const;
     Entry* Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address);
@@ -83,7 +82,9 @@ private:
                                      const common::CMacAddress& mac, bool solicited, NdFault fault);
 
     CStackNumbers<std::vector<std::uint16_t>> m_vlanStacks;
-    std::unordered_map<NeighbourKey, Entry, NeighbourKeyHash> m_neighbours;
+    // In the order they were first set; a deque, so that a neighbour's script handed out stays put.
+    std::deque<Entry> m_neighbours;
+    CPlaceIndex m_places;  // m_neighbours' places by stack and address
     std::multimap<std::uint64_t, Bytes> m_outbox;
     std::uint32_t m_requestsSeen = 0;
     std::uint32_t m_framesRefused = 0;

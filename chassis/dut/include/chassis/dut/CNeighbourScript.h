@@ -10,7 +10,7 @@
 namespace zel::chassis {
 
 // A deliberate defect of an advertisement, one per receive check of RFC 4861 section 7.1.
-enum class NdFault {
+enum class NdFault : std::uint8_t {
     None,
     HopLimit,       // hop limit 64
     Checksum,       // checksum off by one bit
@@ -23,7 +23,7 @@ enum class NdFault {
 };
 
 // A deliberate defect of an ARP reply, each one a reason for a receiver to drop it.
-enum class ArpFault {
+enum class ArpFault : std::uint8_t {
     None,
     Length,          // cut to 20 bytes of ARP, in a frame under the Ethernet minimum
     HardwareType,    // hardware type 6 (IEEE 802)
@@ -34,17 +34,18 @@ enum class ArpFault {
     SenderAddress,   // the sender IP is not the address asked for
 };
 
+// Its members by size, so that one per neighbour wastes little room between them.
 struct CNeighbourScript {
-    common::CMacAddress mac;
+    common::CMacAddress mac{};
     // A second answer, 1 ms after the first, with another MAC (a duplicate gateway).
-    std::optional<common::CMacAddress> secondMac;
-    // Delay of every answer; more than the requester's time-out makes a late answer.
-    std::uint32_t answerDelayMs = 0;
+    std::optional<common::CMacAddress> secondMac{};
     bool answers = true;
-    // Every Nth request of this neighbour is lost (0: none).
-    std::uint32_t loseEveryNth = 0;
     NdFault ndFault = NdFault::None;
     ArpFault arpFault = ArpFault::None;
+    // Delay of every answer; more than the requester's time-out makes a late answer.
+    std::uint32_t answerDelayMs = 0;
+    // Every Nth request of this neighbour is lost (0: none).
+    std::uint32_t loseEveryNth = 0;
 };
 
 }  // namespace zel::chassis

@@ -1,5 +1,6 @@
-// Numbers the distinct VLAN stacks (tags or ids, outermost first) it is shown, so that whatever sits
-// behind a stack (a neighbour, an interface, a probe) keeps its number, not a copy of the stack.
+// Numbers the distinct VLAN stacks (tags or ids, outermost first) it is shown, or other values many
+// share (an interface block's steps), so that whatever sits behind one (a neighbour, an interface, a
+// probe) keeps its number, not a copy of it.
 // Numbers start at 0, in the order the stacks are first shown, and are never reused.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The interfaces configured on a port, by IL handle. Handles start at 1, rise, and are never reused.
-// Each interface is kept with its VLAN stack by number, each stack numbered once, however many
-// interfaces are behind it.
+// Each interface is kept with its VLAN stack and its block's steps by number, each numbered once,
+// however many interfaces share them.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +14,23 @@ namespace zel::chassis {
 
 using VlanStacks = CStackNumbers<std::vector<CVlanTag>>;
 
-// An interface stack as a table keeps it: its VLAN tags by number in the table's VlanStacks.
+// What the MAC, the address and the gateway of each interface of a block step by from the one before
+// (none for one interface).
+struct BlockSteps {
+    common::CMacAddress mac;
+    AnyIpAddress address;
+    AnyIpAddress gateway;
+    friend auto operator<=>(const BlockSteps&, const BlockSteps&) = default;
+};
+
+// An interface stack as a table keeps it: its VLAN tags by number in the table's VlanStacks, its steps
+// by number among the table's steps.
 struct NumberedStack {
     std::uint32_t count = 1;
     std::uint32_t vlanStack = 0;
+    std::uint32_t steps = 0;
     common::CMacAddress mac;
-    common::CMacAddress macStep;
     AnyIpAddress address;
-    AnyIpAddress addressStep;
-    AnyIpAddress gatewayStep;
 };
 
 class CInterfaceTable {
@@ -57,6 +65,7 @@ public:
 
     InterfaceStack Expanded(const NumberedStack& stack) const;
     const std::vector<CVlanTag>& Vlans(const NumberedStack& stack) const { return m_vlanStacks[stack.vlanStack]; }
+    const BlockSteps& Steps(const NumberedStack& stack) const { return m_steps[stack.steps]; }
     // The VLAN stacks of these interfaces and of whatever else was numbered here, by number.
     const VlanStacks& Stacks() const noexcept { return m_vlanStacks; }
     // The stack as the table keeps it, its VLAN stack numbered among the table's (a new one given the
@@ -73,6 +82,7 @@ private:
 
     std::vector<Entry> m_entries;  // by ascending handle: a new one goes at the end
     VlanStacks m_vlanStacks;
+    CStackNumbers<BlockSteps> m_steps;
     std::uint32_t m_lastHandle = 0;
 };
 

@@ -34,6 +34,7 @@
 #include "chassis/frames/VlanAddress.h"
 #include "chassis/il/CInterfaceTable.h"
 #include "chassis/il/CRateLimiter.h"
+#include "chassis/il/CSmallList.h"
 #include "chassis/il/CStateNotifier.h"
 #include "chassis/il/IFrameWire.h"
 #include "chassis/il/ILearningObserver.h"
@@ -105,12 +106,21 @@ private:
         std::uint32_t id = 0;
         friend auto operator<=>(const ItemKey&, const ItemKey&) = default;
     };
+    // An item's state in a byte, where the wire's enumeration takes four: one item per interface.
+    class ByteState {
+    public:
+        ByteState(LearningState state = LearningState::Idle) noexcept : m_value(static_cast<std::uint8_t>(state)) {}
+        operator LearningState() const noexcept { return static_cast<LearningState>(m_value); }
+
+    private:
+        std::uint8_t m_value;
+    };
     struct Item {
-        bool isStreamBlock = false;  // stream blocks learn a MAC, interfaces a gateway
         std::uint32_t generation = 0;  // 0: never started, or deleted
-        LearningState state = LearningState::Idle;
+        ByteState state;
+        bool isStreamBlock = false;  // stream blocks learn a MAC, interfaces a gateway
         bool duplicateSeen = false;
-        std::vector<Probe> probes;
+        CSmallList<Probe> probes;  // one for an interface without cyclic address expansion
     };
     struct ProbeRef {
         ItemKey item;
@@ -155,6 +165,11 @@ private:
     using UnresolvedIndex = WaitingProbes<AnyIpAddress, &Probe::source>;
     using ResolvedIndex = WaitingProbes<common::CMacAddress, &Probe::learnedMac>;
     enum class Heard { Reply, Gratuitous };
+    // A stream block's source numbered among the interface table's stacks once, as it is defined.
+    struct NumberedStreamBlock {
+        NumberedStack source;
+        std::vector<AnyIpAddress> destinations;
+    };
     struct StatsNotifier {
         std::uint32_t intervalMs = 1000;
         std::uint64_t nextTickMs = 0;
@@ -224,7 +239,7 @@ private:
     ILearningObserver& m_observer;
     LearningConfig m_config;
     CInterfaceTable m_interfaces;
-    std::map<std::uint32_t, StreamBlockDefinition> m_streamBlocks;
+    std::map<std::uint32_t, NumberedStreamBlock> m_streamBlocks;
     // An interface's item at its IL handle (dense from 1, never reused, checked before an item is
     // made); a stream block's by its index, which the request chooses.
     std::vector<Item> m_interfaceItems;
