@@ -38,9 +38,10 @@ constexpr LoggerName kDevLog{"content.learning.CommonLearningUtils"};
 constexpr LoggerName kUserLog{"user.arpnd.CommonLearningUtils"};
 constexpr LogToBoth<kDevLog, kUserLog> Both;
 
+// By class first (ScriptableCast): an object of T itself, the common case, needs no search of the C++ hierarchy.
 template <typename T>
 T* Find(std::uint32_t handle) {
-    return dynamic_cast<T*>(framework::CHandleRegistry::Instance().Find(handle));
+    return framework::ScriptableCast<T>(framework::CHandleRegistry::Instance().Find(handle));
 }
 
 template <typename T>
@@ -55,7 +56,7 @@ std::uint32_t HandleOf(const CScriptable* object) { return object ? object->GetO
 
 template <typename Child>
 Child* PortChild(const core::CPort& port) {
-    return dynamic_cast<Child*>(port.GetObject(Child::CLASS_ID, kChildren));
+    return framework::ScriptableCast<Child>(port.GetObject(Child::CLASS_ID, kChildren));
 }
 
 template <typename Child>
