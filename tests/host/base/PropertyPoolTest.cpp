@@ -63,6 +63,29 @@ TEST(PropertyPool, BlocksOfEverySizeAcrossChunksKeepTheirBytesAndAreAligned) {
     for (const Block& block : kept) pool.Free(block.at, block.bytes);
 }
 
+TEST(PropertyPool, WhatIsBuiltAfterATeardownLiesInOrderAsOnFreshChunks) {
+    PropertyPool& pool = PropertyPool::Instance();
+    // Enough for a teardown, of mixed sizes as an object, its list and its copies are.
+    constexpr std::size_t count = 40000;
+    const auto sizeOf = [](std::size_t i) { return std::size_t{16} + (i % 5) * 24; };
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < count; ++i) blocks.push_back(pool.Allocate(sizeOf(i)));
+    // Freed in an order unlike the one they were made in.
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = (i * 7919) % count;
+        pool.Free(blocks[at], sizeOf(at));
+    }
+    for (std::size_t i = 0; i < count; ++i) blocks[i] = pool.Allocate(sizeOf(i));
+    std::size_t next = 0;
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        next += static_cast<std::byte*>(blocks[i]) + sizeOf(i) == blocks[i + 1] ? 1 : 0;
+    // Only where a chunk ends, or where one holds blocks still in use, may the next block lie elsewhere.
+    EXPECT_GT(next, count * 9 / 10);
+    for (std::size_t i = 0; i < count; ++i) pool.Free(blocks[i], sizeOf(i));
+    // The lists are put in order now, so that the tests after this one find them as they left them.
+    pool.Free(pool.Allocate(sizeOf(0)), sizeOf(0));
+}
+
 TEST(PropertyPool, AFreedBlockServesItsOwnSizeClassOnly) {
     PropertyPool& pool = PropertyPool::Instance();
     void* small = pool.Allocate(24);
