@@ -17,7 +17,6 @@
 #include <l2l3/CStreamBlock.h>
 
 #include <string>
-#include <string_view>
 
 namespace zel::arp {
 namespace {
@@ -438,14 +437,9 @@ void CLearningCommonUtils::UpdateArpNdReport(std::uint32_t port, std::uint32_t f
         report->SetAttemptedArpNdCount(attempted);
     }
     const int level = failed > 0 ? framework::LOG_ERROR : framework::LOG_INFO;
-    // Plain parts written straight into the loggers' own line buffer, the port's display name ("name
-    // (location)", or the name alone) with no text of its own: this line comes twice per port and start.
-    // A default name is read as made, not kept in the port's own layer.
-    const std::string name = found->GetName();
-    const std::string& location = found->GetValue<std::string>(core::CPort::PROP_LOCATION);
-    const bool located = !location.empty();
-    Both(level, "ARP Status for Port ( ", name, located ? std::string_view(" (") : std::string_view(), location,
-         located ? std::string_view(")") : std::string_view(), "): Attempted: ", attempted, ", Successful: ",
+    // Plain parts written straight into the loggers' own line buffer, the counts with no text of their own:
+    // this line comes twice per port and start.
+    Both(level, "ARP Status for Port ( ", found->GetDisplayName(), "): Attempted: ", attempted, ", Successful: ",
          successful, ", Failed: ", failed);
 }
 
