@@ -217,7 +217,8 @@ void ScriptableClassBuilder::BuildArchetype(const ScriptableClassSpec& spec) {
         m_archetype->AddProperty(MakeArchetypeProperty(property, *meta, m_metaClass->GetMetaInfo()).release(), false);
     }
     for (const framework::CMetaClass* ancestor = m_metaClass->GetParent(); ancestor; ancestor = ancestor->GetParent())
-        if (const framework::ArchetypeDataStore* inherited = ancestor->GetArchetypeDataStore()) m_archetype->Merge(*inherited);
+        if (const framework::ArchetypeDataStore* inherited = ancestor->GetArchetypeDataStore())
+            m_archetype->Merge(*inherited);
     m_metaClass->SetArchetypeDataStore(*m_archetype);
 }
 

@@ -316,7 +316,12 @@ bool CArpNdIlEventHandler::SendWith(core::Messenger& messenger, wynrpc::Message&
 
 template <typename Context>
 Context* CArpNdIlEventHandler::ContextPool<Context>::Take(const Context& context) {
-    if (m_spare.empty()) return new Context(context);
+    if (m_spare.empty()) {
+        m_spare.reserve(m_made + 1);
+        auto made = std::make_unique<Context>(context);
+        ++m_made;
+        return made.release();
+    }
     Context* taken = m_spare.back().release();
     m_spare.pop_back();
     *taken = context;

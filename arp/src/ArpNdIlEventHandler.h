@@ -168,15 +168,17 @@ private:
     using Delegate = core::CRpcManager::ResponseDelegate;
 
     // The contexts of requests in flight, of one type: each answered one is kept for the next request, so
-    // that a request takes no block of the heap for its context once warm.
+    // that a request takes no block of the heap for its context once warm. The spare list has room for
+    // every context made, so that giving one back, from a destructor, never allocates.
     template <typename Context>
     class ContextPool {
     public:
         Context* Take(const Context& context);
-        void Give(Context* context) { m_spare.emplace_back(context); }
+        void Give(Context* context) noexcept { m_spare.emplace_back(context); }
 
     private:
         std::vector<std::unique_ptr<Context>> m_spare;
+        std::size_t m_made = 0;
     };
     template <typename Context>
     ContextPool<Context>& PoolOf() {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
-#include <utility>
 
 namespace zel::bench {
 namespace {

@@ -367,7 +367,8 @@ void CScriptable::GetChildrenOfClass(ScriptableVec& children, ClassId classId) c
     // In the order the children were linked, as the walk of them gives them.
     std::vector<std::pair<std::uint32_t, CScriptable*>> placed;
     for (CScriptable* object : CHandleRegistry::Instance().GetObjectsOfClass(classId))
-        if (const auto place = object->PlaceUnder(*this); place && !object->IsDeleted()) placed.emplace_back(*place, object);
+        if (const auto place = object->PlaceUnder(*this); place && !object->IsDeleted())
+            placed.emplace_back(*place, object);
     std::sort(placed.begin(), placed.end());
     for (const auto& [place, child] : placed) children.push_back(child);
 }

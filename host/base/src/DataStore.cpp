@@ -7,13 +7,16 @@
 namespace zel::framework {
 namespace {
 
-// Adds an entry at at. A list doubles up to four entries, then grows by one: an object's layer mostly
-// stays at a few, and the pool keeps a block left behind for its own size only.
+// Adds an entry at at. A list doubles up to four entries, then grows by one while it fits a pool block:
+// an object's layer mostly stays at a few, and the pool keeps a block left behind for its own size only.
+// A list past a pool block is the general heap's and doubles again.
 template <typename Held>
-DataStore::Entry& AddAt(DataStore::PropertyList& list, DataStore::PropertyList::iterator at, PropId id, Held&& held) {
+DataStore::Entry& AddAt(DataStore::PropertyList& list, DataStore::PropertyList::iterator at, PropId id,
+                        Held&& held) {
     constexpr std::size_t DOUBLED_UP_TO = 4;
+    constexpr std::size_t BY_ONE_UP_TO = PropertyPool::MAX_BLOCK / sizeof(DataStore::Entry);
     const std::size_t size = list.size();
-    if (size == list.capacity() && size >= DOUBLED_UP_TO) {
+    if (size == list.capacity() && size >= DOUBLED_UP_TO && size < BY_ONE_UP_TO) {
         const auto index = at - list.begin();
         list.reserve(size + 1);
         at = list.begin() + index;
@@ -40,7 +43,9 @@ void DataStore::Merge(const DataStore& other) {
 Property& DataStore::Insert(std::unique_ptr<Property> property, bool replaceExisting) {
     const PropId id = property->GetPropertyId();
     const auto at = At(id);
-    if (at == m_properties.end() || at->Id() != id) return *AddAt(m_properties, at, id, std::move(property)).GetProperty();
+    if (at == m_properties.end() || at->Id() != id) {
+        return *AddAt(m_properties, at, id, std::move(property)).GetProperty();
+    }
     // A property takes the place of a value held in place.
     if (replaceExisting || !at->GetProperty()) at->Hold(std::move(property));
     return *at->GetProperty();

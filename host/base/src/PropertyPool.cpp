@@ -22,13 +22,17 @@ PropertyPool& PropertyPool::Instance() {
 void* PropertyPool::Allocate(std::size_t bytes) {
     if (bytes > MAX_BLOCK) return ::operator new(bytes);
     const std::size_t sizeClass = SizeClass(bytes);
-    ++m_inUse;
     if (m_free[sizeClass] && ManyFreedUnordered()) OrderFreeLists();
     FreeBlock* block = m_free[sizeClass];
-    if (!block) return Carve((sizeClass + 1) * GRAIN);
+    if (!block) {
+        void* carved = Carve((sizeClass + 1) * GRAIN);
+        ++m_inUse;
+        return carved;
+    }
     ASAN_UNPOISON_MEMORY_REGION(block, (sizeClass + 1) * GRAIN);
     m_free[sizeClass] = block->next;
     --m_listed;
+    ++m_inUse;
     return block;
 }
 
@@ -63,9 +67,10 @@ std::vector<std::size_t> PropertyPool::ChunksByAddress() const {
 }
 
 std::size_t PropertyPool::RankOf(const std::vector<std::size_t>& byAddress, const void* block) const {
-    const auto above = std::upper_bound(byAddress.begin(), byAddress.end(), block, [this](const void* b, std::size_t c) {
-        return std::less<const void*>()(b, m_chunks[c].bytes.get());
-    });
+    const auto above =
+        std::upper_bound(byAddress.begin(), byAddress.end(), block, [this](const void* b, std::size_t c) {
+            return std::less<const void*>()(b, m_chunks[c].bytes.get());
+        });
     return static_cast<std::size_t>(above - byAddress.begin()) - 1;
 }
 
@@ -100,7 +105,9 @@ void PropertyPool::OrderFreeLists() {
 std::vector<bool> PropertyPool::SpareWholeFreeChunks(const std::vector<std::size_t>& byAddress,
                                                      const std::vector<std::size_t>& freeBytes) {
     std::vector<bool> wholeFree(byAddress.size());
+    // Room first: once a chunk is spared, running out of memory would leave its blocks listed as well.
     m_spare.clear();
+    m_spare.reserve(byAddress.size());
     for (std::size_t rank = byAddress.size(); rank-- > 0;) {
         Chunk& chunk = m_chunks[byAddress[rank]];
         wholeFree[rank] = freeBytes[rank] == chunk.carved;

@@ -22,7 +22,6 @@ public:
 
     // A text not among the distinct ones yet; its index is the count of those before it.
     void add_text(std::string_view text);
-    int get_text_count() const noexcept { return static_cast<int>(m_texts.size()); }
     // The next element: distinct text index.
     void append(std::uint32_t index) { m_elements.push_back(index); }
 

@@ -96,9 +96,8 @@ public:
         return head;
     }
 
-    // The message's first bytes: its magic and the one wire version this library reads.
-    // The five bytes read at once: every message is decoded past them, and the head of every request
-    // read by a transport.
+    // The message's first bytes, its magic and the one wire version this library reads, read at once:
+    // every message is decoded past them, and the head of every request read by a transport.
     void ReadMagicAndVersion() {
         const std::span<const std::uint8_t> start = ReadRaw(sizeof MAGIC + 1, "message start");
         if (!std::equal(std::begin(MAGIC), std::end(MAGIC), start.begin()))

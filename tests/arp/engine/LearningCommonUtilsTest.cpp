@@ -402,7 +402,8 @@ TEST_F(PortObjects, TheStatusLineNamesThePortByItsDisplayName) {
         const char* location;
     };
     for (const Case& c : {Case{"Named", ""}, Case{"Placed", "//1/2/3"}, Case{nullptr, ""}, Case{nullptr, "//4/5/6"}}) {
-        auto* port = dynamic_cast<core::CPort*>(framework::CScriptableCreator::Create(core::CPort::CLASS_ID, &Project()));
+        auto* port =
+            dynamic_cast<core::CPort*>(framework::CScriptableCreator::Create(core::CPort::CLASS_ID, &Project()));
         ASSERT_NE(port, nullptr);
         if (c.name) port->SetName(c.name);
         port->SetLocation(c.location);

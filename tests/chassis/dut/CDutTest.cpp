@@ -73,6 +73,25 @@ TEST_F(DutTest, AnswersAnArpRequestForAnOwnedAddressOnItsVlan) {
                                      CArpPacket::Reply(GATEWAY_MAC, GATEWAY_IP, HOST_MAC, HOST_IP)));
 }
 
+// A neighbour set again is replaced where it is: it answers with the new script, its traffic starts afresh,
+// and a reference taken to its script before sees the new one.
+TEST_F(DutTest, ANeighbourSetAgainIsReplacedInPlace) {
+    const CNeighbourScript& script = m_dut.Neighbour({100}, GATEWAY_IP);
+    m_dut.Receive(ArpRequest(), 0);
+    ASSERT_EQ(DueAt(0).size(), 1u);
+    ASSERT_EQ(m_dut.Traffic({100}, GATEWAY_IP)->requests, 1u);
+    CNeighbourScript other;
+    other.mac = OTHER_MAC;
+    m_dut.SetNeighbour({100}, GATEWAY_IP, other);
+    EXPECT_EQ(m_dut.Traffic({100}, GATEWAY_IP)->requests, 0u);
+    EXPECT_EQ(script.mac, OTHER_MAC);
+    m_dut.Receive(ArpRequest(), 10);
+    const std::vector<CFrame> answers = DueAt(10);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].Arp()->senderMac, OTHER_MAC);
+    EXPECT_EQ(m_dut.Traffic({100}, GATEWAY_IP)->requests, 1u);
+}
+
 TEST_F(DutTest, IgnoresRequestsOnAnotherVlanStack) {
     for (const auto& vlans : std::vector<std::vector<std::uint16_t>>{{}, {101}, {200, 100}}) {
         m_dut.Receive(ArpRequest(vlans), 0);
@@ -119,7 +138,9 @@ TEST_F(DutTest, ScriptShapesTheAnswers) {
         std::vector<std::pair<std::uint64_t, CMacAddress>> answers;  // due time, MAC, for requests at 0, 10, 20
     };
     const Case cases[] = {
-        {"delay_30", {.mac = GATEWAY_MAC, .answerDelayMs = 30}, {{30, GATEWAY_MAC}, {40, GATEWAY_MAC}, {50, GATEWAY_MAC}}},
+        {"delay_30",
+         {.mac = GATEWAY_MAC, .answerDelayMs = 30},
+         {{30, GATEWAY_MAC}, {40, GATEWAY_MAC}, {50, GATEWAY_MAC}}},
         {"no_answer", {.mac = GATEWAY_MAC, .answers = false}, {}},
         {"lose_every_2nd", {.mac = GATEWAY_MAC, .loseEveryNth = 2}, {{0, GATEWAY_MAC}, {20, GATEWAY_MAC}}},
         {"two_macs",
@@ -157,11 +178,11 @@ TEST_F(DutTest, KeepsWhatEachNeighbourSaw) {
         {"lose_every_2nd", {.mac = GATEWAY_MAC, .loseEveryNth = 2}, false, {3, 2, 0, 0}},
         {"two_macs", {.mac = GATEWAY_MAC, .secondMac = OTHER_MAC}, false, {3, 3, 3, 0}},
         {"nd_fault", {.mac = GATEWAY_MAC, .ndFault = NdFault::Checksum}, true, {3, 3, 0, 3}},
-        {"nd_fault_two_macs", {.mac = GATEWAY_MAC, .secondMac = OTHER_MAC, .ndFault = NdFault::Code}, true, {3, 3, 3, 6}},
-        {"arp_fault",
-         {.mac = GATEWAY_MAC, .arpFault = ArpFault::Operation},
-         false,
-         {3, 3, 0, 0, 3}},
+        {"nd_fault_two_macs",
+         {.mac = GATEWAY_MAC, .secondMac = OTHER_MAC, .ndFault = NdFault::Code},
+         true,
+         {3, 3, 3, 6}},
+        {"arp_fault", {.mac = GATEWAY_MAC, .arpFault = ArpFault::Operation}, false, {3, 3, 0, 0, 3}},
         {"arp_fault_two_macs",
          {.mac = GATEWAY_MAC, .secondMac = OTHER_MAC, .arpFault = ArpFault::Length},
          false,

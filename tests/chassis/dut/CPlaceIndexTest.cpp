@@ -17,7 +17,8 @@ struct Keys {
 
     void Add(std::uint32_t key) {
         keys.push_back(key);
-        index.Add(static_cast<std::uint32_t>(keys.size() - 1), [this](std::uint32_t place) { return hash(keys[place]); });
+        index.Add(static_cast<std::uint32_t>(keys.size() - 1),
+                  [this](std::uint32_t place) { return hash(keys[place]); });
     }
     std::optional<std::uint32_t> Find(std::uint32_t key) const {
         return index.Find(hash(key), [&](std::uint32_t place) { return keys[place] == key; });

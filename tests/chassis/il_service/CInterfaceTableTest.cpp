@@ -91,7 +91,8 @@ TEST(InterfaceTableTest, EachBlockKeepsItsOwnStepsWhateverStepsItShares) {
     CInterfaceTable table;
     table.Add(blocks);
     EXPECT_EQ(table.At(1).steps, table.At(2).steps);
-    for (std::uint32_t handle = 3; handle <= 6; ++handle) EXPECT_NE(table.At(handle).steps, table.At(1).steps) << handle;
+    for (std::uint32_t handle = 3; handle <= 6; ++handle)
+        EXPECT_NE(table.At(handle).steps, table.At(1).steps) << handle;
     EXPECT_NE(table.At(5).steps, table.At(6).steps);
     table.Update({2}, {blocks[3]});
     const std::vector<std::size_t> expected{0, 3, 2, 3, 4, 5};

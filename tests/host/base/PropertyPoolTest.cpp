@@ -82,7 +82,35 @@ TEST(PropertyPool, WhatIsBuiltAfterATeardownLiesInOrderAsOnFreshChunks) {
     // Only where a chunk ends, or where one holds blocks still in use, may the next block lie elsewhere.
     EXPECT_GT(next, count * 9 / 10);
     for (std::size_t i = 0; i < count; ++i) pool.Free(blocks[i], sizeOf(i));
-    // The lists are put in order now, so that the tests after this one find them as they left them.
+    // The lists are put in order now: the tests after this one count on a freed block being the next one
+    // handed out, which holds only while no reorder is due.
+    pool.Free(pool.Allocate(sizeOf(0)), sizeOf(0));
+}
+
+// A teardown that leaves some blocks in use: what is built after it must not reach into them, nor be
+// handed out twice, though the chunks around them are carved afresh.
+TEST(PropertyPool, ATeardownLeavingSomeBlocksInUseRebuildsAroundThem) {
+    PropertyPool& pool = PropertyPool::Instance();
+    constexpr std::size_t count = 40000;
+    const auto sizeOf = [](std::size_t i) { return std::size_t{16} + (i % 5) * 24; };
+    std::vector<Block> blocks;
+    for (std::size_t i = 0; i < count; ++i)
+        blocks.push_back({static_cast<unsigned char*>(pool.Allocate(sizeOf(i))), sizeOf(i)});
+    std::vector<Block> kept;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = (i * 7919) % count;
+        if (at % 97 == 0) {
+            kept.push_back(blocks[at]);
+            std::memset(kept.back().at, static_cast<int>((kept.size() - 1) & 0xFF), kept.back().bytes);
+        } else {
+            pool.Free(blocks[at].at, blocks[at].bytes);
+        }
+    }
+    const std::vector<Block> rebuilt = AllocateFilled(pool, count);
+    ExpectIntact(kept);
+    ExpectIntact(rebuilt);
+    for (const Block& block : kept) pool.Free(block.at, block.bytes);
+    for (const Block& block : rebuilt) pool.Free(block.at, block.bytes);
     pool.Free(pool.Allocate(sizeOf(0)), sizeOf(0));
 }
 
@@ -117,10 +145,11 @@ TEST(PropertyPool, APropertyFreedThroughItsBaseReturnsTheBlockOfItsOwnSize) {
 
 // An object's layer mostly ends at a few entries: its list doubles up to four, then grows by one, so
 // that a layer of five holds room for five, not eight.
-TEST(PropertyPool, AStoreListDoublesUpToFourEntriesThenGrowsByOne) {
+TEST(PropertyPool, AStoreListDoublesUpToFourEntriesThenGrowsByOneWhileItFitsAPoolBlock) {
     std::deque<CMetaProperty> metas;
     DataStore store;
-    const std::size_t expectedRoom[] = {1, 2, 4, 4, 5, 6, 7};
+    static_assert(PropertyPool::MAX_BLOCK / sizeof(DataStore::Entry) == 16);
+    const std::size_t expectedRoom[] = {1, 2, 4, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 32, 32};
     for (std::uint32_t n = 1; n <= std::size(expectedRoom); ++n) {
         MetaPropertyInfo info;
         // Every other entry goes before the others, so that growth also moves entries after the new one.

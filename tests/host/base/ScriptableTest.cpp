@@ -391,7 +391,8 @@ TEST_F(ObjectModelTest, ChildrenOfAClassAreTheWalksWhicheverWayTheyAreFound) {
         gone.MarkDelete();
 
         ASSERT_EQ(Children(parent, CSampleConfig::CLASS_ID), (ScriptableVec{&first, &derived, early, &moved}));
-        for (const ClassId classId : {CSampleConfig::CLASS_ID, CSampleDerived::CLASS_ID, CSampleLeaf::CLASS_ID, ClassId{0}}) {
+        for (const ClassId classId :
+             {CSampleConfig::CLASS_ID, CSampleDerived::CLASS_ID, CSampleLeaf::CLASS_ID, ClassId{0}}) {
             ScriptableVec found{&other};
             parent.GetChildrenOfClass(found, classId);
             ScriptableVec walked{&other};
@@ -512,7 +513,8 @@ TEST_F(ObjectModelTest, ObjectsOfAClassAndItsSubclassesAreFoundInHandleOrder) {
     EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), ScriptableVec{&leaf});
     EXPECT_EQ(registry.GetObjectsOfClass(CScriptable::CLASS_ID).size(), registry.Count());
     EXPECT_TRUE(registry.GetObjectsOfClass(AbstractClassId()).empty());
-    for (const ClassId classId : {CSampleConfig::CLASS_ID, CSampleDerived::CLASS_ID, CScriptable::CLASS_ID, AbstractClassId()})
+    for (const ClassId classId :
+         {CSampleConfig::CLASS_ID, CSampleDerived::CLASS_ID, CScriptable::CLASS_ID, AbstractClassId()})
         EXPECT_EQ(registry.CountOfClass(classId), registry.GetObjectsOfClass(classId).size()) << "class " << classId;
 }
 

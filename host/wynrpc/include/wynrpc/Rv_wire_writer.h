@@ -160,10 +160,10 @@ private:
 
     // The body, in the block of the message from m_prefixRoom on, the block doubled as it fills. The names
     // and tables go into the room before it when they fit, else the body is moved behind them. The first
-    // block stays within the heap's per-thread cache of small blocks (1,032 B), which takes and frees it
-    // cheaply: most messages are a few tens of bytes with a few names. A body that outgrows it is moved
-    // once, while it is small, behind the room a large message's names take, into a block of a size that
-    // a port's list of interfaces mostly outgrows, so that growing takes no more steps than from 2 KB.
+    // block is 1 KB, a small block the heap takes and frees cheaply: most messages are a few tens of bytes
+    // with a few names. A body that outgrows it is moved once, while it is small, behind the room a large
+    // message's names take, into a block of a size that a port's list of interfaces mostly outgrows, so
+    // that growing takes no more steps than from 2 KB.
     static constexpr std::size_t FIRST_PREFIX_ROOM = 384;
     static constexpr std::size_t FIRST_BODY = 640;
     static constexpr std::size_t LARGE_PREFIX_ROOM = 1024;

@@ -34,7 +34,7 @@ enum class ArpFault : std::uint8_t {
     SenderAddress,   // the sender IP is not the address asked for
 };
 
-// Its members by size, so that one per neighbour wastes little room between them.
+// The byte-aligned members first, then the 4-byte ones, so that one per neighbour wastes little room.
 struct CNeighbourScript {
     common::CMacAddress mac{};
     // A second answer, 1 ms after the first, with another MAC (a duplicate gateway).

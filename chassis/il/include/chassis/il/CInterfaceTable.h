@@ -68,8 +68,8 @@ public:
     const BlockSteps& Steps(const NumberedStack& stack) const { return m_steps[stack.steps]; }
     // The VLAN stacks of these interfaces and of whatever else was numbered here, by number.
     const VlanStacks& Stacks() const noexcept { return m_vlanStacks; }
-    // The stack as the table keeps it, its VLAN stack numbered among the table's (a new one given the
-    // next number): for what else sends on these stacks, as a stream block's source does.
+    // The stack as the table keeps it, its VLAN stack and its steps numbered among the table's (a new one
+    // given the next number): for what else sends on these stacks, as a stream block's source does.
     NumberedStack Numbered(const InterfaceStack& stack);
 
 private:

@@ -1,10 +1,11 @@
 // A list that holds a single element in place and more on the heap: where most lists have one element
 // (an interface's one probe), a vector's block of the heap for it would cost more than the element.
-// Its elements are fixed once it is made; it can only be emptied or made anew.
+// Its length is fixed once it is made; it can only be emptied or made anew.
 #pragma once
 
 #include <cstddef>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
