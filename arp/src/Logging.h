@@ -81,9 +81,7 @@ private:
 };
 
 // With no sink set there is no one to read a line: its text is not made, as the host makes no record of it.
-inline bool IsEnabled(framework::BLLLogger* logger, int level) {
-    return logger && logger->IsEnabledFor(level) && !framework::BLLLoggerFactory::GetInstance()->GetSinks().empty();
-}
+inline bool IsEnabled(framework::BLLLogger* logger, int level) { return logger && logger->WillWrite(level); }
 
 // Builds one line in a Buffer and writes it: the caller has found its level enabled (IsEnabled).
 template <typename Buffer, typename BuildText>

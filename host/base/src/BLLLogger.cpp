@@ -20,9 +20,11 @@ void BLLLogger::SetThreshold(int thresholdLevel) {
     m_enabledLevels = enabled;
 }
 
+bool BLLLogger::HasSinks() const { return !m_factory.GetSinks().empty(); }
+
 void BLLLogger::Log(int level, const std::string& text, const char* file, int line) {
     // With no sink there is no one to hand the line to: its record is not made.
-    if (!IsEnabledFor(level) || m_factory.GetSinks().empty()) return;
+    if (!WillWrite(level)) return;
     m_factory.Dispatch(LogRecord{m_name, level, text, file ? file : "", line});
 }
 

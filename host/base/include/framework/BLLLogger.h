@@ -27,6 +27,9 @@ public:
         if (level < LOG_DEBUG || level > LOG_FATAL) ThrowUnknownLogLevel(level);
         return (m_enabledLevels >> level & 1u) != 0;
     }
+    // True when a line at `level` would reach a sink: it is enabled and the factory has a sink to hand it
+    // to. A caller that builds a line's text asks this first, so that no text is made for no one.
+    bool WillWrite(int level) const { return IsEnabledFor(level) && HasSinks(); }
 
     // Hands the line to the factory's sinks when the level is enabled; a null file is written as empty.
     void Log(int level, const std::string& text, const char* file, int line);
@@ -40,6 +43,7 @@ private:
     friend class BLLLoggerFactory;
     BLLLogger(BLLLoggerFactory& factory, std::string name, int thresholdLevel);
     void SetThreshold(int thresholdLevel);
+    bool HasSinks() const;
 
     BLLLoggerFactory& m_factory;
     std::string m_name;
