@@ -4,6 +4,7 @@
 #include <framework/CZelRunTimeError.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace zel::framework {
 
@@ -25,51 +26,57 @@ StcHandle CHandleRegistry::Add(CScriptable& object, StcHandle requested) {
 }
 
 bool CHandleRegistry::Insert(StcHandle handle, CScriptable& object) {
-    const ClassId classId = object.GetClassId();
-    if (!m_objects.Insert(HandleTable::Entry{handle, classId, &object})) return false;
-    m_byClass[classId].Insert(handle, object);
+    const ClassPlace classPlace = PlaceOf(object.GetClassId());
+    if (!m_objects.Insert(HandleTable::Entry{handle, classPlace, &object})) return false;
+    m_classes[classPlace].Insert(handle);
     return true;
 }
 
-std::vector<CHandleRegistry::Member>::iterator CHandleRegistry::ClassMembers::Position(StcHandle handle) {
-    return std::lower_bound(members.begin(), members.end(), handle,
-                            [](const Member& member, StcHandle key) { return member.handle < key; });
+ClassPlace CHandleRegistry::PlaceOf(ClassId classId) {
+    if (const auto known = m_places.find(classId); known != m_places.end()) return known->second;
+    if (m_classes.size() > std::numeric_limits<ClassPlace>::max())
+        throw CZelRunTimeError("No room for objects of a class beyond the " + std::to_string(m_classes.size()) +
+                               " classes registered");
+    const auto classPlace = static_cast<ClassPlace>(m_classes.size());
+    m_classes.emplace_back();
+    m_places.emplace(classId, classPlace);
+    return classPlace;
 }
 
-void CHandleRegistry::ClassMembers::Insert(StcHandle handle, CScriptable& object) {
+void CHandleRegistry::ClassMembers::Insert(StcHandle handle) {
     // Handles mostly rise: a new one goes at the end.
-    if (members.empty() || members.back().handle < handle) {
-        members.push_back(Member{handle, &object});
+    if (handles.empty() || handles.back() < handle) {
+        handles.push_back(handle);
         return;
     }
-    const auto at = Position(handle);
-    if (at != members.end() && at->handle == handle) {
-        at->object = &object;
+    const auto at = std::lower_bound(handles.begin(), handles.end(), handle);
+    if (at != handles.end() && *at == handle) {
+        // Freed and not compacted away yet: the class's again.
         --removed;
         return;
     }
-    members.insert(at, Member{handle, &object});
+    handles.insert(at, handle);
 }
 
-void CHandleRegistry::ClassMembers::Remove(StcHandle handle) {
-    Position(handle)->object = nullptr;
+void CHandleRegistry::ClassMembers::Remove(ClassPlace classPlace, const HandleTable& table) {
     ++removed;
     // Compacted once half are gone, so that removing all of a class costs in proportion to it.
-    if (removed * 2 <= members.size()) return;
-    std::erase_if(members, [](const Member& member) { return member.object == nullptr; });
+    if (removed * 2 <= handles.size()) return;
+    std::erase_if(handles, [&](StcHandle handle) { return !table.Find(handle, classPlace); });
     removed = 0;
 }
 
-const CScriptable& CHandleRegistry::ClassMembers::AnyMember() const {
-    return *std::find_if(members.begin(), members.end(), [](const Member& member) { return member.object; })->object;
+const CScriptable& CHandleRegistry::ClassMembers::AnyMember(ClassPlace classPlace, const HandleTable& table) const {
+    const auto held = [&](StcHandle handle) { return table.Find(handle, classPlace) != nullptr; };
+    return *table.Find(*std::find_if(handles.begin(), handles.end(), held), classPlace);
 }
 
 void CHandleRegistry::Remove(StcHandle handle) {
     const auto erased = m_objects.Erase(handle);
     if (!erased) return;
-    const auto group = m_byClass.find(erased->classId);
-    group->second.Remove(handle);
-    if (group->second.Empty()) m_byClass.erase(group);
+    ClassMembers& members = m_classes[erased->classPlace];
+    members.Remove(erased->classPlace, m_objects);
+    if (members.Count() == 0) members = {};
 }
 
 void CHandleRegistry::ForEach(const std::function<void(CScriptable&)>& visit) const {
@@ -83,18 +90,22 @@ void CHandleRegistry::ForEach(const std::function<void(CScriptable&)>& visit) co
 
 template <typename Visit>
 void CHandleRegistry::ForEachClassOf(ClassId classId, Visit visit) const {
-    for (const auto& group : m_byClass)
-        // Every member is of the group's class: any one answers for all.
-        if (group.second.AnyMember().IsTypeOf(classId)) visit(group.second);
+    for (std::size_t place = 0; place < m_classes.size(); ++place) {
+        const ClassMembers& members = m_classes[place];
+        const auto classPlace = static_cast<ClassPlace>(place);
+        // Every member is of the class: any one answers for all.
+        if (members.Count() != 0 && members.AnyMember(classPlace, m_objects).IsTypeOf(classId))
+            visit(classPlace, members);
+    }
 }
 
 std::vector<CScriptable*> CHandleRegistry::GetObjectsOfClass(ClassId classId) const {
     std::vector<CScriptable*> objects;
     std::size_t groups = 0;
-    ForEachClassOf(classId, [&](const ClassMembers& group) {
+    ForEachClassOf(classId, [&](ClassPlace classPlace, const ClassMembers& members) {
         ++groups;
-        for (const Member& member : group.members)
-            if (member.object) objects.push_back(member.object);
+        for (const StcHandle handle : members.handles)
+            if (CScriptable* object = m_objects.Find(handle, classPlace)) objects.push_back(object);
     });
     // Each class is in handle order already; only objects of several classes need merging.
     if (groups > 1)
@@ -105,7 +116,7 @@ std::vector<CScriptable*> CHandleRegistry::GetObjectsOfClass(ClassId classId) co
 
 std::size_t CHandleRegistry::CountOfClass(ClassId classId) const {
     std::size_t count = 0;
-    ForEachClassOf(classId, [&](const ClassMembers& group) { count += group.members.size() - group.removed; });
+    ForEachClassOf(classId, [&](ClassPlace, const ClassMembers& members) { count += members.Count(); });
     return count;
 }
 

@@ -16,6 +16,11 @@ CScriptable* HandleTable::FindScattered(StcHandle handle) const {
     return entry ? entry->object : nullptr;
 }
 
+CScriptable* HandleTable::FindScattered(StcHandle handle, ClassPlace classPlace) const {
+    const Entry* entry = m_scattered.Find(handle);
+    return entry && entry->classPlace == classPlace ? entry->object : nullptr;
+}
+
 bool HandleTable::Reaches(StcHandle handle) const {
     if (m_objects.empty()) return true;
     // Half held, and one doubling covers it.
@@ -36,7 +41,7 @@ void HandleTable::Extend(StcHandle handle) {
 void HandleTable::Place(const Entry& entry) {
     const std::size_t place = PlaceOf(entry.handle);
     m_objects[place] = entry.object;
-    m_classes[place] = entry.classId;
+    m_classes[place] = entry.classPlace;
     ++m_held;
 }
 

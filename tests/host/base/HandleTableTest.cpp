@@ -18,24 +18,29 @@ namespace {
 
 CScriptable* FakeObject(StcHandle handle) { return reinterpret_cast<CScriptable*>(std::uintptr_t{handle} * 16); }
 
-void ExpectSameAs(const HandleTable& table, const std::map<StcHandle, ClassId>& expected) {
+void ExpectSameAs(const HandleTable& table, const std::map<StcHandle, ClassPlace>& expected) {
     ASSERT_EQ(table.Size(), expected.size());
-    std::map<StcHandle, ClassId> held;
+    std::map<StcHandle, ClassPlace> held;
     table.ForEach([&](const HandleTable::Entry& entry) {
         EXPECT_EQ(entry.object, FakeObject(entry.handle));
-        EXPECT_TRUE(held.emplace(entry.handle, entry.classId).second) << "visited twice: " << entry.handle;
+        EXPECT_TRUE(held.emplace(entry.handle, entry.classPlace).second) << "visited twice: " << entry.handle;
     });
     EXPECT_EQ(held, expected);
-    for (const auto& [handle, classId] : expected) EXPECT_EQ(table.Find(handle), FakeObject(handle)) << handle;
+    for (const auto& [handle, classPlace] : expected) {
+        EXPECT_EQ(table.Find(handle), FakeObject(handle)) << handle;
+        EXPECT_EQ(table.Find(handle, classPlace), FakeObject(handle)) << handle;
+        const auto otherPlace = static_cast<ClassPlace>(classPlace + 1);
+        EXPECT_EQ(table.Find(handle, otherPlace), nullptr) << "of another class: " << handle;
+    }
 }
 
 // Takes handle out of both, checking the entry the table gives back.
-void ExpectErased(HandleTable& table, std::map<StcHandle, ClassId>& expected, StcHandle handle) {
+void ExpectErased(HandleTable& table, std::map<StcHandle, ClassPlace>& expected, StcHandle handle) {
     const auto held = expected.find(handle);
     const auto erased = table.Erase(handle);
     ASSERT_TRUE(erased.has_value()) << handle;
     EXPECT_EQ(erased->handle, handle);
-    EXPECT_EQ(erased->classId, held->second);
+    EXPECT_EQ(erased->classPlace, held->second);
     EXPECT_EQ(erased->object, FakeObject(handle));
     expected.erase(held);
     EXPECT_EQ(table.Find(handle), nullptr);
@@ -60,17 +65,18 @@ TEST(HandleTableTest, AgreesWithAnOrderedMapThroughMixedInsertionsAndRemovals) {
         std::mt19937 random(7);
         std::uniform_int_distribution<std::uint32_t> pick(0, 3000);
         HandleTable table;
-        std::map<StcHandle, ClassId> expected;
+        std::map<StcHandle, ClassPlace> expected;
         for (int step = 0; step < 40000; ++step) {
             const StcHandle handle = shape.handle(pick(random));
             if (const auto held = expected.find(handle); held != expected.end()) {
                 // A handle held already is refused, and its entry stays as it was.
-                EXPECT_FALSE(table.Insert(HandleTable::Entry{handle, held->second + 1, FakeObject(handle + 1)}));
+                const auto otherPlace = static_cast<ClassPlace>(held->second + 1);
+                EXPECT_FALSE(table.Insert(HandleTable::Entry{handle, otherPlace, FakeObject(handle + 1)}));
                 ExpectErased(table, expected, handle);
             } else {
-                const ClassId classId = handle % 5 + 1;
-                EXPECT_TRUE(table.Insert(HandleTable::Entry{handle, classId, FakeObject(handle)}));
-                expected[handle] = classId;
+                const auto classPlace = static_cast<ClassPlace>(handle % 5 + 1);
+                EXPECT_TRUE(table.Insert(HandleTable::Entry{handle, classPlace, FakeObject(handle)}));
+                expected[handle] = classPlace;
             }
             if (step % 4000 == 0) ExpectSameAs(table, expected);
         }
@@ -98,7 +104,7 @@ TEST(HandleTableTest, AgreesWithAnOrderedMapWhileHandlesRiseAndAreFreedBehind) {
         std::mt19937 random(11);
         std::uniform_int_distribution<int> percent(0, 99);
         HandleTable table;
-        std::map<StcHandle, ClassId> expected;
+        std::map<StcHandle, ClassPlace> expected;
         StcHandle next = 1;
         for (const Phase& phase : phases) {
             for (int step = 0; step < phase.steps; ++step) {
@@ -117,8 +123,9 @@ TEST(HandleTableTest, AgreesWithAnOrderedMapWhileHandlesRiseAndAreFreedBehind) {
                 } else {
                     continue;
                 }
-                EXPECT_TRUE(table.Insert(HandleTable::Entry{handle, handle % 7, FakeObject(handle)}));
-                expected[handle] = handle % 7;
+                const auto classPlace = static_cast<ClassPlace>(handle % 7);
+                EXPECT_TRUE(table.Insert(HandleTable::Entry{handle, classPlace, FakeObject(handle)}));
+                expected[handle] = classPlace;
             }
             ExpectSameAs(table, expected);
             // The run a quarter held at least, the hash a sixty-fourth.
@@ -135,7 +142,7 @@ TEST(HandleTableTest, EmptiedTableGivesItsSlotsBackAndFillsAgain) {
     // The oldest nine in ten freed: what is left no longer keeps room for them all.
     for (StcHandle handle = 1; handle <= 9000; ++handle) table.Erase(handle);
     EXPECT_LE(table.Capacity(), 8192u);
-    std::map<StcHandle, ClassId> left;
+    std::map<StcHandle, ClassPlace> left;
     for (StcHandle handle = 9001; handle <= 10000; ++handle) left[handle] = 1;
     ExpectSameAs(table, left);
     for (StcHandle handle = 9001; handle <= 10000; ++handle) table.Erase(handle);

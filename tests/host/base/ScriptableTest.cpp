@@ -560,6 +560,21 @@ TEST_F(ObjectModelTest, ObjectsOfAClassStayInHandleOrderThroughFreesAndReusedHan
     CSafePoint::Collect();
     CScriptable* again = CScriptableCreator::Create(CSampleLeaf::CLASS_ID, nullptr, false, true, betweenHandle);
     EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), (ScriptableVec{again, &third, &fourth}));
+
+    // A member's handle made again for another class is that class's alone, until made a member again.
+    const StcHandle thirdHandle = third.GetObjectHandle();
+    third.MarkDelete();
+    CSafePoint::Collect();
+    CScriptable* other = CScriptableCreator::Create(CSampleConfig::CLASS_ID, nullptr, false, true, thirdHandle);
+    EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), (ScriptableVec{again, &fourth}));
+    EXPECT_EQ(registry.CountOfClass(CSampleLeaf::CLASS_ID), 2u);
+    EXPECT_EQ(registry.GetObjectsOfClass(CSampleConfig::CLASS_ID), ScriptableVec{other});
+    other->MarkDelete();
+    CSafePoint::Collect();
+    CScriptable* back = CScriptableCreator::Create(CSampleLeaf::CLASS_ID, nullptr, false, true, thirdHandle);
+    EXPECT_EQ(registry.GetObjectsOfClass(CSampleLeaf::CLASS_ID), (ScriptableVec{again, back, &fourth}));
+    EXPECT_EQ(registry.CountOfClass(CSampleLeaf::CLASS_ID), 3u);
+    EXPECT_TRUE(registry.GetObjectsOfClass(CSampleConfig::CLASS_ID).empty());
 }
 
 TEST_F(ObjectModelTest, MarkDeleteHidesAtOnceAndFreesAtTheSafePoint) {

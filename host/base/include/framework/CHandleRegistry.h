@@ -39,33 +39,36 @@ public:
     std::size_t CountOfClass(ClassId classId) const;
 
 private:
-    struct Member {
-        StcHandle handle;
-        // Null once removed, until the class's members are next compacted.
-        CScriptable* object;
-    };
-    // The members of one class in handle order, in one vector: no tree node per object.
+    // The handles of one class in handle order, in one vector: no tree node per object and no copy of the
+    // table's objects. A freed handle stays until the class's handles are next compacted: the table tells
+    // whether a handle is still the class's.
     struct ClassMembers {
-        std::vector<Member> members;
+        std::vector<StcHandle> handles;
+        // How many of handles are no longer the class's.
         std::size_t removed = 0;
 
-        std::vector<Member>::iterator Position(StcHandle handle);
-        void Insert(StcHandle handle, CScriptable& object);
-        void Remove(StcHandle handle);
-        bool Empty() const { return removed == members.size(); }
-        const CScriptable& AnyMember() const;
+        void Insert(StcHandle handle);
+        // One of handles is no longer the class's, the class at classPlace in table.
+        void Remove(ClassPlace classPlace, const HandleTable& table);
+        std::size_t Count() const { return handles.size() - removed; }
+        // The first of the class's objects in table; Count() is not 0.
+        const CScriptable& AnyMember(ClassPlace classPlace, const HandleTable& table) const;
     };
 
     CHandleRegistry() = default;
-    // Calls visit on the members of every class that is classId or derives from it.
+    // Calls visit with the place and members of every class with objects that is classId or derives from it.
     template <typename Visit>
     void ForEachClassOf(ClassId classId, Visit visit) const;
+    // The place of classId among m_classes, given it on first use; CZelRunTimeError when no place is left.
+    ClassPlace PlaceOf(ClassId classId);
     // False, registering nothing, when handle is taken.
     bool Insert(StcHandle handle, CScriptable& object);
 
-    // Each entry keeps its object's class: an object being destroyed no longer knows it.
+    // Each entry keeps its object's class place: an object being destroyed no longer knows its class.
     HandleTable m_objects;
-    std::unordered_map<ClassId, ClassMembers> m_byClass;
+    // By class place; a class keeps its place once it has none left.
+    std::vector<ClassMembers> m_classes;
+    std::unordered_map<ClassId, ClassPlace> m_places;
     StcHandle m_next = 1;
 };
 

@@ -18,12 +18,16 @@ namespace zel::framework {
 
 class CScriptable;
 
+// The place of an object's class among the registry's classes: two bytes in a handle's entry where its
+// class id would take four.
+using ClassPlace = std::uint16_t;
+
 class HandleHash {
 public:
     struct Entry {
         // NULL_STCHANDLE in an empty slot.
         StcHandle handle = NULL_STCHANDLE;
-        ClassId classId = 0;
+        ClassPlace classPlace = 0;
         CScriptable* object = nullptr;
     };
 

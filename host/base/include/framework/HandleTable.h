@@ -1,7 +1,8 @@
 // The handle registry's table of objects by handle. The registry hands handles out rising, so most of
-// them lie in one dense run: that run is indexed directly, 12 bytes a handle (the object, and its class
-// apart since only a removal reads it), and handles looked up in the order they were made are read in
-// that order. A handle that comes below the run or too far above it goes to a hash of the rest.
+// them lie in one dense run: that run is indexed directly, 10 bytes a handle (the object, and apart its
+// class's place, which only removals and the listings of a class read), and handles looked up in the
+// order they were made are read in that order. A handle that comes below the run or too far above it
+// goes to a hash of the rest.
 //
 // The run grows by doubling while at least half of it is held, taking over the handles of the hash it
 // comes to cover; once less than a quarter is held its entries move to the hash and the next handle
@@ -27,6 +28,12 @@ public:
     CScriptable* Find(StcHandle handle) const {
         return Covers(handle) ? m_objects[PlaceOf(handle)] : FindScattered(handle);
     }
+    // Null when handle is not in the table or its entry's class is not at classPlace.
+    CScriptable* Find(StcHandle handle, ClassPlace classPlace) const {
+        if (!Covers(handle)) return FindScattered(handle, classPlace);
+        const std::size_t place = PlaceOf(handle);
+        return m_classes[place] == classPlace ? m_objects[place] : nullptr;
+    }
     // entry.handle is not NULL_STCHANDLE. False, with the entry not added, when its handle is in the
     // table already.
     bool Insert(const Entry& entry);
@@ -47,6 +54,7 @@ public:
 
 private:
     CScriptable* FindScattered(StcHandle handle) const;
+    CScriptable* FindScattered(StcHandle handle, ClassPlace classPlace) const;
     // Handles count from m_base round the top of their range, so that a place and its handle always map
     // to each other.
     std::size_t PlaceOf(StcHandle handle) const { return static_cast<StcHandle>(handle - m_base); }
@@ -63,7 +71,7 @@ private:
     // The run: the handles from m_base on, a null object where a handle is not held.
     StcHandle m_base = NULL_STCHANDLE;
     std::vector<CScriptable*> m_objects;
-    std::vector<ClassId> m_classes;
+    std::vector<ClassPlace> m_classes;
     std::size_t m_held = 0;
     HandleHash m_scattered;
 };
