@@ -6,7 +6,27 @@
 
 #include <iostream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// A run holds blocks of megabytes for a while and frees them (a port's interface list on the wire, the
+// stacks it is written from). glibc raises its threshold for blocks of their own mapping past each such
+// block freed, so that the next ones come from the main heap, where the pages of a block freed stay
+// resident; held at its first value, every block of 128 KiB or more is mapped apart, grown by moving its
+// pages and handed back to the system as it is freed.
+void KeepLargeBlocksMappedApart() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    KeepLargeBlocksMappedApart();
     zel::arpnd::JobOptions options;
     options.pluginPath = ARPND_PLUGIN_PATH;
 #ifndef ARPND_TEAR_DOWN_AT_EXIT

@@ -1,9 +1,8 @@
 // The run's interface outcomes, kept compact: a report holds one per IP interface of the scenario (up
-// to hundreds of thousands), so their texts lie end to end in blocks of text with each field's end,
+// to hundreds of thousands), so their texts lie end to end in blocks of text, each behind its length,
 // and are read back as views into those blocks.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,10 +63,11 @@ private:
     // copied as it fills.
     static constexpr std::size_t BLOCK_BYTES = 64 * 1024;
 
+    // Where an outcome's first length is: most texts are short, so that a length mostly takes a byte of
+    // the block where an end kept here would take four.
     struct Entry {
         std::uint32_t block;
         std::uint32_t start;
-        std::array<std::uint32_t, FIELDS> ends;  // each field's end in its block
     };
 
     std::vector<std::string> m_blocks;
