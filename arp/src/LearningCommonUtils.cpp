@@ -447,8 +447,9 @@ void CLearningCommonUtils::UpdateArpNdReport(std::uint32_t port, std::uint32_t f
         report->SetAttemptedArpNdCount(attempted);
     }
     const int level = failed > 0 ? framework::LOG_ERROR : framework::LOG_INFO;
-    // Plain parts written straight into the loggers' own line buffer, the counts with no text of their own:
-    // this line comes twice per port and start.
+    // This line comes twice per port and start: the port's name is made only for a logger that takes it.
+    if (!IsEnabled(NamedLogger<kDevLog>(), level) && !IsEnabled(NamedLogger<kUserLog>(), level)) return;
+    // Plain parts written straight into the loggers' own line buffer, the counts with no text of their own.
     Both(level, "ARP Status for Port ( ", found->GetDisplayName(), "): Attempted: ", attempted, ", Successful: ",
          successful, ", Failed: ", failed);
 }

@@ -273,9 +273,7 @@ bool CPortIfCfgMgr::WriteIfState(InterfaceRecord& record, std::uint8_t resolveSt
 bool CPortIfCfgMgr::HasPortNotifier() const {
     if (m_portNotifierId == 0) return false;
     const CArpNdIlEventHandler& handler = CArpNdIlEventHandler::Instance();
-    const HandleVec registered = handler.GetPortNotifiers(PortHandle());
-    return handler.IsNotifierCommitted(m_portNotifierId) &&
-           std::find(registered.begin(), registered.end(), m_portNotifierId) != registered.end();
+    return handler.IsNotifierCommitted(m_portNotifierId) && handler.IsPortNotifier(PortHandle(), m_portNotifierId);
 }
 
 void CPortIfCfgMgr::AppendInterfaces(FlatHandleLists::Range list, ILearningDb::InterfaceLists& lists) const {
