@@ -169,6 +169,12 @@ CArpNdIlEventHandler::HandleVec CArpNdIlEventHandler::GetPortNotifiers(std::uint
     return found == m_ports.end() ? HandleVec{} : found->second.notifiers;
 }
 
+bool CArpNdIlEventHandler::IsPortNotifier(std::uint32_t port, std::uint32_t notifier) const {
+    const auto found = m_ports.find(port);
+    return found != m_ports.end() && std::find(found->second.notifiers.begin(), found->second.notifiers.end(),
+                                               notifier) != found->second.notifiers.end();
+}
+
 void CArpNdIlEventHandler::CallDeleteCallback(std::uint32_t notifier, HandleListCallback* NotifierRecord::*member,
                                               const char* missingText, const HandleVec& handles) {
     const auto found = m_notifiers.find(notifier);
@@ -317,12 +323,11 @@ bool CArpNdIlEventHandler::SendWith(core::Messenger& messenger, wynrpc::Message&
 template <typename Context>
 Context* CArpNdIlEventHandler::ContextPool<Context>::Take(const Context& context) {
     if (m_spare.empty()) {
-        m_spare.reserve(m_made + 1);
-        auto made = std::make_unique<Context>(context);
-        ++m_made;
-        return made.release();
+        // Grown by doubling, as the contexts in flight are many at once when every port sends.
+        if (m_spare.capacity() <= m_made.size()) m_spare.reserve(2 * m_made.size() + 1);
+        return &m_made.emplace_back(context);
     }
-    Context* taken = m_spare.back().release();
+    Context* taken = m_spare.back();
     m_spare.pop_back();
     *taken = context;
     return taken;

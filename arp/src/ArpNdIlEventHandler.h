@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -136,6 +136,7 @@ public:
     bool HasPortRegistration(std::uint32_t port) const { return m_ports.count(port) != 0; }
     // The notifiers that keep the port's registration, in registration order.
     HandleVec GetPortNotifiers(std::uint32_t port) const;
+    bool IsPortNotifier(std::uint32_t port, std::uint32_t notifier) const;
 
 private:
     struct NotifierRecord {
@@ -168,17 +169,19 @@ private:
     using Delegate = core::CRpcManager::ResponseDelegate;
 
     // The contexts of requests in flight, of one type: each answered one is kept for the next request, so
-    // that a request takes no block of the heap for its context once warm. The spare list has room for
-    // every context made, so that giving one back, from a destructor, never allocates.
+    // that a request takes no block of the heap for its context once warm, and contexts are made in blocks
+    // of many. The spare list has room for every context made, so that giving one back, from a destructor,
+    // never allocates.
     template <typename Context>
     class ContextPool {
     public:
         Context* Take(const Context& context);
-        void Give(Context* context) noexcept { m_spare.emplace_back(context); }
+        void Give(Context* context) noexcept { m_spare.push_back(context); }
 
     private:
-        std::vector<std::unique_ptr<Context>> m_spare;
-        std::size_t m_made = 0;
+        // Every context made: a deque's elements keep their places as it grows.
+        std::deque<Context> m_made;
+        std::vector<Context*> m_spare;
     };
     template <typename Context>
     ContextPool<Context>& PoolOf() {

@@ -98,6 +98,16 @@ struct GroupingPass {
     const LearningPredicate* streamBlockPredicate;
     std::ostringstream& reasons;
     SkipCounts& counts;
+    // One set of lists serves every port and device of the pass, emptied for each: their blocks are made once.
+    ILearningDb::InterfaceLists& interfaces;
+
+    ILearningDb::InterfaceLists& EmptyInterfaces() {
+        for (std::vector<std::uint32_t>* list : {&interfaces.interfaces, &interfaces.ilHandles, &interfaces.notifiers,
+                                                 &interfaces.ipLayers, &interfaces.unconfigured,
+                                                 &interfaces.unconfiguredIpLayers})
+            list->clear();
+        return interfaces;
+    }
 };
 
 // The port's or the device's interfaces that have no IL handle yet are offered first, with IL handle 0,
@@ -115,7 +125,7 @@ void OfferInterfaces(GroupingPass& pass, std::uint32_t port, const ILearningDb::
 
 void GroupPort(GroupingPass& pass, std::uint32_t port) {
     const ILearningDb& db = ILearningDb::Current();
-    ILearningDb::InterfaceLists interfaces;
+    ILearningDb::InterfaceLists& interfaces = pass.EmptyInterfaces();
     db.GetInterfacesOnPort(port, interfaces);
     OfferInterfaces(pass, port, interfaces);
     std::vector<std::uint32_t> handles, streamIndexes, notifiers;
@@ -130,7 +140,7 @@ bool GroupDevice(GroupingPass& pass, const core::CEmulatedDevice& device) {
         pass.reasons << "Device ( " << device.GetName() << " ) has invalid parent port";
         return false;
     }
-    ILearningDb::InterfaceLists interfaces;
+    ILearningDb::InterfaceLists& interfaces = pass.EmptyInterfaces();
     const bool held = ILearningDb::Current().GetInterfacesOnDevice(port, device.GetObjectHandle(), interfaces);
     OfferInterfaces(pass, port, interfaces);
     if (!held) ++pass.counts.skippedDevices;
@@ -437,8 +447,9 @@ void CLearningCommonUtils::UpdateArpNdReport(std::uint32_t port, std::uint32_t f
         report->SetAttemptedArpNdCount(attempted);
     }
     const int level = failed > 0 ? framework::LOG_ERROR : framework::LOG_INFO;
-    // Plain parts written straight into the loggers' own line buffer, the counts with no text of their own:
-    // this line comes twice per port and start.
+    // This line comes twice per port and start: the port's name is made only for a logger that takes it.
+    if (!IsEnabled(NamedLogger<kDevLog>(), level) && !IsEnabled(NamedLogger<kUserLog>(), level)) return;
+    // Plain parts written straight into the loggers' own line buffer, the counts with no text of their own.
     Both(level, "ARP Status for Port ( ", found->GetDisplayName(), "): Attempted: ", attempted, ", Successful: ",
          successful, ", Failed: ", failed);
 }
@@ -470,7 +481,8 @@ bool CLearningCommonUtils::GroupZelHandleCollectionByPort(HandleCollection& hand
     out.clear();
     CLearningHandleMapBuilder builder(out);
     SkipCounts counts;
-    GroupingPass pass{builder, interfacePredicate, streamBlockPredicate, reasons, counts};
+    ILearningDb::InterfaceLists interfaces;
+    GroupingPass pass{builder, interfacePredicate, streamBlockPredicate, reasons, counts, interfaces};
     for (std::size_t i = 0; i < handles.Count(); ++i)
         if (!GroupHandle(pass, handles.GetAt(i))) return false;
     WriteSkipSummary(counts, reasons);

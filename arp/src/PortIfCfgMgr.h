@@ -215,8 +215,10 @@ private:
                               const MacAddressList& macs, Slices& slices);
     bool ApplyStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states,
                                 const MacAddressList& macs, Slices& slices);
+    // left: the notification's interfaces from this one on, which a new slice is sized for.
     void GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t interface, std::uint32_t ilHandle,
-                                        std::uint32_t state, const ifSetup_1_bll::MacAddress_t& mac);
+                                        std::uint32_t state, const ifSetup_1_bll::MacAddress_t& mac,
+                                        std::size_t left);
     void GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::uint32_t state,
                                           const ifSetup_1_bll::MacAddress_t& mac);
     void AppendInterfaces(FlatHandleLists::Range list, ILearningDb::InterfaceLists& lists) const;

@@ -37,6 +37,12 @@ void AppendTo(std::vector<std::uint32_t>& to, const std::vector<std::uint32_t>& 
     to.insert(to.end(), from.begin(), from.end());
 }
 
+// Room for n more, grown as push_back would grow it: a list appended to range by range is not copied
+// at every range.
+void MakeRoom(std::vector<std::uint32_t>& list, std::size_t n) {
+    if (list.capacity() - list.size() < n) list.reserve(std::max(list.size() + n, 2 * list.capacity()));
+}
+
 void AppendConfigured(const ILearningDb::InterfaceLists& lists, std::vector<std::uint32_t>& interfaces,
                       std::vector<std::uint32_t>& ilHandles, std::vector<std::uint32_t>& notifiers) {
     AppendTo(interfaces, lists.interfaces);
@@ -156,7 +162,7 @@ bool CPortIfCfgMgr::ApplyInterfaceStates(const HandleList& ilHandles, const Lear
             default:
                 break;
         }
-        GroupInterfaceStatesByNotifier(slices, interface, ilHandles[i], states[i], macs[i]);
+        GroupInterfaceStatesByNotifier(slices, interface, ilHandles[i], states[i], macs[i], count - i);
     }
     return true;
 }
@@ -183,12 +189,19 @@ bool CPortIfCfgMgr::ApplyStreamBlockStates(const HandleList& streamIndexes, cons
 }
 
 void CPortIfCfgMgr::GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t interface, std::uint32_t ilHandle,
-                                                   std::uint32_t state, const ifSetup_1_bll::MacAddress_t& mac) {
+                                                   std::uint32_t state, const ifSetup_1_bll::MacAddress_t& mac,
+                                                   std::size_t left) {
     // Found again: the data-model writes before it may have changed the record.
     const auto found = m_ifRecords.find(interface);
     if (found == m_ifRecords.end()) return;
     m_ifFollowers.ForEach(interface, found->second.firstFollower, [&](std::uint32_t notifier) {
         StateNotificationRecord& slice = slices[notifier];
+        // A job mostly follows every interface that is left: its slice is sized for them when it is made.
+        if (slice.ilHandles.empty()) {
+            slice.ilHandles.reserve(left);
+            slice.interfaceStates.reserve(left);
+            slice.interfaceMacs.reserve(left);
+        }
         slice.ilHandles.push_back(ilHandle);
         slice.interfaceStates.push_back(state);
         slice.interfaceMacs.push_back(mac);
@@ -260,12 +273,13 @@ bool CPortIfCfgMgr::WriteIfState(InterfaceRecord& record, std::uint8_t resolveSt
 bool CPortIfCfgMgr::HasPortNotifier() const {
     if (m_portNotifierId == 0) return false;
     const CArpNdIlEventHandler& handler = CArpNdIlEventHandler::Instance();
-    const HandleVec registered = handler.GetPortNotifiers(PortHandle());
-    return handler.IsNotifierCommitted(m_portNotifierId) &&
-           std::find(registered.begin(), registered.end(), m_portNotifierId) != registered.end();
+    return handler.IsNotifierCommitted(m_portNotifierId) && handler.IsPortNotifier(PortHandle(), m_portNotifierId);
 }
 
 void CPortIfCfgMgr::AppendInterfaces(FlatHandleLists::Range list, ILearningDb::InterfaceLists& lists) const {
+    // Most interfaces have their IL handle: the configured lists are made room for once.
+    for (HandleVec* configured : {&lists.interfaces, &lists.ilHandles, &lists.notifiers, &lists.ipLayers})
+        MakeRoom(*configured, list.size());
     for (const auto& [device, interface] : list) {
         const auto found = m_ifRecords.find(interface);
         if (found == m_ifRecords.end()) continue;

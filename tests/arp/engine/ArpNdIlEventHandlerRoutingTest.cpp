@@ -9,12 +9,14 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace zel::arp::test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAreArray;
 using framework::LOG_DEBUG;
 using framework::LOG_ERROR;
 using framework::LOG_INFO;
@@ -106,6 +108,25 @@ TEST_F(Responses, StatusAnswersOfDeleteUpdateAndStop) {
     EXPECT_THAT(Calls().statuses, ElementsAre(Status{deleted, true}, Status{updated, false}));
     EXPECT_FALSE(Handler().IsRequestPending(stopped)) << "a null callback still ends the request";
     EXPECT_TRUE(Logged(LOG_DEBUG, "Processing response for msg type: learning_1.StopLearning"));
+}
+
+TEST_F(Responses, ManyRequestsInFlightAtOnceEachAnswerTheirOwnRequestRoundAfterRound) {
+    // More than a block of contexts at once, then as many again from the contexts given back.
+    constexpr int kInFlight = 100;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Calls().statuses.clear();
+        Peer().Hold("learning_1.DeleteInterfaces");
+        std::vector<Status> expected;
+        for (int i = 0; i < kInFlight; ++i)
+            expected.push_back({Handler().DeleteInterfaces(Port(), {7}, &Calls().status), true});
+        Peer().Answer("learning_1.DeleteInterfaces",
+                      Reply([](wynrpc::Message& m) { wire::WriteEmptyResponse(m, "learning_1.DeleteInterfaces"); }));
+        Peer().ReleaseHeld();
+        Rpc().Wait();
+        EXPECT_THAT(Calls().statuses, UnorderedElementsAreArray(expected));
+    }
+    EXPECT_EQ(Rpc().GetOutstandingContextCount(), 0u);
 }
 
 TEST_F(Responses, AReleasedRequestIsDroppedWithoutItsCallback) {

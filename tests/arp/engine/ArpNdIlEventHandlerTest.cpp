@@ -121,7 +121,11 @@ TEST_F(Registration, NotifiersOfAPortShareOneRegistrationUntilTheLastLeaves) {
 
     Handler().UnRegisterStateNotifier(Port(), 2);
     EXPECT_EQ(Rpc().GetRegistrationCount(), before + 1);
+    EXPECT_FALSE(Handler().IsPortNotifier(Port(), 2)) << "a notifier that left";
+    EXPECT_TRUE(Handler().IsPortNotifier(Port(), 3));
+    EXPECT_FALSE(Handler().IsPortNotifier(Port() + 1, 3)) << "another port's";
     Handler().UnRegisterStateNotifier(Port(), 3);
+    EXPECT_FALSE(Handler().IsPortNotifier(Port(), 3)) << "a port without a registration";
     EXPECT_EQ(Rpc().GetRegistrationCount(), before);
     EXPECT_FALSE(Handler().HasPortRegistration(Port()));
     EXPECT_TRUE(Logged(LOG_DEBUG, "Successfully un-registered for notification"));
