@@ -156,8 +156,9 @@ Rv_struct& Message::get_or_add_group(std::int32_t group) {
 }
 
 Rv_arena& Message::own_arena(std::size_t count) {
-    // The groups go before the arena they may live in.
-    auto arena = std::make_unique<Rv_arena>();
+    // The groups go before the arena they may live in. Made for overwrite: a value-initialised arena
+    // would have its first block zeroed, which it hands out as it is.
+    auto arena = std::make_unique_for_overwrite<Rv_arena>();
     m_groups = Groups(Rv_arena_allocator<Group>(arena.get()));
     m_arena = std::move(arena);
     m_groups.reserve(count);

@@ -560,7 +560,12 @@ std::vector<std::uint8_t> Encode(const Message& message) {
     return {buffer.bytes().begin(), buffer.bytes().end()};
 }
 
-WireBuffer EncodeToBuffer(const Message& message) { return Encoder().Encode(message); }
+WireBuffer EncodeToBuffer(const Message& message) {
+    // Default-initialised, not value-initialised (Encoder()): that would zero the writer's kilobytes of
+    // room and frames, which it fills as it writes, on every message.
+    Encoder encoder;
+    return encoder.Encode(message);
+}
 
 Message Decode(std::span<const std::uint8_t> bytes) { return Decoder(bytes).Decode(); }
 
