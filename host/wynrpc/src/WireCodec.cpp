@@ -310,6 +310,7 @@ private:
         Rv_tree_access::keep_names(s, m_owned);
         Rv_tree_access::reserve(s, static_cast<int>(count));
         const std::size_t first = m_memberNames.size();
+        m_memberNames.reserve(first + count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
             m_memberNames.push_back(name);
