@@ -246,6 +246,11 @@ public:
 
     std::size_t NameCount() const noexcept { return m_names.size(); }
     std::string_view Name(std::uint32_t index) const { return m_names[index]; }
+    // Name index read from copy, of the same text, from now on: a decoder keeps the names past the bytes.
+    void NameAt(std::uint32_t index, std::string_view copy) noexcept { m_names[index] = copy; }
+    // The room the reader's tables take, which a small message's decoding fills without the heap: its
+    // user's own tables may take theirs from it too, freed at once with the reader.
+    std::pmr::memory_resource* Memory() noexcept { return &m_memory; }
     std::size_t TableCount() const noexcept { return m_tables.size(); }
     std::span<const std::uint32_t> TableNames(std::uint32_t table) const {
         const TableSpan& span = m_tables[table];
@@ -346,9 +351,9 @@ private:
     [[noreturn]] static void UsedBefore(const char* what, std::uint32_t index, std::uint32_t firstUnused,
                                         std::size_t at);
 
-    // The room of everything below, freed at once with the reader: a small message's names and tables
-    // cost no heap block each.
-    std::array<std::byte, 1024> m_room;
+    // The room of everything below, and of the tables of the reader's user, freed at once with the
+    // reader: a small message's names and tables cost no heap block each.
+    std::array<std::byte, 2048> m_room;
     std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
     std::pmr::vector<std::string_view> m_names{&m_memory};
     EarlierIndex m_nameIndex{&m_memory};
