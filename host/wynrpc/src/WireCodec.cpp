@@ -273,6 +273,7 @@ private:
     // goes without.
     void Groups(Message& message, std::uint32_t count, int depth) {
         const ArenaOf scope(m_arena, Rv_tree_access::arena(message, count));
+        m_memberNames.reserve(FIRST_MEMBER_NAMES);
         bool first = true;
         std::int32_t previous = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -310,7 +311,6 @@ private:
         Rv_tree_access::keep_names(s, m_owned);
         Rv_tree_access::reserve(s, static_cast<int>(count));
         const std::size_t first = m_memberNames.size();
-        m_memberNames.reserve(first + count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
             m_memberNames.push_back(name);
@@ -544,7 +544,9 @@ private:
     static constexpr std::size_t FIRST_TEXTS = 8;
     std::pmr::vector<std::string_view> m_texts{m_in.Memory()};
     EarlierIndex m_textIndex{m_in.Memory()};
-    // The member names of the plain structs being decoded, each struct's after its enclosing ones'.
+    // The member names of the plain structs being decoded, each struct's after its enclosing ones': room
+    // for a group's few taken once, not grown from one.
+    static constexpr std::size_t FIRST_MEMBER_NAMES = 16;
     std::pmr::vector<std::uint32_t> m_memberNames{m_in.Memory()};
     Rv_arena* m_arena = nullptr;
 };
