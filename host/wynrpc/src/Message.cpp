@@ -6,6 +6,8 @@
 #include <wynrpc/Rv_struct.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace wynrpc {
 
@@ -13,6 +15,11 @@ namespace {
 const Rv_struct& EmptyGroup() {
     static const Rv_struct empty;
     return empty;
+}
+
+// A copy of a text a message owns, null for none.
+std::unique_ptr<std::string> CopyOf(const std::unique_ptr<std::string>& text) {
+    return text ? std::make_unique<std::string>(*text) : nullptr;
 }
 
 // Where group is, or would go, among groups in ascending order.
@@ -35,15 +42,25 @@ Message::Message() = default;
 Message::~Message() = default;
 // A message moved from is left empty and on the heap: its groups' allocator would still name the arena
 // it gave away.
-Message::Message(Message&& other) noexcept { *this = std::move(other); }
+Message::Message(Message&& other) noexcept
+    : m_header(other.m_header),
+      m_type(other.m_type),
+      m_faultCode(other.m_faultCode),
+      m_name(std::exchange(other.m_name, nullptr)),
+      m_ownName(std::move(other.m_ownName)),
+      m_faultString(std::move(other.m_faultString)),
+      m_arena(std::move(other.m_arena)),
+      m_groups(std::move(other.m_groups)) {
+    other.m_groups = Groups();
+}
 
 // The groups go before the arena they may live in.
 Message& Message::operator=(Message&& other) noexcept {
     m_header = other.m_header;
     m_type = other.m_type;
-    m_pooledName = other.m_pooledName;
-    m_ownName = std::move(other.m_ownName);
     m_faultCode = other.m_faultCode;
+    m_name = std::exchange(other.m_name, nullptr);
+    m_ownName = std::move(other.m_ownName);
     m_faultString = std::move(other.m_faultString);
     m_groups = std::move(other.m_groups);
     m_arena = std::move(other.m_arena);
@@ -54,10 +71,10 @@ Message& Message::operator=(Message&& other) noexcept {
 Message::Message(const Message& other)
     : m_header(other.m_header),
       m_type(other.m_type),
-      m_pooledName(other.m_pooledName),
-      m_ownName(other.m_ownName),
       m_faultCode(other.m_faultCode),
-      m_faultString(other.m_faultString) {
+      m_ownName(CopyOf(other.m_ownName)),
+      m_faultString(CopyOf(other.m_faultString)) {
+    m_name = m_ownName ? m_ownName.get() : other.m_name;
     m_groups.reserve(other.m_groups.size());
     for (const Group& group : other.m_groups) {
         auto* members = static_cast<Rv_struct*>(group.members->clone().release());
@@ -80,11 +97,12 @@ void Message::clear(std::int32_t group) {
 }
 
 void Message::set_request_name(std::string_view name) {
-    m_pooledName = pooled_name(name);
-    if (m_pooledName) {
-        m_ownName.clear();
+    m_name = pooled_name(name);
+    if (m_name != nullptr) {
+        m_ownName.reset();
     } else {
-        m_ownName = name;
+        m_ownName = std::make_unique<std::string>(name);
+        m_name = m_ownName.get();
     }
 }
 
@@ -102,7 +120,7 @@ std::string Message::get_method() const {
 void Message::set_fault(std::int32_t code, std::string_view text) {
     m_type = MSG_TYPE_FAULT;
     m_faultCode = code;
-    m_faultString = text;
+    m_faultString = text.empty() ? nullptr : std::make_unique<std::string>(text);
 }
 
 std::vector<std::int32_t> Message::get_groups() const {
@@ -110,6 +128,11 @@ std::vector<std::int32_t> Message::get_groups() const {
     groups.reserve(m_groups.size());
     for (const Group& group : m_groups) groups.push_back(group.number);
     return groups;
+}
+
+const std::string& Message::no_text() noexcept {
+    static const std::string none;
+    return none;
 }
 
 const Message::Group* Message::find_group(std::int32_t group) const noexcept {
@@ -133,8 +156,9 @@ Rv_struct& Message::get_or_add_group(std::int32_t group) {
 }
 
 Rv_arena& Message::own_arena(std::size_t count) {
-    // The groups go before the arena they may live in.
-    auto arena = std::make_unique<Rv_arena>();
+    // The groups go before the arena they may live in. Made for overwrite: a value-initialised arena
+    // would have its first block zeroed, which it hands out as it is.
+    auto arena = std::make_unique_for_overwrite<Rv_arena>();
     m_groups = Groups(Rv_arena_allocator<Group>(arena.get()));
     m_arena = std::move(arena);
     m_groups.reserve(count);
@@ -236,7 +260,7 @@ const Rv_message* Message::get_member_message(std::int32_t g, std::string_view n
 
 bool Message::equals(const Message& other) const {
     if (!m_header.equals(other.m_header) || m_type != other.m_type || get_request_name() != other.get_request_name() ||
-        m_faultCode != other.m_faultCode || m_faultString != other.m_faultString ||
+        m_faultCode != other.m_faultCode || get_fault_string() != other.get_fault_string() ||
         m_groups.size() != other.m_groups.size()) {
         return false;
     }

@@ -16,7 +16,6 @@
 #include <wynrpc/Rv_wire_writer.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <limits>
@@ -190,12 +189,13 @@ public:
     }
 
 private:
-    // The message's names copied into one block, with its tables, kept by every struct decoded from it.
+    // The message's names copied into one block, with its tables, kept by every struct decoded from it;
+    // the reader reads each name from its copy from then on.
     void OwnNames() {
         const auto nameAt = [&](std::size_t i) { return m_in.Name(static_cast<std::uint32_t>(i)); };
         std::shared_ptr<Rv_owned_names> owned = make_owned_names(text_size(m_in.NameCount(), nameAt), TablesSize());
-        m_names.reserve(m_in.NameCount());
-        copy_names(*owned, m_in.NameCount(), nameAt, [&](std::string_view copy) { m_names.push_back(copy); });
+        std::uint32_t copied = 0;
+        copy_names(*owned, m_in.NameCount(), nameAt, [&](std::string_view copy) { m_in.NameAt(copied++, copy); });
         OwnTables(owned->table);
         m_owned = std::move(owned);
     }
@@ -207,13 +207,13 @@ private:
         return size;
     }
 
-    // Each table's names in m_names, null-terminated, one table after the other.
+    // Each table's names, copied, null-terminated, one table after the other.
     void OwnTables(std::span<const char*> tables) {
         m_tableStarts.reserve(m_in.TableCount());
         auto next = tables.begin();
         for (std::uint32_t table = 0; table < m_in.TableCount(); ++table) {
             m_tableStarts.push_back(static_cast<std::size_t>(next - tables.begin()));
-            for (std::uint32_t index : m_in.TableNames(table)) *next++ = m_names[index].data();
+            for (std::uint32_t index : m_in.TableNames(table)) *next++ = m_in.Name(index).data();
             *next++ = nullptr;
         }
     }
@@ -273,6 +273,7 @@ private:
     // goes without.
     void Groups(Message& message, std::uint32_t count, int depth) {
         const ArenaOf scope(m_arena, Rv_tree_access::arena(message, count));
+        m_memberNames.reserve(FIRST_MEMBER_NAMES);
         bool first = true;
         std::int32_t previous = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -313,7 +314,7 @@ private:
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
             m_memberNames.push_back(name);
-            Rv_tree_access::append(s, m_names[name], Value(depth + 1));
+            Rv_tree_access::append(s, m_in.Name(name), Value(depth + 1));
         }
         const auto names = m_memberNames.begin() + static_cast<std::ptrdiff_t>(first);
         std::sort(names, m_memberNames.end());
@@ -533,23 +534,20 @@ private:
         return std::move(s.slot);
     }
 
+    // The decoder's own tables below take their room from the reader's.
     WireInput m_in;
     std::shared_ptr<const Rv_owned_names> m_owned;
-    // The decoder's own tables below take their room from here while it lasts and from the heap past it,
-    // so that a small message's decoding allocates none of them.
-    std::array<std::byte, 2048> m_scratch;
-    std::pmr::monotonic_buffer_resource m_scratchRoom{m_scratch.data(), m_scratch.size()};
-    // The message's names, in m_owned.
-    std::pmr::vector<std::string_view> m_names{&m_scratchRoom};
     // Where each table starts in m_owned's.
-    std::pmr::vector<std::size_t> m_tableStarts{&m_scratchRoom};
+    std::pmr::vector<std::size_t> m_tableStarts{m_in.Memory()};
     // The distinct texts of the text array being decoded, in their order, and their indexes by hash: a
     // list of states has a few.
     static constexpr std::size_t FIRST_TEXTS = 8;
-    std::pmr::vector<std::string_view> m_texts{&m_scratchRoom};
-    EarlierIndex m_textIndex{&m_scratchRoom};
-    // The member names of the plain structs being decoded, each struct's after its enclosing ones'.
-    std::pmr::vector<std::uint32_t> m_memberNames{&m_scratchRoom};
+    std::pmr::vector<std::string_view> m_texts{m_in.Memory()};
+    EarlierIndex m_textIndex{m_in.Memory()};
+    // The member names of the plain structs being decoded, each struct's after its enclosing ones': room
+    // for a group's few taken once, not grown from one.
+    static constexpr std::size_t FIRST_MEMBER_NAMES = 16;
+    std::pmr::vector<std::uint32_t> m_memberNames{m_in.Memory()};
     Rv_arena* m_arena = nullptr;
 };
 
@@ -560,7 +558,12 @@ std::vector<std::uint8_t> Encode(const Message& message) {
     return {buffer.bytes().begin(), buffer.bytes().end()};
 }
 
-WireBuffer EncodeToBuffer(const Message& message) { return Encoder().Encode(message); }
+WireBuffer EncodeToBuffer(const Message& message) {
+    // Default-initialised, not value-initialised (Encoder()): that would zero the writer's kilobytes of
+    // room and frames, which it fills as it writes, on every message.
+    Encoder encoder;
+    return encoder.Encode(message);
+}
 
 Message Decode(std::span<const std::uint8_t> bytes) { return Decoder(bytes).Decode(); }
 

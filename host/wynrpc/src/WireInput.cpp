@@ -30,12 +30,12 @@ void Reader::IndexPastEnd(std::string_view what, std::uint32_t index, std::size_
                         at);
 }
 
-void WireInput::NoTableTwice(std::uint32_t table) {
+void WireInput::NoTableTwice(std::uint32_t table, std::uint32_t count) {
     const std::span<const std::uint32_t> names = TableNames(table);
     // A table's name indexes hashed as the bytes they are held in.
     const std::string_view bytes(reinterpret_cast<const char*>(names.data()), names.size_bytes());
     const auto same = [&](std::uint32_t earlier) { return std::ranges::equal(TableNames(earlier), names); };
-    const std::uint32_t earlier = m_tableIndex.FindOrAdd(TextHash(bytes), table, same);
+    const std::uint32_t earlier = Earlier(m_tableIndex, count, table, same, [&] { return TextHash(bytes); });
     if (earlier != EarlierIndex::NONE) {
         throw Rv_wire_error("table " + std::to_string(table) + " repeats table " + std::to_string(earlier),
                             m_tables[table].at);

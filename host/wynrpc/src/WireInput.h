@@ -246,6 +246,11 @@ public:
 
     std::size_t NameCount() const noexcept { return m_names.size(); }
     std::string_view Name(std::uint32_t index) const { return m_names[index]; }
+    // Name index read from copy, of the same text, from now on: a decoder keeps the names past the bytes.
+    void NameAt(std::uint32_t index, std::string_view copy) noexcept { m_names[index] = copy; }
+    // The room the reader's tables take, which a small message's decoding fills without the heap: its
+    // user's own tables may take theirs from it too, freed at once with the reader.
+    std::pmr::memory_resource* Memory() noexcept { return &m_memory; }
     std::size_t TableCount() const noexcept { return m_tables.size(); }
     std::span<const std::uint32_t> TableNames(std::uint32_t table) const {
         const TableSpan& span = m_tables[table];
@@ -278,12 +283,12 @@ private:
         const std::uint32_t count = ReadCount("name", 1);
         if (count == 0) return;
         m_names.reserve(count);
-        m_nameIndex.Reserve(count);
+        ReserveEarlier(m_nameIndex, count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::size_t at = Offset();
             const std::string_view text = ReadText("name");
             const auto same = [&](std::uint32_t earlier) { return m_names[earlier] == text; };
-            if (m_nameIndex.FindOrAdd(TextHash(text), i, same) != EarlierIndex::NONE) {
+            if (Earlier(m_nameIndex, count, i, same, [&] { return TextHash(text); }) != EarlierIndex::NONE) {
                 throw Rv_wire_error("name \"" + std::string(text) + "\" twice in the names", at);
             }
             m_names.push_back(text);
@@ -295,18 +300,37 @@ private:
         const std::uint32_t count = ReadCount("table", 1);
         if (count == 0) return;
         m_tables.reserve(count);
-        m_tableIndex.Reserve(count);
+        ReserveEarlier(m_tableIndex, count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::size_t at = Offset();
             const auto begin = static_cast<std::uint32_t>(m_tableNames.size());
             const std::uint32_t size = ReadCount("table name", 1);
             for (std::uint32_t n = 0; n < size; ++n) m_tableNames.push_back(TableName());
             m_tables.push_back({begin, static_cast<std::uint32_t>(m_tableNames.size()), at});
-            NoTableTwice(i);
+            NoTableTwice(i, count);
         }
     }
 
-    void NoTableTwice(std::uint32_t table);
+    // Table, the next of count.
+    void NoTableTwice(std::uint32_t table, std::uint32_t count);
+
+    // A few names or tables (most messages have a handful) are each compared with the ones before it; the
+    // keys of a longer list are found among the earlier ones by their hashes, so that the check stays
+    // linear in them.
+    static constexpr std::uint32_t FEW_KEYS = 16;
+    static void ReserveEarlier(EarlierIndex& index, std::uint32_t count) {
+        if (count > FEW_KEYS) index.Reserve(count);
+    }
+    // The earlier key of the count that sameAs finds equal to key next, of hash hashOf(); else NONE.
+    template <typename SameAs, typename HashOf>
+    static std::uint32_t Earlier(EarlierIndex& index, std::uint32_t count, std::uint32_t next, SameAs sameAs,
+                                 HashOf hashOf) {
+        if (count > FEW_KEYS) return index.FindOrAdd(hashOf(), next, sameAs);
+        for (std::uint32_t earlier = 0; earlier < next; ++earlier) {
+            if (sameAs(earlier)) return earlier;
+        }
+        return EarlierIndex::NONE;
+    }
 
     // A prenamed struct's names are C strings.
     std::uint32_t TableName() {
@@ -327,9 +351,9 @@ private:
     [[noreturn]] static void UsedBefore(const char* what, std::uint32_t index, std::uint32_t firstUnused,
                                         std::size_t at);
 
-    // The room of everything below, freed at once with the reader: a small message's names and tables
-    // cost no heap block each.
-    std::array<std::byte, 1024> m_room;
+    // The room of everything below, and of the tables of the reader's user, freed at once with the
+    // reader: a small message's names and tables cost no heap block each.
+    std::array<std::byte, 2048> m_room;
     std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
     std::pmr::vector<std::string_view> m_names{&m_memory};
     EarlierIndex m_nameIndex{&m_memory};

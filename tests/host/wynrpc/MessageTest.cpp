@@ -156,6 +156,7 @@ TEST(MessageTest, FaultHeaderAndTypes) {
 TEST(MessageTest, CopiesAreDeep) {
     auto original = std::make_unique<Message>();
     WriteStartLearning(*original);
+    original->set_fault(-5, "interface 17 is not configured");
     Message copy(*original);
     EXPECT_EQ(copy, *original);
     Message assigned;
@@ -163,11 +164,21 @@ TEST(MessageTest, CopiesAreDeep) {
     EXPECT_EQ(assigned, *original);
     original.reset();
     EXPECT_EQ(copy.get_member_array(1, "ifList")->get_member_struct(0)->get_member_uint32("ifHandle"), 17u);
+    EXPECT_EQ(copy.get_fault_string(), "interface 17 is not configured");
     copy.add_member(1, "extra", true);
     EXPECT_FALSE(copy == assigned);
 
     Message moved(std::move(assigned));
     EXPECT_EQ(moved.get_member_uint32(1, "bllAsyncNotifierId"), 3u);
+    EXPECT_EQ(moved.get_request_name(), "learning_1.StartLearning");
+    EXPECT_EQ(moved.get_fault_string(), "interface 17 is not configured");
+    // A message moved from keeps none of the texts it gave away.
+    EXPECT_EQ(assigned.get_request_name(), "");
+    EXPECT_EQ(assigned.get_fault_string(), "");
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.get_fault_string(), "interface 17 is not configured");
+    EXPECT_EQ(moved.get_fault_string(), "");
+    moved = assigned;
 
     Message outer;
     outer.add_member_and_own(1, "inner", new Rv_message(moved));

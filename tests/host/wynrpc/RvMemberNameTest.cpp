@@ -53,6 +53,22 @@ TEST(RvMemberNameTest, NameFromATemporaryTextOutlivesIt) {
     EXPECT_TRUE(s.get_member_bool("bllAsyncNotifierIntervalMsec"));
 }
 
+// A caller's buffer that holds one name after another, of one length: each is a name of its own.
+TEST(RvMemberNameTest, NamesGivenInTurnFromOneBufferAreEachTheirOwn) {
+    Rv_struct s;
+    Message message;
+    std::vector<std::string> requestNames;
+    char buffer[] = "ifHandle0";
+    for (const char digit : {'0', '1', '2'}) {
+        buffer[8] = digit;
+        s.add_member(std::string_view(buffer), true);
+        message.set_request_name(buffer);
+        requestNames.push_back(message.get_request_name());
+    }
+    EXPECT_EQ(Names(s), (std::vector<std::string>{"ifHandle0", "ifHandle1", "ifHandle2"}));
+    EXPECT_EQ(requestNames, (std::vector<std::string>{"ifHandle0", "ifHandle1", "ifHandle2"}));
+}
+
 TEST(RvMemberNameTest, DecodedNamesOutliveTheBytesAndTheMessage) {
     auto bytes = std::make_unique<std::vector<std::uint8_t>>(Encode(Sample()));
     auto decoded = std::make_unique<Message>(Decode(*bytes));

@@ -61,7 +61,7 @@ public:
     std::int32_t get_msg_type() const noexcept { return m_type; }
     void set_msg_type(std::int32_t type) noexcept { m_type = type; }
 
-    const std::string& get_request_name() const noexcept { return m_pooledName ? *m_pooledName : m_ownName; }
+    const std::string& get_request_name() const noexcept { return m_name != nullptr ? *m_name : no_text(); }
     void set_request_name(std::string_view name);
     // "learning_1" of "learning_1.StartLearning"; the whole name when it has no point.
     std::string get_module() const;
@@ -74,7 +74,7 @@ public:
     // Makes the message a fault (type 2) with this code and text.
     void set_fault(std::int32_t code, std::string_view text);
     std::int32_t get_fault_code() const noexcept { return m_faultCode; }
-    const std::string& get_fault_string() const noexcept { return m_faultString; }
+    const std::string& get_fault_string() const noexcept { return m_faultString ? *m_faultString : no_text(); }
 
     // The member groups, in ascending order.
     std::vector<std::int32_t> get_groups() const;
@@ -151,6 +151,8 @@ private:
     };
     using Groups = std::vector<Group, Rv_arena_allocator<Group>>;
 
+    // The empty text of a message without a request name or a fault text.
+    static const std::string& no_text() noexcept;
     // Null when the group is not there.
     const Group* find_group(std::int32_t group) const noexcept;
     // A missing group reads as an empty one: its members are not found.
@@ -160,11 +162,13 @@ private:
 
     Rv_header m_header;
     std::int32_t m_type = MSG_TYPE_REQUEST;
-    // The request name is the name pool's copy (Rv_name_pool.h), or past the pool's bound the message's own.
-    const std::string* m_pooledName = nullptr;
-    std::string m_ownName;
     std::int32_t m_faultCode = 0;
-    std::string m_faultString;
+    // The request name is the name pool's copy (Rv_name_pool.h), or past the pool's bound the message's own;
+    // null for none. The texts are held through pointers, so that a message moves without copying them.
+    const std::string* m_name = nullptr;
+    std::unique_ptr<std::string> m_ownName;
+    // Null without a fault text.
+    std::unique_ptr<std::string> m_faultString;
     // Before the groups, so that they go first; null but for a decoded message.
     std::unique_ptr<Rv_arena> m_arena;
     // Ascending by number.
