@@ -4,7 +4,7 @@
 // the copy flag (passed on to every nested value) and returns the struct. The stacks are never read back.
 #pragma once
 
-#include "CompactInterfaceStack.h"
+#include "CompactStackList.h"
 
 #include <core/IfSetupTypes.h>
 
@@ -20,7 +20,6 @@
 extern const wynrpc::Rvs_enum_pair g_ifTypeNames[];
 
 using InterfaceStackList = std::vector<IFSETUP_1_bll::NetworkInterfaceStack_t>;
-using CompactStackList = std::vector<CompactInterfaceStack>;
 
 // "ifStackList" holds the stacks (its own copy when copy is true, else the caller's, which must then
 // outlive the message unchanged) and writes each stack's struct only while a reader visits it.
@@ -32,8 +31,6 @@ void WriteInterfaceStackList(wynrpc::Message& message, CompactStackList&& stacks
 // The body of learning_1.UpdateInterfaces: "ifHandleList", then "ifStackList".
 void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
                                const InterfaceStackList& stacks, bool copy);
-void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
-                               const CompactStackList& stacks, bool copy);
 
 using wynrpc::Rv_prenamed_struct;
 

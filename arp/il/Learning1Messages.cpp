@@ -151,12 +151,6 @@ void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const Handle
     message.set_request_name("learning_1.UpdateInterfaces");
 }
 
-void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
-                                          const CompactStackList& stacks, bool copy) {
-    WriteUpdateInterfacesBody(message, ilHandles, stacks, copy);
-    message.set_request_name("learning_1.UpdateInterfaces");
-}
-
 void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
                                const std::vector<IfListEntry_t>& interfaces, bool reqAsyncNotification,
                                std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy) {

@@ -26,8 +26,6 @@ void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, CompactStack
 void BuildLearningDeleteInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles, bool copy);
 void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
                                           const InterfaceStackList& stacks, bool copy);
-void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
-                                          const CompactStackList& stacks, bool copy);
 void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
                                const std::vector<learning_1_bll::IfListEntry_t>& interfaces, bool reqAsyncNotification,
                                std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy);

@@ -1,13 +1,14 @@
 // A read-only array of prenamed structs, element i written from element i of a list of plain values
-// only when it is asked for, so that a message holds the list and never the whole value tree. The walk
-// (the encoder, the printer) writes each struct into one scratch struct as it visits it, over the one
-// before and in place where they have the same shape (StructWriter.h), and frees it at the end, keeping
-// the element a stopped walk was in until the walk resumes; a struct the typed getter hands out stays
-// as long as the array, since a reader may hold several at once. The array keeps its own
-// copy of the list when copy is true, else refers to the caller's, which must then outlive it (and the
-// message it is put in) unchanged; a clone shares the list. The typed getters check the index, then the
-// kind, as a plain array's do; every change is refused. To a wire encoder the array writes its
-// structs straight, each element by the encoder it is given, with no struct between.
+// (a vector, or a list whose operator[] reads its element back) only when it is asked for, so that a
+// message holds the list and never the whole value tree. The walk (the encoder, the printer) writes
+// each struct into one scratch struct as it visits it, over the one before and in place where they
+// have the same shape (StructWriter.h), and frees it at the end, keeping the element a stopped walk was
+// in until the walk resumes; a struct the typed getter hands out stays as long as the array, since a
+// reader may hold several at once. The array keeps its own copy of the list when copy is true, else
+// refers to the caller's, which must then outlive it (and the message it is put in) unchanged; a clone
+// shares the list. The typed getters check the index, then the kind, as a plain array's do; every
+// change is refused. To a wire encoder the array writes its structs straight, each element by the
+// encoder it is given, with no struct between.
 #pragma once
 
 #include <wynrpc/Rv_array.h>
@@ -24,7 +25,7 @@
 
 namespace wynrpc {
 
-template <typename T>
+template <typename T, typename List = std::vector<T>>
 class Rv_written_struct_array final : public Rv_array {
 public:
     // Fills the struct with element's members; their lists are copies when copy is true, else views.
@@ -32,18 +33,18 @@ public:
     // Writes the struct Writer would, as an element of an array of prenamed structs.
     using Encoder = void (*)(Rv_wire_writer&, const T& element);
 
-    Rv_written_struct_array(const std::vector<T>& elements, Writer write, Encoder encode, bool copy)
+    Rv_written_struct_array(const List& elements, Writer write, Encoder encode, bool copy)
         : Rv_array(no_container_t{}),
-          m_owned(copy ? std::make_shared<const std::vector<T>>(elements) : nullptr),
+          m_owned(copy ? std::make_shared<const List>(elements) : nullptr),
           m_elements(copy ? m_owned.get() : &elements),
           m_write(write),
           m_encode(encode),
           m_copy(copy) {}
 
     // A list of the array's own, moved in.
-    Rv_written_struct_array(std::vector<T>&& elements, Writer write, Encoder encode)
+    Rv_written_struct_array(List&& elements, Writer write, Encoder encode)
         : Rv_array(no_container_t{}),
-          m_owned(std::make_shared<const std::vector<T>>(std::move(elements))),
+          m_owned(std::make_shared<const List>(std::move(elements))),
           m_elements(m_owned.get()),
           m_write(write),
           m_encode(encode),
@@ -105,7 +106,7 @@ public:
 private:
     void Encode(Rv_wire_writer& wire) const {
         wire.begin_array(get_member_count(), RVV_PRENAMED_STRUCT);
-        for (const T& element : *m_elements) m_encode(wire, element);
+        for (std::size_t i = 0; i < m_elements->size(); ++i) m_encode(wire, (*m_elements)[i]);
         wire.end_array();
     }
 
@@ -141,8 +142,8 @@ private:
         return Rv_type_mismatch_exception(RVV_PRENAMED_STRUCT, requested);
     }
 
-    std::shared_ptr<const std::vector<T>> m_owned;
-    const std::vector<T>* m_elements;
+    std::shared_ptr<const List> m_owned;
+    const List* m_elements;
     Writer m_write;
     Encoder m_encode;
     bool m_copy;

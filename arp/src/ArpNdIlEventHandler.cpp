@@ -361,7 +361,7 @@ std::uint32_t CArpNdIlEventHandler::DeleteInterfaces(std::uint32_t port, const H
 }
 
 std::uint32_t CArpNdIlEventHandler::UpdateInterfaces(std::uint32_t port, const HandleVec& ilHandles,
-                                                     const StackVec& stacks, StatusCallback* callback) {
+                                                     const InterfaceStackList& stacks, StatusCallback* callback) {
     if (stacks.empty() || ilHandles.size() != stacks.size()) return 0;
     core::CPort* found = FindPort(port);
     if (!found) {

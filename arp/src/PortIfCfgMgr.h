@@ -243,7 +243,7 @@ private:
     HandleVec m_addIfHandles;
     HandleVec m_addStackHandles;
     HandleVec m_updIlHandles;
-    StackVec m_updStacks;
+    InterfaceStackList m_updStacks;
     std::map<std::uint32_t, HandleVec> m_delIlHandles;
     CArpNdIlEventHandler::ConfigInterfacesCallback m_cfgIfCb;
     CArpNdIlEventHandler::StatusCallback m_ilStatusCb;

@@ -56,13 +56,13 @@ void CPortIfCfgMgr::ConfigInterfaces() {
     interfaces.reserve(m_addStackHandles.size());
     stackHandles.reserve(m_addStackHandles.size());
     const std::vector<bool> first = OneEntryEach(m_addIfHandles, Kept::FIRST);
-    // Each stack is built into the one full stack, its lists' room kept, and the request keeps its
-    // compact form; a stack that cannot be described is dropped.
+    // Each stack is built into the one full stack, its lists' room kept, and the request keeps it
+    // packed; a stack that cannot be described is dropped.
     IFSETUP_1_bll::NetworkInterfaceStack_t built;
     for (std::size_t i = 0; i < m_addStackHandles.size(); ++i) {
         if (!first[i] || m_ifRecords.count(m_addIfHandles[i]) == 0) continue;
         if (!BuildStack(m_addStackHandles[i], built)) continue;
-        stacks.emplace_back(built);
+        stacks.push_back(built);
         interfaces.push_back(m_addIfHandles[i]);
         stackHandles.push_back(m_addStackHandles[i]);
     }

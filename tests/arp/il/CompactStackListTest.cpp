@@ -1,6 +1,6 @@
 #include "EveryLayerStack.h"
 
-#include "il/CompactInterfaceStack.h"
+#include "il/CompactStackList.h"
 #include "il/InterfaceStackWriter.h"
 #include "il/Learning1Messages.h"
 
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,24 @@ NetworkInterfaceStack_t Ipv4OverVlan(std::uint8_t n) {
     return stack;
 }
 
+// Numbers at the ends of their widths, negative steps and a list longer than a byte counts.
+NetworkInterfaceStack_t ExtremeNumbers() {
+    NetworkInterfaceStack_t stack = Ipv4OverVlan(0x7F);
+    NetworkInterface_t& head = stack.Ipv4InterfaceList[0].NetworkInterface;
+    head.BllHandle = UINT32_MAX;
+    head.TotalCount = 0x80;
+    head.IfRecycleCount = 0x3FFF;
+    head.IfCountPerLowerIf = 0x4000;
+    stack.VlanInterfaceList[0].IdStep = -1;
+    stack.VlanInterfaceList[0].Tpid = UINT16_MAX;
+    stack.VlanInterfaceList[1].IdList.assign(300, 0x8100);
+    stack.MplsInterfaceList.resize(1);
+    stack.MplsInterfaceList[0].LabelStep = INT32_MIN;
+    stack.MplsInterfaceList[0].Label = 0x10000;
+    stack.ifDescriptors.push_back({IFTYPE_MPLS, UINT32_MAX});
+    return stack;
+}
+
 // A list the descriptors do not name goes out as the full stack has it.
 NetworkInterfaceStack_t UnnamedLayer() {
     NetworkInterfaceStack_t stack = Ipv4OverEthernet(9);
@@ -58,21 +77,21 @@ const Case kCases[] = {
     {"IPv4 over Ethernet", {Ipv4OverEthernet(1), Ipv4OverEthernet(2)}},
     {"IPv6 over Ethernet", {il_test::Ipv6OverEthernet()}},
     {"IPv4 over two VLANs", {Ipv4OverVlan(1), Ipv4OverVlan(2)}},
+    {"numbers at their ends", {ExtremeNumbers(), Ipv4OverEthernet(0x80), ExtremeNumbers()}},
     {"mixed", {Ipv4OverEthernet(3), il_test::Ipv6OverEthernet(), NetworkInterfaceStack_t{}, Ipv4OverVlan(4), UnnamedLayer(),
                il_test::EveryLayerStack(), il_test::Ipv6OverEthernet()}},
 };
 
-CompactStackList Compact(const InterfaceStackList& stacks) { return {stacks.begin(), stacks.end()}; }
-
-// Made from full stacks given up, each list moved.
-CompactStackList Moved(InterfaceStackList stacks) {
+// Packed as the learning record packs them, room made for all first (later stacks may be larger).
+CompactStackList Compact(const InterfaceStackList& stacks) {
     CompactStackList compact;
-    for (NetworkInterfaceStack_t& stack : stacks) compact.emplace_back(std::move(stack));
+    compact.reserve(stacks.size());
+    for (const NetworkInterfaceStack_t& stack : stacks) compact.push_back(stack);
     return compact;
 }
 
 // The request both ways: its bytes and its value tree (walked, and each stack handed out by the typed
-// getter), first from the full stacks, then from their compact forms.
+// getter), first from the full stacks, then from their packed forms.
 struct Written {
     std::vector<std::uint8_t> bytes;
     std::string walked;
@@ -92,7 +111,7 @@ Written WriteConfig(const InterfaceStackList& stacks, bool copy) {
     return WrittenOf(message);
 }
 
-// The request holding the compact stacks, moved in, as the learning record sends it.
+// The request holding the packed stacks, moved in, as the learning record sends it.
 Written WriteConfig(CompactStackList stacks) {
     wynrpc::Message message;
     BuildLearningConfigInterfacesRequest(message, std::move(stacks));
@@ -105,42 +124,13 @@ void ExpectSame(const Written& compact, const Written& full) {
     EXPECT_EQ(compact.handedOut, full.handedOut);
 }
 
-TEST(CompactInterfaceStack, ConfigInterfacesIsWrittenAsFromTheFullStacks) {
+TEST(CompactStackList, ConfigInterfacesIsWrittenAsFromTheFullStacks) {
     for (const Case& c : kCases) {
         for (bool copy : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (copy ? ", copied" : ", referenced"));
-            const Written full = WriteConfig(c.stacks, copy);
-            ExpectSame(WriteConfig(Compact(c.stacks)), full);
-            ExpectSame(WriteConfig(Moved(c.stacks)), full);
+            ExpectSame(WriteConfig(Compact(c.stacks)), WriteConfig(c.stacks, copy));
         }
     }
-}
-
-TEST(CompactInterfaceStack, UpdateInterfacesIsWrittenAsFromTheFullStacks) {
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::uint32_t> handles(c.stacks.size(), 7);
-        wynrpc::Message full;
-        BuildLearningUpdateInterfacesRequest(full, handles, c.stacks, false);
-        wynrpc::Message compact;
-        BuildLearningUpdateInterfacesRequest(compact, handles, Compact(c.stacks), true);
-        EXPECT_EQ(wynrpc::Encode(compact), wynrpc::Encode(full));
-        EXPECT_EQ(wynrpc::ToText(compact), wynrpc::ToText(full));
-    }
-}
-
-TEST(CompactInterfaceStack, KeepsOnlyTheListsWithLayers) {
-    const NetworkInterfaceStack_t full = Ipv4OverVlan(5);
-    const CompactInterfaceStack compact(full);
-    EXPECT_EQ(compact.List<IfDescriptor_t>().size(), 4u);
-    ASSERT_EQ(compact.List<VlanInterface_t>().size(), 2u);
-    EXPECT_EQ(compact.List<VlanInterface_t>()[0].VlanId, 5u);
-    EXPECT_EQ(compact.List<VlanInterface_t>()[1].IdList, (std::vector<std::uint16_t>{5, 6}));
-    EXPECT_EQ(compact.List<Ipv4Interface_t>().size(), 1u);
-    EXPECT_EQ(compact.List<EthIIInterface_t>().size(), 1u);
-    EXPECT_TRUE(compact.List<Ipv6Interface_t>().empty());
-    EXPECT_TRUE(compact.List<ItagInterface_t>().empty());
-    EXPECT_TRUE(CompactInterfaceStack().List<IfDescriptor_t>().empty());
 }
 
 }  // namespace
