@@ -390,6 +390,31 @@ TEST_F(RpcManagerTest, AReplyThatNeverComesEndsInAFaultAndAnErrorRecord) {
     EXPECT_THROW(Rpc().SetReplyTimeout(0), framework::CZelRunTimeError);
 }
 
+// Each unanswered request times out at its own turn, as if it had waited in a task of its own: in the
+// order due (one sent under a shorter time-out first), among other work due then in the order scheduled.
+// Once all are settled no work of theirs is left waiting.
+TEST_F(RpcManagerTest, EachRequestTimesOutAtItsOwnTurn) {
+    for (const char* name : {"m.First", "m.Second", "m.Quick"}) m_peer->Drop(name);
+    framework::CTaskManager& tasks = framework::CTaskManager::Instance();
+    const std::size_t tasksBefore = tasks.GetPendingTaskCount();
+    const std::uint64_t start = framework::CClock::NowMs();
+    Recorder recorder(m_log);
+    Rpc().SetReplyTimeout(5000);
+    Send("m.First", recorder);
+    tasks.Schedule(5000, [this] { m_log.push_back("work due with the first"); });
+    Send("m.Answered", recorder);
+    Send("m.Second", recorder);
+    Rpc().SetReplyTimeout(1000);
+    Send("m.Quick", recorder);
+    Rpc().Wait();
+    Rpc().SetReplyTimeout(CRpcManager::DEFAULT_REPLY_TIMEOUT_MS);
+    const std::string timedOut = " type 2 code " + std::to_string(CRpcManager::FAULT_CODE_NO_REPLY);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"m.Answered type 1", "m.Quick" + timedOut, "m.First" + timedOut,
+                                               "work due with the first", "m.Second" + timedOut}));
+    EXPECT_EQ(framework::CClock::NowMs() - start, 5000u);
+    EXPECT_EQ(tasks.GetPendingTaskCount(), tasksBefore);
+}
+
 TEST_F(RpcManagerTest, AReplyAfterTheTimeOutIsDropped) {
     m_peer->Hold("learning_1.GetLearningResult");
     Recorder recorder(m_log);
