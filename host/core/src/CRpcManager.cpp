@@ -292,17 +292,21 @@ void CRpcManager::DeliverReply(wynrpc::Message& reply) {
     Settle(seqNo, reply);
 }
 
+// The snapshot is of the registrations made before the delivery began: ids go up, so those below the next
+// one. Each is looked up again after a call, which may have registered or deregistered.
 void CRpcManager::DeliverNotification(const Messenger* messenger, wynrpc::Message& notification) {
-    std::vector<RegistrationKey> keys;
-    for (auto entry = m_registrations.lower_bound({messenger, std::numeric_limits<std::int32_t>::min()});
-         entry != m_registrations.end() && entry->first.first == messenger; ++entry)
-        if (entry->second.name == notification.get_request_name()) keys.push_back(entry->first);
-    for (const RegistrationKey& key : keys) {
-        const auto registration = m_registrations.find(key);
-        if (registration == m_registrations.end()) continue;
+    const std::int32_t madeBefore = m_nextRegistrationId;
+    auto entry = m_registrations.lower_bound({messenger, std::numeric_limits<std::int32_t>::min()});
+    while (entry != m_registrations.end() && entry->first.first == messenger && entry->first.second < madeBefore) {
+        if (entry->second.name != notification.get_request_name()) {
+            ++entry;
+            continue;
+        }
+        const RegistrationKey key = entry->first;
         // Copies: the callback may deregister itself.
-        const Callees callees = registration->second.callees;
-        callees.Call(notification, registration->second.context);
+        const Callees callees = entry->second.callees;
+        callees.Call(notification, entry->second.context);
+        entry = m_registrations.upper_bound(key);
     }
 }
 

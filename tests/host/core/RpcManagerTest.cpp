@@ -211,6 +211,30 @@ TEST_F(RpcManagerTest, ANotificationReachesItsPortsRegistrationsInTheOrderMade) 
     for (const std::size_t i : {0u, 1u, 3u}) EXPECT_EQ(Rpc().DeregisterForNotification(*made[i].port, ids[i]), 0);
 }
 
+// A registration that a callback makes while a notification is delivered gets the next one, not that one.
+TEST_F(RpcManagerTest, ARegistrationMadeByACallbackGetsOnlyLaterNotifications) {
+    Recorder late(m_log, "late ");
+    struct Registering : Recorder {
+        Registering(std::vector<std::string>& log, CPort& port, Recorder& late) : Recorder(log), port(port), late(late) {}
+        void On(std::uint16_t type, wynrpc::Message* message, void* context) override {
+            Recorder::On(type, message, context);
+            if (lateId == 0) Rpc().RegisterForNotification(port, "m.Note", late.delegate, nullptr, &lateId);
+        }
+        CPort& port;
+        Recorder& late;
+        std::int32_t lateId = 0;
+    } registering(m_log, *m_port, late);
+    std::int32_t id = 0;
+    Rpc().RegisterForNotification(*m_port, "m.Note", registering.delegate, nullptr, &id);
+    m_peer->Notify("m.Note");
+    framework::CTaskManager::Instance().CtmYield(0);
+    EXPECT_EQ(m_log, std::vector<std::string>{"m.Note type 0"});
+    m_peer->Notify("m.Note");
+    framework::CTaskManager::Instance().CtmYield(0);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"m.Note type 0", "m.Note type 0", "late m.Note type 0"}));
+    for (const std::int32_t each : {id, registering.lateId}) EXPECT_EQ(Rpc().DeregisterForNotification(*m_port, each), 0);
+}
+
 // A reply as a peer would send it: a response to name with that sequence number.
 std::vector<std::uint8_t> ReplyBytes(const std::string& name, std::uint32_t seqNo) {
     wynrpc::Message reply = Request(name);
