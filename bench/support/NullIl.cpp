@@ -66,10 +66,6 @@ NullIl::NullIl(core::Messenger& messenger, std::uint32_t interfaceCount)
     for (const char* name : kAnsweredEmpty) m_replies[name] = EmptyReply(name);
 }
 
-NullIl::~NullIl() {
-    for (const Delivery& delivery : m_outbox) framework::CTaskManager::Instance().Cancel(delivery.task);
-}
-
 std::shared_ptr<NullIl> NullIl::Attach(core::Messenger& messenger, std::uint32_t interfaceCount) {
     auto il = std::make_shared<NullIl>(messenger, interfaceCount);
     messenger.SetTransport(il);
@@ -81,14 +77,14 @@ bool NullIl::Send(std::span<const std::uint8_t> request) {
     // Only the head is read: the body stays undecoded.
     const wynrpc::WireHead head = wynrpc::ReadWireHead(request);
     if (head.request_name == kRequestStateNotification) m_notifierRequest.assign(request.begin(), request.end());
-    Deliver(&ReplyTo(head.request_name), head.seq_no);
-    if (head.request_name == kStartLearning && !m_notification.empty()) Deliver(nullptr);
+    Answer(ReplyTo(head.request_name), head.seq_no);
+    if (head.request_name == kStartLearning && !m_notification.empty())
+        core::CRpcManager::Instance().Receive(m_messenger, m_notification);
     return true;
 }
 
 void NullIl::Prepare() {
     if (m_notifierRequest.empty()) throw std::runtime_error("null IL: the port has not asked for state notifications");
-    if (!m_outbox.empty()) throw std::runtime_error("null IL: deliveries are still queued");
     const wire::StateNotifierRequest asked = wire::ReadRequestStateNotificationRequest(wynrpc::Decode(m_notifierRequest));
     wire::StateNotification resolved;
     resolved.bllAsyncNotifierId = asked.bllAsyncNotifierId;
@@ -108,25 +104,11 @@ NullIl::EncodedReply& NullIl::ReplyTo(std::string_view name) {
     return found->second;
 }
 
-// Every delivery is due at once and tasks run in the order scheduled, so the outbox is taken in order.
-void NullIl::Deliver(EncodedReply* reply, std::uint32_t seqNo) {
-    Delivery& queued = m_outbox.emplace_back(Delivery{reply, seqNo});
-    queued.task = framework::CTaskManager::Instance().Schedule(
-        0, [this] { DeliverFirst(); }, framework::CTaskManager::TaskKind::Peer);
-}
-
-// The manager decodes the bytes before Receive returns, so a reply's encoding serves every delivery of it.
-void NullIl::DeliverFirst() {
-    const Delivery delivery = m_outbox.front();
-    m_outbox.pop_front();
-    if (!delivery.reply) {
-        core::CRpcManager::Instance().Receive(m_messenger, m_notification);
-        return;
-    }
-    Bytes& bytes = delivery.reply->bytes;
+// The manager decodes the bytes before Receive returns, so a reply's encoding serves every answer with it.
+void NullIl::Answer(EncodedReply& reply, std::uint32_t seqNo) {
     for (std::size_t i = 0; i < 4; ++i)
-        bytes[delivery.reply->seqNoAt + i] = static_cast<std::uint8_t>(delivery.seqNo >> (24 - 8 * i));
-    core::CRpcManager::Instance().Receive(m_messenger, bytes);
+        reply.bytes[reply.seqNoAt + i] = static_cast<std::uint8_t>(seqNo >> (24 - 8 * i));
+    core::CRpcManager::Instance().Receive(m_messenger, reply.bytes);
 }
 
 }  // namespace zel::bench

@@ -5,18 +5,17 @@
 //
 // It hands out IL handles 1..interfaceCount to the one learning_1.ConfigInterfaces it expects per port.
 // The notification is encoded by Prepare, after the apply that registered the port's state notifier and
-// outside any timed region. Like every peer it delivers through CTaskManager tasks and cancels what it
-// has not delivered when it goes away; it must not outlive its messenger. A reply goes out as the bytes
-// encoded beforehand, its sequence number patched into them as it is delivered: no copy of them is made.
+// outside any timed region. It answers from inside Send, as a transport may: the RPC manager decodes and
+// queues the answer there and delivers it in its pump as any other, so the IL itself schedules no work
+// and holds nothing undelivered. A reply goes out as the bytes encoded beforehand, its sequence number
+// patched into them: no copy of them is made. It must not outlive its messenger.
 #pragma once
 
 #include <core/IRpcTransport.h>
 #include <core/Messenger.h>
-#include <framework/CTaskManager.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,7 +35,6 @@ public:
     };
 
     NullIl(core::Messenger& messenger, std::uint32_t interfaceCount);
-    ~NullIl() override;
     NullIl(const NullIl&) = delete;
     NullIl& operator=(const NullIl&) = delete;
 
@@ -46,22 +44,14 @@ public:
     bool Send(std::span<const std::uint8_t> request) override;
 
     // Encodes the notification that answers the next start; std::runtime_error before the port asked for
-    // its state notifications, or while a delivery is queued (it would go out as the new encoding).
+    // its state notifications.
     void Prepare();
 
     std::size_t RequestCount() const { return m_requestCount; }
 
 private:
-    // A message still to be delivered: a reply and its sequence number, or (no reply) the notification.
-    struct Delivery {
-        EncodedReply* reply = nullptr;
-        std::uint32_t seqNo = 0;
-        framework::CTaskManager::TaskId task = 0;
-    };
-
     EncodedReply& ReplyTo(std::string_view name);
-    void Deliver(EncodedReply* reply, std::uint32_t seqNo = 0);
-    void DeliverFirst();
+    void Answer(EncodedReply& reply, std::uint32_t seqNo);
 
     core::Messenger& m_messenger;
     // Looked up by the request's name as the wire gives it, without a string of its own.
@@ -70,8 +60,6 @@ private:
     Bytes m_notifierRequest;
     Bytes m_notification;
     std::size_t m_requestCount = 0;
-    // What is still to be delivered, in the order sent.
-    std::deque<Delivery> m_outbox;
 };
 
 }  // namespace zel::bench

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <exception>
 #include <string>
-#include <tuple>
 
 namespace zel::framework {
 namespace {
@@ -31,9 +30,7 @@ private:
 };
 
 // The queues' order: the front is the entry due first, of those the one scheduled first.
-constexpr auto RunsLater = [](const auto& a, const auto& b) {
-    return std::tie(a.dueMs, a.order) > std::tie(b.dueMs, b.order);
-};
+constexpr auto RunsLater = [](const auto& a, const auto& b) { return a.turn > b.turn; };
 
 }  // namespace
 
@@ -55,11 +52,22 @@ void CTaskManager::CtmYield(int milliseconds, CTask*, bool) {
 }
 
 CTaskManager::TaskId CTaskManager::Schedule(std::uint64_t delayMs, std::function<void()> work, TaskKind kind) {
+    return Add(TakeTurn(delayMs), std::move(work), kind, delayMs == 0);
+}
+
+CTaskManager::Turn CTaskManager::TakeTurn(std::uint64_t delayMs) { return {CClock::NowMs() + delayMs, m_nextOrder++}; }
+
+CTaskManager::TaskId CTaskManager::Schedule(const Turn& turn, std::function<void()> work, TaskKind kind) {
+    return Add(turn, std::move(work), kind, false);
+}
+
+CTaskManager::TaskId CTaskManager::Add(const Turn& turn, std::function<void()>&& work, TaskKind kind,
+                                       bool dueAtOnce) {
     const std::uint32_t slot = TakeSlot();
     Slot& taken = m_slots[slot];
     taken.work = std::move(work);
     taken.kind = kind;
-    QueueOf(kind).Push({CClock::NowMs() + delayMs, m_nextOrder++, slot, taken.generation}, delayMs != 0);
+    QueueOf(kind).Push({turn, slot, taken.generation}, dueAtOnce);
     return (TaskId{taken.generation} << 32) | slot;
 }
 
@@ -72,8 +80,8 @@ const CTaskManager::Entry& CTaskManager::Queue::Front() const {
 }
 
 // An undelayed entry due before the FIFO's last (a clock installed late went back) takes the heap's way.
-void CTaskManager::Queue::Push(const Entry& entry, bool isDelayed) {
-    if (!isDelayed && (undelayed.empty() || undelayed.back().dueMs <= entry.dueMs)) {
+void CTaskManager::Queue::Push(const Entry& entry, bool dueAtOnce) {
+    if (dueAtOnce && (undelayed.empty() || undelayed.back().turn.dueMs <= entry.turn.dueMs)) {
         undelayed.push_back(entry);
         return;
     }
@@ -157,19 +165,19 @@ const CTaskManager::Queue* CTaskManager::NextQueue(bool peerOnly) const {
 bool CTaskManager::GetNextDueMs(std::uint64_t& dueMs, bool peerOnly) const {
     const Queue* next = NextQueue(peerOnly);
     if (!next) return false;
-    dueMs = next->Front().dueMs;
+    dueMs = next->Front().turn.dueMs;
     return true;
 }
 
 bool CTaskManager::RunNextTask(std::uint64_t limitMs, bool peerOnly) {
     const Queue* next = NextQueue(peerOnly);
-    if (!next || next->Front().dueMs > limitMs) return false;
+    if (!next || next->Front().turn.dueMs > limitMs) return false;
     Queue& queue = m_queues[next - m_queues];
     const Entry entry = queue.TakeFront();
     std::function<void()> work = std::move(m_slots[entry.slot].work);
     FreeSlot(entry.slot);
     Prune(queue);
-    CClock::Get().AdvanceTo(entry.dueMs);
+    CClock::Get().AdvanceTo(entry.turn.dueMs);
     Run(work);
     return true;
 }

@@ -23,15 +23,18 @@ const framework::CMetaClass& CPort::GetMetaClassStatic() {
 
 const framework::CMetaClass& CPort::GetMetaClass() const { return GetMetaClassStatic(); }
 
-// Read in place and put together in one allocation: every message sent and every report line names the port.
-std::string CPort::GetDisplayName() const {
+const std::string& CPort::GetDisplayName() const {
+    if (!m_displayName.empty()) return m_displayName;
     const std::string& name = GetValue<std::string>(PROP_NAME);
     const std::string& location = GetValue<std::string>(PROP_LOCATION);
-    if (location.empty()) return name;
-    std::string text;
-    text.reserve(name.size() + location.size() + 3);
-    text.append(name).append(" (").append(location).append(")");
-    return text;
+    if (location.empty()) return m_displayName.assign(name);
+    m_displayName.reserve(name.size() + location.size() + 3);
+    return m_displayName.assign(name).append(" (").append(location).append(")");
+}
+
+void CPort::OnPropertyModified(framework::PropId id) {
+    CScriptable::OnPropertyModified(id);
+    if (id == PROP_NAME || id == PROP_LOCATION) m_displayName.clear();
 }
 
 CPhy* CPort::GetCurrentActivePhy() const {

@@ -91,7 +91,7 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
     pending.callees = delegate ? Callees(*delegate) : Callees();
     pending.context = context;
     pending.sync = sync;
-    pending.timeout = 0;
+    pending.timeOut.reset();
     if (const auto fault = m_injector.TakeFault(name)) {
         Enqueue(messenger, MakeFault(seqNo, name, fault->code, fault->text));
     } else if (!messenger.GetTransport()->Send(bytes.bytes())) {
@@ -99,9 +99,12 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
         return STATUS_NOT_SENT;
     }
     if (!sync) {
-        if (Pending* unanswered = FindPending(seqNo))
-            unanswered->timeout =
-                framework::CTaskManager::Instance().Schedule(m_replyTimeoutMs, [this, seqNo] { TimeOut(seqNo); });
+        if (Pending* unanswered = FindPending(seqNo)) {
+            const auto turn = framework::CTaskManager::Instance().TakeTurn(m_replyTimeoutMs);
+            unanswered->timeOut = turn;
+            // Only a shorter time-out set meanwhile makes a later request due first.
+            if (!m_timeOutTask || turn < m_timeOutTurn) ArmTimeOut(seqNo, turn);
+        }
     }
     return STATUS_OK;
 }
@@ -286,22 +289,67 @@ void CRpcManager::DeliverReply(wynrpc::Message& reply) {
     const Pending* pending = FindPending(seqNo);
     if (!pending) return;
     if (reply.get_msg_type() != wynrpc::MSG_TYPE_RESPONSE) RecordFault(*pending, reply);
-    framework::CTaskManager::Instance().Cancel(pending->timeout);
     Settle(seqNo, reply);
 }
 
+// The snapshot is of the registrations made before the delivery began: ids go up, so those below the next
+// one. Each is looked up again after a call, which may have registered or deregistered.
 void CRpcManager::DeliverNotification(const Messenger* messenger, wynrpc::Message& notification) {
-    std::vector<RegistrationKey> keys;
-    for (auto entry = m_registrations.lower_bound({messenger, std::numeric_limits<std::int32_t>::min()});
-         entry != m_registrations.end() && entry->first.first == messenger; ++entry)
-        if (entry->second.name == notification.get_request_name()) keys.push_back(entry->first);
-    for (const RegistrationKey& key : keys) {
-        const auto registration = m_registrations.find(key);
-        if (registration == m_registrations.end()) continue;
+    const std::int32_t madeBefore = m_nextRegistrationId;
+    auto entry = m_registrations.lower_bound({messenger, std::numeric_limits<std::int32_t>::min()});
+    while (entry != m_registrations.end() && entry->first.first == messenger && entry->first.second < madeBefore) {
+        if (entry->second.name != notification.get_request_name()) {
+            ++entry;
+            continue;
+        }
+        const RegistrationKey key = entry->first;
         // Copies: the callback may deregister itself.
-        const Callees callees = registration->second.callees;
-        callees.Call(notification, registration->second.context);
+        const Callees callees = entry->second.callees;
+        callees.Call(notification, entry->second.context);
+        entry = m_registrations.upper_bound(key);
     }
+}
+
+void CRpcManager::ArmTimeOut(std::uint32_t seqNo, const framework::CTaskManager::Turn& turn) {
+    framework::CTaskManager& tasks = framework::CTaskManager::Instance();
+    if (m_timeOutTask) tasks.Cancel(m_timeOutTask);
+    m_timeOutTask = tasks.Schedule(turn, [this] { OnTimeOutTask(); });
+    m_timeOutSeqNo = seqNo;
+    m_timeOutTurn = turn;
+}
+
+void CRpcManager::ArmEarliestTimeOut() {
+    const Pending* earliest = nullptr;
+    std::uint32_t earliestSeqNo = 0;
+    for (std::uint32_t offset = 0; offset < m_recordBySeqNo.size(); ++offset) {
+        const std::uint32_t record = m_recordBySeqNo[offset];
+        if (record == NO_RECORD || !m_records[record].timeOut) continue;
+        if (!earliest || *m_records[record].timeOut < *earliest->timeOut) {
+            earliest = &m_records[record];
+            earliestSeqNo = m_firstSeqNo + offset;
+        }
+    }
+    if (earliest) ArmTimeOut(earliestSeqNo, *earliest->timeOut);
+}
+
+// After a record went: the task waits on while a request is unanswered (at a turn early enough), and one
+// is armed when none waits, as after its own run.
+void CRpcManager::KeepTimeOutTask() {
+    if (!m_timeOutTask) {
+        ArmEarliestTimeOut();
+    } else if (!HasOutstanding()) {
+        framework::CTaskManager::Instance().Cancel(std::exchange(m_timeOutTask, 0));
+    }
+}
+
+// The request waited for may have been answered since; when it is still unanswered its record goes, and the
+// next task is armed, before its callees run.
+void CRpcManager::OnTimeOutTask() {
+    m_timeOutTask = 0;
+    if (FindPending(m_timeOutSeqNo))
+        TimeOut(m_timeOutSeqNo);
+    else
+        ArmEarliestTimeOut();
 }
 
 void CRpcManager::TimeOut(std::uint32_t seqNo) {
@@ -381,6 +429,7 @@ void CRpcManager::ErasePending(std::uint32_t seqNo) {
         m_recordBySeqNo.pop_front();
         ++m_firstSeqNo;
     }
+    KeepTimeOutTask();
 }
 
 template <typename Test>

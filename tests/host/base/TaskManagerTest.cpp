@@ -110,6 +110,22 @@ TEST(TaskManagerTest, WorkDueAtOnceRunsInOneOrderWithDelayedWork) {
     EXPECT_EQ(ran, (std::vector<std::string>{"at once on the earlier clock", "at once on the later clock"}));
 }
 
+// Work scheduled at a turn taken earlier runs where it would have run had it been scheduled then, among
+// delayed work and work due at once alike.
+TEST(TaskManagerTest, WorkAtATurnTakenEarlierRunsInThatTurn) {
+    std::vector<std::string> ran;
+    const auto note = [&ran](const char* what) { return [&ran, what] { ran.push_back(what); }; };
+    const CTaskManager::Turn later = Tasks().TakeTurn(5);
+    const CTaskManager::Turn atOnce = Tasks().TakeTurn(0);
+    Tasks().Schedule(5, note("scheduled for 5 after the turns were taken"));
+    Tasks().Schedule(0, note("scheduled at once after the turns were taken"));
+    Tasks().Schedule(later, note("at the turn taken for 5"));
+    Tasks().Schedule(atOnce, note("at the turn taken at once"));
+    Tasks().CtmYield(5);
+    EXPECT_EQ(ran, (std::vector<std::string>{"at the turn taken at once", "scheduled at once after the turns were taken",
+                                             "at the turn taken for 5", "scheduled for 5 after the turns were taken"}));
+}
+
 TEST(TaskManagerTest, ATaskThatYieldsRunsLaterTasksInsideAndTheOuterYieldStillEndsOnTime) {
     std::vector<std::string> ran;
     const std::uint64_t start = CClock::NowMs();

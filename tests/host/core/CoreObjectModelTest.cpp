@@ -91,6 +91,15 @@ TEST(CoreObjectModelTest, ThePortNamesItselfWithItsLocation) {
     port.SetLocation("//10.1.1.1/2/3");
     EXPECT_EQ(port.GetDisplayName(), port.GetName() + " (//10.1.1.1/2/3)");
     EXPECT_EQ(port.GetMessengerName(), port.GetDisplayName());
+    // However the name or the location changes, the display name follows.
+    port.SetName("uplink");
+    EXPECT_EQ(port.GetDisplayName(), "uplink (//10.1.1.1/2/3)");
+    port.Set("Location", "//10.1.1.1/2/4");
+    EXPECT_EQ(port.GetDisplayName(), "uplink (//10.1.1.1/2/4)");
+    port.Set("Name", "downlink");
+    port.SetLocation("");
+    EXPECT_EQ(port.GetDisplayName(), "downlink");
+    EXPECT_EQ(port.GetMessengerName(), "downlink");
 }
 
 struct LinkCase {

@@ -211,6 +211,30 @@ TEST_F(RpcManagerTest, ANotificationReachesItsPortsRegistrationsInTheOrderMade) 
     for (const std::size_t i : {0u, 1u, 3u}) EXPECT_EQ(Rpc().DeregisterForNotification(*made[i].port, ids[i]), 0);
 }
 
+// A registration that a callback makes while a notification is delivered gets the next one, not that one.
+TEST_F(RpcManagerTest, ARegistrationMadeByACallbackGetsOnlyLaterNotifications) {
+    Recorder late(m_log, "late ");
+    struct Registering : Recorder {
+        Registering(std::vector<std::string>& log, CPort& port, Recorder& late) : Recorder(log), port(port), late(late) {}
+        void On(std::uint16_t type, wynrpc::Message* message, void* context) override {
+            Recorder::On(type, message, context);
+            if (lateId == 0) Rpc().RegisterForNotification(port, "m.Note", late.delegate, nullptr, &lateId);
+        }
+        CPort& port;
+        Recorder& late;
+        std::int32_t lateId = 0;
+    } registering(m_log, *m_port, late);
+    std::int32_t id = 0;
+    Rpc().RegisterForNotification(*m_port, "m.Note", registering.delegate, nullptr, &id);
+    m_peer->Notify("m.Note");
+    framework::CTaskManager::Instance().CtmYield(0);
+    EXPECT_EQ(m_log, std::vector<std::string>{"m.Note type 0"});
+    m_peer->Notify("m.Note");
+    framework::CTaskManager::Instance().CtmYield(0);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"m.Note type 0", "m.Note type 0", "late m.Note type 0"}));
+    for (const std::int32_t each : {id, registering.lateId}) EXPECT_EQ(Rpc().DeregisterForNotification(*m_port, each), 0);
+}
+
 // A reply as a peer would send it: a response to name with that sequence number.
 std::vector<std::uint8_t> ReplyBytes(const std::string& name, std::uint32_t seqNo) {
     wynrpc::Message reply = Request(name);
@@ -388,6 +412,31 @@ TEST_F(RpcManagerTest, AReplyThatNeverComesEndsInAFaultAndAnErrorRecord) {
     }
     Rpc().SetReplyTimeout(CRpcManager::DEFAULT_REPLY_TIMEOUT_MS);
     EXPECT_THROW(Rpc().SetReplyTimeout(0), framework::CZelRunTimeError);
+}
+
+// Each unanswered request times out at its own turn, as if it had waited in a task of its own: in the
+// order due (one sent under a shorter time-out first), among other work due then in the order scheduled.
+// Once all are settled no work of theirs is left waiting.
+TEST_F(RpcManagerTest, EachRequestTimesOutAtItsOwnTurn) {
+    for (const char* name : {"m.First", "m.Second", "m.Quick"}) m_peer->Drop(name);
+    framework::CTaskManager& tasks = framework::CTaskManager::Instance();
+    const std::size_t tasksBefore = tasks.GetPendingTaskCount();
+    const std::uint64_t start = framework::CClock::NowMs();
+    Recorder recorder(m_log);
+    Rpc().SetReplyTimeout(5000);
+    Send("m.First", recorder);
+    tasks.Schedule(5000, [this] { m_log.push_back("work due with the first"); });
+    Send("m.Answered", recorder);
+    Send("m.Second", recorder);
+    Rpc().SetReplyTimeout(1000);
+    Send("m.Quick", recorder);
+    Rpc().Wait();
+    Rpc().SetReplyTimeout(CRpcManager::DEFAULT_REPLY_TIMEOUT_MS);
+    const std::string timedOut = " type 2 code " + std::to_string(CRpcManager::FAULT_CODE_NO_REPLY);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"m.Answered type 1", "m.Quick" + timedOut, "m.First" + timedOut,
+                                               "work due with the first", "m.Second" + timedOut}));
+    EXPECT_EQ(framework::CClock::NowMs() - start, 5000u);
+    EXPECT_EQ(tasks.GetPendingTaskCount(), tasksBefore);
 }
 
 TEST_F(RpcManagerTest, AReplyAfterTheTimeOutIsDropped) {

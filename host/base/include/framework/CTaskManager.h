@@ -10,6 +10,7 @@
 // host that this stand-in has no use for.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -25,6 +26,12 @@ class CTaskManager {
 public:
     using TaskId = std::uint64_t;
     enum class TaskKind { Delivery, Peer };
+    // A place in the run order: when a task falls due and its turn among the tasks due then.
+    struct Turn {
+        std::uint64_t dueMs = 0;
+        std::uint64_t order = 0;
+        auto operator<=>(const Turn&) const = default;
+    };
 
     // Gives the task lock up for its span: the host's own threads could run meanwhile. The one thread of
     // this stand-in only sees IsTaskLockHeld change.
@@ -46,6 +53,10 @@ public:
 
     // Runs work delayMs from now; the id cancels it while it has not run.
     TaskId Schedule(std::uint64_t delayMs, std::function<void()> work, TaskKind kind = TaskKind::Delivery);
+    // The turn of work due delayMs from now, taken as Schedule would take it, with nothing scheduled yet:
+    // work scheduled at it later runs where it would have run had it been scheduled then.
+    Turn TakeTurn(std::uint64_t delayMs);
+    TaskId Schedule(const Turn& turn, std::function<void()> work, TaskKind kind = TaskKind::Delivery);
     // False when the task has run already or is unknown.
     bool Cancel(TaskId id);
 
@@ -71,13 +82,12 @@ private:
         TaskKind kind = TaskKind::Delivery;
     };
     struct Entry {
-        std::uint64_t dueMs;
-        std::uint64_t order;
+        Turn turn;
         std::uint32_t slot;
         std::uint32_t generation;
     };
     // Work due at once comes in run order already (the clock does not go back), so it waits in a FIFO
-    // and only delayed work (reply time-outs, timers) goes through the heap.
+    // and only delayed work (reply time-outs, timers) and work at a turn taken before go through the heap.
     struct Queue {
         std::deque<Entry> undelayed;
         std::vector<Entry> delayed;
@@ -87,7 +97,8 @@ private:
         std::size_t Size() const { return undelayed.size() + delayed.size(); }
         // The entry that runs first; the queue must not be empty.
         const Entry& Front() const;
-        void Push(const Entry& entry, bool isDelayed);
+        // dueAtOnce: work due at once whose turn was just taken, which comes in run order.
+        void Push(const Entry& entry, bool dueAtOnce);
         Entry TakeFront();
 
     private:
@@ -99,6 +110,7 @@ private:
     // The queue whose front runs next; null when none of the kinds asked for waits.
     const Queue* NextQueue(bool peerOnly) const;
     Queue& QueueOf(TaskKind kind) { return m_queues[kind == TaskKind::Peer ? 1 : 0]; }
+    TaskId Add(const Turn& turn, std::function<void()>&& work, TaskKind kind, bool dueAtOnce);
     std::uint32_t TakeSlot();
     void FreeSlot(std::uint32_t slot);
     // Drops cancelled entries from the front, and from the whole queue once they outnumber the live ones.

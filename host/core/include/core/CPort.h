@@ -39,7 +39,8 @@ public:
     bool GetLinkUp() const { return GetBool(PROP_LINK_UP); }
     void SetLinkUp(bool up) { Set(PROP_LINK_UP, up); }
     // The name followed by the location in parentheses, or the name alone while there is no location.
-    std::string GetDisplayName() const;
+    // Kept once made, until either changes: faults and every report line name the port.
+    const std::string& GetDisplayName() const;
 
     // Null while the port has no active PHY.
     CPhy* GetCurrentActivePhy() const;
@@ -53,9 +54,13 @@ public:
 
 protected:
     CPort() = default;
+    void OnPropertyModified(framework::PropId id) override;
 
 private:
     static framework::CScriptable* Create();
+
+    // Empty until made.
+    mutable std::string m_displayName;
 };
 
 }  // namespace zel::core

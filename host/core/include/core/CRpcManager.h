@@ -30,6 +30,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -136,7 +137,8 @@ private:
         Callees callees;
         void* context = nullptr;
         bool sync = false;
-        framework::CTaskManager::TaskId timeout = 0;
+        // The turn of an asynchronous request's time-out, taken once its transport has it.
+        std::optional<framework::CTaskManager::Turn> timeOut;
     };
     static constexpr std::uint32_t NO_RECORD = std::numeric_limits<std::uint32_t>::max();
     // A messenger's registrations lie together, in the order made.
@@ -181,6 +183,13 @@ private:
     void DeliverFront();
     void DeliverReply(wynrpc::Message& reply);
     void DeliverNotification(const Messenger* messenger, wynrpc::Message& notification);
+    // One task waits for the unanswered requests' time-outs, at the earliest of their turns or at an earlier
+    // one whose request was answered since: an answer cancels nothing, and the task goes once no request
+    // is unanswered.
+    void ArmTimeOut(std::uint32_t seqNo, const framework::CTaskManager::Turn& turn);
+    void ArmEarliestTimeOut();
+    void KeepTimeOutTask();
+    void OnTimeOutTask();
     void TimeOut(std::uint32_t seqNo);
     // Ends the unanswered request of seqNo, which must be one, with answer given to its callees.
     void Settle(std::uint32_t seqNo, wynrpc::Message& answer);
@@ -194,6 +203,10 @@ private:
     // The record of each number from m_firstSeqNo on; NO_RECORD for one answered or never sent.
     std::deque<std::uint32_t> m_recordBySeqNo;
     std::uint32_t m_firstSeqNo = 0;
+    // 0 while no time-out task waits; else the request and the turn it waits for.
+    framework::CTaskManager::TaskId m_timeOutTask = 0;
+    std::uint32_t m_timeOutSeqNo = 0;
+    framework::CTaskManager::Turn m_timeOutTurn;
     std::map<RegistrationKey, Registration, RegistrationOrder> m_registrations;
     std::deque<Inbound> m_inbound;
     std::deque<Inbound> m_held;
