@@ -115,13 +115,16 @@ private:
     private:
         std::uint8_t m_value;
     };
+    // The probes first, so that the members after them take the room after the list's tag: 64 B an
+    // interface, where 72 with the list last.
     struct Item {
-        std::uint32_t generation = 0;  // 0: never started, or deleted
+        [[no_unique_address]] CSmallList<Probe> probes;  // one for an interface without cyclic address expansion
         ByteState state;
         bool isStreamBlock = false;  // stream blocks learn a MAC, interfaces a gateway
         bool duplicateSeen = false;
-        CSmallList<Probe> probes;  // one for an interface without cyclic address expansion
+        std::uint32_t generation = 0;  // 0: never started, or deleted
     };
+    static_assert(sizeof(Item) <= 64, "an interface's item outgrew its 64 B");
     struct ProbeRef {
         ItemKey item;
         std::uint32_t generation = 0;
