@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "chassis/dut/CNodePool.h"
 #include "chassis/frames/CFrame.h"
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdValidator.h"
@@ -164,7 +165,7 @@ private:
         std::weak_ordering Compare(const WaitingProbe& entry, const Keyed& at) const;
     };
     template <typename Key, Key Probe::*KeyOf>
-    using WaitingProbes = std::set<WaitingProbe, WaitingLess<Key, KeyOf>>;
+    using WaitingProbes = std::set<WaitingProbe, WaitingLess<Key, KeyOf>, CPooledAllocator<WaitingProbe>>;
     using UnresolvedIndex = WaitingProbes<AnyIpAddress, &Probe::source>;
     using ResolvedIndex = WaitingProbes<common::CMacAddress, &Probe::learnedMac>;
     enum class Heard { Reply, Gratuitous };
@@ -247,8 +248,10 @@ private:
     // made); a stream block's by its index, which the request chooses.
     std::vector<Item> m_interfaceItems;
     std::map<std::uint32_t, Item> m_streamBlockItems;
-    UnresolvedIndex m_unresolved{UnresolvedIndex::key_compare{this}};
-    ResolvedIndex m_resolved{ResolvedIndex::key_compare{this}};
+    // One pool for both indexes' nodes, so that a probe resolved takes the node its wait gave back.
+    CPooledAllocator<WaitingProbe> m_indexNodes;
+    UnresolvedIndex m_unresolved{UnresolvedIndex::key_compare{this}, m_indexNodes};
+    ResolvedIndex m_resolved{ResolvedIndex::key_compare{this}, m_indexNodes};
     std::multimap<std::uint64_t, ProbeRef> m_deadlines;
     Family m_arp;
     Family m_nd;
