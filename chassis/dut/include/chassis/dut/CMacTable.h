@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "chassis/dut/CNodePool.h"
 #include "common/CMacAddress.h"
 
 namespace zel::chassis {
@@ -55,7 +57,9 @@ private:
     std::uint32_t m_ageingMs;
     // By the VLAN and the MAC in one number (PackedKey), hashed: every frame's source is learned, and
     // only a listing needs them in order.
-    std::unordered_map<std::uint64_t, Learned> m_entries;
+    std::unordered_map<std::uint64_t, Learned, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
+                       CPooledAllocator<std::pair<const std::uint64_t, Learned>>>
+        m_entries;
     std::map<std::uint32_t, std::uint32_t> m_forgetCounts;
 };
 

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "chassis/dut/CNodePool.h"
 #include "chassis/frames/CFrame.h"
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdValidator.h"
@@ -115,13 +116,16 @@ private:
     private:
         std::uint8_t m_value;
     };
+    // The probes first, so that the members after them take the room after the list's tag: 64 B an
+    // interface, where 72 with the list last.
     struct Item {
-        std::uint32_t generation = 0;  // 0: never started, or deleted
+        [[no_unique_address]] CSmallList<Probe> probes;  // one for an interface without cyclic address expansion
         ByteState state;
         bool isStreamBlock = false;  // stream blocks learn a MAC, interfaces a gateway
         bool duplicateSeen = false;
-        CSmallList<Probe> probes;  // one for an interface without cyclic address expansion
+        std::uint32_t generation = 0;  // 0: never started, or deleted
     };
+    static_assert(sizeof(Item) <= 64, "an interface's item outgrew its 64 B");
     struct ProbeRef {
         ItemKey item;
         std::uint32_t generation = 0;
@@ -161,7 +165,7 @@ private:
         std::weak_ordering Compare(const WaitingProbe& entry, const Keyed& at) const;
     };
     template <typename Key, Key Probe::*KeyOf>
-    using WaitingProbes = std::set<WaitingProbe, WaitingLess<Key, KeyOf>>;
+    using WaitingProbes = std::set<WaitingProbe, WaitingLess<Key, KeyOf>, CPooledAllocator<WaitingProbe>>;
     using UnresolvedIndex = WaitingProbes<AnyIpAddress, &Probe::source>;
     using ResolvedIndex = WaitingProbes<common::CMacAddress, &Probe::learnedMac>;
     enum class Heard { Reply, Gratuitous };
@@ -244,8 +248,10 @@ private:
     // made); a stream block's by its index, which the request chooses.
     std::vector<Item> m_interfaceItems;
     std::map<std::uint32_t, Item> m_streamBlockItems;
-    UnresolvedIndex m_unresolved{UnresolvedIndex::key_compare{this}};
-    ResolvedIndex m_resolved{ResolvedIndex::key_compare{this}};
+    // One pool for both indexes' nodes, so that a probe resolved takes the node its wait gave back.
+    CPooledAllocator<WaitingProbe> m_indexNodes;
+    UnresolvedIndex m_unresolved{UnresolvedIndex::key_compare{this}, m_indexNodes};
+    ResolvedIndex m_resolved{ResolvedIndex::key_compare{this}, m_indexNodes};
     std::multimap<std::uint64_t, ProbeRef> m_deadlines;
     Family m_arp;
     Family m_nd;

@@ -1,6 +1,7 @@
 // A list that holds a single element in place and more on the heap: where most lists have one element
 // (an interface's one probe), a vector's block of the heap for it would cost more than the element.
-// Its length is fixed once it is made; it can only be emptied or made anew.
+// Its length is fixed once it is made; it can only be emptied or made anew. The room after its tag is
+// left to the members that follow a list declared [[no_unique_address]], as one per interface is.
 #pragma once
 
 #include <cstddef>
@@ -51,7 +52,7 @@ private:
         return std::span<Element>();
     }
 
-    std::variant<std::monostate, T, std::vector<T>> m_elements;
+    [[no_unique_address]] std::variant<std::monostate, T, std::vector<T>> m_elements;
 };
 
 }  // namespace zel::chassis
