@@ -10,9 +10,9 @@
 namespace zel::framework {
 namespace {
 
-constexpr std::uint32_t kFirstKinds = 3;
-// A kind's second link makes room for two: most kinds that have several have a few.
-constexpr std::uint32_t kFirstSeveral = 2;
+constexpr std::uint32_t kFirstCells = 3;
+// Links moved apart from their kind's cells make room for as many again.
+constexpr std::uint32_t kFirstApart = 2 * ObjectLinks::List::IN_PLACE;
 
 template <typename Block, typename Item>
 Block* NewBlock(std::uint32_t capacity) {
@@ -26,16 +26,22 @@ void FreeBlock(Block* block) {
 
 }  // namespace
 
-static_assert(sizeof(ObjectLinks::List) == 16, "a kind's entry grew past 16 B");
+static_assert(sizeof(ObjectLinks::List) == 16, "a cell of the kinds grew past 16 B");
 
-ObjectLinks::List::List(Key key, const Link& link)
-    : m_word(Order(key) << kIdShift | link.peer), m_only(link.other) {}
+ObjectLinks::List::List(Key key, const Link& link) : List(Order(key) << kIdShift | link.peer, link.other) {}
 
 void ObjectLinks::List::SetPeer(std::uint32_t place, std::uint32_t peer) {
-    if (Several())
+    if (Several()) {
         m_many->Links()[place].peer = peer;
-    else
-        m_word = (m_word & ~kPeerMask) | peer;
+        return;
+    }
+    List& cell = this[place];
+    cell.m_word = (cell.m_word & ~kPeerMask) | peer;
+}
+
+void ObjectLinks::List::Put(std::uint32_t place, const Link& link) {
+    this[place].m_only = link.other;
+    SetPeer(place, link.peer);
 }
 
 ObjectLinks::List::Many* ObjectLinks::List::Many::Grown(Many* from, std::uint32_t capacity) {
@@ -53,13 +59,16 @@ ObjectLinks::List::Many* ObjectLinks::List::Many::Grown(Many* from, std::uint32_
 
 void ObjectLinks::List::Many::Free(Many* many) { FreeBlock<Many, Link>(many); }
 
-void ObjectLinks::List::Append(const Link& link) {
-    if (!Several()) {
-        Many* many = Many::Grown(nullptr, kFirstSeveral);
-        many->Links()[many->size++] = At(0);
-        m_many = many;
-        m_word |= kSeveral;
-    }
+void ObjectLinks::List::MoveApart(const Link& link) {
+    Many* many = Many::Grown(nullptr, kFirstApart);
+    for (std::uint32_t place = 0; place < PlaceCount(); ++place) many->Links()[many->size++] = At(place);
+    m_many = many;
+    SetFollowers(0);
+    m_word |= kSeveral;
+    AppendApart(link);
+}
+
+void ObjectLinks::List::AppendApart(const Link& link) {
     if (m_many->size == m_many->capacity) m_many = Many::Grown(m_many, m_many->capacity * 2);
     m_many->Links()[m_many->size++] = link;
 }
@@ -89,7 +98,8 @@ void ObjectLinks::Kinds::Free(Kinds* kinds) { FreeBlock<Kinds, List>(kinds); }
 
 ObjectLinks::~ObjectLinks() {
     if (!m_kinds) return;
-    for (List& list : *m_kinds) List::Many::Free(list.GetMany());
+    for (List* list = m_kinds->begin(); list != m_kinds->end(); list += list->Cells())
+        List::Many::Free(list->GetMany());
     Kinds::Free(m_kinds);
 }
 
@@ -119,7 +129,8 @@ bool ObjectLinks::Contains(const CScriptable& self, Key key, const ObjectLinks& 
 std::vector<ObjectLinks::Key> ObjectLinks::Keys() const {
     std::vector<Key> keys;
     if (m_kinds)
-        for (const List& list : *m_kinds) keys.push_back(list.GetKey());
+        for (const List* list = m_kinds->begin(); list != m_kinds->end(); list += list->Cells())
+            keys.push_back(list->GetKey());
     return keys;
 }
 
@@ -131,20 +142,47 @@ std::optional<std::pair<ObjectLinks::Key, CScriptable*>> ObjectLinks::GetFirst()
 }
 
 void ObjectLinks::Add(List* list, Key key, const Link& link) {
-    if (list) {
-        list->Append(link);
+    if (!list) {
+        InsertCell(m_kinds ? IndexOf(Position(key)) : 0, List(key, link));
         return;
     }
+    if (list->GetMany()) {
+        list->AppendApart(link);
+        return;
+    }
+    const std::uint32_t followers = list->Followers();
+    if (followers + 1 == List::IN_PLACE) {
+        list->MoveApart(link);
+        EraseCells(IndexOf(list) + 1, followers);
+        return;
+    }
+    const std::size_t index = IndexOf(list);
+    list->SetFollowers(followers + 1);
+    // The block may move as it grows: list is not used after.
+    InsertCell(index + 1 + followers, List(key, link));
+}
+
+void ObjectLinks::InsertCell(std::size_t index, const List& cell) {
     // Objects mostly have links of a few kinds (a parent, its interfaces, what they stack on): room for
     // them at the first, then for one more at a time.
     if (!m_kinds)
-        m_kinds = Kinds::Grown(nullptr, kFirstKinds);
+        m_kinds = Kinds::Grown(nullptr, kFirstCells);
     else if (m_kinds->size == m_kinds->capacity)
         m_kinds = Kinds::Grown(m_kinds, m_kinds->capacity + 1);
-    List* at = Position(key);
+    List* at = m_kinds->begin() + index;
     std::copy_backward(at, m_kinds->end(), m_kinds->end() + 1);
     ++m_kinds->size;
-    *at = List(key, link);
+    *at = cell;
+}
+
+void ObjectLinks::EraseCells(std::size_t index, std::size_t count) {
+    List* at = m_kinds->begin() + index;
+    std::copy(at + count, m_kinds->end(), at);
+    m_kinds->size -= static_cast<std::uint32_t>(count);
+    if (m_kinds->size == 0) {
+        Kinds::Free(m_kinds);
+        m_kinds = nullptr;
+    }
 }
 
 void ObjectLinks::Connect(ObjectLinks& a, CScriptable& aObject, Key key, ObjectLinks& b, CScriptable& bObject) {
@@ -175,20 +213,30 @@ void ObjectLinks::Punch(Key key, std::uint32_t place) {
     List* list = FindList(key);
     if (list->Size() == 1) {
         List::Many::Free(list->GetMany());
-        std::copy(list + 1, m_kinds->end(), list);
-        if (--m_kinds->size == 0) {
-            Kinds::Free(m_kinds);
-            m_kinds = nullptr;
-        }
+        EraseCells(IndexOf(list), 1);
         return;
     }
-    // More than one link: the kind has had several.
+    if (!list->GetMany()) {
+        CloseUp(*list, key, place);
+        return;
+    }
     List::Many& many = *list->GetMany();
     Link* links = many.Links();
     links[place].other = nullptr;
     ++many.holes;
     while (!links[many.first].other) ++many.first;
     if (many.holes * 2 > many.size) Compact(many, key);
+}
+
+void ObjectLinks::CloseUp(List& list, Key key, std::uint32_t place) {
+    const std::uint32_t last = list.PlaceCount() - 1;
+    for (std::uint32_t to = place; to < last; ++to) {
+        const Link moved = list.At(to + 1);
+        list.Put(to, moved);
+        PeerListOf(moved, key).SetPeer(moved.peer, to);
+    }
+    list.SetFollowers(last - 1);
+    EraseCells(IndexOf(&list) + last, 1);
 }
 
 void ObjectLinks::Compact(List::Many& many, Key key) {

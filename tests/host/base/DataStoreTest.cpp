@@ -106,6 +106,8 @@ TEST_F(ObjectModelTest, SmallValuesAreHeldInPlaceUntilTheyAreTheDefaultAgain) {
         {"Active", CScriptable::PROP_ACTIVE, "false"},
     };
     CSampleConfig& config = Make<CSampleConfig>(nullptr);
+    // A copy among the values held in place: the entries move around it as they come and go.
+    config.GetLines().Add("kept");
     ChangeListener listener;
     std::vector<std::string> defaults;
     for (const auto& w : writes) {
@@ -130,7 +132,9 @@ TEST_F(ObjectModelTest, SmallValuesAreHeldInPlaceUntilTheyAreTheDefaultAgain) {
     for (std::size_t i = 0; i < std::size(writes); ++i) config.Set(writes[i].name, defaults[i]);
     EXPECT_EQ(listener.Calls().size(), 2 * std::size(writes));
     for (std::size_t i = 0; i < std::size(writes); ++i) EXPECT_EQ(config.Get(writes[i].name), defaults[i]) << writes[i].name;
-    EXPECT_EQ(config.GetDataStore().GetOwnCount(), 0u);
+    EXPECT_EQ(config.GetDataStore().GetOwnCount(), 1u);
+    ASSERT_EQ(config.GetLines().Count(), 1u);
+    EXPECT_EQ(config.GetLines().GetAt(0), "kept");
 }
 
 TEST_F(ObjectModelTest, ManyObjectsShareTheArchetype) {

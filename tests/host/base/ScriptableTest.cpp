@@ -332,38 +332,49 @@ TEST_F(ObjectModelTest, ChildrenKeepTheirOrderAndOneParent) {
 }
 
 // Removals from either end, in orders that leave holes at the front, the back and between, and that
-// compact the parent's list on the way: every child left is still found from both ends and in order.
+// compact the parent's list on the way; a few children are held in the parent's cells of kinds, between
+// its links of other kinds, and close up as one leaves. Every child left is still found from both ends
+// and in order, and the parent's other links stay.
 TEST_F(ObjectModelTest, ManyChildrenStayLinkedAndInOrderWhateverOrderOthersLeaveIn) {
-    constexpr int kChildren = 40;
-    const std::pair<std::string, std::function<int(int)>> orders[] = {
-        {"front first", [](int i) { return i; }},
-        {"back first", [](int i) { return kChildren - 1 - i; }},
-        {"odd ones, then even ones", [](int i) { return i < kChildren / 2 ? 2 * i + 1 : 2 * (i - kChildren / 2); }},
-        {"from the middle outwards", [](int i) { return i % 2 ? kChildren / 2 + i / 2 : kChildren / 2 - 1 - i / 2; }},
-    };
-    for (const auto& [name, removedAt] : orders) {
-        SCOPED_TRACE(name);
-        CSampleConfig& parent = Make<CSampleConfig>(nullptr, false);
-        ScriptableVec left;
-        for (int i = 0; i < kChildren; ++i) left.push_back(&Make<CSampleLeaf>(&parent));
-        const ScriptableVec children = left;
-        for (int i = 0; i < kChildren; ++i) {
-            CScriptable& child = *children[removedAt(i)];
-            if (i % 2)
-                EXPECT_TRUE(child.RemoveObject(parent, {1, PARENT_CHILD}));
-            else
-                EXPECT_TRUE(parent.RemoveObject(child));
-            std::erase(left, &child);
-            ASSERT_EQ(Children(parent, 0), left) << "after the removal of child " << removedAt(i);
-            for (CScriptable* stays : left) ASSERT_EQ(stays->GetParent(), &parent);
-            EXPECT_FALSE(parent.ContainsObject(child));
-            if (i == kChildren / 2) {
-                CSampleLeaf& late = Make<CSampleLeaf>(&parent);
-                left.push_back(&late);
-                EXPECT_EQ(Children(parent, 0), left);
+    for (const int children : {2, 4, 6, 40}) {
+        const std::pair<std::string, std::function<int(int)>> orders[] = {
+            {"front first", [](int i) { return i; }},
+            {"back first", [&](int i) { return children - 1 - i; }},
+            {"odd ones, then even ones",
+             [&](int i) { return i < children / 2 ? 2 * i + 1 : 2 * (i - children / 2); }},
+            {"from the middle outwards",
+             [&](int i) { return i % 2 ? children / 2 + i / 2 : children / 2 - 1 - i / 2; }},
+        };
+        for (const auto& [name, removedAt] : orders) {
+            SCOPED_TRACE(name + ", " + std::to_string(children) + " children");
+            CSampleConfig& grandparent = Make<CSampleConfig>(nullptr, false);
+            CSampleConfig& parent = Make<CSampleConfig>(&grandparent, false);
+            CSampleLeaf& related = Make<CSampleLeaf>(nullptr);
+            parent.AddObject(related, kAnyRelation);
+            ScriptableVec left;
+            for (int i = 0; i < children; ++i) left.push_back(&Make<CSampleLeaf>(&parent));
+            const ScriptableVec made = left;
+            for (int i = 0; i < children; ++i) {
+                CScriptable& child = *made[removedAt(i)];
+                if (i % 2)
+                    EXPECT_TRUE(child.RemoveObject(parent, {1, PARENT_CHILD}));
+                else
+                    EXPECT_TRUE(parent.RemoveObject(child));
+                std::erase(left, &child);
+                ASSERT_EQ(Children(parent, 0), left) << "after the removal of child " << removedAt(i);
+                for (CScriptable* stays : left) ASSERT_EQ(stays->GetParent(), &parent);
+                EXPECT_FALSE(parent.ContainsObject(child));
+                if (i == children / 2) {
+                    CSampleLeaf& late = Make<CSampleLeaf>(&parent);
+                    left.push_back(&late);
+                    EXPECT_EQ(Children(parent, 0), left);
+                }
             }
+            EXPECT_EQ(parent.GetParent(), &grandparent);
+            EXPECT_TRUE(related.ContainsObject(parent, {1, kAnyRelation.id}));
+            grandparent.MarkDelete();
+            related.MarkDelete();
         }
-        parent.MarkDelete();
     }
 }
 

@@ -3,11 +3,11 @@
 // Each link is kept at both ends, under (direction, relation id) as each end sees it, in the order the
 // links were made; each end's entry knows its place in the other end's list, so a link is removed in
 // constant time once found, and it is looked for from the end with fewer links of that kind. An object
-// has links of a few kinds only: their entries (16 B each) lie in one block of the property pool, in key
-// order, behind one pointer of the object's. Most kinds have one link, held in the kind's entry; a kind
-// that has had several keeps them in one pool block with their counts (16 B a link), where a removal
-// leaves a hole and the block is compacted once half of it is holes, so removing every link of a kind
-// still costs in proportion to them.
+// has links of a few kinds only: they lie in one block of the property pool, in key order, behind one
+// pointer of the object's, a kind taking a cell of 16 B per link up to four links (a device's children
+// and its interfaces are a few each). A kind that has had more keeps them in one pool block of their
+// own with their counts (16 B a link), where a removal leaves a hole and the block is compacted once
+// half of it is holes, so removing every link of a kind still costs in proportion to them.
 #pragma once
 
 #include <framework/BaseTypes.h>
@@ -33,11 +33,12 @@ public:
     // (direction, relation id) as seen from the object that holds the list.
     using Key = std::pair<std::uint32_t, RelationId>;
 
-    // The links of one kind, and the kind itself: 16 B.
+    // The kind itself and its first link, in one cell of 16 B; the kind's other links held in place
+    // follow it in cells of their own.
     class List {
     public:
-        // The links of a kind that has had several, in the order made, holes among them: one block,
-        // these counts followed by room for capacity links, grown by doubling.
+        // The links of a kind that has had more than fit in place, in the order made, holes among them:
+        // one block, these counts followed by room for capacity links, grown by doubling.
         struct alignas(Link) Many {
             std::uint32_t size = 0;
             std::uint32_t capacity = 0;
@@ -51,8 +52,9 @@ public:
             static Many* Grown(Many* from, std::uint32_t capacity);
             static void Free(Many* many);
         };
+        static constexpr std::uint32_t IN_PLACE = 4;
 
-        // A kind with its one link.
+        // A kind with its one link, or the cell of a link held in place after the kind's first.
         List(Key key, const Link& link);
 
         Key GetKey() const {
@@ -63,30 +65,52 @@ public:
         static std::uint64_t Order(Key key) { return std::uint64_t{key.first} << 32 | key.second; }
         // Places run from FirstPlace to PlaceCount, holes (a null other) among them.
         std::uint32_t FirstPlace() const { return Several() ? m_many->first : 0; }
-        std::uint32_t PlaceCount() const { return Several() ? m_many->size : 1; }
+        std::uint32_t PlaceCount() const { return Several() ? m_many->size : 1 + Followers(); }
         Link At(std::uint32_t place) const {
-            return Several() ? m_many->Links()[place] : Link{m_only, static_cast<std::uint32_t>(m_word & kPeerMask)};
+            if (Several()) return m_many->Links()[place];
+            const List& cell = this[place];
+            return Link{cell.m_only, static_cast<std::uint32_t>(cell.m_word & kPeerMask)};
         }
         void SetPeer(std::uint32_t place, std::uint32_t peer);
-        std::size_t Size() const { return Several() ? m_many->size - m_many->holes : 1; }
-        void Append(const Link& link);
+        std::size_t Size() const { return Several() ? m_many->size - m_many->holes : 1 + Followers(); }
+        // The cells the kind takes in the block of kinds: links apart have no followers.
+        std::uint32_t Cells() const { return 1 + Followers(); }
         // The place the next link of list (null when the kind is new) is given.
         static std::uint32_t NextPlace(const List* list);
-        // Null while the kind has had one link only.
+        // Null while the kind's links are held in place.
         Many* GetMany() { return Several() ? m_many : nullptr; }
 
     private:
-        // m_word, from the top: the direction, the relation id, whether the kind has had several, and the
-        // one link's place in the other end's list.
+        friend class ObjectLinks;
+
+        // m_word, from the top: the direction, the relation id, whether the kind's links are apart, how
+        // many links held in place follow the first, and the first link's place in the other end's list.
+        // A follower's word is that of a kind of one link, its own: a walk to a kind passes it as a kind
+        // before the one looked for.
         static constexpr unsigned kDirectionShift = 63;
         static constexpr unsigned kIdShift = 31;
         static constexpr std::uint64_t kSeveral = std::uint64_t{1} << 30;
-        static constexpr std::uint64_t kPeerMask = kSeveral - 1;
+        static constexpr unsigned kFollowersShift = 28;
+        static constexpr std::uint64_t kFollowers = std::uint64_t{3} << kFollowersShift;
+        static constexpr std::uint64_t kPeerMask = (std::uint64_t{1} << kFollowersShift) - 1;
+        static_assert(IN_PLACE - 1 <= kFollowers >> kFollowersShift);
 
+        List(std::uint64_t word, CScriptable* only) : m_word(word), m_only(only) {}
         bool Several() const { return (m_word & kSeveral) != 0; }
+        std::uint32_t Followers() const { return static_cast<std::uint32_t>((m_word & kFollowers) >> kFollowersShift); }
+        void SetFollowers(std::uint32_t followers) {
+            m_word = (m_word & ~kFollowers) | std::uint64_t{followers} << kFollowersShift;
+        }
+        // Writes link at place of a kind held in place.
+        void Put(std::uint32_t place, const Link& link);
+        // The links held in place moved to a block of their own with link after them; the followers'
+        // cells are left to the caller to remove.
+        void MoveApart(const Link& link);
+        // Appends link to a kind whose links are apart.
+        void AppendApart(const Link& link);
 
         std::uint64_t m_word;
-        // The one link's other end until the kind has had several, then their block.
+        // The first link's other end while the links are held in place, then their block.
         union {
             CScriptable* m_only;
             Many* m_many;
@@ -115,7 +139,7 @@ public:
                            const CScriptable& bObject);
 
 private:
-    // The block of an object's kinds: these counts followed by room for capacity kinds.
+    // The block of an object's kinds: these counts followed by room for capacity cells.
     struct alignas(List) Kinds {
         std::uint32_t size;
         std::uint32_t capacity;
@@ -124,7 +148,7 @@ private:
         List* end() { return begin() + size; }
         const List* begin() const { return reinterpret_cast<const List*>(this + 1); }
         const List* end() const { return begin() + size; }
-        // A block of room for capacity kinds holding the kinds of from (none when null), which is freed.
+        // A block of room for capacity cells holding the cells of from (none when null), which is freed.
         static Kinds* Grown(Kinds* from, std::uint32_t capacity);
         static void Free(Kinds* kinds);
     };
@@ -142,8 +166,16 @@ private:
     List* FindList(Key key) const;
     // Appends link to list, the one under key, or makes the kind with it when list is null.
     void Add(List* list, Key key, const Link& link);
-    // Leaves a hole at place in the list under key, and drops or compacts the list when due.
+    // Puts cell at index of the block of kinds, which grows when full.
+    void InsertCell(std::size_t index, const List& cell);
+    // Removes count cells from index; the block goes with the last.
+    void EraseCells(std::size_t index, std::size_t count);
+    std::size_t IndexOf(const List* cell) const { return static_cast<std::size_t>(cell - m_kinds->begin()); }
+    // Leaves a hole at place in the list under key, or closes it up when the links are in place, and
+    // drops or compacts the list when due.
     void Punch(Key key, std::uint32_t place);
+    // Removes place from list, the one under key, its links held in place: those after it move up.
+    void CloseUp(List& list, Key key, std::uint32_t place);
     static void Compact(List::Many& many, Key key);
 
     // Null while the object has no link.
