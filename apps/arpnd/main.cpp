@@ -15,8 +15,8 @@ namespace {
 // A run holds blocks of megabytes for a while and frees them (a port's interface list on the wire, the
 // stacks it is written from). glibc raises its threshold for blocks of their own mapping past each such
 // block freed, so that the next ones come from the main heap, where the pages of a block freed stay
-// resident; held at its first value, every block of 128 KiB or more is mapped apart, grown by moving its
-// pages and handed back to the system as it is freed.
+// resident; held at its first value, every block of 128 KiB or more is mapped apart and handed back to
+// the system as it is freed.
 void KeepLargeBlocksMappedApart() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);

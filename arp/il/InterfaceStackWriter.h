@@ -1,7 +1,7 @@
 // The writers of interface stacks: one stack as a prenamed struct of thirteen lists (the layers'
 // descriptors, then one list per layer type), each per-type interface as a struct whose member 0 is the
 // shared head, each struct type written from one member table. The writer takes the struct to fill and
-// the copy flag (passed on to every nested value) and returns the struct. The stacks are never read back.
+// the copy flag (passed on to every nested value) and returns the struct.
 #pragma once
 
 #include "CompactStackList.h"

@@ -196,8 +196,9 @@ void CPortIfCfgMgr::GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t
     if (found == m_ifRecords.end()) return;
     m_ifFollowers.ForEach(interface, found->second.firstFollower, [&](std::uint32_t notifier) {
         StateNotificationRecord& slice = slices[notifier];
-        // A job mostly follows every interface that is left: its slice is sized for them when it is made.
-        if (slice.ilHandles.empty()) {
+        // The one job that follows a port's interfaces mostly follows every one left: the first slice is
+        // sized for them when it is made; others grow as they fill, so that many jobs take no more than they hold.
+        if (slice.ilHandles.empty() && slices.size() == 1) {
             slice.ilHandles.reserve(left);
             slice.interfaceStates.reserve(left);
             slice.interfaceMacs.reserve(left);

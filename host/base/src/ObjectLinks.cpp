@@ -157,9 +157,10 @@ void ObjectLinks::Add(List* list, Key key, const Link& link) {
         return;
     }
     const std::size_t index = IndexOf(list);
-    list->SetFollowers(followers + 1);
-    // The block may move as it grows: list is not used after.
+    // The block may move as it grows: the kind is found again by its place. Counted once the cell is
+    // there, so that running out of memory leaves the links as they were.
     InsertCell(index + 1 + followers, List(key, link));
+    m_kinds->begin()[index].SetFollowers(followers + 1);
 }
 
 void ObjectLinks::InsertCell(std::size_t index, const List& cell) {

@@ -102,6 +102,8 @@ CRpcManager::Status CRpcManager::Transmit(Messenger& messenger, wynrpc::Message&
         if (Pending* unanswered = FindPending(seqNo)) {
             const auto turn = framework::CTaskManager::Instance().TakeTurn(m_replyTimeoutMs);
             unanswered->timeOut = turn;
+            if (turn < m_lastTurn) m_turnsOutOfOrder = true;
+            m_lastTurn = turn;
             // Only a shorter time-out set meanwhile makes a later request due first.
             if (!m_timeOutTask || turn < m_timeOutTurn) ArmTimeOut(seqNo, turn);
         }
@@ -200,8 +202,8 @@ void CRpcManager::Wait(std::vector<ErrorMsg>& errors) {
         ~Collect() { current = outer; }
     } collect{m_faults, std::exchange(m_faults, &errors)};
     framework::CTaskManager& tasks = framework::CTaskManager::Instance();
-    // Every unanswered request has its time-out task, so this ends. Asking only whether one is left keeps a
-    // wait on many requests linear: the first entry is nearly always one.
+    // While a request is unanswered the time-out task waits at or before its turn, so this ends. Asking
+    // only whether one is left keeps a wait on many requests linear: the first entry is nearly always one.
     while (HasOutstanding() && tasks.RunNextTask(std::numeric_limits<std::uint64_t>::max())) {
     }
 }
@@ -328,6 +330,8 @@ void CRpcManager::ArmEarliestTimeOut() {
             earliest = &m_records[record];
             earliestSeqNo = m_firstSeqNo + offset;
         }
+        // Turns rise with the numbers: a burst of time-outs re-arms in constant time each.
+        if (!m_turnsOutOfOrder) break;
     }
     if (earliest) ArmTimeOut(earliestSeqNo, *earliest->timeOut);
 }
@@ -340,6 +344,7 @@ void CRpcManager::KeepTimeOutTask() {
     } else if (!HasOutstanding()) {
         framework::CTaskManager::Instance().Cancel(std::exchange(m_timeOutTask, 0));
     }
+    if (!m_timeOutTask) m_turnsOutOfOrder = false;
 }
 
 // The request waited for may have been answered since; when it is still unanswered its record goes, and the

@@ -18,8 +18,8 @@ namespace zel::framework {
 
 class CScriptable;
 
-// The place of an object's class among the registry's classes: two bytes in a handle's entry where its
-// class id would take four.
+// The place of an object's class among the registry's classes: two bytes a handle in the table's dense
+// run where its class id would take four.
 using ClassPlace = std::uint16_t;
 
 class HandleHash {

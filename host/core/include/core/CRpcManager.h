@@ -207,6 +207,10 @@ private:
     framework::CTaskManager::TaskId m_timeOutTask = 0;
     std::uint32_t m_timeOutSeqNo = 0;
     framework::CTaskManager::Turn m_timeOutTurn;
+    // The turn of the request sent last, and whether one was sent due before a request sent earlier (a
+    // time-out lowered meanwhile): until then the first unanswered request is the one due first.
+    framework::CTaskManager::Turn m_lastTurn;
+    bool m_turnsOutOfOrder = false;
     std::map<RegistrationKey, Registration, RegistrationOrder> m_registrations;
     std::deque<Inbound> m_inbound;
     std::deque<Inbound> m_held;

@@ -43,10 +43,15 @@ private:
     // Chunks double up to a limit, so that a small container stays small and the last chunk, in part
     // unused, wastes little of a large one.
     void Grow(std::size_t size) {
+        // The counts change only once the chunk is held: running out of memory leaves the pool as it was.
+        const std::size_t slotSize =
+            (std::max(size, sizeof(FreeSlot)) + alignof(FreeSlot) - 1) & ~(alignof(FreeSlot) - 1);
+        const std::size_t chunkSlots =
+            m_chunks.empty() ? FIRST_CHUNK_SLOTS : std::min(2 * m_chunkSlots, MAX_CHUNK_SLOTS);
+        m_chunks.push_back(std::make_unique<std::byte[]>(slotSize * chunkSlots));
         m_size = size;
-        m_slotSize = (std::max(size, sizeof(FreeSlot)) + alignof(FreeSlot) - 1) & ~(alignof(FreeSlot) - 1);
-        m_chunkSlots = m_chunks.empty() ? FIRST_CHUNK_SLOTS : std::min(2 * m_chunkSlots, MAX_CHUNK_SLOTS);
-        m_chunks.push_back(std::make_unique<std::byte[]>(m_slotSize * m_chunkSlots));
+        m_slotSize = slotSize;
+        m_chunkSlots = chunkSlots;
         m_used = 0;
     }
 
