@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace zel::arp {
@@ -36,6 +37,13 @@ public:
         HandleVec ipLayers;
         HandleVec unconfigured;
         HandleVec unconfiguredIpLayers;
+
+        // Empties every list and keeps its room, so that one set can serve walk after walk.
+        void Clear() {
+            for (HandleVec* list :
+                 {&interfaces, &ilHandles, &notifiers, &ipLayers, &unconfigured, &unconfiguredIpLayers})
+                list->clear();
+        }
     };
     // False for a port that is not held.
     virtual bool GetInterfacesOnPort(std::uint32_t /*port*/, InterfaceLists& /*lists*/) const { return false; }

@@ -102,10 +102,7 @@ struct GroupingPass {
     ILearningDb::InterfaceLists& interfaces;
 
     ILearningDb::InterfaceLists& EmptyInterfaces() {
-        for (std::vector<std::uint32_t>* list : {&interfaces.interfaces, &interfaces.ilHandles, &interfaces.notifiers,
-                                                 &interfaces.ipLayers, &interfaces.unconfigured,
-                                                 &interfaces.unconfiguredIpLayers})
-            list->clear();
+        interfaces.Clear();
         return interfaces;
     }
 };

@@ -14,7 +14,7 @@ namespace {
 
 void LogTaskFailure(const std::string& reason) {
     BLLLogger* logger = BLLLoggerFactory::GetInstance()->GetLogger("host.taskmanager");
-    if (logger && logger->IsEnabledFor(LOG_ERROR)) logger->Error("A task failed: " + reason, __FILE__, __LINE__);
+    if (logger && logger->WillWrite(LOG_ERROR)) logger->Error("A task failed: " + reason, __FILE__, __LINE__);
 }
 
 // Keeps the task lock for the span of one task, also when the task throws.

@@ -48,7 +48,7 @@ private:
             (std::max(size, sizeof(FreeSlot)) + alignof(FreeSlot) - 1) & ~(alignof(FreeSlot) - 1);
         const std::size_t chunkSlots =
             m_chunks.empty() ? FIRST_CHUNK_SLOTS : std::min(2 * m_chunkSlots, MAX_CHUNK_SLOTS);
-        m_chunks.push_back(std::make_unique<std::byte[]>(slotSize * chunkSlots));
+        m_chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(slotSize * chunkSlots));
         m_size = size;
         m_slotSize = slotSize;
         m_chunkSlots = chunkSlots;
