@@ -1,6 +1,7 @@
 #include "chassis/il/CInterfaceTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "chassis/il/CIlRequestError.h"
@@ -8,18 +9,16 @@
 namespace zel::chassis {
 namespace {
 
-// The first entry of entries (const or not) at or past the handle.
-template <typename Entries>
-auto FirstFrom(Entries& entries, std::uint32_t handle) {
-    return std::lower_bound(entries.begin(), entries.end(), handle,
-                            [](const auto& entry, std::uint32_t key) { return entry.handle < key; });
+std::uint32_t InPlace(const common::CIpAddress& address) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, address.GetBytes().data(), sizeof value);
+    return value;
 }
 
-// The stack of the entry of that handle in entries (const or not), null for none.
-template <typename Entries>
-auto* StackOf(Entries& entries, std::uint32_t handle) {
-    const auto found = FirstFrom(entries, handle);
-    return found != entries.end() && found->handle == handle ? &found->stack : nullptr;
+common::CIpAddress FromPlace(std::uint32_t value) {
+    common::CIpAddress::Bytes_t bytes{};
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return common::CIpAddress(bytes);
 }
 
 }  // namespace
@@ -33,7 +32,8 @@ std::vector<std::uint32_t> CInterfaceTable::Add(const std::vector<InterfaceStack
 }
 
 std::vector<std::uint32_t> CInterfaceTable::AddAsRead(const StackReader& read) {
-    const std::uint32_t lastHandle = m_lastHandle;
+    const std::size_t records = m_records.size();
+    const std::size_t ipv6Addresses = m_ipv6Addresses.size();
     std::vector<std::uint32_t> handles;
     try {
         read([this, &handles](const InterfaceStack& stack, std::uint32_t count) {
@@ -41,30 +41,48 @@ std::vector<std::uint32_t> CInterfaceTable::AddAsRead(const StackReader& read) {
                 Reserve(count);
                 handles.reserve(count);
             }
-            handles.push_back(Append(stack));
+            m_records.push_back(Recorded(stack, Record{}));
+            handles.push_back(LastHandle());
         });
     } catch (...) {
-        TakeBackSince(lastHandle);
+        m_records.resize(records);
+        m_ipv6Addresses.resize(ipv6Addresses);
         throw;
     }
     return handles;
 }
 
 void CInterfaceTable::Reserve(std::size_t more) {
-    const std::size_t needed = m_entries.size() + more;
-    if (needed > m_entries.capacity()) {
-        m_entries.reserve(std::max(needed, 2 * m_entries.capacity()));
+    const std::size_t needed = m_records.size() + more;
+    if (needed > m_records.capacity()) {
+        m_records.reserve(std::max(needed, 2 * m_records.capacity()));
     }
 }
 
-std::uint32_t CInterfaceTable::Append(const InterfaceStack& stack) {
-    m_entries.push_back(Entry{++m_lastHandle, Numbered(stack)});
-    return m_lastHandle;
+CInterfaceTable::Record CInterfaceTable::Recorded(const InterfaceStack& stack, const Record& before) {
+    const NumberedStack numbered = Numbered(stack);
+    const bool ipv6 = IsIpv6(stack.address);
+    Record record{m_shapes.Number(Shape{numbered.count, numbered.steps, ipv6}), numbered.vlanStack, 0, numbered.mac};
+    if (!ipv6) {
+        record.address = InPlace(std::get<common::CIpAddress>(stack.address));
+        return record;
+    }
+    const common::CIpv6Address& address = std::get<common::CIpv6Address>(stack.address);
+    if (before.shape != REMOVED && m_shapes[before.shape].ipv6) {
+        record.address = before.address;
+        m_ipv6Addresses[record.address] = address;
+    } else {
+        record.address = static_cast<std::uint32_t>(m_ipv6Addresses.size());
+        m_ipv6Addresses.push_back(address);
+    }
+    return record;
 }
 
-void CInterfaceTable::TakeBackSince(std::uint32_t lastHandle) {
-    m_entries.erase(FirstFrom(m_entries, lastHandle + 1), m_entries.end());
-    m_lastHandle = lastHandle;
+NumberedStack CInterfaceTable::StackOf(const Record& record) const {
+    const Shape& shape = m_shapes[record.shape];
+    const AnyIpAddress address = shape.ipv6 ? AnyIpAddress(m_ipv6Addresses[record.address])
+                                            : AnyIpAddress(FromPlace(record.address));
+    return NumberedStack{shape.count, record.vlanStack, shape.steps, record.mac, address};
 }
 
 NumberedStack CInterfaceTable::Numbered(const InterfaceStack& stack) {
@@ -91,27 +109,27 @@ void CInterfaceTable::Update(const std::vector<std::uint32_t>& handles, const st
     }
     RequireKnown(handles);
     for (std::size_t i = 0; i < handles.size(); ++i) {
-        *StackOf(m_entries, handles[i]) = Numbered(stacks[i]);
+        Record& record = m_records[handles[i] - 1];
+        record = Recorded(stacks[i], record);
     }
 }
 
 void CInterfaceTable::Remove(const std::vector<std::uint32_t>& handles) {
     RequireKnown(handles);
-    std::vector<std::uint32_t> removed = handles;
-    std::sort(removed.begin(), removed.end());
-    std::erase_if(m_entries, [&removed](const Entry& entry) {
-        return std::binary_search(removed.begin(), removed.end(), entry.handle);
-    });
+    for (std::uint32_t handle : handles) {
+        m_records[handle - 1].shape = REMOVED;
+    }
 }
 
-const NumberedStack& CInterfaceTable::At(std::uint32_t handle) const {
-    const NumberedStack* stack = Find(handle);
-    if (!stack) {
+NumberedStack CInterfaceTable::At(std::uint32_t handle) const {
+    if (!IsKnown(handle)) {
         throw CIlRequestError("unknown interface handle " + std::to_string(handle));
     }
-    return *stack;
+    return StackOf(RecordOf(handle));
 }
 
-const NumberedStack* CInterfaceTable::Find(std::uint32_t handle) const { return StackOf(m_entries, handle); }
+std::optional<NumberedStack> CInterfaceTable::Find(std::uint32_t handle) const {
+    return IsKnown(handle) ? std::optional<NumberedStack>(StackOf(RecordOf(handle))) : std::nullopt;
+}
 
 }  // namespace zel::chassis

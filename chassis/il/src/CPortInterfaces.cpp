@@ -53,7 +53,7 @@ std::optional<NamedInterface> CPortInterfaces::Find(const std::string& name) con
     const std::size_t colon = name.find(':');
     const std::optional<std::uint32_t> index =
         colon == std::string::npos ? std::optional<std::uint32_t>(0) : Number(name, colon + 1, "");
-    const NumberedStack* found = handle ? m_table.Find(*handle) : nullptr;
+    const std::optional<NumberedStack> found = handle ? m_table.Find(*handle) : std::nullopt;
     if (!index || !found || *index >= found->count || Name(*handle, *found, *index) != name) {
         return std::nullopt;
     }

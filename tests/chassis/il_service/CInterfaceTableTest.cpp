@@ -36,7 +36,7 @@ TEST(InterfaceTableTest, RemovalsAndUpdatesLeaveTheOtherInterfacesAsTheyWere) {
     EXPECT_EQ(Left(table), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{2, 2}, {3, 30}, {5, 50}}));
     EXPECT_EQ(table.Add({StackWithCount(6)}), (std::vector<std::uint32_t>{6}));
     EXPECT_EQ(table.Get(6).count, 6u);
-    EXPECT_EQ(table.Find(4), nullptr);
+    EXPECT_FALSE(table.Find(4));
     EXPECT_THROW(table.Get(1), CIlRequestError);
     EXPECT_THROW(table.Remove({2, 4}), CIlRequestError);
     EXPECT_THROW(table.Update({2}, {StackWithCount(7), StackWithCount(8)}), CIlRequestError);

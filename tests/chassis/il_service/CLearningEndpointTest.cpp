@@ -389,7 +389,8 @@ TEST_F(PingServicesTest, QuitAnswersTheExitCodeBeforeTheLastLinesAndDeletedInter
     remove.add_member_and_own(1, "ilHandleList", test::List(handles));
     EXPECT_EQ(Sync(remove).get_msg_type(), wynrpc::MSG_TYPE_RESPONSE);
     EXPECT_EQ(MapNames(handles, {0}).get_msg_type(), wynrpc::MSG_TYPE_FAULT);
-    EXPECT_EQ(m_endpoint->Port().Engine().Interfaces().All().size(), 0u);  // the learning service's are apart
+    const CInterfaceTable::Listing learning = m_endpoint->Port().Engine().Interfaces().All();
+    EXPECT_TRUE(learning.begin() == learning.end());  // the learning service's are apart
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The interfaces configured on a port, by IL handle. Handles start at 1, rise, and are never reused.
-// Each interface is kept with its VLAN stack and its block's steps by number, each numbered once,
-// however many interfaces share them.
+// Each interface is kept at its handle with its VLAN stack and its block's shape by number, each
+// numbered once, however many interfaces share them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "chassis/frames/CStackNumbers.h"
@@ -39,6 +40,34 @@ public:
         std::uint32_t handle = 0;
         NumberedStack stack;
     };
+    // The interfaces left, by ascending handle.
+    class Listing {
+    public:
+        class Iterator {
+        public:
+            Iterator(const CInterfaceTable& table, std::uint32_t handle) noexcept : m_table(&table), m_handle(handle) {
+                SkipRemoved();
+            }
+            Entry operator*() const { return Entry{m_handle, m_table->StackOf(m_table->RecordOf(m_handle))}; }
+            Iterator& operator++() noexcept {
+                ++m_handle;
+                SkipRemoved();
+                return *this;
+            }
+            friend bool operator==(const Iterator& a, const Iterator& b) noexcept { return a.m_handle == b.m_handle; }
+
+        private:
+            void SkipRemoved() noexcept;
+            const CInterfaceTable* m_table;
+            std::uint32_t m_handle;
+        };
+        explicit Listing(const CInterfaceTable& table) noexcept : m_table(table) {}
+        Iterator begin() const noexcept { return Iterator(m_table, 1); }
+        Iterator end() const noexcept { return Iterator(m_table, m_table.LastHandle() + 1); }
+
+    private:
+        const CInterfaceTable& m_table;
+    };
 
     // Takes one stack of a list being read, with the number of stacks in the list.
     using StackAdder = std::function<void(const InterfaceStack& stack, std::uint32_t count)>;
@@ -55,13 +84,12 @@ public:
     // CIlRequestError, nothing changed, when a handle is unknown.
     void Remove(const std::vector<std::uint32_t>& handles);
     // CIlRequestError when the handle is unknown.
-    const NumberedStack& At(std::uint32_t handle) const;
+    NumberedStack At(std::uint32_t handle) const;
     // The stack as it was configured; CIlRequestError when the handle is unknown.
     InterfaceStack Get(std::uint32_t handle) const { return Expanded(At(handle)); }
-    // Null when the handle is unknown.
-    const NumberedStack* Find(std::uint32_t handle) const;
-    // Every interface, by ascending handle.
-    const std::vector<Entry>& All() const noexcept { return m_entries; }
+    // None when the handle is unknown.
+    std::optional<NumberedStack> Find(std::uint32_t handle) const;
+    Listing All() const noexcept { return Listing(*this); }
 
     InterfaceStack Expanded(const NumberedStack& stack) const;
     const std::vector<CVlanTag>& Vlans(const NumberedStack& stack) const { return m_vlanStacks[stack.vlanStack]; }
@@ -73,17 +101,45 @@ public:
     NumberedStack Numbered(const InterfaceStack& stack);
 
 private:
+    // What a block shares with many others: its count, its steps' number and its address family.
+    struct Shape {
+        std::uint32_t count = 1;
+        std::uint32_t steps = 0;
+        bool ipv6 = false;
+        friend auto operator<=>(const Shape&, const Shape&) = default;
+    };
+    static constexpr std::uint32_t REMOVED = 0xFFFFFFFFu;  // the shape of a removed interface
+    // An interface in 20 B, where its stack takes 40: its shape and VLAN stack by number, an IPv4
+    // address in place and an IPv6 one by its place in m_ipv6Addresses.
+    struct Record {
+        std::uint32_t shape = REMOVED;
+        std::uint32_t vlanStack = 0;
+        std::uint32_t address = 0;
+        common::CMacAddress mac;
+    };
+    static_assert(sizeof(Record) <= 20, "an interface's record outgrew its 20 B");
+
+    std::uint32_t LastHandle() const noexcept { return static_cast<std::uint32_t>(m_records.size()); }
+    const Record& RecordOf(std::uint32_t handle) const noexcept { return m_records[handle - 1]; }
+    bool IsKnown(std::uint32_t handle) const noexcept {
+        return handle != 0 && handle <= LastHandle() && RecordOf(handle).shape != REMOVED;
+    }
+    NumberedStack StackOf(const Record& record) const;
+    // The record of the stack; an IPv6 address written over the one at the record's place, if it had one.
+    Record Recorded(const InterfaceStack& stack, const Record& before);
     // Room for that many more interfaces, at least doubling, so that many small batches stay linear.
     void Reserve(std::size_t more);
-    std::uint32_t Append(const InterfaceStack& stack);
-    // Takes back the interfaces added since the handle was the last.
-    void TakeBackSince(std::uint32_t lastHandle);
     void RequireKnown(const std::vector<std::uint32_t>& handles) const;
 
-    std::vector<Entry> m_entries;  // by ascending handle: a new one goes at the end
+    std::vector<Record> m_records;  // by handle - 1: a new one goes at the end, a removed one stays
+    std::vector<common::CIpv6Address> m_ipv6Addresses;
     VlanStacks m_vlanStacks;
     CStackNumbers<BlockSteps> m_steps;
-    std::uint32_t m_lastHandle = 0;
+    CStackNumbers<Shape> m_shapes;
 };
+
+inline void CInterfaceTable::Listing::Iterator::SkipRemoved() noexcept {
+    while (m_handle <= m_table->LastHandle() && !m_table->IsKnown(m_handle)) ++m_handle;
+}
 
 }  // namespace zel::chassis
