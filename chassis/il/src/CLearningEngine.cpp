@@ -110,7 +110,7 @@ std::weak_ordering CLearningEngine::WaitingLess<Key, KeyOf>::Compare(const Waiti
     return probe.*KeyOf <=> std::get<1>(at);
 }
 
-CLearningEngine::WaitingProbe CLearningEngine::IndexEntry(const Probe& probe, const ProbeRef& ref) const {
+CLearningEngine::WaitingProbe CLearningEngine::IndexEntry(const Probe& probe, const IndexedProbe& ref) const {
     return WaitingProbe{HashedAddress(VlanAddress{VlanIds(VlansOf(probe)), probe.target}).hash, ref};
 }
 
@@ -363,14 +363,14 @@ CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
 
 void CLearningEngine::Index(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
-        m_unresolved.insert(IndexEntry(item.probes[i], ProbeRef{key, item.generation, i, 0}));
+        m_unresolved.insert(IndexEntry(item.probes[i], IndexedProbe{key, i}));
     }
 }
 
 void CLearningEngine::Unindex(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        const WaitingProbe entry = IndexEntry(probe, ProbeRef{key, item.generation, i, 0});
+        const WaitingProbe entry = IndexEntry(probe, IndexedProbe{key, i});
         if (probe.state == ProbeState::Resolved) {
             m_resolved.erase(entry);
         } else {
@@ -664,7 +664,7 @@ void CLearningEngine::MarkDuplicates(const HashedAddress& at, const CMacAddress&
 void CLearningEngine::ResolveAll(const HashedAddress& at, const CMacAddress& mac) {
     const auto [first, last] = m_unresolved.equal_range(at);
     for (auto probe = first; probe != last; ++probe) {
-        Resolved(at, probe->ref, *Resolve(probe->ref), mac);
+        Resolved(at, probe->ref, Indexed(probe->ref), mac);
     }
     m_unresolved.erase(first, last);
 }
@@ -672,7 +672,7 @@ void CLearningEngine::ResolveAll(const HashedAddress& at, const CMacAddress& mac
 void CLearningEngine::ResolveAnswered(const HashedAddress& at, const AnyIpAddress& source, const CMacAddress& mac) {
     auto [answered, end] = m_unresolved.equal_range(std::tie(at, source));
     while (answered != end) {
-        Probe& probe = *Resolve(answered->ref);
+        Probe& probe = Indexed(answered->ref);
         if (probe.state != ProbeState::Waiting) {
             ++answered;
             continue;
@@ -682,7 +682,7 @@ void CLearningEngine::ResolveAnswered(const HashedAddress& at, const AnyIpAddres
     }
 }
 
-void CLearningEngine::Resolved(const HashedAddress& at, const ProbeRef& ref, Probe& probe, const CMacAddress& mac) {
+void CLearningEngine::Resolved(const HashedAddress& at, const IndexedProbe& ref, Probe& probe, const CMacAddress& mac) {
     probe.state = ProbeState::Resolved;
     probe.learnedMac = mac;
     m_resolved.insert(WaitingProbe{at.hash, ref});

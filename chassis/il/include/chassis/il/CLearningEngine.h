@@ -142,12 +142,20 @@ private:
         std::uint32_t hash;
         VlanAddress at;
     };
+    // A probe of an item's current generation, as an index holds it: an item leaves the indexes before
+    // its generation changes, so that an entry needs neither the generation nor a send.
+    struct IndexedProbe {
+        ItemKey item;
+        std::uint32_t index = 0;
+        friend auto operator<=>(const IndexedProbe&, const IndexedProbe&) = default;
+    };
     // A live probe under the hash of the address it resolves on its VLAN stack. The address itself and
     // what finds the probe among those of one address (the source it asks from while unresolved, the MAC
-    // it learned once resolved) are read from the probe, so that an entry copies neither.
+    // it learned once resolved) are read from the probe, so that an entry copies neither: 16 B, an
+    // index's node 48.
     struct WaitingProbe {
         std::uint32_t hash = 0;
-        ProbeRef ref;
+        IndexedProbe ref;
     };
     // Orders an index's entries by hash, address, key (the probe's member KeyOf) and reference, and
     // finds those of one address or of one address and key. Compares the probes of equal hashes only.
@@ -195,8 +203,9 @@ private:
     std::weak_ordering CompareVlans(const Probe& a, const Probe& b) const;
     Probe* Resolve(const ProbeRef& ref);
     // The probe of an indexed reference, which is always live.
-    const Probe& Indexed(const ProbeRef& ref) const { return Find(ref.item)->probes[ref.index]; }
-    WaitingProbe IndexEntry(const Probe& probe, const ProbeRef& ref) const;
+    const Probe& Indexed(const IndexedProbe& ref) const { return Find(ref.item)->probes[ref.index]; }
+    Probe& Indexed(const IndexedProbe& ref) { return Find(ref.item)->probes[ref.index]; }
+    WaitingProbe IndexEntry(const Probe& probe, const IndexedProbe& ref) const;
     // The item started under key; null for none.
     const Item* Find(const ItemKey& key) const;
     Item* Find(const ItemKey& key);
@@ -211,7 +220,7 @@ private:
     void MarkDuplicates(const HashedAddress& at, const common::CMacAddress& mac);
     void ResolveAll(const HashedAddress& at, const common::CMacAddress& mac);
     void ResolveAnswered(const HashedAddress& at, const AnyIpAddress& source, const common::CMacAddress& mac);
-    void Resolved(const HashedAddress& at, const ProbeRef& ref, Probe& probe, const common::CMacAddress& mac);
+    void Resolved(const HashedAddress& at, const IndexedProbe& ref, Probe& probe, const common::CMacAddress& mac);
 
     void Step(std::uint64_t nowMs);
     void SendDue(Family& family, std::uint64_t nowMs);
