@@ -1,5 +1,6 @@
 #include "chassis/dut/CDut.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -50,10 +51,27 @@ std::size_t CDut::HashOf(std::uint32_t vlanStack, const AnyIpAddress& address) n
     return VlanAddressHash{}(VlanAddress{{}, address}) ^ (vlanStack * GOLDEN);
 }
 
+CDut::AddressBytes CDut::BytesOf(const AnyIpAddress& address) noexcept {
+    AddressBytes bytes{};
+    std::visit([&bytes](const auto& ip) { std::copy_n(ip.Data(), ip.Size(), bytes.begin()); }, address);
+    return bytes;
+}
+
+AnyIpAddress CDut::AddressOf(const Entry& neighbour) noexcept {
+    if (neighbour.stackAndFamily & IPV6_BIT) {
+        return CIpv6Address(neighbour.address);
+    }
+    common::CIpAddress::Bytes_t bytes{};
+    std::copy_n(neighbour.address.begin(), bytes.size(), bytes.begin());
+    return common::CIpAddress(bytes);
+}
+
 std::optional<std::uint32_t> CDut::PlaceOf(std::uint32_t vlanStack, const AnyIpAddress& address) const {
+    const std::uint32_t stackAndFamily = StackAndFamily(vlanStack, address);
+    const AddressBytes bytes = BytesOf(address);
     return m_places.Find(HashOf(vlanStack, address), [&](std::uint32_t place) {
         const Entry& neighbour = m_neighbours[place];
-        return neighbour.vlanStack == vlanStack && neighbour.address == address;
+        return neighbour.stackAndFamily == stackAndFamily && neighbour.address == bytes;
     });
 }
 
@@ -70,13 +88,15 @@ CDut::Entry* CDut::Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddr
 void CDut::SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address,
                         const CNeighbourScript& script) {
     const std::uint32_t vlanStack = m_vlanStacks.Number(vlans);
+    const Entry neighbour{StackAndFamily(vlanStack, address), BytesOf(address), script, {}};
     if (const std::optional<std::uint32_t> place = PlaceOf(vlanStack, address)) {
-        m_neighbours[*place] = Entry{vlanStack, address, script, {}};
+        m_neighbours[*place] = neighbour;
         return;
     }
-    m_neighbours.push_back(Entry{vlanStack, address, script, {}});
+    m_neighbours.push_back(neighbour);
     m_places.Add(static_cast<std::uint32_t>(m_neighbours.size() - 1), [this](std::uint32_t place) {
-        return HashOf(m_neighbours[place].vlanStack, m_neighbours[place].address);
+        const Entry& indexed = m_neighbours[place];
+        return HashOf(indexed.stackAndFamily & ~IPV6_BIT, AddressOf(indexed));
     });
 }
 

@@ -7,6 +7,7 @@
 // and dropped. Not thread-safe: one port drives it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -51,15 +52,24 @@ public:
     std::uint32_t FramesRefused() const noexcept { return m_framesRefused; }
 
 private:
-    // A neighbour: its address behind the VLAN stack of that number in m_vlanStacks, what it does and
-    // what it saw.
+    using AddressBytes = std::array<std::uint8_t, common::CIpv6Address::SIZE>;
+    // A neighbour: its VLAN stack's number in m_vlanStacks, with whether its address is IPv6 in the top
+    // bit, and its address's bytes (an IPv4 address in the first four), what it does and what it saw:
+    // 64 B, so that a block of the deque (512 B) holds eight, where it held seven of 68 B.
     struct Entry {
-        std::uint32_t vlanStack = 0;
-        AnyIpAddress address;
+        std::uint32_t stackAndFamily = 0;
+        AddressBytes address{};
         CNeighbourScript script;
         CNeighbourTraffic traffic;
     };
+    static_assert(sizeof(Entry) <= 64, "a neighbour outgrew its 64 B");
+    static constexpr std::uint32_t IPV6_BIT = 0x80000000u;
 
+    static std::uint32_t StackAndFamily(std::uint32_t vlanStack, const AnyIpAddress& address) noexcept {
+        return IsIpv6(address) ? vlanStack | IPV6_BIT : vlanStack;
+    }
+    static AddressBytes BytesOf(const AnyIpAddress& address) noexcept;
+    static AnyIpAddress AddressOf(const Entry& neighbour) noexcept;
     static std::size_t HashOf(std::uint32_t vlanStack, const AnyIpAddress& address) noexcept;
     // The place in m_neighbours of the neighbour owning address behind the stack of that number.
     std::optional<std::uint32_t> PlaceOf(std::uint32_t vlanStack, const AnyIpAddress& address) const;
