@@ -61,6 +61,19 @@ CPortIfCfgMgr::HandleVec HandlesOf(const framework::ScriptableVec& objects) {
     return handles;
 }
 
+// What walk says of the stack of the interface of that handle; false when the handle names no
+// interface or the layers loop (such a stack cannot be described to the IL).
+template <typename Walk>
+bool WalkStack(std::uint32_t handle, Walk walk) {
+    const auto* interface = CLearningNiUtils::FindInterface(handle);
+    if (!interface) return false;
+    try {
+        return walk(*interface);
+    } catch (const framework::CZelRunTimeError&) {
+        return false;
+    }
+}
+
 CPortIfCfgMgr::HandleVec InterfaceHandlesOf(const core::CEmulatedDevice& device) {
     framework::ScriptableVec interfaces;
     CLearningCommonUtils::FindInterfacesByDevice(&device, interfaces);
@@ -171,7 +184,6 @@ bool CPortIfCfgMgr::AddInterfaces(HandleVec& handles) {
         const CLearningNiUtils::StackRoles roles = CLearningNiUtils::ExamineStack(handle);
         if (roles.capable == 0) return false;
         m_addIfHandles.push_back(handle);
-        m_addStackHandles.push_back(roles.capable);
         m_ifRecords.emplace(handle, InterfaceRecord{0, 0, {}, roles.ipLayer, {}});
         added = true;
         return true;
@@ -244,7 +256,6 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
         if (record.ilHandle == 0) {
             Dev(LOG_DEBUG, "Found un-configured during update check. Adding to pending config list");
             m_addIfHandles.push_back(handle);
-            m_addStackHandles.push_back(roles.capable);
             return true;
         }
         IFSETUP_1_bll::NetworkInterfaceStack_t stack;
@@ -299,14 +310,16 @@ bool CPortIfCfgMgr::CollectDeletedInterfaces() {
 }
 
 bool CPortIfCfgMgr::BuildStack(std::uint32_t handle, IFSETUP_1_bll::NetworkInterfaceStack_t& stack) {
-    const auto* interface = CLearningNiUtils::FindInterface(handle);
-    if (!interface) return false;
-    try {
-        return interface->GetNetworkInterfaceStackAsILStructs(stack, nullptr, nullptr);
-    } catch (const framework::CZelRunTimeError&) {
-        // A stack whose layers loop cannot be described to the IL.
-        return false;
-    }
+    return WalkStack(handle, [&](const core::CNetworkInterface& interface) {
+        return interface.GetNetworkInterfaceStackAsILStructs(stack, nullptr, nullptr);
+    });
+}
+
+bool CPortIfCfgMgr::CanBuildStack(std::uint32_t handle) {
+    return WalkStack(handle, [](const core::CNetworkInterface& interface) {
+        interface.ForEachLayer([](const core::CNetworkInterface&) {});
+        return true;
+    });
 }
 
 }  // namespace zel::arp
