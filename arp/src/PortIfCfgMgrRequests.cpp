@@ -147,8 +147,8 @@ void CPortIfCfgMgr::CommitAddedInterfaces(const HandleVec& ilHandles) {
         found->second.ilHandle = ilHandles[i];
         m_ilToIf.emplace(ilHandles[i], m_addIfHandles[i]);
     }
-    // Given back: the list was as long as the request.
-    m_addIfHandles = {};
+    // Given back: the list was as long as the request (an assigned {} would keep the room).
+    m_addIfHandles = HandleVec();
     Dev(LOG_DEBUG, "CommitAddedInterfaces: DONE");
 }
 

@@ -74,10 +74,13 @@ bool WalkStack(std::uint32_t handle, Walk walk) {
     }
 }
 
-CPortIfCfgMgr::HandleVec InterfaceHandlesOf(const core::CEmulatedDevice& device) {
-    framework::ScriptableVec interfaces;
-    CLearningCommonUtils::FindInterfacesByDevice(&device, interfaces);
-    return HandlesOf(interfaces);
+// Replaces handles by those of the device's interfaces; found is room a scan keeps from device to
+// device, so that a device costs no block of its own.
+void InterfaceHandlesOf(const core::CEmulatedDevice& device, framework::ScriptableVec& found,
+                        CPortIfCfgMgr::HandleVec& handles) {
+    CLearningCommonUtils::FindInterfacesByDevice(&device, found);
+    handles.clear();
+    CLearningCommonUtils::HandleVecFromScriptableVec(found, handles);
 }
 
 }  // namespace
@@ -157,6 +160,8 @@ bool CPortIfCfgMgr::IsChangedStack(std::uint32_t handle, const core::CNetworkInt
 
 bool CPortIfCfgMgr::ScanInterfaces(const framework::ScriptableVec& devices) {
     bool changed = false;
+    framework::ScriptableVec found;
+    HandleVec added;
     for (const framework::CScriptable* object : devices) {
         const auto* device = framework::ScriptableCast<core::CEmulatedDevice>(object);
         if (!device) continue;
@@ -167,7 +172,7 @@ bool CPortIfCfgMgr::ScanInterfaces(const framework::ScriptableVec& devices) {
             m_deviceIfs.Assign(handle, known);
             continue;
         }
-        HandleVec added = InterfaceHandlesOf(*device);
+        InterfaceHandlesOf(*device, found, added);
         if (AddInterfaces(added)) {
             m_deviceIfs.Assign(handle, added);
             changed = true;
@@ -227,7 +232,9 @@ bool CPortIfCfgMgr::ClassifyInterfaces(const core::CEmulatedDevice& device, Hand
         MarkUpdatedInterfaces(updates);
         known.insert(known.end(), updates.begin(), updates.end());
     }
-    HandleVec added = InterfaceHandlesOf(device);
+    framework::ScriptableVec found;
+    HandleVec added;
+    InterfaceHandlesOf(device, found, added);
     if (AddInterfaces(added)) {
         changed = true;
         known.insert(known.end(), added.begin(), added.end());
