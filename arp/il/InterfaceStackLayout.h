@@ -1,7 +1,6 @@
 // Each IL struct type's member table in wire order: the names its writers give the members and the
-// data members whose values go out. The writers (InterfaceStackWriter.cpp) and the packing of the
-// record's stacks (CompactStackList.cpp) walk the same tables, so a stack packed and read back writes
-// as it did.
+// data members whose values go out. The value-tree writer and the wire encoder (InterfaceStackWriter.cpp)
+// walk the same tables, so the two write a stack alike.
 #pragma once
 
 #include <core/IfSetupTypes.h>

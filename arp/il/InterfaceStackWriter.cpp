@@ -77,8 +77,8 @@ void WriteMembers(Out& out, const T& value, bool copy) {
     std::apply([&](const auto&... field) { (AddValue(out, value.*field.target, copy), ...); }, Layout<T>::members);
 }
 
-// A compact list reads each stack back over the one before: its struct keeps copies of the lists.
-Rv_prenamed_struct* WriteReadBackStack(Rv_prenamed_struct* s, const NetworkInterfaceStack_t& stack, bool /*copy*/) {
+// A deferred list builds each stack over the one before: its struct keeps copies of the lists.
+Rv_prenamed_struct* WriteBuiltStack(Rv_prenamed_struct* s, const NetworkInterfaceStack_t& stack, bool /*copy*/) {
     return WriteNetworkInterfaceStack(s, stack, true);
 }
 
@@ -100,10 +100,9 @@ void WriteInterfaceStackList(wynrpc::Message& message, const InterfaceStackList&
     WriteStackListBody(message, NewStackList(stacks, copy));
 }
 
-void WriteInterfaceStackList(wynrpc::Message& message, CompactStackList&& stacks) {
-    using CompactStackArray = wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t, CompactStackList>;
-    WriteStackListBody(message,
-                       new CompactStackArray(std::move(stacks), WriteReadBackStack, EncodeNetworkInterfaceStack));
+void WriteInterfaceStackList(wynrpc::Message& message, DeferredStackList&& stacks) {
+    using DeferredStackArray = wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t, DeferredStackList>;
+    WriteStackListBody(message, new DeferredStackArray(std::move(stacks), WriteBuiltStack, EncodeNetworkInterfaceStack));
 }
 
 void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,

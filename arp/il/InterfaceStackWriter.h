@@ -4,7 +4,7 @@
 // the copy flag (passed on to every nested value) and returns the struct.
 #pragma once
 
-#include "CompactStackList.h"
+#include "DeferredStackList.h"
 
 #include <core/IfSetupTypes.h>
 
@@ -26,8 +26,8 @@ using InterfaceStackList = std::vector<IFSETUP_1_bll::NetworkInterfaceStack_t>;
 // The body that learning_1.ConfigInterfaces and PortInterface_1.ConfigInterfaces share: "ifStackList";
 // the caller sets the request name.
 void WriteInterfaceStackList(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy);
-// The same, the message holding the stacks moved in.
-void WriteInterfaceStackList(wynrpc::Message& message, CompactStackList&& stacks);
+// The same, the message holding the list moved in and building each stack as it is written.
+void WriteInterfaceStackList(wynrpc::Message& message, DeferredStackList&& stacks);
 // The body of learning_1.UpdateInterfaces: "ifHandleList", then "ifStackList".
 void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
                                const InterfaceStackList& stacks, bool copy);

@@ -135,7 +135,7 @@ void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const Interf
     message.set_request_name("learning_1.ConfigInterfaces");
 }
 
-void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, CompactStackList&& stacks) {
+void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, DeferredStackList&& stacks) {
     WriteInterfaceStackList(message, std::move(stacks));
     message.set_request_name("learning_1.ConfigInterfaces");
 }

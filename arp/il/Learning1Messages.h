@@ -21,8 +21,8 @@ using MacAddressList = std::vector<ifSetup_1_bll::MacAddress_t>;
 using LearningResultList = std::vector<learning_1_bll::LearningResult_t>;
 
 void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, const InterfaceStackList& stacks, bool copy);
-// The message holding the stacks moved in.
-void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, CompactStackList&& stacks);
+// The message holding the list moved in, which builds each stack as it is written.
+void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, DeferredStackList&& stacks);
 void BuildLearningDeleteInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles, bool copy);
 void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
                                           const InterfaceStackList& stacks, bool copy);

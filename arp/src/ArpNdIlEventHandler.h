@@ -36,8 +36,8 @@ namespace zel::arp {
 class CArpNdIlEventHandler {
 public:
     using HandleVec = std::vector<std::uint32_t>;
-    // The compact forms the learning record keeps.
-    using StackVec = CompactStackList;
+    // The stacks of a ConfigInterfaces request, built from their interfaces as it is encoded.
+    using StackVec = DeferredStackList;
     using LearningResultVec = std::vector<LearningResult>;
 
     // (request id, IL handles of the configured interfaces; empty on failure)

@@ -78,6 +78,9 @@ bool CPortIfCfgMgr::Setup(const CArpNdConfig* config) {
     AddStreamBlocks(found);
     CLearningCommonUtils::FindDevicesByPort(m_pPort, found);
     ScanInterfaces(found);
+    // Given back before the requests are written: a port's devices are many (an assigned {} would
+    // keep the room).
+    found = framework::ScriptableVec();
     SendBasePortConfig(config);
     ConfigInterfaces();
     UpdateLearningNotifications();

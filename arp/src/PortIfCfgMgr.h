@@ -191,6 +191,8 @@ private:
     // The IL structures of the interface's stack; false when the handle names no interface or the
     // stack cannot be described.
     static bool BuildStack(std::uint32_t handle, IFSETUP_1_bll::NetworkInterfaceStack_t& stack);
+    // True when BuildStack would build the stack, found by walking its layers only.
+    static bool CanBuildStack(std::uint32_t handle);
 
     // ---- requests
     bool EnterRequest(std::uint32_t requestId, std::uint8_t action);
@@ -241,7 +243,6 @@ private:
     HandleVec m_devicesToScan;
     HandleVec m_changedStacks;
     HandleVec m_addIfHandles;
-    HandleVec m_addStackHandles;
     HandleVec m_updIlHandles;
     InterfaceStackList m_updStacks;
     std::map<std::uint32_t, HandleVec> m_delIlHandles;

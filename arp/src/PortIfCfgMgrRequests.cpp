@@ -42,38 +42,28 @@ bool CPortIfCfgMgr::EnterRequest(std::uint32_t requestId, std::uint8_t action) {
 }
 
 void CPortIfCfgMgr::ConfigInterfaces() {
-    if (m_addStackHandles.empty()) {
+    if (m_addIfHandles.empty()) {
         Dev(LOG_DEBUG, "Configuring interfaces: Nothing to do. ");
         return;
     }
     Dev(LOG_DEBUG, "Configuring interfaces on port ", PortHandle());
-    // Entry i of the pending lists stays the interface of stack i of the request. A configuration kept
-    // for a retry may meanwhile name an interface the record let go, or one queued again.
-    StackVec stacks;
-    HandleVec interfaces;
-    HandleVec stackHandles;
-    stacks.reserve(m_addStackHandles.size());
-    interfaces.reserve(m_addStackHandles.size());
-    stackHandles.reserve(m_addStackHandles.size());
+    // Entry i of the pending list stays the interface of stack i of the request. A configuration kept
+    // for a retry may meanwhile name an interface the record let go, or one queued again; a stack
+    // that cannot be described is dropped.
     const std::vector<bool> first = OneEntryEach(m_addIfHandles, Kept::FIRST);
-    // Each stack is built into the one full stack, its lists' room kept, and the request keeps it
-    // packed; a stack that cannot be described is dropped.
-    IFSETUP_1_bll::NetworkInterfaceStack_t built;
-    for (std::size_t i = 0; i < m_addStackHandles.size(); ++i) {
-        if (!first[i] || m_ifRecords.count(m_addIfHandles[i]) == 0) continue;
-        if (!BuildStack(m_addStackHandles[i], built)) continue;
-        stacks.push_back(built);
-        interfaces.push_back(m_addIfHandles[i]);
-        stackHandles.push_back(m_addStackHandles[i]);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_addIfHandles.size(); ++i) {
+        const std::uint32_t handle = m_addIfHandles[i];
+        if (first[i] && m_ifRecords.count(handle) != 0 && CanBuildStack(handle)) m_addIfHandles[kept++] = handle;
     }
-    m_addIfHandles = std::move(interfaces);
-    m_addStackHandles = std::move(stackHandles);
-    if (stacks.empty()) {
+    m_addIfHandles.resize(kept);
+    if (m_addIfHandles.empty()) {
         Dev(LOG_DEBUG, "Configuring interfaces: Nothing to do. ");
         return;
     }
-    const std::uint32_t requestId =
-        CArpNdIlEventHandler::Instance().ConfigInterfaces(PortHandle(), std::move(stacks), &m_cfgIfCb);
+    // The request builds each stack from its interface as it is encoded, which is before it returns.
+    const std::uint32_t requestId = CArpNdIlEventHandler::Instance().ConfigInterfaces(
+        PortHandle(), StackVec(m_addIfHandles, &BuildStack), &m_cfgIfCb);
     if (requestId == 0)
         Dev(LOG_WARN, "Could not send Config Interafces to port ", PortHandle());
     else if (!EnterRequest(requestId, ACTION_ADD))
@@ -157,9 +147,8 @@ void CPortIfCfgMgr::CommitAddedInterfaces(const HandleVec& ilHandles) {
         found->second.ilHandle = ilHandles[i];
         m_ilToIf.emplace(ilHandles[i], m_addIfHandles[i]);
     }
-    // Given back: the lists were as long as the request.
-    m_addIfHandles = {};
-    m_addStackHandles = {};
+    // Given back: the list was as long as the request (an assigned {} would keep the room).
+    m_addIfHandles = HandleVec();
     Dev(LOG_DEBUG, "CommitAddedInterfaces: DONE");
 }
 

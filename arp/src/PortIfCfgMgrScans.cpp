@@ -61,10 +61,26 @@ CPortIfCfgMgr::HandleVec HandlesOf(const framework::ScriptableVec& objects) {
     return handles;
 }
 
-CPortIfCfgMgr::HandleVec InterfaceHandlesOf(const core::CEmulatedDevice& device) {
-    framework::ScriptableVec interfaces;
-    CLearningCommonUtils::FindInterfacesByDevice(&device, interfaces);
-    return HandlesOf(interfaces);
+// What walk says of the stack of the interface of that handle; false when the handle names no
+// interface or the layers loop (such a stack cannot be described to the IL).
+template <typename Walk>
+bool WalkStack(std::uint32_t handle, Walk walk) {
+    const auto* interface = CLearningNiUtils::FindInterface(handle);
+    if (!interface) return false;
+    try {
+        return walk(*interface);
+    } catch (const framework::CZelRunTimeError&) {
+        return false;
+    }
+}
+
+// Replaces handles by those of the device's interfaces; found is room a scan keeps from device to
+// device, so that a device costs no block of its own.
+void InterfaceHandlesOf(const core::CEmulatedDevice& device, framework::ScriptableVec& found,
+                        CPortIfCfgMgr::HandleVec& handles) {
+    CLearningCommonUtils::FindInterfacesByDevice(&device, found);
+    handles.clear();
+    CLearningCommonUtils::HandleVecFromScriptableVec(found, handles);
 }
 
 }  // namespace
@@ -144,6 +160,8 @@ bool CPortIfCfgMgr::IsChangedStack(std::uint32_t handle, const core::CNetworkInt
 
 bool CPortIfCfgMgr::ScanInterfaces(const framework::ScriptableVec& devices) {
     bool changed = false;
+    framework::ScriptableVec found;
+    HandleVec added;
     for (const framework::CScriptable* object : devices) {
         const auto* device = framework::ScriptableCast<core::CEmulatedDevice>(object);
         if (!device) continue;
@@ -154,7 +172,7 @@ bool CPortIfCfgMgr::ScanInterfaces(const framework::ScriptableVec& devices) {
             m_deviceIfs.Assign(handle, known);
             continue;
         }
-        HandleVec added = InterfaceHandlesOf(*device);
+        InterfaceHandlesOf(*device, found, added);
         if (AddInterfaces(added)) {
             m_deviceIfs.Assign(handle, added);
             changed = true;
@@ -171,7 +189,6 @@ bool CPortIfCfgMgr::AddInterfaces(HandleVec& handles) {
         const CLearningNiUtils::StackRoles roles = CLearningNiUtils::ExamineStack(handle);
         if (roles.capable == 0) return false;
         m_addIfHandles.push_back(handle);
-        m_addStackHandles.push_back(roles.capable);
         m_ifRecords.emplace(handle, InterfaceRecord{0, 0, {}, roles.ipLayer, {}});
         added = true;
         return true;
@@ -215,7 +232,9 @@ bool CPortIfCfgMgr::ClassifyInterfaces(const core::CEmulatedDevice& device, Hand
         MarkUpdatedInterfaces(updates);
         known.insert(known.end(), updates.begin(), updates.end());
     }
-    HandleVec added = InterfaceHandlesOf(device);
+    framework::ScriptableVec found;
+    HandleVec added;
+    InterfaceHandlesOf(device, found, added);
     if (AddInterfaces(added)) {
         changed = true;
         known.insert(known.end(), added.begin(), added.end());
@@ -244,7 +263,6 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
         if (record.ilHandle == 0) {
             Dev(LOG_DEBUG, "Found un-configured during update check. Adding to pending config list");
             m_addIfHandles.push_back(handle);
-            m_addStackHandles.push_back(roles.capable);
             return true;
         }
         IFSETUP_1_bll::NetworkInterfaceStack_t stack;
@@ -299,14 +317,16 @@ bool CPortIfCfgMgr::CollectDeletedInterfaces() {
 }
 
 bool CPortIfCfgMgr::BuildStack(std::uint32_t handle, IFSETUP_1_bll::NetworkInterfaceStack_t& stack) {
-    const auto* interface = CLearningNiUtils::FindInterface(handle);
-    if (!interface) return false;
-    try {
-        return interface->GetNetworkInterfaceStackAsILStructs(stack, nullptr, nullptr);
-    } catch (const framework::CZelRunTimeError&) {
-        // A stack whose layers loop cannot be described to the IL.
-        return false;
-    }
+    return WalkStack(handle, [&](const core::CNetworkInterface& interface) {
+        return interface.GetNetworkInterfaceStackAsILStructs(stack, nullptr, nullptr);
+    });
+}
+
+bool CPortIfCfgMgr::CanBuildStack(std::uint32_t handle) {
+    return WalkStack(handle, [](const core::CNetworkInterface& interface) {
+        interface.ForEachLayer([](const core::CNetworkInterface&) {});
+        return true;
+    });
 }
 
 }  // namespace zel::arp

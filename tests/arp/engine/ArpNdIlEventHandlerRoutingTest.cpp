@@ -25,13 +25,6 @@ using HandleVec = CArpNdIlEventHandler::HandleVec;
 using Status = HandlerCallbacks::Status;
 namespace wire = chassis::il::wire;
 
-IFSETUP_1_bll::NetworkInterfaceStack_t AnyStack() {
-    IFSETUP_1_bll::NetworkInterfaceStack_t stack;
-    stack.Ipv4InterfaceList.emplace_back();
-    stack.ifDescriptors.push_back({IFSETUP_1_bll::IFTYPE_IPV4, 0});
-    return stack;
-}
-
 // ---- the answers of the five requests
 
 using Responses = HandlerFixture;
@@ -39,9 +32,9 @@ using Responses = HandlerFixture;
 TEST_F(Responses, ConfigInterfacesAnswerAndFaultReachTheCallbackAndEndTheRequest) {
     Peer().Answer("learning_1.ConfigInterfaces",
                   Reply([](wynrpc::Message& m) { wire::WriteIlHandleListResponse(m, "learning_1.ConfigInterfaces", {41, 42}); }));
-    const std::uint32_t answered = Handler().ConfigInterfaces(Port(), {AnyStack()}, &Calls().config);
+    const std::uint32_t answered = Handler().ConfigInterfaces(Port(), OneLayerStacks({0}), &Calls().config);
     Peer().Fault("learning_1.ConfigInterfaces", 17, "no room");
-    const std::uint32_t faulted = Handler().ConfigInterfaces(Port(), {AnyStack()}, &Calls().config);
+    const std::uint32_t faulted = Handler().ConfigInterfaces(Port(), OneLayerStacks({0}), &Calls().config);
     Rpc().Wait();
 
     EXPECT_THAT(Calls().configs, ElementsAre(HandlerCallbacks::Config{answered, {41, 42}}, HandlerCallbacks::Config{faulted, {}}));
@@ -73,7 +66,7 @@ TEST_F(Responses, AConfigInterfacesAnswerThatCannotBeReadIsAFaultAnswer) {
         HandlerCallbacks calls;
         Log().Clear();
         Peer().Answer("learning_1.ConfigInterfaces", [&](const wynrpc::Message&, wynrpc::Message& m) { c.body(m); });
-        const std::uint32_t id = Handler().ConfigInterfaces(Port(), {AnyStack()}, &calls.config);
+        const std::uint32_t id = Handler().ConfigInterfaces(Port(), OneLayerStacks({0}), &calls.config);
         Rpc().Wait();
         EXPECT_THAT(calls.configs, ElementsAre(HandlerCallbacks::Config{id, {}}));
         EXPECT_FALSE(Handler().IsRequestPending(id));
@@ -84,7 +77,7 @@ TEST_F(Responses, AConfigInterfacesAnswerThatCannotBeReadIsAFaultAnswer) {
 
 TEST_F(Responses, AThrowingCallbackStillEndsItsRequest) {
     Calls().then = [] { throw std::runtime_error("client failed"); };
-    const std::uint32_t config = Handler().ConfigInterfaces(Port(), {AnyStack()}, &Calls().config);
+    const std::uint32_t config = Handler().ConfigInterfaces(Port(), OneLayerStacks({0}), &Calls().config);
     const std::uint32_t status = Handler().DeleteInterfaces(Port(), {7}, &Calls().status);
     const std::uint32_t cache = Handler().UpdateArpCache(Port(), {7}, {}, &Calls().result);
     Rpc().Wait();
@@ -101,7 +94,7 @@ TEST_F(Responses, StatusAnswersOfDeleteUpdateAndStop) {
     Peer().Answer("learning_1.StopLearning",
                   Reply([](wynrpc::Message& m) { wire::WriteEmptyResponse(m, "learning_1.StopLearning"); }));
     const std::uint32_t deleted = Handler().DeleteInterfaces(Port(), {7}, &Calls().status);
-    const std::uint32_t updated = Handler().UpdateInterfaces(Port(), {7}, {AnyStack()}, &Calls().status);
+    const std::uint32_t updated = Handler().UpdateInterfaces(Port(), {7}, {OneLayerStack(0)}, &Calls().status);
     const std::uint32_t stopped = Handler().StopArpNd(Port(), {7}, {}, nullptr);
     Rpc().Wait();
 
@@ -133,7 +126,7 @@ TEST_F(Responses, AReleasedRequestIsDroppedWithoutItsCallback) {
     Peer().Answer("learning_1.ConfigInterfaces",
                   Reply([](wynrpc::Message& m) { wire::WriteIlHandleListResponse(m, "learning_1.ConfigInterfaces", {41}); }));
     Peer().Answer("learning_1.GetLearningResult", Reply([](wynrpc::Message& m) { wire::WriteLearningResultResponse(m, {}); }));
-    const std::uint32_t config = Handler().ConfigInterfaces(Port(), {AnyStack()}, &Calls().config);
+    const std::uint32_t config = Handler().ConfigInterfaces(Port(), OneLayerStacks({0}), &Calls().config);
     const std::uint32_t status = Handler().DeleteInterfaces(Port(), {7}, &Calls().status);
     const std::uint32_t cache = Handler().UpdateArpCache(Port(), {7}, {}, &Calls().result);
     for (std::uint32_t id : {config, status, cache}) Handler().ReleaseRequestId(id);

@@ -18,15 +18,6 @@ using framework::LOG_WARN;
 using HandleVec = CArpNdIlEventHandler::HandleVec;
 namespace wire = chassis::il::wire;
 
-IFSETUP_1_bll::NetworkInterfaceStack_t OneLayerStack(std::uint32_t bllHandle) {
-    IFSETUP_1_bll::NetworkInterfaceStack_t stack;
-    IFSETUP_1_bll::Ipv4Interface_t v4;
-    v4.NetworkInterface.BllHandle = bllHandle;
-    stack.Ipv4InterfaceList.push_back(v4);
-    stack.ifDescriptors.push_back({IFSETUP_1_bll::IFTYPE_IPV4, 0});
-    return stack;
-}
-
 learning_1_bll::IfListEntry_t Entry(std::uint32_t ilHandle, std::uint8_t lastByte) {
     learning_1_bll::IfListEntry_t entry;
     entry.ifHandle = ilHandle;
@@ -200,7 +191,7 @@ TEST_F(Registration, LoudResetAbortsAndDeletesEveryCommittedNotifierOfThePort) {
 using Senders = HandlerFixture;
 
 TEST_F(Senders, EachRequestCarriesItsListsAsTheChassisReadsThem) {
-    const std::uint32_t config = Handler().ConfigInterfaces(Port(), {OneLayerStack(501), OneLayerStack(502)}, &Calls().config);
+    const std::uint32_t config = Handler().ConfigInterfaces(Port(), OneLayerStacks({501, 502}), &Calls().config);
     const auto stacks = wire::ReadConfigInterfacesRequest(LastRequest());
     ASSERT_EQ(stacks.size(), 2u);
     EXPECT_EQ(stacks[1].ipv4.at(0).head.bllHandle, 502u);
@@ -266,7 +257,7 @@ TEST_F(Senders, ARemovedNotifierNeverReceivesTheStartAnswerStillOutstanding) {
 
 TEST_F(Senders, InputChecksReturn0WithoutALog) {
     const std::size_t linesBefore = Log().Records().size();
-    EXPECT_EQ(Handler().ConfigInterfaces(0xDEAD0, {}, &Calls().config), 0u);
+    EXPECT_EQ(Handler().ConfigInterfaces(0xDEAD0, OneLayerStacks({}), &Calls().config), 0u);
     EXPECT_EQ(Handler().DeleteInterfaces(Port(), {}, &Calls().status), 0u);
     EXPECT_EQ(Handler().UpdateInterfaces(Port(), {}, {}, &Calls().status), 0u);
     EXPECT_EQ(Handler().UpdateInterfaces(Port(), {7, 8}, {OneLayerStack(1), OneLayerStack(2), OneLayerStack(3)},
@@ -288,7 +279,7 @@ TEST_F(Senders, ABadPortIsLoggedAndNothingIsAllocated) {
     const std::uint32_t bad = 0xDEAD0;
     const std::string h = std::to_string(bad);
     const Case cases[] = {
-        {[&](auto& x, auto& c) { return x.ConfigInterfaces(bad, {OneLayerStack(1)}, &c.config); }, LOG_INFO,
+        {[&](auto& x, auto& c) { return x.ConfigInterfaces(bad, OneLayerStacks({1}), &c.config); }, LOG_INFO,
          "Bad port handle ( " + h + " ) passed to ConfigInterfaces"},
         {[&](auto& x, auto& c) { return x.DeleteInterfaces(bad, {7}, &c.status); }, LOG_INFO,
          "Bad port handle ( " + h + " ) passed to DeleteInterfaces"},
@@ -313,7 +304,7 @@ TEST_F(Senders, ABadPortIsLoggedAndNothingIsAllocated) {
 TEST_F(Senders, ARefusedSendIsLoggedAndLeavesNothingBehind) {
     Rpc().GetFaultInjector().RefuseSend("", core::CRpcFaultInjector::EVERY_TIME);
     const std::size_t contexts = Rpc().GetOutstandingContextCount();
-    EXPECT_EQ(Handler().ConfigInterfaces(Port(), {OneLayerStack(1)}, &Calls().config), 0u);
+    EXPECT_EQ(Handler().ConfigInterfaces(Port(), OneLayerStacks({1}), &Calls().config), 0u);
     EXPECT_TRUE(Logged(LOG_WARN, "Could not send learning_1.ConfigInterfaces message \n"));
     EXPECT_EQ(Handler().DeleteInterfaces(Port(), {7}, &Calls().status), 0u);
     EXPECT_EQ(Handler().StartArpNd(Port(), {Entry(7, 1)}, {1001}, {}, &Calls().start), 0u);

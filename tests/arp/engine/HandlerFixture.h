@@ -14,6 +14,7 @@
 #include <framework/CTaskManager.h>
 #include <framework/LogLevel.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,25 @@ namespace zel::arp::test {
 
 inline const std::string kDev = "content.learning.IlEventHandler";
 inline const std::string kUser = "user.arpnd.IlEventHandler";
+
+// A stack of one IPv4 layer, of that business-layer handle.
+inline IFSETUP_1_bll::NetworkInterfaceStack_t OneLayerStack(std::uint32_t bllHandle) {
+    IFSETUP_1_bll::NetworkInterfaceStack_t stack;
+    IFSETUP_1_bll::Ipv4Interface_t v4;
+    v4.NetworkInterface.BllHandle = bllHandle;
+    stack.Ipv4InterfaceList.push_back(v4);
+    stack.ifDescriptors.push_back({IFSETUP_1_bll::IFTYPE_IPV4, 0});
+    return stack;
+}
+
+inline bool BuildOneLayerStack(std::uint32_t bllHandle, IFSETUP_1_bll::NetworkInterfaceStack_t& stack) {
+    stack = OneLayerStack(bllHandle);
+    return true;
+}
+
+// ConfigInterfaces's stacks, built from their handles as the request is encoded; the handles last to
+// the end of the call's full expression, past the encoding.
+inline CArpNdIlEventHandler::StackVec OneLayerStacks(const CArpNdIlEventHandler::HandleVec& bllHandles) { return {bllHandles, &BuildOneLayerStack}; }
 
 class HandlerFixture : public EngineFixture {
 protected:

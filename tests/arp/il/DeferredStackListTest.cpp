@@ -1,6 +1,6 @@
 #include "EveryLayerStack.h"
 
-#include "il/CompactStackList.h"
+#include "il/DeferredStackList.h"
 #include "il/InterfaceStackWriter.h"
 #include "il/Learning1Messages.h"
 
@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -82,16 +81,32 @@ const Case kCases[] = {
                il_test::EveryLayerStack(), il_test::Ipv6OverEthernet()}},
 };
 
-// Packed as the learning record packs them, room made for all first (later stacks may be larger).
-CompactStackList Compact(const InterfaceStackList& stacks) {
-    CompactStackList compact;
-    compact.reserve(stacks.size());
-    for (const NetworkInterfaceStack_t& stack : stacks) compact.push_back(stack);
-    return compact;
+// The stacks the builder reads: handle h is stack h of the case, built over the stack read before as
+// the host builds them.
+const InterfaceStackList* g_source = nullptr;
+
+bool BuildFromSource(std::uint32_t handle, NetworkInterfaceStack_t& stack) {
+    stack = (*g_source)[handle];
+    return true;
+}
+
+// The handles of the case's stacks, last first, and the full stacks in that order.
+struct Reversed {
+    std::vector<std::uint32_t> handles;
+    InterfaceStackList stacks;
+};
+
+Reversed ReversedOf(const InterfaceStackList& stacks) {
+    Reversed reversed;
+    for (std::size_t i = stacks.size(); i-- > 0;) {
+        reversed.handles.push_back(static_cast<std::uint32_t>(i));
+        reversed.stacks.push_back(stacks[i]);
+    }
+    return reversed;
 }
 
 // The request both ways: its bytes and its value tree (walked, and each stack handed out by the typed
-// getter), first from the full stacks, then from their packed forms.
+// getter), first from the full stacks, then from the list that builds them.
 struct Written {
     std::vector<std::uint8_t> bytes;
     std::string walked;
@@ -111,24 +126,26 @@ Written WriteConfig(const InterfaceStackList& stacks, bool copy) {
     return WrittenOf(message);
 }
 
-// The request holding the packed stacks, moved in, as the learning record sends it.
-Written WriteConfig(CompactStackList stacks) {
+// The request holding the list of the handles, moved in, as the learning record sends it.
+Written WriteConfig(const InterfaceStackList& source, const std::vector<std::uint32_t>& handles) {
+    g_source = &source;
     wynrpc::Message message;
-    BuildLearningConfigInterfacesRequest(message, std::move(stacks));
+    BuildLearningConfigInterfacesRequest(message, DeferredStackList(handles, &BuildFromSource));
     return WrittenOf(message);
 }
 
-void ExpectSame(const Written& compact, const Written& full) {
-    EXPECT_EQ(compact.bytes, full.bytes);
-    EXPECT_EQ(compact.walked, full.walked);
-    EXPECT_EQ(compact.handedOut, full.handedOut);
+void ExpectSame(const Written& deferred, const Written& full) {
+    EXPECT_EQ(deferred.bytes, full.bytes);
+    EXPECT_EQ(deferred.walked, full.walked);
+    EXPECT_EQ(deferred.handedOut, full.handedOut);
 }
 
-TEST(CompactStackList, ConfigInterfacesIsWrittenAsFromTheFullStacks) {
+TEST(DeferredStackList, ConfigInterfacesIsWrittenAsFromTheFullStacks) {
     for (const Case& c : kCases) {
+        const Reversed reversed = ReversedOf(c.stacks);
         for (bool copy : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (copy ? ", copied" : ", referenced"));
-            ExpectSame(WriteConfig(Compact(c.stacks)), WriteConfig(c.stacks, copy));
+            ExpectSame(WriteConfig(c.stacks, reversed.handles), WriteConfig(reversed.stacks, copy));
         }
     }
 }
