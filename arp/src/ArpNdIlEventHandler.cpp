@@ -294,7 +294,8 @@ void CArpNdIlEventHandler::ResetPorts(std::uint32_t port, bool quiet) {
 
 bool CArpNdIlEventHandler::Send(core::Messenger& messenger, wynrpc::Message& message, const Delegate* delegate,
                                 void* context) {
-    // Handed over, the request keeps its name: the manager frees only its values.
+    // Handed over, the request keeps its name: the manager frees only its values, once it has encoded them
+    // before it returns. So every request refers to its sender's lists, not to copies of them.
     const std::string& name = message.get_request_name();
     if (core::CRpcManager::Instance().SendAsyncMessage(messenger, std::move(message), delegate, context, 0) == 0)
         return true;
@@ -356,7 +357,7 @@ std::uint32_t CArpNdIlEventHandler::DeleteInterfaces(std::uint32_t port, const H
         return 0;
     }
     wynrpc::Message message;
-    BuildLearningDeleteInterfacesRequest(message, ilHandles, true);
+    BuildLearningDeleteInterfacesRequest(message, ilHandles, false);
     return SendRequest(*found, message, m_onStatus, callback);
 }
 
@@ -369,7 +370,6 @@ std::uint32_t CArpNdIlEventHandler::UpdateInterfaces(std::uint32_t port, const H
         return 0;
     }
     wynrpc::Message message;
-    // Encoded before SendRequest returns: the request refers to the caller's lists, not a copy of them.
     BuildLearningUpdateInterfacesRequest(message, ilHandles, stacks, false);
     return SendRequest(*found, message, m_onStatus, callback);
 }
@@ -383,7 +383,7 @@ std::uint32_t CArpNdIlEventHandler::StopArpNd(std::uint32_t port, const HandleVe
         return 0;
     }
     wynrpc::Message message;
-    BuildStopLearningRequest(message, streamIndexes, ilHandles, true);
+    BuildStopLearningRequest(message, streamIndexes, ilHandles, false);
     return SendRequest(*found, message, m_onStatus, callback);
 }
 
@@ -396,7 +396,7 @@ std::uint32_t CArpNdIlEventHandler::UpdateArpCache(std::uint32_t port, const Han
         return 0;
     }
     wynrpc::Message message;
-    BuildGetLearningResultRequest(message, streamIndexes, ilHandles, true);
+    BuildGetLearningResultRequest(message, streamIndexes, ilHandles, false);
     return SendRequest(*found, message, m_onGetMac, callback);
 }
 
@@ -426,7 +426,7 @@ std::uint32_t CArpNdIlEventHandler::StartArpNd(std::uint32_t port,
     db.RegisterStateNotification(port, context.notifier, streamIndexes, interfaceHandles);
     wynrpc::Message message;
     BuildStartLearningRequest(message, streamIndexes, interfaces, false, context.notifier, NOTIFICATION_INTERVAL_MSEC,
-                              true);
+                              false);
     if (!SendWith(*found, message, m_onStart, context)) {
         ReleaseRequestId(context.requestId);
         db.UnRegisterStateNotification(port, context.notifier);
@@ -450,7 +450,7 @@ std::uint32_t CArpNdIlEventHandler::RequestStateNotification(std::uint32_t port,
     RegisterStateNotifier(port, context.notifier);
     wynrpc::Message message;
     BuildRequestStateNotificationRequest(message, streamIndexes, ilHandles, context.notifier,
-                                         NOTIFICATION_INTERVAL_MSEC, true);
+                                         NOTIFICATION_INTERVAL_MSEC, false);
     if (!SendWith(*found, message, m_onRequestStateNotification, context)) {
         ReleaseRequestId(context.requestId);
         DeleteNotifier(context.notifier);

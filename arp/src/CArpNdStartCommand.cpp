@@ -92,7 +92,7 @@ std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint
         TakeUnconfigured(port, interfaceHandle, target);
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
-    m_portTargets[port].push_back(target);
+    m_targets.push_back({port, target});
     return ilHandle;
 }
 
@@ -149,7 +149,7 @@ void CArpNdStartCommand::DoRun() {
 
 void CArpNdStartCommand::GroupHandles() {
     std::ostringstream reasons;
-    m_portTargets.clear();
+    m_targets.clear();
     m_unconfigured.clear();
     m_forceArp = GetForceArp();
     if (!CLearningCommonUtils::GroupZelHandleCollectionByPort(GetHandleList(), m_learningHandles, &m_ifStartPredicate,
@@ -166,8 +166,7 @@ void CArpNdStartCommand::AddUnconfiguredInterfaces() {
         handles.interfaceHandles.insert(handles.interfaceHandles.end(), unconfigured.interfaces.begin(),
                                         unconfigured.interfaces.end());
         handles.ilInterfaceHandles.resize(handles.interfaceHandles.size(), 0);
-        CArpNdHelper::TargetVec& targets = m_portTargets[port];
-        targets.insert(targets.end(), unconfigured.targets.begin(), unconfigured.targets.end());
+        for (const learning_1_bll::targetAddress_t& target : unconfigured.targets) m_targets.push_back({port, target});
     }
     m_unconfigured.clear();
 }
@@ -186,16 +185,17 @@ void CArpNdStartCommand::CheckLinks() {
 
 bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
     CLearningDb::Instance();
+    // Stable: a port's targets stay in the order taken, index-parallel to its interfaces.
+    const auto portLess = [](const PortTarget& a, const PortTarget& b) { return a.port < b.port; };
+    if (!std::is_sorted(m_targets.begin(), m_targets.end(), portLess))
+        std::stable_sort(m_targets.begin(), m_targets.end(), portLess);
+    auto nextTarget = m_targets.cbegin();
     bool started = false;
     for (auto& [port, handles] : m_learningHandles) {
         started = true;
-        CArpNdHelper::TargetVec targets;
-        if (!handles.ilInterfaceHandles.empty()) {
-            if (auto found = m_portTargets.find(port); found != m_portTargets.end()) targets = std::move(found->second);
-        }
         // The grouping is cleared below: its lists move into the job.
         auto job = std::make_unique<CArpNdHelper>(port, &m_statusUpdateDelegate, std::move(handles.interfaceHandles),
-                                                  std::move(handles.ilInterfaceHandles), std::move(targets),
+                                                  std::move(handles.ilInterfaceHandles), TakeTargets(port, nextTarget),
                                                   std::move(handles.streamBlockHandles),
                                                   std::move(handles.ilStreamIndexes));
         ILearningHelper& created = *job;
@@ -203,8 +203,20 @@ bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
         created.StartLearning();
     }
     m_learningHandles.clear();
-    m_portTargets.clear();
+    m_targets.clear();
+    m_targets.shrink_to_fit();
     return started;
+}
+
+CArpNdHelper::TargetVec CArpNdStartCommand::TakeTargets(std::uint32_t port,
+                                                        std::vector<PortTarget>::const_iterator& next) const {
+    while (next != m_targets.cend() && next->port < port) ++next;
+    const auto first = next;
+    while (next != m_targets.cend() && next->port == port) ++next;
+    CArpNdHelper::TargetVec targets;
+    targets.reserve(static_cast<std::size_t>(next - first));
+    for (auto each = first; each != next; ++each) targets.push_back(each->target);
+    return targets;
 }
 
 void CArpNdStartCommand::RunWait(CArpNdWaitForCompletionCommand& wait) {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace zel::arp {
 
@@ -96,6 +97,10 @@ protected:
 
 private:
     using JobMap = std::map<std::uint32_t, std::unique_ptr<ILearningHelper>>;
+    struct PortTarget {
+        std::uint32_t port;
+        learning_1_bll::targetAddress_t target;
+    };
 
     static framework::CScriptable* Create();
     static const framework::CMetaClass& InitStaticMetaClass();
@@ -118,12 +123,17 @@ private:
     void CheckLinks();
     // Creates and starts one job per port of m_learningHandles; false when there was none.
     bool StartArpNd(JobMap& helpers);
+    // The targets of port, from next on in m_targets (sorted by port); next is left after them.
+    CArpNdHelper::TargetVec TakeTargets(std::uint32_t port, std::vector<PortTarget>::const_iterator& next) const;
     // Runs the wait command, to its end or in the background, and copies its result.
     void RunWait(CArpNdWaitForCompletionCommand& wait);
     [[noreturn]] void FailRun(const std::string& reasons);
 
     PortLearningHandleMap m_learningHandles;
-    FlatHandleMap<CArpNdHelper::TargetVec> m_portTargets;
+    // The gateway targets of the interfaces taken, with their ports, in the order taken (a port's
+    // unconfigured interfaces after the others): one list for every port, so that a port's own list is
+    // made once, at its size, when its job is made.
+    std::vector<PortTarget> m_targets;
     // Per port, the interfaces the grouping offered without an IL handle that may start, in order, with
     // their targets; and the same interfaces sorted, so that one offered again is not taken again.
     struct UnconfiguredInterfaces {

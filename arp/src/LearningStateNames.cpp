@@ -38,9 +38,15 @@ bool IsStateList(std::string_view member) {
                        [&](const char* name) { return member == name; });
 }
 
+// The value as a list, else null: a value of the array kind is an Rv_array, so its kind tells without a
+// cast searching the class hierarchy, which each notification would pay twice.
+const Rv_array* AsList(const wynrpc::Rv_value& value) {
+    return value.get_value_type() == wynrpc::RVV_ARRAY ? static_cast<const Rv_array*>(&value) : nullptr;
+}
+
 // A state list whose elements are all texts, else null (the reader reports other kinds itself).
 const Rv_array* TextList(const wynrpc::Rv_value& value) {
-    const auto* list = dynamic_cast<const Rv_array*>(&value);
+    const Rv_array* list = AsList(value);
     if (!list) return nullptr;
     for (int i = 0; i < list->get_member_count(); ++i)
         if (list->get_member_value_type(i) != wynrpc::RVV_STRING) return nullptr;
@@ -50,7 +56,7 @@ const Rv_array* TextList(const wynrpc::Rv_value& value) {
 // Whether the value is a list of texts only, one of them a name the table lacks. A run of the same
 // name is looked up once: the list repeats a few names.
 bool HasUnknownName(const wynrpc::Rv_value& value) {
-    const auto* list = dynamic_cast<const Rv_array*>(&value);
+    const Rv_array* list = AsList(value);
     if (!list) return false;
     bool unknown = false;
     const std::string* known = nullptr;

@@ -149,7 +149,8 @@ private:
         // The first job following the stream block; the others are in m_sbFollowers.
         std::uint32_t firstFollower = 0;
     };
-    using Slices = FlatHandleMap<StateNotificationRecord>;
+    // A notification's items by the jobs that follow them.
+    class Slices;
 
     // Counts the record's members on the stack; the last one out frees a record retired meanwhile.
     class CallScope {
@@ -217,12 +218,9 @@ private:
                               const MacAddressList& macs, Slices& slices);
     bool ApplyStreamBlockStates(const HandleList& streamIndexes, const LearningStateList& states,
                                 const MacAddressList& macs, Slices& slices);
-    // left: the notification's interfaces from this one on, which a new slice is sized for.
-    void GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t interface, std::uint32_t ilHandle,
-                                        std::uint32_t state, const ifSetup_1_bll::MacAddress_t& mac,
-                                        std::size_t left);
-    void GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::uint32_t state,
-                                          const ifSetup_1_bll::MacAddress_t& mac);
+    // item: the interface's (stream block's) place in the notification.
+    void GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t interface, std::size_t item);
+    void GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::size_t item);
     void AppendInterfaces(FlatHandleLists::Range list, ILearningDb::InterfaceLists& lists) const;
     void AppendStreamBlocks(bool rawOnly, HandleVec& streamBlocks, HandleVec& streamIndexes,
                             HandleVec& notifiers) const;

@@ -52,6 +52,108 @@ void AppendConfigured(const ILearningDb::InterfaceLists& lists, std::vector<std:
 
 }  // namespace
 
+// Each job's items of a notification, in the notification's order. Most notifications go to one job that
+// follows every item of it: while every item so far has gone to that job alone, the items are counted,
+// not copied, and that job is handed the notification's own lists. The first item that goes elsewhere,
+// or not at all, makes the items counted the job's slice, and from then on every item is copied.
+class CPortIfCfgMgr::Slices {
+public:
+    // The notification's lists, which outlive the distribution.
+    Slices(const HandleList& streamIndexes, const LearningStateList& streamStates, const MacAddressList& streamMacs,
+           const HandleList& ilHandles, const LearningStateList& interfaceStates, const MacAddressList& interfaceMacs)
+        : m_streamIndexes(streamIndexes),
+          m_streamStates(streamStates),
+          m_streamMacs(streamMacs),
+          m_ilHandles(ilHandles),
+          m_interfaceStates(interfaceStates),
+          m_interfaceMacs(interfaceMacs) {}
+
+    // The notification's interface (stream block) at item goes to the notifier's job.
+    void AddInterface(std::size_t item, std::uint32_t notifier) {
+        if (TakesWhole(item, m_wholeInterfaces, notifier)) return;
+        StateNotificationRecord& slice = m_byNotifier[notifier];
+        // The one job that follows a port's interfaces mostly follows every one left: a first slice is
+        // sized for them; others grow as they fill, so that many jobs take no more than they hold.
+        if (slice.ilHandles.empty() && m_byNotifier.size() == 1) {
+            const std::size_t left = std::min({m_ilHandles.size(), m_interfaceStates.size(), m_interfaceMacs.size()}) - item;
+            slice.ilHandles.reserve(left);
+            slice.interfaceStates.reserve(left);
+            slice.interfaceMacs.reserve(left);
+        }
+        slice.ilHandles.push_back(m_ilHandles[item]);
+        slice.interfaceStates.push_back(m_interfaceStates[item]);
+        slice.interfaceMacs.push_back(m_interfaceMacs[item]);
+    }
+    void AddStreamBlock(std::size_t item, std::uint32_t notifier) {
+        if (TakesWhole(item, m_wholeStreamBlocks, notifier)) return;
+        StateNotificationRecord& slice = m_byNotifier[notifier];
+        slice.streamIndexes.push_back(m_streamIndexes[item]);
+        slice.streamStates.push_back(m_streamStates[item]);
+        slice.streamMacs.push_back(m_streamMacs[item]);
+    }
+
+    // visit(notifier, the six lists of its job) for each job, in the order of the notifiers.
+    template <typename Visit>
+    void ForEach(Visit visit) {
+        if (!m_copied && HoldsWhole()) {
+            if (m_whole != 0)
+                visit(m_whole, m_streamIndexes, m_streamStates, m_streamMacs, m_ilHandles, m_interfaceStates,
+                      m_interfaceMacs);
+            return;
+        }
+        CopyWhole();
+        for (const auto& [notifier, slice] : m_byNotifier)
+            visit(notifier, slice.streamIndexes, slice.streamStates, slice.streamMacs, slice.ilHandles,
+                  slice.interfaceStates, slice.interfaceMacs);
+    }
+
+private:
+    // Counts the item for the one job while the items so far all went to it, in order.
+    bool TakesWhole(std::size_t item, std::size_t& counted, std::uint32_t notifier) {
+        if (m_copied) return false;
+        if ((m_whole == 0 || m_whole == notifier) && item == counted) {
+            m_whole = notifier;
+            ++counted;
+            return true;
+        }
+        CopyWhole();
+        return false;
+    }
+    bool HoldsWhole() const {
+        return m_wholeInterfaces == m_ilHandles.size() && m_wholeInterfaces == m_interfaceStates.size() &&
+               m_wholeInterfaces == m_interfaceMacs.size() && m_wholeStreamBlocks == m_streamIndexes.size() &&
+               m_wholeStreamBlocks == m_streamStates.size() && m_wholeStreamBlocks == m_streamMacs.size();
+    }
+    void CopyWhole() {
+        if (m_copied) return;
+        m_copied = true;
+        if (m_whole == 0) return;
+        StateNotificationRecord& slice = m_byNotifier[m_whole];
+        const auto interfaces = static_cast<std::ptrdiff_t>(m_wholeInterfaces);
+        slice.ilHandles.assign(m_ilHandles.begin(), m_ilHandles.begin() + interfaces);
+        slice.interfaceStates.assign(m_interfaceStates.begin(), m_interfaceStates.begin() + interfaces);
+        slice.interfaceMacs.assign(m_interfaceMacs.begin(), m_interfaceMacs.begin() + interfaces);
+        const auto streamBlocks = static_cast<std::ptrdiff_t>(m_wholeStreamBlocks);
+        slice.streamIndexes.assign(m_streamIndexes.begin(), m_streamIndexes.begin() + streamBlocks);
+        slice.streamStates.assign(m_streamStates.begin(), m_streamStates.begin() + streamBlocks);
+        slice.streamMacs.assign(m_streamMacs.begin(), m_streamMacs.begin() + streamBlocks);
+    }
+
+    const HandleList& m_streamIndexes;
+    const LearningStateList& m_streamStates;
+    const MacAddressList& m_streamMacs;
+    const HandleList& m_ilHandles;
+    const LearningStateList& m_interfaceStates;
+    const MacAddressList& m_interfaceMacs;
+    FlatHandleMap<StateNotificationRecord> m_byNotifier;
+    // The job given every item so far (0 before the first), and how many of each kind it was given.
+    std::uint32_t m_whole = 0;
+    std::size_t m_wholeInterfaces = 0;
+    std::size_t m_wholeStreamBlocks = 0;
+    // The items counted are in m_byNotifier.
+    bool m_copied = false;
+};
+
 // ---- the port-wide notifier
 
 void CPortIfCfgMgr::UpdateLearningNotifications() {
@@ -110,16 +212,15 @@ void CPortIfCfgMgr::StateNotification(const HandleList& streamIndexes, const Lea
         const std::uint32_t outer;
         ~Distribution() { current = outer; }
     } distribution{m_distribution, std::exchange(m_distribution, NextDistribution())};
-    Slices slices;
+    Slices slices(streamIndexes, streamStates, streamMacs, ilHandles, interfaceStates, interfaceMacs);
     ApplyInterfaceStates(ilHandles, interfaceStates, interfaceMacs, slices);
     ApplyStreamBlockStates(streamIndexes, streamStates, streamMacs, slices);
-    // The slices are a copy: what the jobs change in the record does not disturb the distribution.
-    for (const auto& [notifier, slice] : slices) {
+    // The slices were grouped before any job is called: what the jobs change in the record does not
+    // disturb the distribution.
+    slices.ForEach([](std::uint32_t notifier, const auto&... lists) {
         CArpNdIlEventHandler::StateCallback* onState = CArpNdIlEventHandler::Instance().GetStateCallback(notifier);
-        if (onState)
-            (*onState)(slice.streamIndexes, slice.streamStates, slice.streamMacs, slice.ilHandles,
-                       slice.interfaceStates, slice.interfaceMacs);
-    }
+        if (onState) (*onState)(lists...);
+    });
     Dev(LOG_DEBUG, "StateNotification: PortIfCfgMgr: Done");
 }
 
@@ -162,7 +263,7 @@ bool CPortIfCfgMgr::ApplyInterfaceStates(const HandleList& ilHandles, const Lear
             default:
                 break;
         }
-        GroupInterfaceStatesByNotifier(slices, interface, ilHandles[i], states[i], macs[i], count - i);
+        GroupInterfaceStatesByNotifier(slices, interface, i);
     }
     return true;
 }
@@ -183,42 +284,25 @@ bool CPortIfCfgMgr::ApplyStreamBlockStates(const HandleList& streamIndexes, cons
             streamBlock->SetIsArpResolved(false);
             streamBlock->RaiseArpAlarm();
         }
-        GroupStreamBlockStatesByNotifier(slices, streamIndexes[i], states[i], macs[i]);
+        GroupStreamBlockStatesByNotifier(slices, streamIndexes[i], i);
     }
     return true;
 }
 
-void CPortIfCfgMgr::GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t interface, std::uint32_t ilHandle,
-                                                   std::uint32_t state, const ifSetup_1_bll::MacAddress_t& mac,
-                                                   std::size_t left) {
+void CPortIfCfgMgr::GroupInterfaceStatesByNotifier(Slices& slices, std::uint32_t interface, std::size_t item) {
     // Found again: the data-model writes before it may have changed the record.
     const auto found = m_ifRecords.find(interface);
     if (found == m_ifRecords.end()) return;
     m_ifFollowers.ForEach(interface, found->second.firstFollower, [&](std::uint32_t notifier) {
-        StateNotificationRecord& slice = slices[notifier];
-        // The one job that follows a port's interfaces mostly follows every one left: the first slice is
-        // sized for them when it is made; others grow as they fill, so that many jobs take no more than they hold.
-        if (slice.ilHandles.empty() && slices.size() == 1) {
-            slice.ilHandles.reserve(left);
-            slice.interfaceStates.reserve(left);
-            slice.interfaceMacs.reserve(left);
-        }
-        slice.ilHandles.push_back(ilHandle);
-        slice.interfaceStates.push_back(state);
-        slice.interfaceMacs.push_back(mac);
+        slices.AddInterface(item, notifier);
     });
 }
 
-void CPortIfCfgMgr::GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::uint32_t state,
-                                                     const ifSetup_1_bll::MacAddress_t& mac) {
+void CPortIfCfgMgr::GroupStreamBlockStatesByNotifier(Slices& slices, std::uint32_t streamIndex, std::size_t item) {
     const auto found = m_sbRecords.find(streamIndex);
     if (found == m_sbRecords.end()) return;
-    m_sbFollowers.ForEach(streamIndex, found->second.firstFollower, [&](std::uint32_t notifier) {
-        StateNotificationRecord& slice = slices[notifier];
-        slice.streamIndexes.push_back(streamIndex);
-        slice.streamStates.push_back(state);
-        slice.streamMacs.push_back(mac);
-    });
+    m_sbFollowers.ForEach(streamIndex, found->second.firstFollower,
+                          [&](std::uint32_t notifier) { slices.AddStreamBlock(item, notifier); });
 }
 
 bool CPortIfCfgMgr::UpdateIfState(std::uint32_t interface, std::uint8_t resolveState, const common::CMacAddress& mac) {

@@ -18,7 +18,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,6 +305,55 @@ TEST_F(StartCommandTest, ALinkDownStartsNothingOnAnyPort) {
     for (const LearningPort* port : {&up, &down}) {
         const wire::StartLearningRequest start = LastStart(*port);
         EXPECT_EQ(start.ifList.size(), 2u) << "one target per interface";
+    }
+}
+
+// Devices of two ports named in turn: each port's start lists its own interfaces, each with its own
+// gateway, in the order the devices were named.
+TEST_F(StartCommandTest, DevicesOfTwoPortsNamedInTurnStartEachInterfaceWithItsOwnGateway) {
+    core::CPort& first = AddPort();
+    core::CPort& second = AddPort();
+    LearningOutcomes firstOutcomes(Peer(first), first.GetObjectHandle());
+    LearningOutcomes secondOutcomes(Peer(second), second.GetObjectHandle());
+    struct Named {
+        core::CPort* port;
+        const char* address;
+        const char* gateway;
+        core::CIpv4If* ipv4 = nullptr;
+    };
+    Named named[] = {{&first, "10.0.1.2", "10.0.1.1"},
+                     {&second, "10.0.2.2", "10.0.2.1"},
+                     {&first, "10.0.3.2", "10.0.3.1"},
+                     {&second, "10.0.4.2", "10.0.4.1"}};
+    std::vector<std::uint32_t> devices;
+    for (std::size_t i = 0; i < std::size(named); ++i) {
+        core::CEmulatedDevice& device = Builder().AddDevice(*named[i].port);
+        named[i].ipv4 = &Builder().AddIpv4Stack(device, common::CIpAddress(named[i].address),
+                                                common::CIpAddress(named[i].gateway),
+                                                common::CMacAddress("02:10:92:00:00:1" + std::to_string(i)));
+        devices.push_back(device.GetObjectHandle());
+    }
+    Apply();
+    std::swap(devices[0], devices[2]);
+    NewCommand(devices).Execute(false);
+
+    for (core::CPort* port : {&first, &second}) {
+        SCOPED_TRACE(port->GetName());
+        const PortItems items = Interfaces(*port);
+        std::vector<wire::InterfaceTarget> expected;
+        for (std::size_t at : {std::size_t{2}, std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+            if (named[at].port != port) continue;
+            wire::InterfaceTarget target;
+            const auto place = std::find(items.interfaces.begin(), items.interfaces.end(),
+                                         named[at].ipv4->GetObjectHandle());
+            ASSERT_NE(place, items.interfaces.end());
+            target.ifHandle = items.ilHandles[static_cast<std::size_t>(place - items.interfaces.begin())];
+            target.targetAddress.kind = wire::TargetKind::Ipv4;
+            const auto gateway = common::CIpAddress(named[at].gateway).GetBytes();
+            std::copy(gateway.begin(), gateway.end(), target.targetAddress.bytes.begin());
+            expected.push_back(target);
+        }
+        EXPECT_EQ(wire::ReadStartLearningRequest(LastRequest(*port, "learning_1.StartLearning")).ifList, expected);
     }
 }
 

@@ -25,12 +25,15 @@ constexpr std::uint8_t kUntouched = 9;
 // One ARP/ND job's state callback: the slices it was given.
 struct JobRecorder {
     void OnState(const HandleList& streamIndexes, const LearningStateList&, const MacAddressList&,
-                 const HandleList& ilHandles, const LearningStateList&, const MacAddressList&) {
-        slices.push_back({streamIndexes, ilHandles});
+                 const HandleList& ilHandles, const LearningStateList& interfaceStates,
+                 const MacAddressList& interfaceMacs) {
+        slices.push_back({streamIndexes, ilHandles, interfaceStates, interfaceMacs});
     }
     struct Slice {
         HandleList streamIndexes;
         HandleList ilHandles;
+        LearningStateList interfaceStates;
+        MacAddressList interfaceMacs;
     };
     CArpNdIlEventHandler::StateCallback callback{this, &JobRecorder::OnState};
     std::vector<Slice> slices;
@@ -226,6 +229,81 @@ TEST_F(StateDistribution, TheJobsLeftFollowingAnItemKeepGettingItsEntries) {
     ASSERT_EQ(third.slices.size(), 2u);
     EXPECT_THAT(third.slices[1].ilHandles, ElementsAre(1001u));
     EXPECT_THAT(third.slices[1].streamIndexes, IsEmpty());
+}
+
+// A job gets the entries of its own interfaces, each with its state and MAC, in the notification's order,
+// whatever comes before, between or after them: unknown handles, another job's interfaces, interfaces
+// that two jobs follow.
+TEST_F(StateDistribution, AJobGetsItsOwnEntriesInTheNotificationsOrder) {
+    core::CIpv4If& second = Builder().AddIpv4Stack(Builder().AddDevice(*m_port), common::CIpAddress("10.0.1.2"),
+                                                   common::CIpAddress("10.0.1.1"),
+                                                   common::CMacAddress("02:10:92:00:00:03"));
+    Apply();
+    const PortItems items = Interfaces(*m_port);
+    ASSERT_EQ(items.ilHandles.size(), 2u);
+    const std::uint32_t firstIl = items.interfaces[0] == m_ipv4->GetObjectHandle() ? items.ilHandles[0] : items.ilHandles[1];
+    const std::uint32_t secondIl = firstIl == items.ilHandles[0] ? items.ilHandles[1] : items.ilHandles[0];
+    constexpr std::uint32_t kUnknown = 4242;
+    using Entries = std::vector<std::pair<std::uint32_t, LearningState>>;
+    struct Case {
+        const char* name;
+        // The interfaces each of two jobs follows; a job following none is not started.
+        std::vector<std::uint32_t> jobA;
+        std::vector<std::uint32_t> jobB;
+        Entries notice;
+        Entries gotA;
+        Entries gotB;
+    };
+    const std::vector<std::uint32_t> both{m_ipv4->GetObjectHandle(), second.GetObjectHandle()};
+    const LearningState ok = LearningState::Successful;
+    const LearningState failed = LearningState::Failure;
+    const LearningState learning = LearningState::LearningMac;
+    const Case cases[] = {
+        {"one job, every entry", both, {}, {{firstIl, ok}, {secondIl, failed}}, {{firstIl, ok}, {secondIl, failed}}, {}},
+        {"an unknown handle first", both, {}, {{kUnknown, ok}, {firstIl, failed}, {secondIl, ok}},
+         {{firstIl, failed}, {secondIl, ok}}, {}},
+        {"an unknown handle between", both, {}, {{firstIl, ok}, {kUnknown, failed}, {secondIl, learning}},
+         {{firstIl, ok}, {secondIl, learning}}, {}},
+        {"an unknown handle last", both, {}, {{firstIl, ok}, {secondIl, failed}, {kUnknown, ok}},
+         {{firstIl, ok}, {secondIl, failed}}, {}},
+        {"one interface followed twice", both, {second.GetObjectHandle()}, {{firstIl, ok}, {secondIl, failed}},
+         {{firstIl, ok}, {secondIl, failed}}, {{secondIl, failed}}},
+        {"one interface each", {m_ipv4->GetObjectHandle()}, {second.GetObjectHandle()},
+         {{firstIl, learning}, {secondIl, ok}}, {{firstIl, learning}}, {{secondIl, ok}}},
+        {"the second only", {second.GetObjectHandle()}, {}, {{firstIl, ok}, {secondIl, learning}},
+         {{secondIl, learning}}, {}},
+    };
+    const auto entriesOf = [](const JobRecorder& job) {
+        Entries entries;
+        for (const JobRecorder::Slice& slice : job.slices) {
+            EXPECT_EQ(slice.interfaceMacs.size(), slice.ilHandles.size());
+            for (std::size_t i = 0; i < slice.ilHandles.size() && i < slice.interfaceStates.size(); ++i) {
+                entries.emplace_back(slice.ilHandles[i], static_cast<LearningState>(slice.interfaceStates[i]));
+                if (i < slice.interfaceMacs.size()) {
+                    EXPECT_EQ(CLearningNiUtils::IlToBllMac(slice.interfaceMacs[i]), kLearned);
+                }
+            }
+        }
+        return entries;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRecorder a;
+        JobRecorder b;
+        std::vector<std::uint32_t> started{StartJob(a, {}, c.jobA)};
+        if (!c.jobB.empty()) started.push_back(StartJob(b, {}, c.jobB));
+        wire::StateNotification notice;
+        notice.bllAsyncNotifierId = PortNotifier();
+        for (const auto& [ilHandle, state] : c.notice) {
+            notice.ifHandleList.push_back(ilHandle);
+            notice.ifLearningStateList.push_back(state);
+            notice.ifLearnedMacList.push_back(kLearnedBytes);
+        }
+        Deliver(notice);
+        EXPECT_EQ(entriesOf(a), c.gotA);
+        EXPECT_EQ(entriesOf(b), c.gotB);
+        for (std::uint32_t notifier : started) Db().UnRegisterStateNotification(m_port->GetObjectHandle(), notifier);
+    }
 }
 
 TEST_F(StateDistribution, UnknownItemsAndUnregisteredJobsGetNothing) {
