@@ -4,11 +4,18 @@
 #include <core/CVlanIf.h>
 #include <framework/CScriptableCreator.h>
 
+#include <cstddef>
 #include <utility>
 
 namespace zel::stack {
 
 namespace {
+
+// What an IP layer's own values come to: its address and gateway, and what the learning of its gateway
+// writes (its state while it learns, the gateway's MAC and that MAC's state). The layers of a port grow
+// in step, so that a list grown value by value would leave every layer's outgrown block free in the
+// pool, where nothing of its size is asked for again.
+constexpr std::size_t kIpLayerValues = 5;
 
 framework::CScriptable& CreateWithHost(framework::ClassId classId, framework::CScriptable& parent) {
     return *framework::CScriptableCreator::Create(classId, &parent);
@@ -38,6 +45,7 @@ template <typename IpIf, typename Address>
 IpIf& CInterfaceStackBuilder::AddIp(core::CEmulatedDevice& device, core::CNetworkInterface& link,
                                     const Address& address, const Address& gateway) const {
     auto& ip = Make<IpIf>(device);
+    ip.GetDataStore().Reserve(kIpLayerValues);
     ip.SetAddress(address);
     ip.SetGateway(gateway);
     ip.StackOn(link);

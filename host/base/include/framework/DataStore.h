@@ -80,6 +80,9 @@ public:
     void AddProperty(Property* property, bool replaceExisting);
     // Adds a copy of every property of other's own that this store lacks.
     void Merge(const DataStore& other);
+    // Room for count entries at once, for a store whose values are known to come: a list grown one value
+    // at a time leaves each block it outgrew in the pool.
+    void Reserve(std::size_t count) { m_properties.reserve(count); }
 
     // The properties this store holds itself, by id.
     const PropertyList& GetOwnProperties() const { return m_properties; }
