@@ -144,11 +144,23 @@ void CHostProject::AddDevice(const Device& spec) {
     device.SetPort(*m_ports[place].port);
     core::CNetworkInterface& link = m_stacks.AddLinkLayers(device, spec.mac, spec.vlan);
     if (spec.ipv4)
-        m_interfaces.push_back({&m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway),
-                                spec.ipv4->gateway, name, place, spec.vlan, false});
+        m_interfaces.push_back(
+            {m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway).GetObjectHandle(), name, place,
+             spec.vlan, false});
     if (spec.ipv6)
-        m_interfaces.push_back({&m_stacks.AddIpv6(device, link, spec.ipv6->address, spec.ipv6->gateway),
-                                spec.ipv6->gateway, name, place, spec.vlan, true});
+        m_interfaces.push_back(
+            {m_stacks.AddIpv6(device, link, spec.ipv6->address, spec.ipv6->gateway).GetObjectHandle(), name, place,
+             spec.vlan, true});
+}
+
+framework::CScriptable& CHostProject::IpLayer(const InterfaceEntry& entry) const {
+    framework::CScriptable* layer = framework::CHandleRegistry::Instance().Find(entry.ipLayer);
+    if (!layer) throw framework::CZelRunTimeError("The IP layer of device " + std::string(DeviceName(entry)) + " is gone");
+    return *layer;
+}
+
+chassis::AnyIpAddress CHostProject::Gateway(const InterfaceEntry& entry) const {
+    return VisitIpLayer(entry, [](const auto& layer) { return chassis::AnyIpAddress(layer.GetGateway()); });
 }
 
 void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
@@ -158,9 +170,9 @@ void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source)
     block.SetStreamBlockIndex(m_blockCounts[spec.port]++);
     CTrafficSetup::Apply(spec, source, block);
     const bool ipv6 = chassis::IsIpv6(spec.destinations.front());
-    framework::CScriptable& from = *Interface(source.name, ipv6).ipLayer;
+    framework::CScriptable& from = IpLayer(Interface(source.name, ipv6));
     if (!spec.destination.empty())
-        block.AddTrafficPath(from, *Interface(spec.destination, ipv6).ipLayer);
+        block.AddTrafficPath(from, IpLayer(Interface(spec.destination, ipv6)));
     else if (!spec.raw)
         block.AddSourceBinding(from);
     for (const std::string& port : spec.expectedRxPorts)

@@ -1,58 +1,61 @@
 #include "arpnd/CInterfaceOutcomes.h"
 
+#include "arpnd/CHostProject.h"
+
+#include <algorithm>
 #include <array>
-#include <bit>
+#include <iterator>
+#include <limits>
 
 namespace zel::arpnd {
 namespace {
 
-// A length in 7 bits a byte, the low bits first; each byte but the last has its top bit set.
-void AppendLength(std::string& block, std::size_t length) {
-    for (; length >= 0x80; length >>= 7) block += static_cast<char>((length & 0x7F) | 0x80);
-    block += static_cast<char>(length);
-}
-
-std::size_t LengthBytes(std::size_t length) { return static_cast<std::size_t>(std::bit_width(length | 1) + 6) / 7; }
-
-std::size_t LengthAt(std::string_view block, std::size_t& at) {
-    std::size_t length = 0;
-    for (unsigned shift = 0;; shift += 7) {
-        const auto byte = static_cast<unsigned char>(block[at++]);
-        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
-        if (byte < 0x80) return length;
-    }
+// The name of each GatewayMacResolveState value, as the report shows it.
+std::string_view StateName(std::uint8_t state) {
+    static const auto names = [] {
+        std::array<std::string, std::numeric_limits<std::uint8_t>::max() + 1> made;
+        for (std::size_t value = 0; value < made.size(); ++value) made[value] = "state " + std::to_string(value);
+        made[core::CIpv4If::GATEWAY_MAC_RESOLVED] = "resolved";
+        made[core::CIpv4If::GATEWAY_MAC_RESOLVE_NEEDED] = "not resolved";
+        made[core::CIpv4If::GATEWAY_MAC_RESOLVE_FAILED] = "failed";
+        made[core::CIpv4If::GATEWAY_MAC_RESOLVE_IN_PROGRESS] = "in progress";
+        return made;
+    }();
+    return names[state];
 }
 
 }  // namespace
 
 void CInterfaceOutcomes::push_back(const InterfaceOutcome& outcome) {
-    const std::array<const std::string*, FIELDS> fields = {&outcome.device,  &outcome.family,     &outcome.address,
-                                                           &outcome.gateway, &outcome.gatewayMac, &outcome.state,
-                                                           &outcome.reason};
-    std::size_t length = 0;
-    for (const std::string* field : fields) length += LengthBytes(field->size()) + field->size();
-    if (m_blocks.empty() || (!m_blocks.back().empty() && m_blocks.back().size() + length > BLOCK_BYTES))
-        m_blocks.emplace_back().reserve(BLOCK_BYTES);
-    std::string& block = m_blocks.back();
-    const Entry entry{static_cast<std::uint32_t>(m_blocks.size() - 1), static_cast<std::uint32_t>(block.size())};
-    for (const std::string* field : fields) {
-        AppendLength(block, field->size());
-        block += *field;
+    const auto place = static_cast<std::uint32_t>(m_kept.size());
+    std::uint8_t marks = outcome.skipped ? SKIPPED : 0;
+    if (!outcome.reason.empty()) {
+        marks |= HAS_REASON;
+        m_reasonText += outcome.reason;
+        m_reasonEnds.push_back({place, static_cast<std::uint32_t>(m_reasonText.size())});
     }
-    m_entries.push_back(entry);
+    m_kept.push_back({outcome.gatewayMac, outcome.resolveState, marks});
+}
+
+std::string_view CInterfaceOutcomes::Reason(std::size_t index) const {
+    if ((m_kept.at(index).marks & HAS_REASON) == 0) return {};
+    const auto found = std::lower_bound(m_reasonEnds.begin(), m_reasonEnds.end(), index,
+                                        [](const ReasonEnd& entry, std::size_t key) { return entry.outcome < key; });
+    const std::uint32_t start = found == m_reasonEnds.begin() ? 0 : std::prev(found)->end;
+    return std::string_view(m_reasonText).substr(start, found->end - start);
 }
 
 InterfaceView CInterfaceOutcomes::operator[](std::size_t index) const {
-    const Entry& entry = m_entries.at(index);
-    const std::string_view block = m_blocks[entry.block];
-    std::array<std::string_view, FIELDS> fields;
-    std::size_t at = entry.start;
-    for (std::string_view& field : fields) {
-        const std::size_t length = LengthAt(block, at);
-        field = block.substr(at, length);
-        at += length;
-    }
-    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
+    const Kept& kept = m_kept.at(index);
+    const CHostProject::InterfaceEntry& entry = m_project->Interfaces()[index];
+    InterfaceView view{m_project->DeviceName(entry), entry.ipv6 ? "IPv6" : "IPv4", {}, {}, "-",
+                       (kept.marks & SKIPPED) ? "skipped" : StateName(kept.resolveState), Reason(index)};
+    m_project->VisitIpLayer(entry, [&view](const auto& layer) {
+        view.address = layer.GetAddress().ToString();
+        view.gateway = layer.GetGateway().ToString();
+    });
+    if (kept.resolveState == core::CIpv4If::GATEWAY_MAC_RESOLVED) view.gatewayMac = kept.gatewayMac.ToString();
+    return view;
 }
 
 }  // namespace zel::arpnd

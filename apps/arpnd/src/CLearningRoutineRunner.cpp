@@ -156,7 +156,7 @@ std::string CLearningRoutineRunner::Results(const RoutineCall& call) {
 
 std::string CLearningRoutineRunner::AddInterface(const RoutineCall& call) {
     const CHostProject::InterfaceEntry& entry = m_project.Interface(call.device, call.ipv6);
-    auto* interface = framework::ScriptableCast<core::CNetworkInterface>(entry.ipLayer);
+    auto* interface = framework::ScriptableCast<core::CNetworkInterface>(&m_project.IpLayer(entry));
     const std::string& port = m_project.PortOf(entry).name;
     IlSetup& setup = m_il[port];
     std::int32_t ipVersion = 0;

@@ -41,7 +41,7 @@ void CPingOutput::OnOutput(std::uint16_t, wynrpc::Message* notification, void* c
 std::string CPingOutput::DeviceNamedBy(const std::string& port, const std::string& firstLine) const {
     for (const CHostProject::InterfaceEntry& entry : m_project.Interfaces())
         if (m_project.PortOf(entry).name == port &&
-            firstLine.find(" from " + entry.ipLayer->Get("Address") + " ") != std::string::npos)
+            firstLine.find(" from " + m_project.IpLayer(entry).Get("Address") + " ") != std::string::npos)
             return std::string(m_project.DeviceName(entry));
     return kNoDevice;
 }

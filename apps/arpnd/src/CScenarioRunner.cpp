@@ -102,32 +102,6 @@ std::string PortNames(const std::vector<const CHostProject::PortEntry*>& ports, 
     return names;
 }
 
-// The properties of an IP layer that its outcome shows, by id: an interface's are read once per run.
-struct IpLayerProperties {
-    framework::PropId address;
-    framework::PropId gateway;
-    framework::PropId resolveState;
-    framework::PropId gatewayMac;
-};
-
-template <typename Layer>
-constexpr IpLayerProperties PropertiesOf() {
-    return {Layer::PROP_ADDRESS, Layer::PROP_GATEWAY, Layer::PROP_GATEWAY_MAC_RESOLVE_STATE, Layer::PROP_GATEWAY_MAC};
-}
-
-const IpLayerProperties& LayerProperties(bool ipv6) {
-    static constexpr IpLayerProperties ipv4Layer = PropertiesOf<core::CIpv4If>();
-    static constexpr IpLayerProperties ipv6Layer = PropertiesOf<core::CIpv6If>();
-    return ipv6 ? ipv6Layer : ipv4Layer;
-}
-
-std::string ResolveStateName(const std::string& state) {
-    static const std::map<std::string, std::string> names = {
-        {"0", "resolved"}, {"1", "not resolved"}, {"2", "failed"}, {"3", "in progress"}};
-    const auto found = names.find(state);
-    return found == names.end() ? "state " + state : found->second;
-}
-
 }  // namespace
 
 CScenarioRunner::CScenarioRunner(const Scenario& scenario, CHostProject& project)
@@ -175,6 +149,7 @@ RunReport CScenarioRunner::Run() {
     RunCommands(report);
     AwaitBackgroundWaits(report);
     for (const CHostProject::PortEntry& entry : m_project.Ports()) report.ports.push_back(ReadPort(entry));
+    report.interfaces = CInterfaceOutcomes(m_project);
     report.interfaces.reserve(m_project.Interfaces().size());
     for (const CHostProject::InterfaceEntry& entry : m_project.Interfaces())
         report.interfaces.push_back(ReadInterface(entry));
@@ -309,27 +284,20 @@ StreamBlockOutcome CScenarioRunner::ReadStreamBlock(const CHostProject::StreamBl
 }
 
 InterfaceOutcome CScenarioRunner::ReadInterface(const CHostProject::InterfaceEntry& entry) const {
-    const framework::CScriptable& layer = *entry.ipLayer;
-    const IpLayerProperties& properties = LayerProperties(entry.ipv6);
-    InterfaceOutcome outcome{std::string(m_project.DeviceName(entry)),
-                             entry.ipv6 ? "IPv6" : "IPv4",
-                             layer.GetString(properties.address),
-                             layer.GetString(properties.gateway),
-                             "-",
-                             ResolveStateName(layer.GetString(properties.resolveState)),
-                             ""};
-    if (outcome.state == "resolved") {
-        outcome.gatewayMac = layer.GetString(properties.gatewayMac);
-    } else if (outcome.state == "failed") {
-        outcome.reason = CInterfaceDiagnosis::FailureReason(m_project, entry);
-    } else if (outcome.state == "not resolved") {
-        const core::CPort& port = *m_project.PortOf(entry).port;
-        outcome.reason = CInterfaceDiagnosis::SkipReason(port);
-        if (!outcome.reason.empty())
-            outcome.state = "skipped";
-        else if (!port.GetLinkUp())
-            outcome.reason = "link down";
-    }
+    InterfaceOutcome outcome;
+    m_project.VisitIpLayer(entry, [&](const auto& layer) {
+        outcome.resolveState = layer.GetGatewayMacResolveState();
+        if (outcome.resolveState == layer.GATEWAY_MAC_RESOLVED) {
+            outcome.gatewayMac = layer.GetGatewayMac();
+        } else if (outcome.resolveState == layer.GATEWAY_MAC_RESOLVE_FAILED) {
+            outcome.reason = CInterfaceDiagnosis::FailureReason(m_project, entry);
+        } else if (outcome.resolveState == layer.GATEWAY_MAC_RESOLVE_NEEDED) {
+            const core::CPort& port = *m_project.PortOf(entry).port;
+            outcome.reason = CInterfaceDiagnosis::SkipReason(port);
+            outcome.skipped = !outcome.reason.empty();
+            if (!outcome.skipped && !port.GetLinkUp()) outcome.reason = "link down";
+        }
+    });
     return outcome;
 }
 
@@ -337,11 +305,10 @@ void CScenarioRunner::ReportSkippedPorts(const RunReport& report) const {
     const std::vector<CHostProject::InterfaceEntry>& entries = m_project.Interfaces();
     std::map<std::string, std::pair<std::size_t, std::string>> skipped;  // port -> count, reason
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto outcome = report.interfaces[i];
-        if (outcome.state != "skipped") continue;
+        if (!report.interfaces.Skipped(i)) continue;
         auto& [count, reason] = skipped[m_project.PortOf(entries[i]).name];
         ++count;
-        reason = outcome.reason;
+        reason = report.interfaces.Reason(i);
     }
     for (const auto& [port, skip] : skipped)
         CJobProgress::Phase("Skipped " + std::to_string(skip.first) + " interfaces on port " + port + ": " + skip.second);

@@ -12,6 +12,8 @@
 
 #include <chassis/il/CSimulatedChassis.h>
 #include <core/CEmulatedDevice.h>
+#include <core/CIpv4If.h>
+#include <core/CIpv6If.h>
 #include <core/CPort.h>
 #include <framework/CScriptable.h>
 #include <stack/CInterfaceStackBuilder.h>
@@ -31,11 +33,10 @@ public:
         std::string name;
         core::CPort* port;
     };
-    // One per IP layer, so kept small: names are those of the project, found through DeviceName and
-    // PortOf.
+    // One per IP layer, so kept to 16 B: the layer, its names and its gateway are the project's, found
+    // through IpLayer, DeviceName, PortOf and Gateway.
     struct InterfaceEntry {
-        framework::CScriptable* ipLayer;
-        chassis::AnyIpAddress gateway;
+        framework::StcHandle ipLayer;
         // The device's place among the objects made, and its port's in Ports().
         std::uint32_t device;
         std::uint32_t port;
@@ -58,6 +59,17 @@ public:
     const std::vector<PortEntry>& Ports() const noexcept { return m_ports; }
     const std::vector<InterfaceEntry>& Interfaces() const noexcept { return m_interfaces; }
     std::string_view DeviceName(const InterfaceEntry& entry) const { return Name(entry.device); }
+    // CZelRunTimeError once the layer is gone.
+    framework::CScriptable& IpLayer(const InterfaceEntry& entry) const;
+    // Calls visit with the interface's IP layer as its class, core::CIpv4If or core::CIpv6If.
+    template <typename Visit>
+    decltype(auto) VisitIpLayer(const InterfaceEntry& entry, const Visit& visit) const {
+        framework::CScriptable& layer = IpLayer(entry);
+        return entry.ipv6 ? visit(static_cast<const core::CIpv6If&>(layer))
+                          : visit(static_cast<const core::CIpv4If&>(layer));
+    }
+    // The gateway the IP layer was given.
+    chassis::AnyIpAddress Gateway(const InterfaceEntry& entry) const;
     const PortEntry& PortOf(const InterfaceEntry& entry) const { return m_ports[entry.port]; }
     const std::vector<StreamBlockEntry>& StreamBlocks() const noexcept { return m_streamBlocks; }
     // The object handles that the names stand for (a device block stands for all its devices).

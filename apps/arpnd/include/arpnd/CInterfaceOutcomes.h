@@ -1,7 +1,11 @@
-// The run's interface outcomes, kept compact: a report holds one per IP interface of the scenario (up
-// to hundreds of thousands), so their texts lie end to end in blocks of text, each behind its length,
-// and are read back as views into those blocks.
+// The run's interface outcomes, kept compact: a report holds one per IP interface of the project (up to
+// hundreds of thousands). Of each only what the run ended with is kept, in 8 B: the IP layer's gateway
+// resolution state and gateway MAC, and whether a reason is kept for it; the few reasons lie end to end
+// in one text. The device, the family, the address and the gateway are the project's, read as an
+// outcome is viewed: the project outlives the report.
 #pragma once
+
+#include <common/CMacAddress.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,27 +15,41 @@
 
 namespace zel::arpnd {
 
-template <typename Text>
-struct InterfaceTexts {
-    Text device;
-    Text family;  // "IPv4" or "IPv6"
-    Text address;
-    Text gateway;
-    Text gatewayMac;
-    Text state;  // "resolved", "failed", "not resolved", "in progress" or "skipped"
-    Text reason;  // why it failed or was skipped; empty otherwise
+class CHostProject;
+
+// What the run ended with for one of the project's interfaces.
+struct InterfaceOutcome {
+    std::uint8_t resolveState = 0;  // the IP layer's GatewayMacResolveState
+    bool skipped = false;           // not resolved, as its port does not learn
+    common::CMacAddress gatewayMac = {};  // shown when resolved
+    std::string reason = {};  // why it failed or was skipped; empty otherwise
 };
 
-using InterfaceOutcome = InterfaceTexts<std::string>;
-// Valid as long as the CInterfaceOutcomes that gave it.
-using InterfaceView = InterfaceTexts<std::string_view>;
+// An outcome's row. The views are into the project's and the outcomes' texts, valid as long as both.
+struct InterfaceView {
+    std::string_view device;
+    std::string_view family;  // "IPv4" or "IPv6"
+    std::string address;
+    std::string gateway;
+    std::string gatewayMac;  // "-" unless resolved
+    std::string_view state;  // "resolved", "failed", "not resolved", "in progress", "skipped" or "state <n>"
+    std::string_view reason;
+};
 
 class CInterfaceOutcomes {
 public:
-    void reserve(std::size_t count) { m_entries.reserve(count); }
+    // Holds none.
+    CInterfaceOutcomes() = default;
+    // Of project's interfaces, added in the order of project.Interfaces().
+    explicit CInterfaceOutcomes(const CHostProject& project) : m_project(&project) {}
+
+    void reserve(std::size_t count) { m_kept.reserve(count); }
     void push_back(const InterfaceOutcome& outcome);
-    std::size_t size() const noexcept { return m_entries.size(); }
+    std::size_t size() const noexcept { return m_kept.size(); }
     InterfaceView operator[](std::size_t index) const;
+    bool Skipped(std::size_t index) const { return (m_kept.at(index).marks & SKIPPED) != 0; }
+    std::string_view Reason(std::size_t index) const;
+
     // Walks the outcomes' views in the order they were added; each view is made as it is reached.
     class ViewIterator {
     public:
@@ -58,20 +76,23 @@ public:
     ViewRange Views() const { return {ViewIterator(*this, 0), ViewIterator(*this, size())}; }
 
 private:
-    static constexpr std::size_t FIELDS = 7;
-    // A block is started once the last one would grow past this; each is reserved whole, so none is
-    // copied as it fills.
-    static constexpr std::size_t BLOCK_BYTES = 64 * 1024;
-
-    // Where an outcome's first length is: most texts are short, so that a length mostly takes a byte of
-    // the block where an end kept here would take four.
-    struct Entry {
-        std::uint32_t block;
-        std::uint32_t start;
+    enum Mark : std::uint8_t { SKIPPED = 1, HAS_REASON = 2 };
+    struct Kept {
+        common::CMacAddress gatewayMac;
+        std::uint8_t resolveState;
+        std::uint8_t marks;
+    };
+    // The outcome's place, and where its reason ends in m_reasonText (it starts where the one before ends).
+    struct ReasonEnd {
+        std::uint32_t outcome;
+        std::uint32_t end;
     };
 
-    std::vector<std::string> m_blocks;
-    std::vector<Entry> m_entries;
+    const CHostProject* m_project = nullptr;
+    std::vector<Kept> m_kept;
+    std::string m_reasonText;
+    // In the order of the outcomes.
+    std::vector<ReasonEnd> m_reasonEnds;
 };
 
 }  // namespace zel::arpnd
