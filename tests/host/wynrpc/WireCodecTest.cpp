@@ -257,46 +257,78 @@ TEST(WireCodecTest, EachNameAndTableGoesOutOnceAndDecodedStructsShareTheirTable)
     EXPECT_STREQ(last.get_name(1), "indexInList");
 }
 
-// Past the first slots of the writer's index of names, and with a table's names at other addresses:
-// each name and each table goes out once, in the order of first use; names in another order are
-// another table.
+// Up to the writer's first few names and past them, and past the first slots of its index of names, and
+// with a table's names at other addresses: each name and each table goes out once, in the order of first
+// use; names in another order are another table.
 TEST(WireCodecTest, ManyNamesAndTablesOfTheSameNamesGoOutOnceInTheOrderOfFirstUse) {
-    constexpr std::uint32_t NAMES = 200;
     const std::string type = "ifType";
     const std::string index = "indexInList";
     const char* const sameNames[] = {type.c_str(), index.c_str(), nullptr};
     const char* const otherOrder[] = {"indexInList", "ifType", nullptr};
-    Message msg;
-    msg.set_request_name("m.r");
-    for (const char* member : {"names", "again"}) {
-        auto* names = new Rv_struct();
-        for (std::uint32_t i = 0; i < NAMES; ++i) names->add_member("name" + std::to_string(i), std::uint8_t{1});
-        msg.add_member_and_own(1, member, names);
-    }
-    auto* tables = new Rv_array();
-    for (const char* const* table : {DESCRIPTOR_NAMES, sameNames, otherOrder, DESCRIPTOR_NAMES}) {
-        auto* s = new Rv_prenamed_struct(table);
-        s->add_member(0, std::uint8_t{2});
-        s->add_member(1, std::uint8_t{3});
-        tables->add_member_and_own(s);
-    }
-    msg.add_member_and_own(1, "tables", tables);
+    for (const std::uint32_t NAMES : {1u, 12u, 13u, 14u, 15u, 16u, 40u, 200u}) {
+        Message msg;
+        msg.set_request_name("m.r");
+        for (const char* member : {"names", "again"}) {
+            auto* names = new Rv_struct();
+            for (std::uint32_t i = 0; i < NAMES; ++i) names->add_member("name" + std::to_string(i), std::uint8_t{1});
+            msg.add_member_and_own(1, member, names);
+        }
+        auto* tables = new Rv_array();
+        for (const char* const* table : {DESCRIPTOR_NAMES, sameNames, otherOrder, DESCRIPTOR_NAMES}) {
+            auto* s = new Rv_prenamed_struct(table);
+            s->add_member(0, std::uint8_t{2});
+            s->add_member(1, std::uint8_t{3});
+            tables->add_member_and_own(s);
+        }
+        msg.add_member_and_own(1, "tables", tables);
 
-    Writer expected;
-    expected.magic().uv(NAMES + 5).str("names");
-    for (std::uint32_t i = 0; i < NAMES; ++i) expected.str("name" + std::to_string(i));
-    expected.str("again").str("tables").str("ifType").str("indexInList");
-    const std::uint32_t typeName = NAMES + 3;
-    expected.tables({{typeName, typeName + 1}, {typeName + 1, typeName}}).body();
-    expected.uv(1).sv(1).u8(RVV_STRUCT).uv(3);
-    for (const std::uint32_t member : {0u, NAMES + 1}) {
-        expected.uv(member).u8(RVV_STRUCT).uv(NAMES);
-        for (std::uint32_t i = 0; i < NAMES; ++i) expected.uv(1 + i).u8(RVV_UINT8).u8(1);
+        Writer expected;
+        expected.magic().uv(NAMES + 5).str("names");
+        for (std::uint32_t i = 0; i < NAMES; ++i) expected.str("name" + std::to_string(i));
+        expected.str("again").str("tables").str("ifType").str("indexInList");
+        const std::uint32_t typeName = NAMES + 3;
+        expected.tables({{typeName, typeName + 1}, {typeName + 1, typeName}}).body();
+        expected.uv(1).sv(1).u8(RVV_STRUCT).uv(3);
+        for (const std::uint32_t member : {0u, NAMES + 1}) {
+            expected.uv(member).u8(RVV_STRUCT).uv(NAMES);
+            for (std::uint32_t i = 0; i < NAMES; ++i) expected.uv(1 + i).u8(RVV_UINT8).u8(1);
+        }
+        expected.uv(NAMES + 2).u8(RVV_ARRAY).uv(4).u8(RVV_PRENAMED_STRUCT);
+        for (const std::uint32_t table : {0u, 0u, 1u, 0u})
+            expected.uv(table).uv(2).u8(RVV_UINT8).u8(2).u8(RVV_UINT8).u8(3);
+        EXPECT_EQ(Encode(msg), expected.out) << NAMES << " names";
+        EXPECT_EQ(Decode(expected.out), msg) << NAMES << " names";
     }
-    expected.uv(NAMES + 2).u8(RVV_ARRAY).uv(4).u8(RVV_PRENAMED_STRUCT);
-    for (const std::uint32_t table : {0u, 0u, 1u, 0u}) expected.uv(table).uv(2).u8(RVV_UINT8).u8(2).u8(RVV_UINT8).u8(3);
-    EXPECT_EQ(Encode(msg), expected.out);
-    EXPECT_EQ(Decode(expected.out), msg);
+}
+
+// Tables at up to the writer's first few addresses and past them, each address used twice, in two orders
+// of the same names: two tables go out, each prenamed struct naming the one of its order.
+TEST(WireCodecTest, TablesAtManyAddressesGoOutOncePerOrderOfTheirNames) {
+    for (const std::size_t addresses : {2u, 15u, 16u, 17u, 18u, 50u}) {
+        using Table = std::array<const char*, 3>;
+        std::vector<Table> tables(addresses);
+        for (std::size_t i = 0; i < addresses; ++i) tables[i] = i % 2 == 0 ? Table{"a", "b", nullptr} : Table{"b", "a", nullptr};
+        Message msg;
+        msg.set_request_name("m.r");
+        auto* array = new Rv_array();
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& table : tables) {
+                auto* s = new Rv_prenamed_struct(table.data());
+                s->add_member(0, std::uint8_t{7});
+                array->add_member_and_own(s);
+            }
+        }
+        msg.add_member_and_own(1, "t", array);
+
+        Writer expected;
+        expected.names({"t", "a", "b"}).tables({{1, 2}, {2, 1}}).body();
+        expected.uv(1).sv(1).u8(RVV_STRUCT).uv(1).uv(0).u8(RVV_ARRAY).uv(2 * addresses).u8(RVV_PRENAMED_STRUCT);
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < addresses; ++i) expected.uv(i % 2).uv(1).u8(RVV_UINT8).u8(7);
+        }
+        EXPECT_EQ(Encode(msg), expected.out) << addresses << " addresses";
+        EXPECT_EQ(Decode(expected.out), msg) << addresses << " addresses";
+    }
 }
 
 // The names and tables go before a body already written: however many there are beside however large a

@@ -187,8 +187,8 @@ private:
     static constexpr std::size_t FIRST_TABLES = 16;
     // The names of the written values, alive as long as the message.
     std::pmr::vector<std::string_view> m_names{&m_memory};
-    // Each name's index in m_names by the hash of its text: a message has tens of names, found without
-    // a node each.
+    // Each name's index in m_names by the hash of its text, made once a message has more than a few
+    // names: a large one has tens, found without a node each.
     detail::EarlierIndex m_nameIndex{&m_memory};
     std::string_view m_lastName;
     std::uint32_t m_lastNameIndex = 0;
@@ -197,7 +197,7 @@ private:
     std::pmr::vector<std::uint32_t> m_tableNames{&m_memory};
     std::pmr::vector<std::uint32_t> m_tableEnds{&m_memory};
     // The tables by the addresses they were given at, each with its index among those above, found by the
-    // address's hash; the last one known at once.
+    // address's hash past the first few; the last one known at once.
     struct TableAt {
         const char* const* address;
         std::uint32_t index;
