@@ -62,7 +62,8 @@ public:
     std::string DeviceName(const InterfaceEntry& entry) const { return Made(entry.device).GetName(); }
     // CZelRunTimeError once the layer is gone.
     framework::CScriptable& IpLayer(const InterfaceEntry& entry) const { return Made(entry.ipLayer); }
-    // Calls visit with the interface's IP layer as its class, core::CIpv4If or core::CIpv6If.
+    // Calls visit with the interface's IP layer as its class, core::CIpv4If or core::CIpv6If, as the
+    // stack builder made it.
     template <typename Visit>
     decltype(auto) VisitIpLayer(const InterfaceEntry& entry, const Visit& visit) const {
         framework::CScriptable& layer = IpLayer(entry);
@@ -127,8 +128,9 @@ private:
     std::vector<PortEntry> m_ports;
     std::vector<InterfaceEntry> m_interfaces;
     std::vector<StreamBlockEntry> m_streamBlocks;
-    // Each object made, by its name's hash: sorted once every object is made, so that finding one
-    // compares numbers, and names (the objects' own) only where the hashes are equal.
+    // Each object made, by its name's hash: put in order as the devices and then the stream blocks are
+    // made, so that finding one compares numbers, and names (the objects' own) only where the hashes
+    // are equal.
     struct NamedHandle {
         std::uint32_t hash;
         framework::StcHandle handle;
