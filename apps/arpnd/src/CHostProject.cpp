@@ -87,25 +87,21 @@ CHostProject::CHostProject(const Scenario& scenario) : m_chassis(std::make_uniqu
 CHostProject::~CHostProject() { TearDown(); }
 
 void CHostProject::Build(const Scenario& scenario) {
-    const std::size_t objects = scenario.ports.size() + scenario.devices.size() + scenario.streamBlocks.size();
-    m_nameEnds.reserve(objects);
-    m_named.reserve(objects);
+    m_named.reserve(scenario.ports.size() + scenario.devices.size() + scenario.streamBlocks.size());
     m_interfaces.reserve(scenario.InterfaceCount());
     for (const Port& port : scenario.ports) AddPort(port);
     for (const Device& device : scenario.devices) AddDevice(device);
+    // The stream blocks find their devices by name.
+    IndexNamesFrom(0);
+    const std::size_t blocksFrom = m_named.size();
     const DeviceSpecs devices = StreamSources(scenario);
     for (const StreamBlock& block : scenario.streamBlocks) {
         AddStreamBlock(block, *devices.at(block.source));
         AddModifiers(block, scenario.file);
     }
-    // Kept to the end of the project, so without the room its growth left.
-    m_nameText.shrink_to_fit();
-    // Among equal hashes the first made comes first.
-    std::sort(m_named.begin(), m_named.end(), [](const NamedHandle& a, const NamedHandle& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.name < b.name;
-    });
+    IndexNamesFrom(blocksFrom);
     for (const auto& [block, members] : scenario.deviceBlocks)
-        if (members.size() > 1) m_blockHandles[block] = Handles(members);
+        if (members.size() > 1) m_blockHandles[block] = framework::HandleRuns::Of(Handles(members));
     Configure(scenario.file, "ArpNdConfig", scenario.arpNdConfig);
     Configure(scenario.file, "L2LearningConfig", scenario.l2LearningConfig);
     Connect(scenario, devices);
@@ -113,15 +109,25 @@ void CHostProject::Build(const Scenario& scenario) {
 
 framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, const std::string& name) {
     object.SetName(name);
-    m_named.push_back({NameHash(name), object.GetObjectHandle(), static_cast<std::uint32_t>(m_nameEnds.size())});
-    m_nameText += name;
-    m_nameEnds.push_back(static_cast<std::uint32_t>(m_nameText.size()));
+    m_named.push_back({NameHash(name), object.GetObjectHandle()});
     return object;
 }
 
-std::string_view CHostProject::Name(std::uint32_t place) const {
-    const std::uint32_t start = place == 0 ? 0 : m_nameEnds[place - 1];
-    return std::string_view(m_nameText).substr(start, m_nameEnds[place] - start);
+void CHostProject::IndexNamesFrom(std::size_t first) {
+    // Among equal hashes the first made, of the lower handle, comes first.
+    const auto before = [](const NamedHandle& a, const NamedHandle& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.handle < b.handle;
+    };
+    const auto from = m_named.begin() + static_cast<std::ptrdiff_t>(first);
+    std::sort(from, m_named.end(), before);
+    std::inplace_merge(m_named.begin(), from, m_named.end(), before);
+    m_indexed = m_named.size();
+}
+
+framework::CScriptable& CHostProject::Made(framework::StcHandle handle) {
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    if (!object) throw framework::CZelRunTimeError("Object " + std::to_string(handle) + " of the project is gone");
+    return *object;
 }
 
 void CHostProject::AddPort(const Port& spec) {
@@ -138,25 +144,19 @@ void CHostProject::AddPort(const Port& spec) {
 
 void CHostProject::AddDevice(const Device& spec) {
     auto& device = Create<core::CEmulatedDevice>(Project());
-    const auto name = static_cast<std::uint32_t>(m_nameEnds.size());
     Remember(device, spec.name);
+    const framework::StcHandle handle = device.GetObjectHandle();
     const std::uint32_t place = m_portPlaces.at(spec.port);
     device.SetPort(*m_ports[place].port);
     core::CNetworkInterface& link = m_stacks.AddLinkLayers(device, spec.mac, spec.vlan);
     if (spec.ipv4)
         m_interfaces.push_back(
-            {m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway).GetObjectHandle(), name, place,
-             spec.vlan, false});
+            {m_stacks.AddIpv4(device, link, spec.ipv4->address, spec.ipv4->gateway).GetObjectHandle(), handle,
+             place, spec.vlan, false});
     if (spec.ipv6)
         m_interfaces.push_back(
-            {m_stacks.AddIpv6(device, link, spec.ipv6->address, spec.ipv6->gateway).GetObjectHandle(), name, place,
-             spec.vlan, true});
-}
-
-framework::CScriptable& CHostProject::IpLayer(const InterfaceEntry& entry) const {
-    framework::CScriptable* layer = framework::CHandleRegistry::Instance().Find(entry.ipLayer);
-    if (!layer) throw framework::CZelRunTimeError("The IP layer of device " + std::string(DeviceName(entry)) + " is gone");
-    return *layer;
+            {m_stacks.AddIpv6(device, link, spec.ipv6->address, spec.ipv6->gateway).GetObjectHandle(), handle,
+             place, spec.vlan, true});
 }
 
 chassis::AnyIpAddress CHostProject::Gateway(const InterfaceEntry& entry) const {
@@ -194,8 +194,9 @@ void CHostProject::AddModifiers(const StreamBlock& spec, const std::string& file
 }
 
 const CHostProject::InterfaceEntry& CHostProject::Interface(const std::string& device, bool ipv6) const {
+    const framework::StcHandle handle = FindNamed(device);
     for (const InterfaceEntry& entry : m_interfaces)
-        if (entry.ipv6 == ipv6 && DeviceName(entry) == device) return entry;
+        if (entry.ipv6 == ipv6 && entry.device == handle && handle != framework::NULL_STCHANDLE) return entry;
     throw std::out_of_range("device \"" + device + "\" has no such IP layer");
 }
 
@@ -236,20 +237,27 @@ std::vector<std::uint32_t> CHostProject::Handles(const std::vector<std::string>&
     std::vector<std::uint32_t> handles;
     for (const std::string& name : names) {
         if (const auto block = m_blockHandles.find(name); block != m_blockHandles.end())
-            handles.insert(handles.end(), block->second.begin(), block->second.end());
+            block->second.ForEach([&handles](framework::StcHandle handle) { handles.push_back(handle); });
         else
             handles.push_back(HandleNamed(name));
     }
     return handles;
 }
 
-framework::StcHandle CHostProject::HandleNamed(const std::string& name) const {
+framework::StcHandle CHostProject::FindNamed(const std::string& name) const {
     const std::uint32_t hash = NameHash(name);
-    auto found = std::lower_bound(m_named.begin(), m_named.end(), hash,
+    const auto indexed = m_named.begin() + static_cast<std::ptrdiff_t>(m_indexed);
+    auto found = std::lower_bound(m_named.begin(), indexed, hash,
                                   [](const NamedHandle& entry, std::uint32_t key) { return entry.hash < key; });
-    for (; found != m_named.end() && found->hash == hash; ++found)
-        if (Name(found->name) == name) return found->handle;
-    throw framework::CZelRunTimeError("No object is named \"" + name + "\"");
+    for (; found != indexed && found->hash == hash; ++found)
+        if (Made(found->handle).GetName() == name) return found->handle;
+    return framework::NULL_STCHANDLE;
+}
+
+framework::StcHandle CHostProject::HandleNamed(const std::string& name) const {
+    const framework::StcHandle handle = FindNamed(name);
+    if (handle == framework::NULL_STCHANDLE) throw framework::CZelRunTimeError("No object is named \"" + name + "\"");
+    return handle;
 }
 
 core::CPort* CHostProject::FindPort(const std::string& name) const {
@@ -290,8 +298,8 @@ void CHostProject::TearDown() noexcept {
         core::CApplyToILCommand::ApplyConfiguration();
         for (const PortEntry& entry : m_ports)
             if (m_chassis->IsConnected(*entry.port)) m_chassis->Disconnect(*entry.port);
-        // The last made goes first.
-        std::sort(m_named.begin(), m_named.end(), [](const NamedHandle& a, const NamedHandle& b) { return a.name > b.name; });
+        // The last made, of the highest handle, goes first.
+        std::sort(m_named.begin(), m_named.end(), [](const NamedHandle& a, const NamedHandle& b) { return a.handle > b.handle; });
         for (const NamedHandle& made : m_named)
             if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(made.handle))
                 object->MarkDelete(true, true);

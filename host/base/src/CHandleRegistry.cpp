@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace zel::framework {
 
@@ -45,30 +46,36 @@ ClassPlace CHandleRegistry::PlaceOf(ClassId classId) {
 
 void CHandleRegistry::ClassMembers::Insert(StcHandle handle) {
     // Handles mostly rise: a new one goes at the end.
-    if (handles.empty() || handles.back() < handle) {
-        handles.push_back(handle);
+    if (handles.Empty() || handles.Back() < handle) {
+        handles.Append(handle);
         return;
     }
-    const auto at = std::lower_bound(handles.begin(), handles.end(), handle);
-    if (at != handles.end() && *at == handle) {
+    std::vector<StcHandle> listed = handles.ToVector();
+    const auto at = std::lower_bound(listed.begin(), listed.end(), handle);
+    if (at != listed.end() && *at == handle) {
         // Freed and not compacted away yet: the class's again.
         --removed;
         return;
     }
-    handles.insert(at, handle);
+    listed.insert(at, handle);
+    handles = HandleRuns::Of(listed);
 }
 
 void CHandleRegistry::ClassMembers::Remove(ClassPlace classPlace, const HandleTable& table) {
     ++removed;
     // Compacted once half are gone, so that removing all of a class costs in proportion to it.
-    if (removed * 2 <= handles.size()) return;
-    std::erase_if(handles, [&](StcHandle handle) { return !table.Find(handle, classPlace); });
+    if (removed * 2 <= handles.Size()) return;
+    HandleRuns held;
+    handles.ForEach([&](StcHandle handle) {
+        if (table.Find(handle, classPlace)) held.Append(handle);
+    });
+    handles = std::move(held);
     removed = 0;
 }
 
 const CScriptable& CHandleRegistry::ClassMembers::AnyMember(ClassPlace classPlace, const HandleTable& table) const {
-    const auto held = [&](StcHandle handle) { return table.Find(handle, classPlace) != nullptr; };
-    return *table.Find(*std::find_if(handles.begin(), handles.end(), held), classPlace);
+    return *table.Find(handles.FindIf([&](StcHandle handle) { return table.Find(handle, classPlace) != nullptr; }),
+                       classPlace);
 }
 
 void CHandleRegistry::Remove(StcHandle handle) {
@@ -104,8 +111,9 @@ std::vector<CScriptable*> CHandleRegistry::GetObjectsOfClass(ClassId classId) co
     std::size_t groups = 0;
     ForEachClassOf(classId, [&](ClassPlace classPlace, const ClassMembers& members) {
         ++groups;
-        for (const StcHandle handle : members.handles)
+        members.handles.ForEach([&](StcHandle handle) {
             if (CScriptable* object = m_objects.Find(handle, classPlace)) objects.push_back(object);
+        });
     });
     // Each class is in handle order already; only objects of several classes need merging.
     if (groups > 1)

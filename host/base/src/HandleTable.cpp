@@ -21,34 +21,51 @@ CScriptable* HandleTable::FindScattered(StcHandle handle, ClassPlace classPlace)
     return entry && entry->classPlace == classPlace ? entry->object : nullptr;
 }
 
+void HandleTable::SetAt(std::size_t place, CScriptable* object, ClassPlace classPlace) {
+    Chunk& chunk = m_chunks[place >> CHUNK_BITS];
+    chunk.objects[place & (CHUNK - 1)] = object;
+    chunk.classes[place & (CHUNK - 1)] = classPlace;
+}
+
 bool HandleTable::Reaches(StcHandle handle) const {
-    if (m_objects.empty()) return true;
+    if (m_covered == 0) return true;
     // Half held, and one doubling covers it.
-    return m_held * 2 >= m_objects.size() && PlaceOf(handle) < m_objects.size() * 2;
+    return m_held * 2 >= m_covered && PlaceOf(handle) < m_covered * 2;
+}
+
+void HandleTable::GrowFirstChunk(std::size_t handles) {
+    Chunk grown{std::make_unique<CScriptable*[]>(handles), std::make_unique<ClassPlace[]>(handles)};
+    if (!m_chunks.empty()) {
+        std::copy_n(m_chunks.front().objects.get(), m_covered, grown.objects.get());
+        std::copy_n(m_chunks.front().classes.get(), m_covered, grown.classes.get());
+        m_chunks.front() = std::move(grown);
+    } else {
+        m_chunks.push_back(std::move(grown));
+    }
+    m_covered = handles;
 }
 
 void HandleTable::Extend(StcHandle handle) {
-    if (m_objects.empty()) m_base = handle;
-    const std::size_t covered = m_objects.size();
-    const std::size_t size = std::max(kMinRun, covered * 2);
-    m_objects.resize(size, nullptr);
-    m_classes.resize(size, 0);
+    if (m_covered == 0) m_base = handle;
+    const std::size_t covered = m_covered;
+    const std::size_t place = PlaceOf(handle);
+    if (covered < CHUNK) GrowFirstChunk(std::min(CHUNK, std::max(kMinRun, covered * 2)));
+    for (; m_covered <= place; m_covered += CHUNK)
+        m_chunks.push_back({std::make_unique<CScriptable*[]>(CHUNK), std::make_unique<ClassPlace[]>(CHUNK)});
     if (m_scattered.Size() == 0) return;
-    for (std::size_t place = covered; place < size; ++place)
-        if (const auto taken = m_scattered.Erase(Handle(place))) Place(*taken);
+    for (std::size_t taken = covered; taken < m_covered; ++taken)
+        if (const auto entry = m_scattered.Erase(Handle(taken))) Place(*entry);
 }
 
 void HandleTable::Place(const Entry& entry) {
-    const std::size_t place = PlaceOf(entry.handle);
-    m_objects[place] = entry.object;
-    m_classes[place] = entry.classPlace;
+    SetAt(PlaceOf(entry.handle), entry.object, entry.classPlace);
     ++m_held;
 }
 
 bool HandleTable::Insert(const Entry& entry) {
     if (!Covers(entry.handle) && Reaches(entry.handle)) Extend(entry.handle);
     if (!Covers(entry.handle)) return m_scattered.Insert(entry);
-    if (m_objects[PlaceOf(entry.handle)]) return false;
+    if (ObjectAt(PlaceOf(entry.handle))) return false;
     Place(entry);
     return true;
 }
@@ -56,19 +73,20 @@ bool HandleTable::Insert(const Entry& entry) {
 std::optional<HandleTable::Entry> HandleTable::Erase(StcHandle handle) {
     if (!Covers(handle)) return m_scattered.Erase(handle);
     const std::size_t place = PlaceOf(handle);
-    if (!m_objects[place]) return std::nullopt;
-    const Entry erased{handle, m_classes[place], m_objects[place]};
-    m_objects[place] = nullptr;
+    CScriptable* const object = ObjectAt(place);
+    if (!object) return std::nullopt;
+    const Entry erased{handle, ClassAt(place), object};
+    SetAt(place, nullptr, 0);
     --m_held;
-    if (m_held * kSparse < m_objects.size()) Dissolve();
+    if (m_held * kSparse < m_covered) Dissolve();
     return erased;
 }
 
 void HandleTable::Dissolve() {
-    for (std::size_t place = 0; place < m_objects.size(); ++place)
-        if (m_objects[place]) m_scattered.Insert(Entry{Handle(place), m_classes[place], m_objects[place]});
-    m_objects = {};
-    m_classes = {};
+    for (std::size_t place = 0; place < m_covered; ++place)
+        if (CScriptable* object = ObjectAt(place)) m_scattered.Insert(Entry{Handle(place), ClassAt(place), object});
+    m_chunks = std::vector<Chunk>();
+    m_covered = 0;
     m_held = 0;
 }
 

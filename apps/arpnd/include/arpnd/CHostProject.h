@@ -16,13 +16,13 @@
 #include <core/CIpv6If.h>
 #include <core/CPort.h>
 #include <framework/CScriptable.h>
+#include <framework/HandleRuns.h>
 #include <stack/CInterfaceStackBuilder.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace zel::arpnd {
@@ -37,8 +37,8 @@ public:
     // through IpLayer, DeviceName, PortOf and Gateway.
     struct InterfaceEntry {
         framework::StcHandle ipLayer;
-        // The device's place among the objects made, and its port's in Ports().
-        std::uint32_t device;
+        framework::StcHandle device;
+        // The port's place in Ports().
         std::uint32_t port;
         // Where the device under test is asked for the gateway: the device's VLAN (0: untagged).
         std::uint16_t vlan;
@@ -58,10 +58,12 @@ public:
 
     const std::vector<PortEntry>& Ports() const noexcept { return m_ports; }
     const std::vector<InterfaceEntry>& Interfaces() const noexcept { return m_interfaces; }
-    std::string_view DeviceName(const InterfaceEntry& entry) const { return Name(entry.device); }
+    // CZelRunTimeError once the device is gone.
+    std::string DeviceName(const InterfaceEntry& entry) const { return Made(entry.device).GetName(); }
     // CZelRunTimeError once the layer is gone.
-    framework::CScriptable& IpLayer(const InterfaceEntry& entry) const;
-    // Calls visit with the interface's IP layer as its class, core::CIpv4If or core::CIpv6If.
+    framework::CScriptable& IpLayer(const InterfaceEntry& entry) const { return Made(entry.ipLayer); }
+    // Calls visit with the interface's IP layer as its class, core::CIpv4If or core::CIpv6If, as the
+    // stack builder made it.
     template <typename Visit>
     decltype(auto) VisitIpLayer(const InterfaceEntry& entry, const Visit& visit) const {
         framework::CScriptable& layer = IpLayer(entry);
@@ -111,31 +113,33 @@ private:
     void Connect(const Scenario& scenario, const DeviceSpecs& devices);
     void TearDown() noexcept;
     framework::CScriptable& Remember(framework::CScriptable& object, const std::string& name);
-    // The handle of the object made under that name (CZelRunTimeError for none), once all are made.
+    // Puts the objects remembered from that place on among those before, which are in order.
+    void IndexNamesFrom(std::size_t first);
+    // The handle of the object made under that name, once indexed: NULL_STCHANDLE for none, and
+    // CZelRunTimeError for none from HandleNamed.
+    framework::StcHandle FindNamed(const std::string& name) const;
     framework::StcHandle HandleNamed(const std::string& name) const;
     static framework::CScriptable& Config(const std::string& className);
-    // The name of the object made at that place.
-    std::string_view Name(std::uint32_t place) const;
+    // The object of a handle the project made; CZelRunTimeError once it is gone.
+    static framework::CScriptable& Made(framework::StcHandle handle);
 
     std::unique_ptr<chassis::CSimulatedChassis> m_chassis;
     stack::CInterfaceStackBuilder m_stacks;
     std::vector<PortEntry> m_ports;
     std::vector<InterfaceEntry> m_interfaces;
     std::vector<StreamBlockEntry> m_streamBlocks;
-    // The name each object made was given, end to end in the order made, and where each ends.
-    std::string m_nameText;
-    std::vector<std::uint32_t> m_nameEnds;
-    // Each object made, by its name's hash: sorted once every object is made, so that sorting moves
-    // 12 B entries and finding compares numbers, names only where the hashes are equal.
+    // Each object made, by its name's hash: put in order as the devices and then the stream blocks are
+    // made, so that finding one compares numbers, and names (the objects' own) only where the hashes
+    // are equal.
     struct NamedHandle {
         std::uint32_t hash;
         framework::StcHandle handle;
-        // The place in the order made, of the object and its name.
-        std::uint32_t name;
     };
     std::vector<NamedHandle> m_named;
+    // How many of m_named are in order, and found.
+    std::size_t m_indexed = 0;
     // The devices of each device block of more than one, in order.
-    std::map<std::string, std::vector<std::uint32_t>> m_blockHandles;
+    std::map<std::string, framework::HandleRuns> m_blockHandles;
     // Each port's place in m_ports, by name.
     std::map<std::string, std::uint32_t> m_portPlaces;
     std::map<std::string, std::uint32_t> m_blockCounts;

@@ -25,9 +25,9 @@ struct InterfaceOutcome {
     std::string reason = {};  // why it failed or was skipped; empty otherwise
 };
 
-// An outcome's row. The views are into the project's and the outcomes' texts, valid as long as both.
+// An outcome's row; its reason is a view into the outcomes' texts, valid as long as they are.
 struct InterfaceView {
-    std::string_view device;
+    std::string device;
     std::string_view family;  // "IPv4" or "IPv6"
     std::string address;
     std::string gateway;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <framework/BaseTypes.h>
+#include <framework/HandleRuns.h>
 #include <framework/HandleTable.h>
 
 #include <cstddef>
@@ -39,18 +40,18 @@ public:
     std::size_t CountOfClass(ClassId classId) const;
 
 private:
-    // The handles of one class in handle order, in one vector: no tree node per object and no copy of the
-    // table's objects. A freed handle stays until the class's handles are next compacted: the table tells
-    // whether a handle is still the class's.
+    // The handles of one class in handle order, as runs: no tree node per object and no copy of the
+    // table's objects, and mostly a few runs for a whole class. A freed handle stays until the class's
+    // handles are next compacted: the table tells whether a handle is still the class's.
     struct ClassMembers {
-        std::vector<StcHandle> handles;
+        HandleRuns handles;
         // How many of handles are no longer the class's.
         std::size_t removed = 0;
 
         void Insert(StcHandle handle);
         // One of handles is no longer the class's, the class at classPlace in table.
         void Remove(ClassPlace classPlace, const HandleTable& table);
-        std::size_t Count() const { return handles.size() - removed; }
+        std::size_t Count() const { return handles.Size() - removed; }
         // The first of the class's objects in table; Count() is not 0.
         const CScriptable& AnyMember(ClassPlace classPlace, const HandleTable& table) const;
     };
