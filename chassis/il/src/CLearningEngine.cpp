@@ -83,35 +83,51 @@ std::weak_ordering CLearningEngine::CompareVlans(const Probe& a, const Probe& b)
     return a.vlanStack == b.vlanStack ? std::weak_ordering::equivalent : CompareIds(VlansOf(a), VlansOf(b));
 }
 
-template <typename Key, Key CLearningEngine::Probe::*KeyOf>
-bool CLearningEngine::WaitingLess<Key, KeyOf>::operator()(const WaitingProbe& a, const WaitingProbe& b) const {
+CLearningEngine::SourceKey::Key CLearningEngine::SourceKey::Of(const CLearningEngine& engine, const IndexedProbe& ref,
+                                                               const Probe&) {
+    return engine.SourceAddress(ref.Item(), ref.Index());
+}
+
+std::uint32_t CLearningEngine::SourceKey::HashOf(const Key& source) noexcept {
+    return HashedAddress::Folded(VlanAddressHash{}(VlanAddress{{}, source}));
+}
+
+std::uint32_t CLearningEngine::LearnedMacKey::HashOf(const Key& mac) noexcept {
+    return HashedAddress::Folded(std::hash<CMacAddress>{}(mac));
+}
+
+template <typename KeyOf>
+bool CLearningEngine::WaitingLess<KeyOf>::operator()(const WaitingProbe& a, const WaitingProbe& b) const {
     if (a.hash != b.hash) return a.hash < b.hash;
     const Probe& x = engine->Indexed(a.ref);
     const Probe& y = engine->Indexed(b.ref);
     if (const std::weak_ordering byVlans = engine->CompareVlans(x, y); byVlans != 0) return byVlans < 0;
     if (x.target != y.target) return x.target < y.target;
-    if (x.*KeyOf != y.*KeyOf) return x.*KeyOf < y.*KeyOf;
+    if (a.keyHash != b.keyHash) return a.keyHash < b.keyHash;
+    const Key keyOfA = KeyOf::Of(*engine, a.ref, x);
+    const Key keyOfB = KeyOf::Of(*engine, b.ref, y);
+    if (keyOfA != keyOfB) return keyOfA < keyOfB;
     return a.ref < b.ref;
 }
 
-template <typename Key, Key CLearningEngine::Probe::*KeyOf>
-std::weak_ordering CLearningEngine::WaitingLess<Key, KeyOf>::Compare(const WaitingProbe& entry,
-                                                                     const HashedAddress& at) const {
+template <typename KeyOf>
+std::weak_ordering CLearningEngine::WaitingLess<KeyOf>::Compare(const WaitingProbe& entry, const HashedAddress& at) const {
     if (entry.hash != at.hash) return entry.hash <=> at.hash;
     return engine->CompareAddress(engine->Indexed(entry.ref), at.at);
 }
 
-template <typename Key, Key CLearningEngine::Probe::*KeyOf>
-std::weak_ordering CLearningEngine::WaitingLess<Key, KeyOf>::Compare(const WaitingProbe& entry, const Keyed& at) const {
-    const HashedAddress& address = std::get<0>(at);
-    if (entry.hash != address.hash) return entry.hash <=> address.hash;
+template <typename KeyOf>
+std::weak_ordering CLearningEngine::WaitingLess<KeyOf>::Compare(const WaitingProbe& entry, const Keyed& at) const {
+    if (entry.hash != at.at.hash) return entry.hash <=> at.at.hash;
     const Probe& probe = engine->Indexed(entry.ref);
-    if (const std::weak_ordering byAddress = engine->CompareAddress(probe, address.at); byAddress != 0) return byAddress;
-    return probe.*KeyOf <=> std::get<1>(at);
+    if (const std::weak_ordering byAddress = engine->CompareAddress(probe, at.at.at); byAddress != 0) return byAddress;
+    if (entry.keyHash != at.keyHash) return entry.keyHash <=> at.keyHash;
+    return KeyOf::Of(*engine, entry.ref, probe) <=> at.key;
 }
 
-CLearningEngine::WaitingProbe CLearningEngine::IndexEntry(const Probe& probe, const IndexedProbe& ref) const {
-    return WaitingProbe{HashedAddress(VlanAddress{VlanIds(VlansOf(probe)), probe.target}).hash, ref};
+CLearningEngine::WaitingProbe CLearningEngine::IndexEntry(const Probe& probe, const IndexedProbe& ref,
+                                                          std::uint32_t keyHash) const {
+    return WaitingProbe{HashedAddress(VlanAddress{VlanIds(VlansOf(probe)), probe.target}).hash, keyHash, ref};
 }
 
 CLearningEngine::CLearningEngine(IFrameWire& wire, ILearningObserver& observer) : m_wire(wire), m_observer(observer) {
@@ -128,19 +144,59 @@ std::vector<std::uint32_t> CLearningEngine::ConfigInterfaces(const CInterfaceTab
 
 void CLearningEngine::UpdateInterfaces(const std::vector<std::uint32_t>& handles,
                                        const std::vector<InterfaceStack>& stacks) {
+    for (std::uint32_t handle : handles) {
+        KeepSource(ItemKey{false, handle}, m_interfaces.At(handle));
+    }
     m_interfaces.Update(handles, stacks);
 }
 
 void CLearningEngine::DeleteInterfaces(const std::vector<std::uint32_t>& handles) {
-    m_interfaces.Remove(handles);
+    // The items go first, while their sources still order the index they leave.
+    RequireInterfaces(handles);
     for (std::uint32_t handle : handles) {
         const ItemKey key{false, handle};
         if (Item* item = Find(key)) {
             Unindex(key, *item);
             *item = Item{};
+            m_keptSources.erase(key);
             TellChanged(key);
         }
     }
+    m_interfaces.Remove(handles);
+}
+
+void CLearningEngine::RequireInterfaces(const std::vector<std::uint32_t>& handles) const {
+    for (std::uint32_t handle : handles) {
+        m_interfaces.At(handle);
+    }
+}
+
+void CLearningEngine::KeepSource(const ItemKey& key, const NumberedStack& source) {
+    const Item* item = Find(key);
+    if (item && !item->probes.empty()) {
+        m_keptSources.try_emplace(key, source);
+    }
+}
+
+NumberedStack CLearningEngine::SourceStack(const ItemKey& key) const {
+    if (!m_keptSources.empty()) {
+        if (const auto kept = m_keptSources.find(key); kept != m_keptSources.end()) return kept->second;
+    }
+    return key.isStreamBlock ? m_streamBlocks.at(key.id).source : m_interfaces.At(key.id);
+}
+
+CLearningEngine::ProbeSource CLearningEngine::SourceOf(const ItemKey& key, std::uint32_t index) const {
+    const NumberedStack stack = SourceStack(key);
+    if (index == 0) {
+        return ProbeSource{stack.address, stack.mac};
+    }
+    const BlockSteps& steps = m_interfaces.Steps(stack);
+    return ProbeSource{Stepped(stack.address, steps.address, index), SteppedMac(stack.mac, steps.mac, index)};
+}
+
+AnyIpAddress CLearningEngine::SourceAddress(const ItemKey& key, std::uint32_t index) const {
+    const NumberedStack stack = SourceStack(key);
+    return index == 0 ? stack.address : Stepped(stack.address, m_interfaces.Steps(stack).address, index);
 }
 
 void CLearningEngine::SetLearningParams(const LearningConfig& config, std::uint64_t nowMs) {
@@ -150,6 +206,9 @@ void CLearningEngine::SetLearningParams(const LearningConfig& config, std::uint6
 }
 
 void CLearningEngine::DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition) {
+    if (const auto defined = m_streamBlocks.find(index); defined != m_streamBlocks.end()) {
+        KeepSource(ItemKey{true, index}, defined->second.source);
+    }
     m_streamBlocks[index] = NumberedStreamBlock{m_interfaces.Numbered(definition.source), definition.destinations};
 }
 
@@ -214,15 +273,12 @@ std::vector<AnyIpAddress> CLearningEngine::ExpandedTargets(const NumberedStack& 
 
 std::vector<CLearningEngine::Probe> CLearningEngine::ProbesFor(const NumberedStack& stack,
                                                                const std::vector<AnyIpAddress>& targets) const {
-    const BlockSteps& steps = m_interfaces.Steps(stack);
     std::vector<Probe> probes;
     probes.reserve(targets.size());
-    for (std::uint32_t i = 0; i < targets.size(); ++i) {
+    for (const AnyIpAddress& target : targets) {
         Probe probe;
-        probe.sourceMac = SteppedMac(stack.mac, steps.mac, i);
         probe.vlanStack = stack.vlanStack;
-        probe.source = Stepped(stack.address, steps.address, i);
-        probe.target = targets[i];
+        probe.target = target;
         probes.push_back(std::move(probe));
     }
     return probes;
@@ -231,6 +287,7 @@ std::vector<CLearningEngine::Probe> CLearningEngine::ProbesFor(const NumberedSta
 void CLearningEngine::StartItem(const ItemKey& key, std::vector<Probe> probes, std::uint64_t nowMs) {
     Item& item = Slot(key);
     Unindex(key, item);
+    m_keptSources.erase(key);
     item.isStreamBlock = key.isStreamBlock;
     item.generation += 1;
     item.duplicateSeen = false;
@@ -253,6 +310,7 @@ void CLearningEngine::StopLearning(const std::vector<std::uint32_t>& streamBlock
             Unindex(key, *item);
             item->generation += 1;
             item->probes.clear();
+            m_keptSources.erase(key);
             item->state = LearningState::Idle;
             TellChanged(key);
         }
@@ -267,9 +325,7 @@ void CLearningEngine::StopLearning(const std::vector<std::uint32_t>& streamBlock
 
 LearningResults CLearningEngine::GetLearningResult(const std::vector<std::uint32_t>& streamBlocks,
                                                    const std::vector<std::uint32_t>& interfaces) const {
-    for (std::uint32_t handle : interfaces) {
-        m_interfaces.At(handle);
-    }
+    RequireInterfaces(interfaces);
     const auto resultOf = [this](const ItemKey& key) {
         ItemResult result{key.id, LearningState::Idle, {}, {}, {}};
         const Item* item = Find(key);
@@ -277,8 +333,9 @@ LearningResults CLearningEngine::GetLearningResult(const std::vector<std::uint32
             return result;
         }
         result.state = item->state;
-        for (const Probe& probe : item->probes) {
-            result.sourceAddresses.push_back(probe.source);
+        for (std::uint32_t i = 0; i < item->probes.size(); ++i) {
+            const Probe& probe = item->probes[i];
+            result.sourceAddresses.push_back(SourceOf(key, i).address);
             result.targetAddresses.push_back(probe.target);
             result.learnedMacs.push_back(probe.state == ProbeState::Resolved ? probe.learnedMac : CMacAddress());
         }
@@ -363,18 +420,18 @@ CLearningEngine::Probe* CLearningEngine::Resolve(const ProbeRef& ref) {
 
 void CLearningEngine::Index(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
-        m_unresolved.insert(IndexEntry(item.probes[i], IndexedProbe{key, i}));
+        m_unresolved.insert(IndexEntry(item.probes[i], IndexedProbe{key, i}, SourceKey::HashOf(SourceAddress(key, i))));
     }
 }
 
 void CLearningEngine::Unindex(const ItemKey& key, const Item& item) {
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
         const Probe& probe = item.probes[i];
-        const WaitingProbe entry = IndexEntry(probe, IndexedProbe{key, i});
+        const IndexedProbe ref{key, i};
         if (probe.state == ProbeState::Resolved) {
-            m_resolved.erase(entry);
+            m_resolved.erase(IndexEntry(probe, ref, LearnedMacKey::HashOf(probe.learnedMac)));
         } else {
-            m_unresolved.erase(entry);
+            m_unresolved.erase(IndexEntry(probe, ref, SourceKey::HashOf(SourceAddress(key, i))));
         }
     }
 }
@@ -467,19 +524,19 @@ void CLearningEngine::SendProbe(const ProbeRef& ref, Probe& probe, std::uint64_t
     probe.sends += 1;
     m_deadlines.emplace(nowMs + RetryTimeoutMs(probe.target), ProbeRef{ref.item, ref.generation, ref.index, probe.sends});
     Refresh(ref.item, *Find(ref.item));
+    const ProbeSource from = SourceOf(ref.item, ref.index);
     if (const auto* target = std::get_if<CIpAddress>(&probe.target)) {
         m_counters.txArpRequests += 1;
-        const CIpAddress source = IsIpv6(probe.source) ? CIpAddress() : std::get<CIpAddress>(probe.source);
-        Transmit(CFrame::Of(BROADCAST, probe.sourceMac, VlansOf(probe), CArpPacket::Request(probe.sourceMac, source, *target)),
-                 nowMs);
+        const CIpAddress source = IsIpv6(from.address) ? CIpAddress() : std::get<CIpAddress>(from.address);
+        Transmit(CFrame::Of(BROADCAST, from.mac, VlansOf(probe), CArpPacket::Request(from.mac, source, *target)), nowMs);
         return;
     }
     const CIpv6Address& target = std::get<CIpv6Address>(probe.target);
-    const CIpv6Address source = IsIpv6(probe.source) ? std::get<CIpv6Address>(probe.source) : CIpv6Address();
+    const CIpv6Address source = IsIpv6(from.address) ? std::get<CIpv6Address>(from.address) : CIpv6Address();
     const CIpv6Address group = CNdMessage::SolicitedNodeAddress(target);
     m_counters.txNeighborSolicitations += 1;
-    Transmit(CFrame::Of(CNdMessage::MulticastMac(group), probe.sourceMac, VlansOf(probe),
-                        CIpv6Packet::Icmpv6(source, group, 255, Encoded(CNdMessage::Solicitation(target, probe.sourceMac)))),
+    Transmit(CFrame::Of(CNdMessage::MulticastMac(group), from.mac, VlansOf(probe),
+                        CIpv6Packet::Icmpv6(source, group, 255, Encoded(CNdMessage::Solicitation(target, from.mac)))),
              nowMs);
 }
 
@@ -646,9 +703,9 @@ void CLearningEngine::MarkDuplicates(const HashedAddress& at, const CMacAddress&
     // A marked item stays marked until it starts again: its probes need no second look.
     const auto mark = [this](auto from, auto to) {
         for (auto probe = from; probe != to; ++probe) {
-            Item& item = *Find(probe->ref.item);
+            Item& item = *Find(probe->ref.Item());
             item.duplicateSeen = true;
-            Refresh(probe->ref.item, item);
+            Refresh(probe->ref.Item(), item);
         }
         m_resolved.erase(from, to);
     };
@@ -656,7 +713,7 @@ void CLearningEngine::MarkDuplicates(const HashedAddress& at, const CMacAddress&
     if (first == last) {
         return;
     }
-    const auto [sameFirst, sameLast] = m_resolved.equal_range(std::tie(at, mac));
+    const auto [sameFirst, sameLast] = m_resolved.equal_range(ResolvedIndex::key_compare::Keyed(at, mac));
     mark(sameLast, last);
     mark(first, sameFirst);
 }
@@ -670,7 +727,7 @@ void CLearningEngine::ResolveAll(const HashedAddress& at, const CMacAddress& mac
 }
 
 void CLearningEngine::ResolveAnswered(const HashedAddress& at, const AnyIpAddress& source, const CMacAddress& mac) {
-    auto [answered, end] = m_unresolved.equal_range(std::tie(at, source));
+    auto [answered, end] = m_unresolved.equal_range(UnresolvedIndex::key_compare::Keyed(at, source));
     while (answered != end) {
         Probe& probe = Indexed(answered->ref);
         if (probe.state != ProbeState::Waiting) {
@@ -685,8 +742,8 @@ void CLearningEngine::ResolveAnswered(const HashedAddress& at, const AnyIpAddres
 void CLearningEngine::Resolved(const HashedAddress& at, const IndexedProbe& ref, Probe& probe, const CMacAddress& mac) {
     probe.state = ProbeState::Resolved;
     probe.learnedMac = mac;
-    m_resolved.insert(WaitingProbe{at.hash, ref});
-    Refresh(ref.item, *Find(ref.item));
+    m_resolved.insert(WaitingProbe{at.hash, LearnedMacKey::HashOf(mac), ref});
+    Refresh(ref.Item(), *Find(ref.Item()));
 }
 
 std::optional<CMacAddress> CLearningEngine::AnswerMac(const std::vector<std::uint16_t>& vlans,

@@ -15,9 +15,9 @@ ItemState Unreported(std::uint32_t id) { return ItemState{id, LearningState::Idl
 CStateNotifier::CStateNotifier(std::uint32_t id, std::uint32_t intervalMs, std::uint64_t nowMs)
     : m_id(id), m_intervalMs(AtLeastOne(intervalMs)), m_nextTickMs(nowMs + m_intervalMs) {}
 
-ItemState* CStateNotifier::Watched::Reported(std::uint32_t id) {
+CStateNotifier::Reported* CStateNotifier::Watched::ReportedOf(std::uint32_t id) {
     const auto found = std::lower_bound(reported.begin(), reported.end(), id,
-                                        [](const ItemState& item, std::uint32_t key) { return item.id < key; });
+                                        [](const Reported& item, std::uint32_t key) { return item.id < key; });
     return found != reported.end() && found->id == id ? &*found : nullptr;
 }
 
@@ -29,11 +29,11 @@ void CStateNotifier::WatchOnly(Watched& watched, const std::vector<std::uint32_t
     std::vector<std::uint32_t> sorted = ids;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    std::vector<ItemState> kept;
+    std::vector<Reported> kept;
     kept.reserve(sorted.size());
     for (std::uint32_t id : sorted) {
-        const ItemState* found = watched.Reported(id);
-        kept.push_back(found ? *found : Unreported(id));
+        const Reported* found = watched.ReportedOf(id);
+        kept.push_back(found ? *found : Reported::Of(Unreported(id)));
     }
     watched.reported = std::move(kept);
     // A newly watched item may already be past what counts as reported.
@@ -50,15 +50,15 @@ void CStateNotifier::Watch(const std::vector<std::uint32_t>& streamBlocks, const
 
 void CStateNotifier::Restarted(bool isStreamBlock, std::uint32_t id) {
     Watched& watched = Of(isStreamBlock, m_streamBlocks, m_interfaces);
-    if (ItemState* reported = watched.Reported(id)) {
-        *reported = Unreported(id);
+    if (Reported* reported = watched.ReportedOf(id)) {
+        *reported = Reported::Of(Unreported(id));
         watched.NoteChanged(id);
     }
 }
 
 void CStateNotifier::Changed(bool isStreamBlock, std::uint32_t id) {
     Watched& watched = Of(isStreamBlock, m_streamBlocks, m_interfaces);
-    if (watched.Reported(id)) {
+    if (watched.ReportedOf(id)) {
         watched.NoteChanged(id);
     }
 }
@@ -68,13 +68,13 @@ void CStateNotifier::CollectChanges(Watched& watched, bool isStreamBlock, const 
     std::sort(watched.changed.begin(), watched.changed.end());
     watched.changed.erase(std::unique(watched.changed.begin(), watched.changed.end()), watched.changed.end());
     for (std::uint32_t id : watched.changed) {
-        ItemState* reported = watched.Reported(id);
+        Reported* reported = watched.ReportedOf(id);
         if (!reported) {
             continue;
         }
         const ItemState current = lookup(isStreamBlock, id);
-        if (current != *reported) {
-            *reported = current;
+        if (current != reported->State()) {
+            *reported = Reported::Of(current);
             changes.push_back(current);
         }
     }

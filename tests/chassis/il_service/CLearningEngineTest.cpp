@@ -370,6 +370,54 @@ TEST_F(LearningEngineTest, StreamBlocksLearnTheMacOfEachDestination) {
     EXPECT_EQ(results.streamBlocks.at(0).learnedMacs, (std::vector<CMacAddress>{GATEWAY_MAC, SECOND_MAC}));
 }
 
+// An interface updated, or a stream block defined anew, while it learns asks and is answered from the
+// source it started with, and reports that source, until it starts again from its new one.
+TEST_F(LearningEngineTest, AnItemChangedWhileItLearnsKeepsItsSourceUntilItStartsAgain) {
+    const CIpAddress before("10.0.0.2");
+    const CIpAddress after("10.0.0.9");
+    for (const bool isStreamBlock : {false, true}) {
+        CDut dut;
+        test::RecordingObserver observer;
+        CSimulatedPort port(dut, observer);
+        CNeighbourScript late = Gateway();
+        late.answerDelayMs = 50;
+        dut.SetNeighbour(VLANS, GATEWAY_IP, late);
+        LearningConfig config = DefaultLearningConfig();
+        config.arp.allowUnsolicitedReplies = false;
+        port.Engine().SetLearningParams(config, 0);
+        CLearningEngine& engine = port.Engine();
+        const std::uint32_t id = isStreamBlock ? 40 : engine.ConfigInterfaces({Stack(before)}).front();
+        const auto change = [&](const AnyIpAddress& source) {
+            if (isStreamBlock) {
+                engine.DefineStreamBlock(id, StreamBlockDefinition{Stack(source), {GATEWAY_IP}});
+            } else {
+                engine.UpdateInterfaces({id}, {Stack(source)});
+            }
+        };
+        const std::vector<std::uint32_t> blocks = isStreamBlock ? std::vector<std::uint32_t>{id} : std::vector<std::uint32_t>{};
+        const std::vector<std::uint32_t> interfaces = isStreamBlock ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{id};
+        const auto start = [&](std::uint64_t nowMs) {
+            std::vector<LearningTarget> targets;
+            if (!isStreamBlock) targets.push_back(LearningTarget{id, GATEWAY_IP});
+            engine.StartLearning(blocks, targets, false, 0, 1000, nowMs);
+        };
+        const auto result = [&] {
+            const LearningResults results = engine.GetLearningResult(blocks, interfaces);
+            return isStreamBlock ? results.streamBlocks.at(0) : results.interfaces.at(0);
+        };
+        if (isStreamBlock) change(before);
+        start(0);
+        change(after);
+        port.RunUntil(100);
+        EXPECT_EQ(result().state, LearningState::Successful) << "stream block " << isStreamBlock;
+        EXPECT_EQ(result().sourceAddresses, std::vector<AnyIpAddress>{before}) << "stream block " << isStreamBlock;
+        start(100);
+        port.RunUntil(200);
+        EXPECT_EQ(result().state, LearningState::Successful) << "stream block " << isStreamBlock;
+        EXPECT_EQ(result().sourceAddresses, std::vector<AnyIpAddress>{after}) << "stream block " << isStreamBlock;
+    }
+}
+
 TEST_F(LearningEngineTest, CyclicExpansionResolvesEveryGatewayOfABlock) {
     for (std::uint32_t i = 0; i < 4; ++i) {
         m_dut.SetNeighbour(VLANS, CIpAddress(0x0A000001u + i), Gateway());

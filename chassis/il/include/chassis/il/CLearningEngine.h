@@ -24,7 +24,6 @@
 #include <optional>
 #include <set>
 #include <span>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -92,15 +91,18 @@ public:
 
 private:
     enum class ProbeState : std::uint8_t { Queued, Waiting, Resolved, Failed };
-    // Its members by size, so that one per interface wastes little room between them.
+    // Where it sends from is its item's source stack stepped by its place among the item's probes (see
+    // SourceOf), so that a probe keeps no copy of it: 32 B, where 56 with its source address and MAC.
     struct Probe {
         std::uint32_t vlanStack = 0;  // its number in the interface table's stacks
-        std::uint32_t sends = 0;
-        AnyIpAddress source;
         AnyIpAddress target;
-        common::CMacAddress sourceMac;
-        common::CMacAddress learnedMac;
+        std::uint16_t sends = 0;  // at most the retry count, eight bits on the wire, and one
         ProbeState state = ProbeState::Queued;
+        common::CMacAddress learnedMac;
+    };
+    struct ProbeSource {
+        AnyIpAddress address;
+        common::CMacAddress mac;
     };
     struct ItemKey {
         bool isStreamBlock = false;
@@ -116,8 +118,8 @@ private:
     private:
         std::uint8_t m_value;
     };
-    // The probes first, so that the members after them take the room after the list's tag: 64 B an
-    // interface, where 72 with the list last.
+    // The probes first, so that the members after them take the room after the list's tag: 40 B an
+    // interface.
     struct Item {
         [[no_unique_address]] CSmallList<Probe> probes;  // one for an interface without cyclic address expansion
         ByteState state;
@@ -125,7 +127,7 @@ private:
         bool duplicateSeen = false;
         std::uint32_t generation = 0;  // 0: never started, or deleted
     };
-    static_assert(sizeof(Item) <= 64, "an interface's item outgrew its 64 B");
+    static_assert(sizeof(Item) <= 40, "an interface's item outgrew its 40 B");
     struct ProbeRef {
         ItemKey item;
         std::uint32_t generation = 0;
@@ -144,25 +146,52 @@ private:
     };
     // A probe of an item's current generation, as an index holds it: an item leaves the indexes before
     // its generation changes, so that an entry needs neither the generation nor a send.
-    struct IndexedProbe {
-        ItemKey item;
-        std::uint32_t index = 0;
+    class IndexedProbe {
+    public:
+        IndexedProbe(const ItemKey& item, std::uint32_t index) noexcept
+            : m_id(item.id), m_indexAndKind(item.isStreamBlock ? index | STREAM_BLOCK_BIT : index) {}
+        ItemKey Item() const noexcept { return ItemKey{(m_indexAndKind & STREAM_BLOCK_BIT) != 0, m_id}; }
+        std::uint32_t Index() const noexcept { return m_indexAndKind & ~STREAM_BLOCK_BIT; }
         friend auto operator<=>(const IndexedProbe&, const IndexedProbe&) = default;
+
+    private:
+        static constexpr std::uint32_t STREAM_BLOCK_BIT = 0x80000000u;
+        std::uint32_t m_id;
+        std::uint32_t m_indexAndKind;  // the probe's place, whether its item is a stream block in the top bit
     };
-    // A live probe under the hash of the address it resolves on its VLAN stack. The address itself and
-    // what finds the probe among those of one address (the source it asks from while unresolved, the MAC
-    // it learned once resolved) are read from the probe, so that an entry copies neither: 16 B, an
-    // index's node 48.
+    // A live probe under the hash of the address it resolves on its VLAN stack and the hash of what finds
+    // it among those of one address (the source it asks from while unresolved, the MAC it learned once
+    // resolved). The address and that key themselves are read from the probe and its item, so that an
+    // entry copies neither: 16 B, an index's node 48.
     struct WaitingProbe {
         std::uint32_t hash = 0;
+        std::uint32_t keyHash = 0;
         IndexedProbe ref;
     };
-    // Orders an index's entries by hash, address, key (the probe's member KeyOf) and reference, and
-    // finds those of one address or of one address and key. Compares the probes of equal hashes only.
-    template <typename Key, Key Probe::*KeyOf>
+    // What finds a probe among those of one address: the source it asks from while unresolved, the MAC
+    // it learned once resolved.
+    struct SourceKey {
+        using Key = AnyIpAddress;
+        static Key Of(const CLearningEngine& engine, const IndexedProbe& ref, const Probe& probe);
+        static std::uint32_t HashOf(const Key& source) noexcept;
+    };
+    struct LearnedMacKey {
+        using Key = common::CMacAddress;
+        static Key Of(const CLearningEngine&, const IndexedProbe&, const Probe& probe) { return probe.learnedMac; }
+        static std::uint32_t HashOf(const Key& mac) noexcept;
+    };
+    // Orders an index's entries by hash, address, key (KeyOf's) and reference, and finds those of one
+    // address or of one address and key. Compares the probes of equal hashes only.
+    template <typename KeyOf>
     struct WaitingLess {
         using is_transparent = void;
-        using Keyed = std::tuple<const HashedAddress&, const Key&>;
+        using Key = typename KeyOf::Key;
+        struct Keyed {
+            Keyed(const HashedAddress& address, const Key& key) : at(address), key(key), keyHash(KeyOf::HashOf(key)) {}
+            const HashedAddress& at;
+            const Key& key;
+            std::uint32_t keyHash;
+        };
         const CLearningEngine* engine;
         bool operator()(const WaitingProbe& a, const WaitingProbe& b) const;
         bool operator()(const WaitingProbe& a, const HashedAddress& b) const { return Compare(a, b) < 0; }
@@ -172,10 +201,10 @@ private:
         std::weak_ordering Compare(const WaitingProbe& entry, const HashedAddress& at) const;
         std::weak_ordering Compare(const WaitingProbe& entry, const Keyed& at) const;
     };
-    template <typename Key, Key Probe::*KeyOf>
-    using WaitingProbes = std::set<WaitingProbe, WaitingLess<Key, KeyOf>, CPooledAllocator<WaitingProbe>>;
-    using UnresolvedIndex = WaitingProbes<AnyIpAddress, &Probe::source>;
-    using ResolvedIndex = WaitingProbes<common::CMacAddress, &Probe::learnedMac>;
+    template <typename KeyOf>
+    using WaitingProbes = std::set<WaitingProbe, WaitingLess<KeyOf>, CPooledAllocator<WaitingProbe>>;
+    using UnresolvedIndex = WaitingProbes<SourceKey>;
+    using ResolvedIndex = WaitingProbes<LearnedMacKey>;
     enum class Heard { Reply, Gratuitous };
     // A stream block's source numbered among the interface table's stacks once, as it is defined.
     struct NumberedStreamBlock {
@@ -197,15 +226,24 @@ private:
     std::uint32_t ExpansionCount(const NumberedStack& stack, const AnyIpAddress& target) const;
     std::vector<AnyIpAddress> ExpandedTargets(const NumberedStack& stack, const AnyIpAddress& target) const;
     const std::vector<CVlanTag>& VlansOf(const Probe& probe) const { return m_interfaces.Stacks()[probe.vlanStack]; }
+    // The stack the item's probes send from: its interface's or its stream block's, or the one it started
+    // with when an update or a new definition has changed that since.
+    NumberedStack SourceStack(const ItemKey& key) const;
+    ProbeSource SourceOf(const ItemKey& key, std::uint32_t index) const;
+    AnyIpAddress SourceAddress(const ItemKey& key, std::uint32_t index) const;
+    // Keeps the source of an item with probes as it is, before its interface or stream block changes.
+    void KeepSource(const ItemKey& key, const NumberedStack& source);
+    // CIlRequestError when a handle is unknown.
+    void RequireInterfaces(const std::vector<std::uint32_t>& handles) const;
     // A probe's VLAN stack and target against at's, as VlanAddress orders them.
     std::weak_ordering CompareAddress(const Probe& probe, const VlanAddress& at) const;
     // Two probes' VLAN stacks by their ids, as VlanAddress orders them.
     std::weak_ordering CompareVlans(const Probe& a, const Probe& b) const;
     Probe* Resolve(const ProbeRef& ref);
     // The probe of an indexed reference, which is always live.
-    const Probe& Indexed(const IndexedProbe& ref) const { return Find(ref.item)->probes[ref.index]; }
-    Probe& Indexed(const IndexedProbe& ref) { return Find(ref.item)->probes[ref.index]; }
-    WaitingProbe IndexEntry(const Probe& probe, const IndexedProbe& ref) const;
+    const Probe& Indexed(const IndexedProbe& ref) const { return Find(ref.Item())->probes[ref.Index()]; }
+    Probe& Indexed(const IndexedProbe& ref) { return Find(ref.Item())->probes[ref.Index()]; }
+    WaitingProbe IndexEntry(const Probe& probe, const IndexedProbe& ref, std::uint32_t keyHash) const;
     // The item started under key; null for none.
     const Item* Find(const ItemKey& key) const;
     Item* Find(const ItemKey& key);
@@ -253,6 +291,9 @@ private:
     LearningConfig m_config;
     CInterfaceTable m_interfaces;
     std::map<std::uint32_t, NumberedStreamBlock> m_streamBlocks;
+    // The sources of items whose interface or stream block changed while they had probes, until they
+    // start again, stop or go.
+    std::map<ItemKey, NumberedStack> m_keptSources;
     // An interface's item at its IL handle (dense from 1, never reused, checked before an item is
     // made); a stream block's by its index, which the request chooses.
     std::vector<Item> m_interfaceItems;

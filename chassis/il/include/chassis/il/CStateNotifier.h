@@ -34,14 +34,25 @@ public:
     std::optional<StateNotice> Tick(const StateLookup& lookup);
 
 private:
+    // What was last reported for an item, its state in a byte: 12 B where an ItemState takes 16.
+    struct Reported {
+        std::uint32_t id = 0;
+        std::uint8_t state = 0;
+        common::CMacAddress learnedMac;
+        static Reported Of(const ItemState& item) noexcept {
+            return Reported{item.id, static_cast<std::uint8_t>(item.state), item.learnedMac};
+        }
+        ItemState State() const noexcept { return ItemState{id, static_cast<LearningState>(state), learnedMac}; }
+    };
+    static_assert(sizeof(Reported) <= 12, "an item's report outgrew its 12 B");
     struct Watched {
-        std::vector<ItemState> reported;     // sorted by item id; absent: not watched
+        std::vector<Reported> reported;      // sorted by item id; absent: not watched
         std::vector<std::uint32_t> changed;  // ids told of since the last tick
         // Notes id as changed; an item told of again at once is noted once, since an item's start and
         // its first send each change it.
         void NoteChanged(std::uint32_t id);
         // What was last reported for the item; null when it is not watched.
-        ItemState* Reported(std::uint32_t id);
+        Reported* ReportedOf(std::uint32_t id);
     };
     static Watched& Of(bool isStreamBlock, Watched& streamBlocks, Watched& interfaces) noexcept {
         return isStreamBlock ? streamBlocks : interfaces;
