@@ -27,7 +27,8 @@ void LinkSlots::Give(Slot slot) {
 void LinkSlots::Grow() {
     constexpr Slot most = std::numeric_limits<Slot>::max();
     if (s_capacity == most) throw CZelRunTimeError("No more than " + std::to_string(most) + " objects can be linked");
-    const Slot capacity = s_capacity == 0 ? 1024 : s_capacity > most / 2 ? most : s_capacity * 2;
+    // By half again: a third of the entries unused at most.
+    const Slot capacity = s_capacity == 0 ? 1024 : s_capacity > most / 3 * 2 ? most : s_capacity + s_capacity / 2;
     Entry* grown = new Entry[capacity];
     std::copy(s_entries, s_entries + s_size, grown);
     delete[] s_entries;
