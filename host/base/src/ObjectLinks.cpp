@@ -28,7 +28,6 @@ void FreeBlock(Block* block) {
 }  // namespace
 
 static_assert(sizeof(ObjectLinks::List) == 8, "a cell of the kinds grew past 8 B");
-static_assert(sizeof(ObjectLinks::List*) <= 2 * sizeof(ObjectLinks::List), "a block's pointer takes two cells");
 // Every kind of an object, each in its most cells, fits a block's count of cells.
 static_assert(2 * RelationCodes::CAPACITY * ObjectLinks::List::IN_PLACE <= UINT16_MAX);
 

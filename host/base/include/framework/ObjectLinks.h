@@ -62,7 +62,9 @@ public:
         };
         static constexpr std::uint32_t IN_PLACE = 3;
 
-        Key GetKey() const { return {Kind() >> kCodeBits, RelationCodes::IdOf(static_cast<RelationCodes::Code>(Kind()))}; }
+        Key GetKey() const {
+            return {Kind() >> kCodeBits, RelationCodes::IdOf(static_cast<RelationCodes::Code>(Kind()))};
+        }
         // Keys in order, the direction first: one comparison of these.
         static std::uint64_t Order(Key key) { return std::uint64_t{key.first} << 32 | key.second; }
         // Places run from FirstPlace to PlaceCount, holes (a null other) among them.
@@ -126,8 +128,8 @@ public:
         }
         // Writes held at place of a kind held in place.
         void Put(std::uint32_t place, const Held& held);
-        // The links held in place moved to a block of their own with held after them, its pointer in the
-        // cell after this; the other followers' cells are left to the caller to remove.
+        // The links held in place moved to a block of their own with held after them, its pointer in this
+        // cell and the next; the other followers' cells are left to the caller to remove.
         void MoveApart(const Held& held);
         // Appends held to a kind whose links are apart.
         void AppendApart(const Held& held);
