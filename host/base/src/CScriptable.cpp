@@ -29,6 +29,9 @@ constexpr ConstStrPtrPair kActiveTags[] = {
     {"category", "config"}, {"name", "Active"}, {"default", "true"}, {"type", "bool"}, {"id", "0x00001002"},
     {nullptr, nullptr}};
 
+// Objects are many: every byte counts 65,536 times over on a port of that many devices.
+static_assert(sizeof(CScriptable) <= 64);
+
 // Deeper nesting of default children means a cycle in the relations.
 constexpr int kMaxDefaultChildDepth = 32;
 // Room made at an object's first removal record.
@@ -146,7 +149,7 @@ void CScriptable::Set(PropId id, const std::string& value) {
         return;
     }
     if (const InPlaceAccess* access = current.GetInPlaceAccess(); access && !IsOwnCopy(current)) {
-        const InPlaceValue was = held.inPlace ? *held.inPlace : access->InPlaceOwnValue();
+        const InPlaceValue was = held.inPlace ? *held.inPlace->GetInPlace() : access->InPlaceOwnValue();
         const InPlaceValue parsed = access->InPlaceFromText(value, was);
         if (parsed != was) HoldInPlace(current, parsed);
         return;
@@ -160,8 +163,8 @@ void CScriptable::Set(PropId id, const std::string& value) {
 std::string CScriptable::GetString(PropId id) const {
     KeepDefaultNameOf(id);
     const CowDataStore::Held held = FindHeld(id);
-    if (const auto* text = As<PropertyT<std::string>>(*held.property)) return text->GetValue();
-    if (held.inPlace) return held.property->GetInPlaceAccess()->InPlaceText(*held.inPlace);
+    if (const auto* text = As<PropertyT<std::string>>(*held.property)) return ValueOf(held, *text);
+    if (held.inPlace) return held.property->GetInPlaceAccess()->InPlaceText(*held.inPlace->GetInPlace());
     return held.property->ToString();
 }
 
@@ -182,6 +185,13 @@ void CScriptable::HoldInPlace(const Property& shared, const InPlaceValue& value)
     if (shared.GetEnableNotify()) PropertyChanged(shared.GetPropertyId());
 }
 
+void CScriptable::HoldText(const PropertyT<std::string>& shared, const std::string& text) {
+    if (PropertyT<std::string>* copy = GetDataStore().HoldText(shared, text, this))
+        copy->Assign(text);
+    else if (shared.GetEnableNotify())
+        PropertyChanged(shared.GetPropertyId());
+}
+
 void CScriptable::ThrowNoProperty(PropId id) const {
     throw CZelRunTimeError(Describe() + " has no property " + IdText(id));
 }
@@ -198,9 +208,10 @@ std::string CScriptable::DefaultName() const {
 void CScriptable::KeepDefaultName() const {
     std::string name = DefaultName();
     m_defaultNameNumber = 0;
+    const auto& shared = static_cast<const PropertyT<std::string>&>(*m_store.Find(PROP_NAME).property);
     // Scriptables are never const objects: the copy's owner is this one.
-    static_cast<PropertyT<std::string>&>(*m_store.GetProperty(PROP_NAME, const_cast<CScriptable*>(this))).m_value =
-        std::move(name);
+    if (PropertyT<std::string>* copy = m_store.HoldText(shared, name, const_cast<CScriptable*>(this)))
+        copy->m_value = std::move(name);
 }
 
 void CScriptable::RenameFromDefault(const std::string& name) {
@@ -208,7 +219,7 @@ void CScriptable::RenameFromDefault(const std::string& name) {
     const auto& shared = TypedAs<PropertyT<std::string>>(*FindHeld(PROP_NAME).property);
     shared.Validate(name);
     m_defaultNameNumber = 0;
-    static_cast<PropertyT<std::string>&>(GetDataStore().CopyIn(shared, this)).Assign(name);
+    HoldText(shared, name);
 }
 
 std::string CScriptable::Describe() const {

@@ -21,4 +21,14 @@ void CowDataStore::HoldInPlace(const Property& shared, const InPlaceValue& value
         DataStore::HoldInPlace(shared.GetPropertyId(), value);
 }
 
+PropertyT<std::string>* CowDataStore::HoldText(const PropertyT<std::string>& shared, std::string_view text,
+                                               CScriptable* owner) {
+    if (text.size() > Entry::TEXT_IN_PLACE) return &static_cast<PropertyT<std::string>&>(CopyIn(shared, owner));
+    if (text == shared.GetValue())
+        Erase(shared.GetPropertyId());
+    else
+        DataStore::HoldText(shared.GetPropertyId(), text);
+    return nullptr;
+}
+
 }  // namespace zel::framework

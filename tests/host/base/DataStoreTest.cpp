@@ -189,6 +189,44 @@ TEST_F(ObjectModelTest, ReplacingTheDefaultNameNotifiesAsAnyChangeDoes) {
     EXPECT_EQ(named.GetDataStore().GetOwnCount(), 1u);
 }
 
+// A name of up to eleven characters is held in the object's list with no property of its own, a longer
+// one in a copy; either reads back alike on every path, and every change is notified once, whichever
+// way the text moves between the entry and a copy.
+TEST_F(ObjectModelTest, ShortTextsAreHeldInPlaceAndLongerOnesInACopy) {
+    const struct {
+        const char* text;
+        bool inPlace;
+    } names[] = {
+        {"h1", true}, {"eleven char", true}, {"twelve chars", false}, {"a name far longer than any entry", false},
+        {"abc", true}, {"abcd", true}, {"", true},
+    };
+    CSampleLeaf& renamed = Make<CSampleLeaf>(nullptr);
+    ChangeListener listener;
+    renamed.RegisterPropertyChangeDelegate(CScriptable::PROP_NAME, listener.Delegate());
+    std::size_t changes = 0;
+    for (const auto& n : names) {
+        CSampleLeaf& fresh = Make<CSampleLeaf>(nullptr);
+        fresh.RegisterPropertyChangeDelegate(CScriptable::PROP_NAME, listener.Delegate());
+        fresh.SetName(n.text);
+        renamed.Set("Name", n.text);
+        changes += 2;
+        EXPECT_EQ(listener.Calls().size(), changes) << n.text;
+        renamed.SetName(n.text);
+        EXPECT_EQ(listener.Calls().size(), changes) << n.text;
+        for (const CScriptable* object : {static_cast<const CScriptable*>(&fresh), static_cast<const CScriptable*>(&renamed)}) {
+            EXPECT_EQ(object->GetName(), n.text);
+            EXPECT_EQ(object->Get("Name"), n.text);
+            EXPECT_EQ(object->GetString(CScriptable::PROP_NAME), n.text);
+            EXPECT_EQ(object->GetValue<std::string>(CScriptable::PROP_NAME), n.text);
+        }
+        const bool copied = fresh.GetDataStore().HasOwnCopy(CScriptable::PROP_NAME) &&
+                            fresh.GetDataStore().GetProperty(CScriptable::PROP_NAME) != nullptr;
+        EXPECT_EQ(copied, !n.inPlace) << n.text;
+        // The class default's own text leaves the list.
+        EXPECT_EQ(fresh.GetDataStore().GetOwnCount(), *n.text ? 1u : 0u) << n.text;
+    }
+}
+
 TEST_F(ObjectModelTest, MergeAddsOnlyWhatTheStoreLacks) {
     const CMetaProperty* retry = CSampleConfig::GetMetaClassStatic().FindProperty(CSampleConfig::PROP_RETRY_COUNT);
     DataStore store;

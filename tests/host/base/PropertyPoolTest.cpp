@@ -157,13 +157,38 @@ TEST(PropertyPool, AStoreListDoublesUpToFourEntriesThenGrowsByOneWhileItFitsAPoo
         info.name = "P" + std::to_string(n);
         metas.emplace_back().SetMetaInfo(info);
         store.AddProperty(new PropertyT<std::uint32_t>(n, &metas.back()), false);
-        EXPECT_EQ(store.GetOwnProperties().capacity(), expectedRoom[n - 1]) << n << " entries";
+        EXPECT_EQ(store.GetOwnRoom(), expectedRoom[n - 1]) << n << " entries";
         for (std::uint32_t found = 1; found <= n; ++found) {
             const auto* property = dynamic_cast<const PropertyT<std::uint32_t>*>(
                 store.GetProperty(0x04003000 + (found % 2 ? 100 - found : 100 + found)));
             ASSERT_NE(property, nullptr) << found << " of " << n;
             EXPECT_EQ(property->GetValue(), found);
         }
+    }
+}
+
+// A layer made with room for the values it will hold takes them in one block, whatever their order.
+TEST(PropertyPool, AStoreReservedForItsEntriesTakesThemWithoutMovingItsList) {
+    std::deque<CMetaProperty> metas;
+    DataStore store;
+    constexpr std::uint32_t count = 5;
+    store.Reserve(count);
+    const DataStore::Entry* list = store.GetOwnProperties().data();
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        MetaPropertyInfo info;
+        // Each before the ones already there.
+        info.id = 0x04004000 + count - n;
+        info.name = "P" + std::to_string(n);
+        metas.emplace_back().SetMetaInfo(info);
+        store.AddProperty(new PropertyT<std::uint32_t>(n, &metas.back()), false);
+        EXPECT_EQ(store.GetOwnProperties().data(), list) << n << " entries";
+    }
+    store.Reserve(count - 2);
+    EXPECT_EQ(store.GetOwnRoom(), count);
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        const auto* property = dynamic_cast<const PropertyT<std::uint32_t>*>(store.GetProperty(0x04004000 + count - n));
+        ASSERT_NE(property, nullptr) << n;
+        EXPECT_EQ(property->GetValue(), n);
     }
 }
 

@@ -126,9 +126,10 @@ public:
     common::CIpv6Address GetIpv6(PropId id) const { return GetValue<common::CIpv6Address>(id); }
     common::CMacAddress GetMac(PropId id) const { return GetValue<common::CMacAddress>(id); }
 
-    // A value held in place (InPlaceValue) is read as a copy, any other by reference.
+    // A value held in place (InPlaceValue) and a text, which may be held in place too, are read as a
+    // copy, any other by reference.
     template <typename T>
-    using ValueRead = std::conditional_t<HELD_IN_PLACE<T>, T, const T&>;
+    using ValueRead = std::conditional_t<HELD_IN_PLACE<T> || std::is_same_v<T, std::string>, T, const T&>;
     template <typename T>
     ValueRead<T> GetValue(PropId id) const {
         KeepDefaultNameOf(id);
@@ -136,7 +137,7 @@ public:
         return ValueOf(held, TypedAs<PropertyT<T>>(*held.property));
     }
     // Copies the property into the object's own layer only when the value changes and is accepted; a
-    // small value is held in place, and leaves the layer when it is the default again.
+    // small value or a short text is held in place, and leaves the layer when it is the default again.
     template <typename T>
     void SetValue(PropId id, const T& value) {
         if constexpr (std::is_same_v<T, std::string>) {
@@ -157,6 +158,10 @@ public:
             if (ValueOf(held, current) == value) return;
             current.Validate(value);
             HoldInPlace(current, ToInPlace(value));
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (held.inPlace ? held.inPlace->TextEquals(value) : current.GetValue() == value) return;
+            current.Validate(value);
+            HoldText(current, value);
         } else {
             if (current.GetValue() == value) return;
             current.Validate(value);
@@ -293,12 +298,16 @@ private:
     template <typename T>
     static ValueRead<T> ValueOf(const CowDataStore::Held& held, const PropertyT<T>& property) {
         if constexpr (HELD_IN_PLACE<T>) {
-            if (held.inPlace) return FromInPlace<T>(*held.inPlace);
+            if (held.inPlace) return FromInPlace<T>(*held.inPlace->GetInPlace());
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (held.inPlace) return held.inPlace->GetText();
         }
         return property.GetValue();
     }
     // Holds value for shared, the archetype's property, in the own layer and notifies the change.
     void HoldInPlace(const Property& shared, const InPlaceValue& value);
+    // The same for a text of shared, a text property, held in place or in a copy.
+    void HoldText(const PropertyT<std::string>& shared, const std::string& text);
     // Whether property is in this object's own layer, where it may be changed in place.
     bool IsOwnCopy(const Property& property) const { return property.GetOwner() == this; }
     [[noreturn]] void ThrowWrongType(const Property& property) const;
@@ -352,10 +361,11 @@ private:
     // Null when none is registered for id.
     const PropertyChangeDelegate* FindDelegates(PropId id) const;
 
-    mutable CowDataStore m_store;
+    // The handle takes the rest of the store's last word.
+    [[no_unique_address]] mutable CowDataStore m_store;
+    StcHandle m_handle = NULL_STCHANDLE;
     ObjectLinks m_links;
     std::unique_ptr<Extras> m_extras;
-    StcHandle m_handle = NULL_STCHANDLE;
     // The object's place in CSafePoint's list while it waits to be freed.
     static constexpr std::uint32_t NOT_PENDING = static_cast<std::uint32_t>(-1);
     std::uint32_t m_pendingSlot = NOT_PENDING;
@@ -364,8 +374,7 @@ private:
     std::uint32_t m_changedSlot = UNCHANGED;
     // The n of the default name while no name is in the own layer; 0 once one is.
     mutable std::uint32_t m_defaultNameNumber = 0;
-    // STATE_DELETED once deleted, and then for good. The bytes last, so that a subclass's first 4-byte
-    // member fits in the padding after them.
+    // STATE_DELETED once deleted, and then for good.
     std::uint8_t m_state = STATE_NEW;
     // Deleted after an apply saw it: freed only once the next apply has read the removed lists.
     bool m_keptForApply = false;

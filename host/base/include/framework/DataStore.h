@@ -3,73 +3,75 @@
 // Models the host's property store; kept sorted by id, which is also the order the builders add them in.
 // Each property's id is kept beside it in the list, so that a look-up reads the list alone and touches
 // only the property it finds: an object's copies lie apart from each other in the heap. An entry holds
-// a property, or a small value in place of one (InPlaceValue), which only an object's store makes.
+// a property, or a small value or a short text in place of one, which only an object's store makes.
 // Not a polymorphic base: a store is used as what it is, so that a look-up costs no virtual call.
+//
+// The list is one block of the property pool and two counts, 12 bytes of the store's own: an object's
+// next field may take the rest of its word. Entries are plain bytes, the store owning the properties
+// they point at, so that the list moves them as memory when it grows or takes one in.
 #pragma once
 
 #include <framework/BaseTypes.h>
 #include <framework/InPlaceValue.h>
 #include <framework/Property.h>
-#include <framework/PropertyPool.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <utility>
-#include <vector>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace zel::framework {
 
 class DataStore {
 public:
-    // A property or a value held in place, by id: 16 bytes either way.
+    // A property, a value held in place or a short text held in place, by id: 16 bytes each.
     class Entry {
     public:
-        Entry(PropId id, std::unique_ptr<Property> property) : m_id(id), m_inPlace(false), m_property(property.release()) {}
-        Entry(PropId id, const InPlaceValue& value) : m_id(id), m_inPlace(true), m_value(value) {}
-        Entry(Entry&& other) noexcept { Take(other); }
-        Entry& operator=(Entry&& other) noexcept {
-            if (this != &other) {
-                Release();
-                Take(other);
-            }
-            return *this;
-        }
-        ~Entry() { Release(); }
+        // The longest text held in place.
+        static constexpr std::size_t TEXT_IN_PLACE = 11;
+
+        Entry(PropId id, Property* property) : m_id(id), m_held(PROPERTY), m_property(property) {}
+        Entry(PropId id, const InPlaceValue& value) : m_id(id), m_held(VALUE), m_value(value) {}
+        // text is TEXT_IN_PLACE long at most.
+        Entry(PropId id, std::string_view text);
 
         PropId Id() const { return m_id; }
         // Null when the entry holds its value in place.
-        Property* GetProperty() const { return m_inPlace ? nullptr : m_property; }
-        // Null when the entry holds a property.
-        const InPlaceValue* GetInPlace() const { return m_inPlace ? &m_value : nullptr; }
-        void Hold(std::unique_ptr<Property> property) { *this = Entry(m_id, std::move(property)); }
-        void Hold(const InPlaceValue& value) { *this = Entry(m_id, value); }
+        Property* GetProperty() const { return m_held == PROPERTY ? m_property : nullptr; }
+        // Null unless the entry holds a value in place.
+        const InPlaceValue* GetInPlace() const { return m_held == VALUE ? &m_value : nullptr; }
+        // The text held in place; the entry holds neither a property nor a value.
+        std::string GetText() const;
+        bool TextEquals(std::string_view text) const;
 
     private:
-        void Take(Entry& other) noexcept {
-            m_id = other.m_id;
-            m_inPlace = other.m_inPlace;
-            if (m_inPlace)
-                m_value = other.m_value;
-            else
-                m_property = std::exchange(other.m_property, nullptr);
-        }
-        void Release() noexcept {
-            if (!m_inPlace) delete m_property;
-        }
+        static constexpr std::uint8_t PROPERTY = 0;
+        static constexpr std::uint8_t VALUE = 1;
+        // TEXT + n: a text of n characters, the first ones in m_head.
+        static constexpr std::uint8_t TEXT = 2;
+        static constexpr std::size_t HEAD = 3;
 
-        PropId m_id = 0;
-        bool m_inPlace = false;
+        std::size_t TextLength() const { return m_held - TEXT; }
+
+        PropId m_id;
+        std::uint8_t m_held;
+        char m_head[HEAD];
         union {
-            Property* m_property = nullptr;
+            Property* m_property;
             InPlaceValue m_value;
+            char m_tail[TEXT_IN_PLACE - HEAD];
         };
     };
-    using PropertyList = std::vector<Entry, PropertyPoolAllocator<Entry>>;
+    static_assert(std::is_trivially_copyable_v<Entry> && sizeof(Entry) == 16);
 
     DataStore() = default;
     DataStore(const DataStore&) = delete;
     DataStore& operator=(const DataStore&) = delete;
+    ~DataStore();
 
     // Null when the store has no property of that id, or holds its value in place.
     const Property* GetProperty(PropId id) const { return FindOwn(id); }
@@ -82,16 +84,18 @@ public:
     void Merge(const DataStore& other);
     // Room for count entries at once, for a store whose values are known to come: a list grown one value
     // at a time leaves each block it outgrew in the pool.
-    void Reserve(std::size_t count) { m_properties.reserve(count); }
+    void Reserve(std::size_t count);
 
     // The properties this store holds itself, by id.
-    const PropertyList& GetOwnProperties() const { return m_properties; }
-    std::size_t GetOwnCount() const { return m_properties.size(); }
+    std::span<const Entry> GetOwnProperties() const { return {m_entries, m_size}; }
+    std::size_t GetOwnCount() const { return m_size; }
+    // How many entries the list has room for.
+    std::size_t GetOwnRoom() const { return m_room; }
 
 protected:
     const Entry* FindEntry(PropId id) const {
-        const auto found = std::lower_bound(m_properties.begin(), m_properties.end(), id, IdBelow);
-        return found != m_properties.end() && found->Id() == id ? &*found : nullptr;
+        const Entry* found = LowerBound(id);
+        return Holds(found, id) ? found : nullptr;
     }
     Property* FindOwn(PropId id) const {
         const Entry* entry = FindEntry(id);
@@ -100,14 +104,30 @@ protected:
     // Inserts in id order and returns the property kept.
     Property& Insert(std::unique_ptr<Property> property, bool replaceExisting);
     // Holds value in place under id, in place of what the store held for it.
-    void HoldInPlace(PropId id, const InPlaceValue& value);
+    void HoldInPlace(PropId id, const InPlaceValue& value) { Hold(Entry(id, value)); }
+    // The same for a text of Entry::TEXT_IN_PLACE characters at most.
+    void HoldText(PropId id, std::string_view text) { Hold(Entry(id, text)); }
     void Erase(PropId id);
 
 private:
-    static bool IdBelow(const Entry& entry, PropId id) { return entry.Id() < id; }
-    PropertyList::iterator At(PropId id) { return std::lower_bound(m_properties.begin(), m_properties.end(), id, IdBelow); }
+    Entry* LowerBound(PropId id) const {
+        return std::lower_bound(m_entries, m_entries + m_size, id,
+                                [](const Entry& entry, PropId below) { return entry.Id() < below; });
+    }
+    // Whether at, where LowerBound(id) is, holds id.
+    bool Holds(const Entry* at, PropId id) const { return at != m_entries + m_size && at->Id() == id; }
+    // Puts entry in the place of what the store held for its id, or adds it in id order.
+    void Hold(const Entry& entry);
+    // Adds entry at at, in id order.
+    void AddAt(Entry* at, const Entry& entry);
+    // Puts with in the place of at, freeing what at held.
+    static void Replace(Entry& at, const Entry& with);
+    // Moves the list to a block of room entries.
+    void Regrow(std::size_t room);
 
-    PropertyList m_properties;
+    Entry* m_entries = nullptr;
+    std::uint16_t m_size = 0;
+    std::uint16_t m_room = 0;
 };
 
 }  // namespace zel::framework
