@@ -16,14 +16,14 @@ namespace {
 
 namespace wire = chassis::il::wire;
 
-constexpr const char* kConfigInterfaces = "learning_1.ConfigInterfaces";
-constexpr const char* kStartLearning = "learning_1.StartLearning";
-constexpr const char* kRequestStateNotification = "learning_1.RequestStateNotification";
+constexpr std::string_view kConfigInterfaces = "learning_1.ConfigInterfaces";
+constexpr std::string_view kStartLearning = "learning_1.StartLearning";
+constexpr std::string_view kRequestStateNotification = "learning_1.RequestStateNotification";
 // The requests of an apply or a start that an empty answer serves: their replies are encoded with the
 // others when the IL is made, so that a timed run encodes none.
-constexpr const char* kAnsweredEmpty[] = {"learning_1.StopLearning", kRequestStateNotification,
-                                          "learning_1.DeleteStateNotifier", "learning_1.DeleteInterfaces",
-                                          "learning_1.UpdateInterfaces"};
+constexpr std::string_view kAnsweredEmpty[] = {"learning_1.StopLearning", kRequestStateNotification,
+                                               "learning_1.DeleteStateNotifier", "learning_1.DeleteInterfaces",
+                                               "learning_1.UpdateInterfaces"};
 
 template <typename Write>
 std::vector<std::uint8_t> EncodeWith(Write write, std::uint32_t seqNo = 0) {
@@ -60,10 +60,11 @@ NullIl::NullIl(core::Messenger& messenger, std::uint32_t interfaceCount)
     : m_messenger(messenger) {
     wire::U32List ilHandles(interfaceCount);
     std::iota(ilHandles.begin(), ilHandles.end(), 1u);
-    m_replies[kConfigInterfaces] =
-        EncodeReply([&](wynrpc::Message& m) { wire::WriteIlHandleListResponse(m, kConfigInterfaces, ilHandles); });
-    m_replies[kStartLearning] = StartReply(0);
-    for (const char* name : kAnsweredEmpty) m_replies[name] = EmptyReply(name);
+    m_replies.push_back({std::string(kConfigInterfaces), EncodeReply([&](wynrpc::Message& m) {
+                             wire::WriteIlHandleListResponse(m, kConfigInterfaces, ilHandles);
+                         })});
+    m_replies.push_back({std::string(kStartLearning), StartReply(0)});
+    for (const std::string_view name : kAnsweredEmpty) m_replies.push_back({std::string(name), EmptyReply(name)});
 }
 
 std::shared_ptr<NullIl> NullIl::Attach(core::Messenger& messenger, std::uint32_t interfaceCount) {
@@ -95,13 +96,15 @@ void NullIl::Prepare() {
     resolved.ifLearningStateList.assign(asked.ifHandleList.size(), wire::LearningState::Successful);
     resolved.ifLearnedMacList.assign(asked.ifHandleList.size(), wire::MacBytes{0x02, 0x10, 0x92, 0xfe, 0x00, 0x01});
     m_notification = EncodeWith([&](wynrpc::Message& m) { wire::WriteStateNotification(m, resolved); });
-    m_replies[kStartLearning] = StartReply(asked.streamBlockIndexList.size());
+    ReplyTo(kStartLearning) = StartReply(asked.streamBlockIndexList.size());
 }
 
 NullIl::EncodedReply& NullIl::ReplyTo(std::string_view name) {
-    auto found = m_replies.find(name);
-    if (found == m_replies.end()) found = m_replies.emplace(std::string(name), EmptyReply(name)).first;
-    return found->second;
+    for (NamedReply& named : m_replies) {
+        if (named.requestName == name) return named.reply;
+    }
+    m_replies.push_back({std::string(name), EmptyReply(name)});
+    return m_replies.back().reply;
 }
 
 // The manager decodes the bytes before Receive returns, so a reply's encoding serves every answer with it.

@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,9 +52,15 @@ private:
     EncodedReply& ReplyTo(std::string_view name);
     void Answer(EncodedReply& reply, std::uint32_t seqNo);
 
+    struct NamedReply {
+        std::string requestName;
+        EncodedReply reply;
+    };
+
     core::Messenger& m_messenger;
-    // Looked up by the request's name as the wire gives it, without a string of its own.
-    std::map<std::string, EncodedReply, std::less<>> m_replies;
+    // Found by the request's name as the wire gives it, compared with each of the few: a lookup that
+    // costs no more than a fast IL's dispatch of a request by its name.
+    std::vector<NamedReply> m_replies;
     // The port's last state notifier request, read by Prepare.
     Bytes m_notifierRequest;
     Bytes m_notification;

@@ -327,12 +327,11 @@ void Rv_wire_writer::Bytes(std::span<const std::uint8_t> bytes) {
 }
 
 // A struct's member names mostly repeat from one element of its array to the next, the same texts
-// (the last one is known by its address); any other is found by its text, among a message's first few
-// names by comparing it with each.
+// (the last one is known by its address); any other is found by its text.
 std::uint32_t Rv_wire_writer::NameByText(std::string_view name) {
     const auto next = static_cast<std::uint32_t>(m_names.size());
-    const std::uint32_t earlier = m_nameIndex.FindOrAddAfterFew(
-        next, [&] { return detail::TextHash(name); }, [&](std::uint32_t at) { return m_names[at] == name; },
+    const std::uint32_t earlier = m_nameIndex.FindOrAddGrowing(
+        detail::TextHash(name), next, [&](std::uint32_t at) { return m_names[at] == name; },
         [&](std::uint32_t at) { return detail::TextHash(m_names[at]); }, FIRST_NAMES);
     if (earlier == detail::EarlierIndex::NONE) m_names.push_back(name);
     m_lastName = name;
@@ -340,17 +339,15 @@ std::uint32_t Rv_wire_writer::NameByText(std::string_view name) {
     return m_lastNameIndex;
 }
 
-// The index of a name table other than the last one, known by its address and else by its names.
+// The index of a name table other than a recent one, known by its address and else by its names.
 std::uint32_t Rv_wire_writer::TableByAddress(const char* const* table) {
     const auto next = static_cast<std::uint32_t>(m_tables.size());
     const std::uint32_t earlier = m_tableIndex.FindOrAddAfterFew(
-        next, [&] { return AddressHash(table); }, [&](std::uint32_t at) { return m_tables[at].address == table; },
+        FEW_TABLES, next, [&] { return AddressHash(table); },
+        [&](std::uint32_t at) { return m_tables[at].address == table; },
         [&](std::uint32_t at) { return AddressHash(m_tables[at].address); }, FIRST_TABLES);
-    m_lastTable = table;
-    m_lastTableIndex = earlier != detail::EarlierIndex::NONE
-                           ? m_tables[earlier].index
-                           : m_tables.emplace_back(TableAt{table, TableOfNames(table)}).index;
-    return m_lastTableIndex;
+    return earlier != detail::EarlierIndex::NONE ? m_tables[earlier].index
+                                                 : m_tables.emplace_back(TableAt{table, TableOfNames(table)}).index;
 }
 
 // The index of the table of these names, the same as an earlier table's when their names are.

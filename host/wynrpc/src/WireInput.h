@@ -317,14 +317,15 @@ private:
     // A few names or tables (most messages have a handful) are each compared with the ones before it; the
     // keys of a longer list are found among the earlier ones by their hashes, so that the check stays
     // linear in them.
+    static constexpr std::uint32_t FEW_KEYS = 16;
     static void ReserveEarlier(EarlierIndex& index, std::uint32_t count) {
-        if (count > EarlierIndex::FEW_KEYS) index.Reserve(count);
+        if (count > FEW_KEYS) index.Reserve(count);
     }
     // The earlier key of the count that sameAs finds equal to key next, of hash hashOf(); else NONE.
     template <typename SameAs, typename HashOf>
     static std::uint32_t Earlier(EarlierIndex& index, std::uint32_t count, std::uint32_t next, SameAs sameAs,
                                  HashOf hashOf) {
-        if (count > EarlierIndex::FEW_KEYS) return index.FindOrAdd(hashOf(), next, sameAs);
+        if (count > FEW_KEYS) return index.FindOrAdd(hashOf(), next, sameAs);
         return EarlierIndex::FindAmongEarlier(next, sameAs);
     }
 

@@ -257,15 +257,15 @@ TEST(WireCodecTest, EachNameAndTableGoesOutOnceAndDecodedStructsShareTheirTable)
     EXPECT_STREQ(last.get_name(1), "indexInList");
 }
 
-// Up to the writer's first few names and past them, and past the first slots of its index of names, and
-// with a table's names at other addresses: each name and each table goes out once, in the order of first
-// use; names in another order are another table.
+// From one name to past the first slots of the writer's index of names, and with a table's names at
+// other addresses: each name and each table goes out once, in the order of first use; names in another
+// order are another table.
 TEST(WireCodecTest, ManyNamesAndTablesOfTheSameNamesGoOutOnceInTheOrderOfFirstUse) {
     const std::string type = "ifType";
     const std::string index = "indexInList";
     const char* const sameNames[] = {type.c_str(), index.c_str(), nullptr};
     const char* const otherOrder[] = {"indexInList", "ifType", nullptr};
-    for (const std::uint32_t NAMES : {1u, 12u, 13u, 14u, 15u, 16u, 40u, 200u}) {
+    for (const std::uint32_t NAMES : {1u, 4u, 5u, 6u, 12u, 40u, 200u}) {
         Message msg;
         msg.set_request_name("m.r");
         for (const char* member : {"names", "again"}) {
@@ -301,10 +301,11 @@ TEST(WireCodecTest, ManyNamesAndTablesOfTheSameNamesGoOutOnceInTheOrderOfFirstUs
     }
 }
 
-// Tables at up to the writer's first few addresses and past them, each address used twice, in two orders
-// of the same names: two tables go out, each prenamed struct naming the one of its order.
+// Tables at up to the writer's first few addresses and past them, more than it keeps as recent, each
+// address used twice, in two orders of the same names: two tables go out, each prenamed struct naming
+// the one of its order.
 TEST(WireCodecTest, TablesAtManyAddressesGoOutOncePerOrderOfTheirNames) {
-    for (const std::size_t addresses : {2u, 15u, 16u, 17u, 18u, 50u}) {
+    for (const std::size_t addresses : {2u, 3u, 4u, 5u, 6u, 50u}) {
         using Table = std::array<const char*, 3>;
         std::vector<Table> tables(addresses);
         for (std::size_t i = 0; i < addresses; ++i) tables[i] = i % 2 == 0 ? Table{"a", "b", nullptr} : Table{"b", "a", nullptr};

@@ -55,10 +55,6 @@ public:
     // How many keys fit before Reserve must be called again.
     std::size_t Room() const noexcept { return m_slots.size() / 2; }
 
-    // A sequence of this many keys at most is checked one key against the earlier ones, without the
-    // index: most messages have a handful of names and tables.
-    static constexpr std::uint32_t FEW_KEYS = 16;
-
     // The first of the keys before next that sameAs(position) finds equal to the key at next; else NONE.
     template <typename SameAs>
     static std::uint32_t FindAmongEarlier(std::uint32_t next, SameAs sameAs) {
@@ -95,13 +91,13 @@ public:
         return FindOrAdd(hash, next, sameAs);
     }
 
-    // As FindOrAddGrowing, the first FEW_KEYS keys found among the earlier ones one by one and not added:
-    // the index, which must be empty until then, is made from them when the key after them comes. The
-    // key at next's hash is asked for, hashOfNext(), only then.
+    // As FindOrAddGrowing, the first few keys found among the earlier ones one by one and not added: the
+    // index, which must be empty until then, is made from them when the key after them comes. The key at
+    // next's hash is asked for, hashOfNext(), only then.
     template <typename HashOfNext, typename SameAs, typename HashOf>
-    std::uint32_t FindOrAddAfterFew(std::uint32_t next, HashOfNext hashOfNext, SameAs sameAs, HashOf hashOf,
-                                    std::size_t first) {
-        if (next < FEW_KEYS) return FindAmongEarlier(next, sameAs);
+    std::uint32_t FindOrAddAfterFew(std::uint32_t few, std::uint32_t next, HashOfNext hashOfNext, SameAs sameAs,
+                                    HashOf hashOf, std::size_t first) {
+        if (next < few) return FindAmongEarlier(next, sameAs);
         return FindOrAddGrowing(hashOfNext(), next, sameAs, hashOf, first);
     }
 

@@ -140,13 +140,24 @@ private:
     void Count(std::size_t count, const char* what);
     void Text(std::string_view text);
     void Bytes(std::span<const std::uint8_t> bytes);
-    // A name's index, or a table's: mostly the last one's, known at once, else looked up.
+    // A name's index: mostly the last one's, known at once, else looked up.
     std::uint32_t Name(std::string_view name) {
         if (name.data() == m_lastName.data() && name.size() == m_lastName.size()) return m_lastNameIndex;
         return NameByText(name);
     }
+    // A table's index: mostly one given a little earlier, known at once from the recent ones by its
+    // address, else looked up.
     std::uint32_t Table(const char* const* table) {
-        return table == m_lastTable ? m_lastTableIndex : TableByAddress(table);
+        TableAt& recent = m_recentTables[RecentSlot(table)];
+        if (table != recent.address) recent = {table, TableByAddress(table)};
+        return recent.index;
+    }
+    // The recent tables by their addresses, a few bits above their alignment's: a walk's structs
+    // alternate among a few literal tables.
+    static constexpr std::size_t RECENT_TABLES = 4;
+    static std::size_t RecentSlot(const char* const* table) {
+        return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(table) / alignof(const char*)) %
+               RECENT_TABLES;
     }
     std::uint32_t NameByText(std::string_view name);
     std::uint32_t TableByAddress(const char* const* table);
@@ -185,10 +196,14 @@ private:
     // Room for the names and tables of a message's interface stacks from the start.
     static constexpr std::size_t FIRST_NAMES = 64;
     static constexpr std::size_t FIRST_TABLES = 16;
+    // A small message's tables are found by comparing their addresses with each: a request of a start
+    // has up to two. Past this count a message is large, and its walk looks most of them up many times,
+    // which the index does in fewer steps.
+    static constexpr std::uint32_t FEW_TABLES = 4;
     // The names of the written values, alive as long as the message.
     std::pmr::vector<std::string_view> m_names{&m_memory};
-    // Each name's index in m_names by the hash of its text, made once a message has more than a few
-    // names: a large one has tens, found without a node each.
+    // Each name's index in m_names by the hash of its text: a message has tens of names, found without
+    // a node each.
     detail::EarlierIndex m_nameIndex{&m_memory};
     std::string_view m_lastName;
     std::uint32_t m_lastNameIndex = 0;
@@ -197,15 +212,14 @@ private:
     std::pmr::vector<std::uint32_t> m_tableNames{&m_memory};
     std::pmr::vector<std::uint32_t> m_tableEnds{&m_memory};
     // The tables by the addresses they were given at, each with its index among those above, found by the
-    // address's hash past the first few; the last one known at once.
+    // address's hash past the first few.
     struct TableAt {
         const char* const* address;
         std::uint32_t index;
     };
     std::pmr::vector<TableAt> m_tables{&m_memory};
     detail::EarlierIndex m_tableIndex{&m_memory};
-    const char* const* m_lastTable = nullptr;
-    std::uint32_t m_lastTableIndex = 0;
+    std::array<TableAt, RECENT_TABLES> m_recentTables{};
 };
 
 }  // namespace wynrpc
