@@ -1,6 +1,7 @@
 #include "chassis/il/CLearningEngine.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -144,15 +145,22 @@ std::vector<std::uint32_t> CLearningEngine::ConfigInterfaces(const CInterfaceTab
 
 void CLearningEngine::UpdateInterfaces(const std::vector<std::uint32_t>& handles,
                                        const std::vector<InterfaceStack>& stacks) {
+    // The sources are read before the update and kept once it took, so that a refused update (its
+    // own checks, in its own order) keeps nothing.
+    std::vector<std::optional<NumberedStack>> before;
+    before.reserve(handles.size());
     for (std::uint32_t handle : handles) {
-        KeepSource(ItemKey{false, handle}, m_interfaces.At(handle));
+        before.push_back(m_interfaces.Find(handle));
     }
     m_interfaces.Update(handles, stacks);
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        KeepSource(ItemKey{false, handles[i]}, *before[i]);
+    }
 }
 
 void CLearningEngine::DeleteInterfaces(const std::vector<std::uint32_t>& handles) {
     // The items go first, while their sources still order the index they leave.
-    RequireInterfaces(handles);
+    m_interfaces.RequireKnown(handles);
     for (std::uint32_t handle : handles) {
         const ItemKey key{false, handle};
         if (Item* item = Find(key)) {
@@ -163,12 +171,6 @@ void CLearningEngine::DeleteInterfaces(const std::vector<std::uint32_t>& handles
         }
     }
     m_interfaces.Remove(handles);
-}
-
-void CLearningEngine::RequireInterfaces(const std::vector<std::uint32_t>& handles) const {
-    for (std::uint32_t handle : handles) {
-        m_interfaces.At(handle);
-    }
 }
 
 void CLearningEngine::KeepSource(const ItemKey& key, const NumberedStack& source) {
@@ -325,7 +327,7 @@ void CLearningEngine::StopLearning(const std::vector<std::uint32_t>& streamBlock
 
 LearningResults CLearningEngine::GetLearningResult(const std::vector<std::uint32_t>& streamBlocks,
                                                    const std::vector<std::uint32_t>& interfaces) const {
-    RequireInterfaces(interfaces);
+    m_interfaces.RequireKnown(interfaces);
     const auto resultOf = [this](const ItemKey& key) {
         ItemResult result{key.id, LearningState::Idle, {}, {}, {}};
         const Item* item = Find(key);
@@ -335,7 +337,7 @@ LearningResults CLearningEngine::GetLearningResult(const std::vector<std::uint32
         result.state = item->state;
         for (std::uint32_t i = 0; i < item->probes.size(); ++i) {
             const Probe& probe = item->probes[i];
-            result.sourceAddresses.push_back(SourceOf(key, i).address);
+            result.sourceAddresses.push_back(SourceAddress(key, i));
             result.targetAddresses.push_back(probe.target);
             result.learnedMacs.push_back(probe.state == ProbeState::Resolved ? probe.learnedMac : CMacAddress());
         }

@@ -176,17 +176,25 @@ TEST(CoreObjectModelTest, BuilderStacksIpOverVlanOverEthernetWithTheWireLayerLas
 
 namespace {
 
-// depth VLAN layers, each stacked on the next, the first on top; layer i has VLAN id i + 1.
-std::vector<CEmulatedIf*> MakeVlanStack(ProjectBuilder& builder, std::size_t depth) {
-    std::vector<CEmulatedIf*> layers;
-    for (std::size_t i = 0; i < depth; ++i) {
-        layers.push_back(
-            ScriptableCast<CEmulatedIf>(framework::CScriptableCreator::Create(CVlanIf::CLASS_ID, &builder.Project())));
-        layers.back()->Set(CVlanIf::PROP_VLAN_ID, static_cast<std::uint16_t>(i + 1));
-        if (i > 0) layers[i - 1]->StackOn(*layers[i]);
+// depth VLAN layers, each stacked on the next, the first on top; layer i has VLAN id i + 1. They are
+// deleted with the stack, so that no test leaves its layers in the project for the tests after it.
+struct VlanStack {
+    VlanStack(ProjectBuilder& builder, std::size_t depth) {
+        for (std::size_t i = 0; i < depth; ++i) {
+            layers.push_back(ScriptableCast<CEmulatedIf>(
+                framework::CScriptableCreator::Create(CVlanIf::CLASS_ID, &builder.Project())));
+            layers.back()->Set(CVlanIf::PROP_VLAN_ID, static_cast<std::uint16_t>(i + 1));
+            if (i > 0) layers[i - 1]->StackOn(*layers[i]);
+        }
     }
-    return layers;
-}
+    ~VlanStack() {
+        for (CEmulatedIf* layer : layers) layer->MarkDelete();
+    }
+    VlanStack(const VlanStack&) = delete;
+    VlanStack& operator=(const VlanStack&) = delete;
+
+    std::vector<CEmulatedIf*> layers;
+};
 
 constexpr std::size_t kStackDepths[] = {1u, 4u, 16u, 17u, 40u};
 
@@ -196,7 +204,8 @@ TEST(CoreObjectModelTest, AStackIsDirtyWhenAnyLayerChangedAtAnyDepthAndALoopIsRe
     for (const std::size_t depth : kStackDepths) {
         SCOPED_TRACE(depth);
         ProjectBuilder builder;
-        const std::vector<CEmulatedIf*> layers = MakeVlanStack(builder, depth);
+        const VlanStack made(builder, depth);
+        const std::vector<CEmulatedIf*>& layers = made.layers;
         framework::CScriptable::MarkAllApplied();
         EXPECT_FALSE(layers.front()->IsIfStackDirty());
         layers.back()->SetObjectState(framework::CScriptable::STATE_MODIFIED);
@@ -211,7 +220,8 @@ TEST(CoreObjectModelTest, AStackOfAnyDepthIsGivenToTheIlEveryLayerOnceInOrderAnd
     for (const std::size_t depth : kStackDepths) {
         SCOPED_TRACE(depth);
         ProjectBuilder builder;
-        const std::vector<CEmulatedIf*> layers = MakeVlanStack(builder, depth);
+        const VlanStack made(builder, depth);
+        const std::vector<CEmulatedIf*>& layers = made.layers;
         IFSETUP_1_bll::NetworkInterfaceStack_t stack;
         ASSERT_TRUE(layers.front()->GetNetworkInterfaceStackAsILStructs(stack));
         ASSERT_EQ(stack.ifDescriptors.size(), depth);

@@ -24,7 +24,7 @@ struct BlockSteps {
     friend auto operator<=>(const BlockSteps&, const BlockSteps&) = default;
 };
 
-// An interface stack as a table keeps it: its VLAN tags by number in the table's VlanStacks, its steps
+// An interface stack as the table hands it out: its VLAN tags by number in the table's VlanStacks, its steps
 // by number among the table's steps.
 struct NumberedStack {
     std::uint32_t count = 1;
@@ -89,6 +89,8 @@ public:
     InterfaceStack Get(std::uint32_t handle) const { return Expanded(At(handle)); }
     // None when the handle is unknown.
     std::optional<NumberedStack> Find(std::uint32_t handle) const;
+    // CIlRequestError when a handle is unknown.
+    void RequireKnown(const std::vector<std::uint32_t>& handles) const;
     Listing All() const noexcept { return Listing(*this); }
 
     InterfaceStack Expanded(const NumberedStack& stack) const;
@@ -129,7 +131,6 @@ private:
     Record Recorded(const InterfaceStack& stack, const Record& before);
     // Room for that many more interfaces, at least doubling, so that many small batches stay linear.
     void Reserve(std::size_t more);
-    void RequireKnown(const std::vector<std::uint32_t>& handles) const;
 
     std::vector<Record> m_records;  // by handle - 1: a new one goes at the end, a removed one stays
     std::vector<common::CIpv6Address> m_ipv6Addresses;

@@ -133,11 +133,10 @@ private:
         std::uint32_t generation = 0;
         std::uint32_t index = 0;
         std::uint32_t sends = 0;  // the send a deadline belongs to
-        friend auto operator<=>(const ProbeRef&, const ProbeRef&) = default;
     };
     // An address on a VLAN stack with its hash: a search of an index compares integers, and the
-    // addresses themselves only where the hashes are equal. The hash is folded to 32 bits, so that an
-    // index's node of 56 B takes a block of the heap of 64, not 80.
+    // addresses themselves only where the hashes are equal. The hash is folded to 32 bits, which keeps
+    // an index's entries small.
     struct HashedAddress {
         explicit HashedAddress(VlanAddress address) : hash(Folded(VlanAddressHash{}(address))), at(std::move(address)) {}
         static std::uint32_t Folded(std::uint64_t hash) noexcept { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
@@ -180,7 +179,7 @@ private:
         static Key Of(const CLearningEngine&, const IndexedProbe&, const Probe& probe) { return probe.learnedMac; }
         static std::uint32_t HashOf(const Key& mac) noexcept;
     };
-    // Orders an index's entries by hash, address, key (KeyOf's) and reference, and finds those of one
+    // Orders an index's entries by hash, address, the key's hash, key (KeyOf's) and reference, and finds those of one
     // address or of one address and key. Compares the probes of equal hashes only.
     template <typename KeyOf>
     struct WaitingLess {
@@ -233,8 +232,6 @@ private:
     AnyIpAddress SourceAddress(const ItemKey& key, std::uint32_t index) const;
     // Keeps the source of an item with probes as it is, before its interface or stream block changes.
     void KeepSource(const ItemKey& key, const NumberedStack& source);
-    // CIlRequestError when a handle is unknown.
-    void RequireInterfaces(const std::vector<std::uint32_t>& handles) const;
     // A probe's VLAN stack and target against at's, as VlanAddress orders them.
     std::weak_ordering CompareAddress(const Probe& probe, const VlanAddress& at) const;
     // Two probes' VLAN stacks by their ids, as VlanAddress orders them.
