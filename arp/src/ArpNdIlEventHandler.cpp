@@ -343,7 +343,7 @@ std::uint32_t CArpNdIlEventHandler::ConfigInterfaces(std::uint32_t port, StackVe
         return 0;
     }
     wynrpc::Message message;
-    // The request holds the stacks, freed with its values once it is encoded, before the IL reads it.
+    // The request views the interfaces' handles and builds each stack as it is encoded.
     BuildLearningConfigInterfacesRequest(message, std::move(stacks));
     return SendRequest(*found, message, m_onConfigInterfaces, callback);
 }

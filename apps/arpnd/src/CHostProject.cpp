@@ -250,7 +250,10 @@ framework::StcHandle CHostProject::FindNamed(const std::string& name) const {
     auto found = std::lower_bound(m_named.begin(), indexed, hash,
                                   [](const NamedHandle& entry, std::uint32_t key) { return entry.hash < key; });
     for (; found != indexed && found->hash == hash; ++found)
-        if (Made(found->handle).GetName() == name) return found->handle;
+        // A gone object is not the one sought, whatever others of the hash are.
+        if (const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(found->handle);
+            object && object->GetName() == name)
+            return found->handle;
     return framework::NULL_STCHANDLE;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 
 namespace zel::arpnd {
 namespace {
@@ -47,7 +48,8 @@ std::string_view CInterfaceOutcomes::Reason(std::size_t index) const {
 
 InterfaceView CInterfaceOutcomes::operator[](std::size_t index) const {
     const Kept& kept = m_kept.at(index);
-    const CHostProject::InterfaceEntry& entry = m_project->Interfaces()[index];
+    if (!m_project) throw std::logic_error("Interface outcomes read without the project they describe");
+    const CHostProject::InterfaceEntry& entry = m_project->Interfaces().at(index);
     InterfaceView view{m_project->DeviceName(entry), entry.ipv6 ? "IPv6" : "IPv4", {}, {}, "-",
                        (kept.marks & SKIPPED) ? "skipped" : StateName(kept.resolveState), Reason(index)};
     m_project->VisitIpLayer(entry, [&view](const auto& layer) {

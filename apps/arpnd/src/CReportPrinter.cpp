@@ -30,7 +30,7 @@ void PrintCounters(const RunReport& report, std::ostream& out) {
     out << '\n';
 }
 
-// One row per interface, printed from the report's own texts.
+// One row per interface: its outcome from the report, its names and addresses from the project.
 void PrintInterfaces(const RunReport& report, std::ostream& out) {
     using Row = std::array<std::string_view, 7>;
     const Row header = {"Device", "Family", "Address", "Gateway", "Gateway MAC", "Resolution", "Reason"};

@@ -150,4 +150,13 @@ TEST(DeferredStackList, ConfigInterfacesIsWrittenAsFromTheFullStacks) {
     }
 }
 
+bool CannotBuild(std::uint32_t, NetworkInterfaceStack_t&) { return false; }
+
+TEST(DeferredStackList, AStackThatCannotBeBuiltFailsTheEncoding) {
+    const std::vector<std::uint32_t> handles = {7};
+    wynrpc::Message message;
+    BuildLearningConfigInterfacesRequest(message, DeferredStackList(handles, &CannotBuild));
+    EXPECT_THROW(wynrpc::Encode(message), wynrpc::Rv_exception);
+}
+
 }  // namespace
