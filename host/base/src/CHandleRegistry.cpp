@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace zel::framework {
@@ -66,9 +67,15 @@ void CHandleRegistry::ClassMembers::Remove(ClassPlace classPlace, const HandleTa
     // Compacted once half are gone, so that removing all of a class costs in proportion to it.
     if (removed * 2 <= handles.Size()) return;
     HandleRuns held;
-    handles.ForEach([&](StcHandle handle) {
-        if (table.Find(handle, classPlace)) held.Append(handle);
-    });
+    try {
+        handles.ForEach([&](StcHandle handle) {
+            if (table.Find(handle, classPlace)) held.Append(handle);
+        });
+    } catch (const std::bad_alloc&) {
+        // Reached from an object's destructor: the runs stay as they are, as every look-up passes over
+        // a gone handle, and are compacted at a later removal.
+        return;
+    }
     handles = std::move(held);
     removed = 0;
 }

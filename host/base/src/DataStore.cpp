@@ -3,6 +3,7 @@
 #include <framework/CZelRunTimeError.h>
 #include <framework/PropertyPool.h>
 
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -28,6 +29,7 @@ std::size_t GrownRoom(std::size_t size) {
 
 DataStore::Entry::Entry(PropId id, std::string_view text)
     : m_id(id), m_held(static_cast<std::uint8_t>(TEXT + text.size())), m_head{}, m_tail{} {
+    assert(text.size() <= TEXT_IN_PLACE);
     const std::size_t head = std::min(text.size(), HEAD);
     std::memcpy(m_head, text.data(), head);
     std::memcpy(m_tail, text.data() + head, text.size() - head);

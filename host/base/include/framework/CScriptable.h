@@ -199,8 +199,9 @@ public:
     // ---- relations: RelationType {direction, id}, direction 0 from this object as the relation's
     // source, 1 with this object as its destination. Class id 0 matches every class; deleted objects
     // are never returned. A parent-child link gives a child its one parent (a new parent replaces the
-    // old). CZelRunTimeError for a link to itself, to or from a deleted object, or a direction other
-    // than 0 and 1. Results are appended to objects.
+    // old). CZelRunTimeError for a link to itself, to or from a deleted object, a direction other than
+    // 0 and 1, more than 2^21 links of one kind on an object, or a 257th relation id ever linked.
+    // Results are appended to objects.
     void AddObject(CScriptable& other, RelationType type = {0, PARENT_CHILD});
     bool RemoveObject(CScriptable& other, RelationType type = {0, PARENT_CHILD});
     bool ContainsObject(const CScriptable& other, RelationType type = {0, PARENT_CHILD}) const;

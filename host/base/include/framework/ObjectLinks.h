@@ -160,7 +160,8 @@ public:
                            const CScriptable& bObject);
 
 private:
-    // The block of an object's kinds: these counts followed by room for capacity cells.
+    // The block of an object's kinds: the object's number and these counts, followed by room for
+    // capacity cells.
     struct alignas(List*) Kinds {
         // The object's number while it has links.
         LinkSlots::Slot self;
