@@ -24,8 +24,8 @@ struct BlockSteps {
     friend auto operator<=>(const BlockSteps&, const BlockSteps&) = default;
 };
 
-// An interface stack as the table hands it out: its VLAN tags by number in the table's VlanStacks, its steps
-// by number among the table's steps.
+// An interface stack as the table hands it out: its VLAN tags by number in the table's VlanStacks,
+// its steps by number among the table's steps.
 struct NumberedStack {
     std::uint32_t count = 1;
     std::uint32_t vlanStack = 0;

@@ -179,8 +179,8 @@ private:
         static Key Of(const CLearningEngine&, const IndexedProbe&, const Probe& probe) { return probe.learnedMac; }
         static std::uint32_t HashOf(const Key& mac) noexcept;
     };
-    // Orders an index's entries by hash, address, the key's hash, key (KeyOf's) and reference, and finds those of one
-    // address or of one address and key. Compares the probes of equal hashes only.
+    // Orders an index's entries by hash, address, the key's hash, key (KeyOf's) and reference, and finds
+    // those of one address or of one address and key. Compares the probes of equal hashes only.
     template <typename KeyOf>
     struct WaitingLess {
         using is_transparent = void;
