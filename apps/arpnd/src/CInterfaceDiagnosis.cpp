@@ -21,15 +21,16 @@ std::string CInterfaceDiagnosis::FailureReason(const CHostProject& project, cons
     if (!seen) return "never answered: no neighbour owns " + chassis::ToString(gateway);
     if (seen->requests == 0) return "never asked";
     if (seen->answers == 0) return "never answered " + std::to_string(seen->requests) + " requests";
-    return AnswerReason(project, entry, *seen);
+    return AnswerReason(project, entry, gateway, *seen);
 }
 
 std::string CInterfaceDiagnosis::AnswerReason(const CHostProject& project, const CHostProject::InterfaceEntry& entry,
+                                              const chassis::AnyIpAddress& gateway,
                                               const chassis::CNeighbourTraffic& seen) {
     if (seen.secondMacAnswers != 0) return "answered with two MACs";
     if (seen.faultyAdvertisements != 0) return "faulty advertisement";
     if (seen.faultyArpReplies != 0) return "faulty ARP reply";
-    const std::uint32_t delayMs = project.NeighbourScript(project.PortOf(entry).name, entry.vlan, project.Gateway(entry)).answerDelayMs;
+    const std::uint32_t delayMs = project.NeighbourScript(project.PortOf(entry).name, entry.vlan, gateway).answerDelayMs;
     if (delayMs != 0) return "answered after " + std::to_string(delayMs) + " ms";
     return "answered " + std::to_string(seen.answers) + " of " + std::to_string(seen.requests) + " requests";
 }

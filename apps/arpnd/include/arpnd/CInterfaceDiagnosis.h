@@ -18,8 +18,9 @@ public:
     static std::string FailureReason(const CHostProject& project, const CHostProject::InterfaceEntry& entry);
 
 private:
+    // gateway: the entry's, as FailureReason read it.
     static std::string AnswerReason(const CHostProject& project, const CHostProject::InterfaceEntry& entry,
-                                    const chassis::CNeighbourTraffic& seen);
+                                    const chassis::AnyIpAddress& gateway, const chassis::CNeighbourTraffic& seen);
 };
 
 }  // namespace zel::arpnd
