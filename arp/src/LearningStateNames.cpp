@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -44,33 +45,36 @@ const Rv_array* AsList(const wynrpc::Rv_value& value) {
     return value.get_value_type() == wynrpc::RVV_ARRAY ? static_cast<const Rv_array*>(&value) : nullptr;
 }
 
+// Whether every element is a text: a decoded list tells of all its elements at once.
+bool AllTexts(const Rv_array& list) {
+    if (list.get_member_count() == 0) return true;
+    if (const std::optional<wynrpc::RVV> shared = list.get_shared_member_value_type())
+        return *shared == wynrpc::RVV_STRING;
+    for (int i = 0; i < list.get_member_count(); ++i)
+        if (list.get_member_value_type(i) != wynrpc::RVV_STRING) return false;
+    return true;
+}
+
 // A state list whose elements are all texts, else null (the reader reports other kinds itself).
 const Rv_array* TextList(const wynrpc::Rv_value& value) {
     const Rv_array* list = AsList(value);
-    if (!list) return nullptr;
-    for (int i = 0; i < list->get_member_count(); ++i)
-        if (list->get_member_value_type(i) != wynrpc::RVV_STRING) return nullptr;
-    return list;
+    return list && AllTexts(*list) ? list : nullptr;
 }
 
 // Whether the value is a list of texts only, one of them a name the table lacks. A run of the same
-// name is looked up once: the list repeats a few names.
+// name is looked up once: the list repeats a few names, and a decoded list hands out one string for
+// the elements of one text.
 bool HasUnknownName(const wynrpc::Rv_value& value) {
-    const Rv_array* list = AsList(value);
+    const Rv_array* list = TextList(value);
     if (!list) return false;
-    bool unknown = false;
     const std::string* known = nullptr;
     for (int i = 0; i < list->get_member_count(); ++i) {
-        if (list->get_member_value_type(i) != wynrpc::RVV_STRING) return false;
-        if (unknown) continue;
         const std::string& name = list->get_member_string(i);
-        if (known && name == *known) continue;
-        if (IsKnown(name))
-            known = &name;
-        else
-            unknown = true;
+        if (known && (&name == known || name == *known)) continue;
+        if (!IsKnown(name)) return true;
+        known = &name;
     }
-    return unknown;
+    return false;
 }
 
 bool HasUnknown(const wynrpc::Rv_struct& body) {

@@ -2,6 +2,7 @@
 
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_struct.h>
+#include <wynrpc/WireCodec.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -56,6 +57,35 @@ TEST(LearningStateNames, AnUnknownNameAmongRunsOfKnownOnesIsReplaced) {
     EXPECT_THAT(unknown, ElementsAre("SUCCESSFULL"));
     EXPECT_THAT(States(out, "ifLearningStateList"),
                 ElementsAre("SUCCESSFUL", "SUCCESSFUL", "FAILURE", "FAILURE", "FAILURE", "SUCCESSFUL"));
+}
+
+// A decoded notification keeps each distinct text once and its lists' kind for all their elements: runs,
+// alternations and a last unknown name are read from it as from a notification built in place.
+TEST(LearningStateNames, ADecodedNotificationIsCheckedAsOneBuiltInPlace) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> ifStates;
+        std::vector<std::string> unknown;
+    };
+    const Case cases[] = {
+        {"runs of known names", {"SUCCESSFUL", "SUCCESSFUL", "FAILURE", "FAILURE", "SUCCESSFUL"}, {}},
+        {"alternating known names", {"SUCCESSFUL", "FAILURE", "SUCCESSFUL", "FAILURE"}, {}},
+        {"an unknown name last, after a run", {"SUCCESSFUL", "SUCCESSFUL", "ALMOST"}, {"ALMOST"}},
+        {"an unknown name twice among known ones", {"ALMOST", "SUCCESSFUL", "ALMOST"}, {"ALMOST", "ALMOST"}},
+    };
+    for (const Case& c : cases) {
+        const wynrpc::Message in = wynrpc::Decode(wynrpc::Encode(Notification({"SUCCESSFUL"}, c.ifStates)));
+        wynrpc::Message out;
+        std::vector<std::string> unknown;
+        EXPECT_EQ(CLearningStateNames::ReplaceUnknownStates(in, out, unknown), !c.unknown.empty()) << c.name;
+        EXPECT_EQ(unknown, c.unknown) << c.name;
+        if (c.unknown.empty()) continue;
+        std::vector<std::string> expected = c.ifStates;
+        for (std::string& state : expected)
+            if (state == "ALMOST") state = "FAILURE";
+        EXPECT_EQ(States(out, "ifLearningStateList"), expected) << c.name;
+        EXPECT_THAT(States(out, "streamBlockLearningStateList"), ElementsAre("SUCCESSFUL")) << c.name;
+    }
 }
 
 TEST(LearningStateNames, NothingToReplaceLeavesTheOutputAlone) {
