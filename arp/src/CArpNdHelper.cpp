@@ -137,8 +137,8 @@ bool CArpNdHelper::StartLearning() {
         FailStart();
         return false;
     }
-    CLearningCommonUtils::UpdateArpNdStatus(m_port, ReportStatus::INPROGRESS, m_reportHandle);
-    CLearningCommonUtils::UpdateArpNdReport(m_port, m_failed, m_successful, m_attempted, m_reportHandle);
+    CLearningCommonUtils::UpdateArpNdStatusAndReport(m_port, ReportStatus::INPROGRESS, m_failed, m_successful,
+                                                     m_attempted, m_reportHandle);
     Dev(LOG_DEBUG, "StartLearning: Done");
     return true;
 }

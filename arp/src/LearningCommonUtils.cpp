@@ -73,6 +73,23 @@ CArpNdReport* ReportOf(const core::CPort& port, std::uint32_t& knownReport) {
     return found;
 }
 
+// The three counts into the port's report (when it has one) and the port's status line, as an error when
+// something failed.
+void WriteArpNdCounts(const core::CPort& port, CArpNdReport* report, std::uint32_t failed, std::uint32_t successful,
+                      std::uint32_t attempted) {
+    if (report) {
+        report->SetFailedArpNdCount(failed);
+        report->SetSuccessfulArpNdCount(successful);
+        report->SetAttemptedArpNdCount(attempted);
+    }
+    const int level = failed > 0 ? framework::LOG_ERROR : framework::LOG_INFO;
+    // This line comes twice per port and start: the port's name is made only for a logger that takes it.
+    if (!IsEnabled(NamedLogger<kDevLog>(), level) && !IsEnabled(NamedLogger<kUserLog>(), level)) return;
+    // Plain parts written straight into the loggers' own line buffer, the counts with no text of their own.
+    Both(level, "ARP Status for Port ( ", port.GetDisplayName(), "): Attempted: ", attempted, ", Successful: ",
+         successful, ", Failed: ", failed);
+}
+
 // Address resolve states of an interface that the engine works on.
 bool IsUsableAddress(const CScriptable* networkInterface) {
     std::uint8_t state = 0;
@@ -436,19 +453,18 @@ void CLearningCommonUtils::UpdateArpNdStatus(std::uint32_t port, std::uint8_t st
 
 void CLearningCommonUtils::UpdateArpNdReport(std::uint32_t port, std::uint32_t failed, std::uint32_t successful,
                                              std::uint32_t attempted, std::uint32_t& knownReport) {
+    if (const core::CPort* found = Find<core::CPort>(port))
+        WriteArpNdCounts(*found, ReportOf(*found, knownReport), failed, successful, attempted);
+}
+
+void CLearningCommonUtils::UpdateArpNdStatusAndReport(std::uint32_t port, std::uint8_t status, std::uint32_t failed,
+                                                      std::uint32_t successful, std::uint32_t attempted,
+                                                      std::uint32_t& knownReport) {
     const core::CPort* found = Find<core::CPort>(port);
     if (!found) return;
-    if (CArpNdReport* report = ReportOf(*found, knownReport)) {
-        report->SetFailedArpNdCount(failed);
-        report->SetSuccessfulArpNdCount(successful);
-        report->SetAttemptedArpNdCount(attempted);
-    }
-    const int level = failed > 0 ? framework::LOG_ERROR : framework::LOG_INFO;
-    // This line comes twice per port and start: the port's name is made only for a logger that takes it.
-    if (!IsEnabled(NamedLogger<kDevLog>(), level) && !IsEnabled(NamedLogger<kUserLog>(), level)) return;
-    // Plain parts written straight into the loggers' own line buffer, the counts with no text of their own.
-    Both(level, "ARP Status for Port ( ", found->GetDisplayName(), "): Attempted: ", attempted, ", Successful: ",
-         successful, ", Failed: ", failed);
+    CArpNdReport* report = ReportOf(*found, knownReport);
+    if (report) report->SetArpNdStatus(status);
+    WriteArpNdCounts(*found, report, failed, successful, attempted);
 }
 
 void CLearningCommonUtils::ClearArpCacheString(std::uint32_t port) {

@@ -96,6 +96,10 @@ public:
     // Writes the three counts and logs the port's status line (as an error when something failed).
     static void UpdateArpNdReport(std::uint32_t port, std::uint32_t failed, std::uint32_t successful,
                                   std::uint32_t attempted, std::uint32_t& knownReport);
+    // Both of the above, the status first, with one look-up of the port and its report.
+    static void UpdateArpNdStatusAndReport(std::uint32_t port, std::uint8_t status, std::uint32_t failed,
+                                           std::uint32_t successful, std::uint32_t attempted,
+                                           std::uint32_t& knownReport);
     static void ClearArpCacheString(std::uint32_t port);
     // Appends the port's name, a tab and line to lines.
     static void AddArpCacheString(std::uint32_t port, const std::string& line, std::vector<std::string>& lines);

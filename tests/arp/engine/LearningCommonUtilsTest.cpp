@@ -394,6 +394,30 @@ TEST_F(PortObjects, ReportCountsAndTheStatusLineAtTheLevelOfTheOutcome) {
     EXPECT_EQ(known, Report().GetObjectHandle());
 }
 
+// The status and the counts written together: each as its own writer writes it, the status first.
+TEST_F(PortObjects, StatusAndCountsTogetherAreWrittenAsApart) {
+    struct Changes {
+        std::vector<framework::PropId> ids;
+        void OnChange(framework::CScriptable*, framework::PropId id) { ids.push_back(id); }
+    } changes;
+    const framework::CScriptable::PropertyChangeDelegate note(fastdelegate::MakeDelegate(&changes, &Changes::OnChange));
+    for (framework::PropId id : {CArpNdReport::PROP_ARP_ND_STATUS, CArpNdReport::PROP_ATTEMPTED_ARP_ND_COUNT})
+        Report().RegisterPropertyChangeDelegate(id, note);
+    std::uint32_t known = 0;
+    Log().Clear();
+    CLearningCommonUtils::UpdateArpNdStatusAndReport(Port().GetObjectHandle(), 1, 1, 2, 4, known);
+    EXPECT_EQ(Report().GetArpNdStatus(), 1);
+    EXPECT_EQ(Report().GetFailedArpNdCount(), 1u);
+    EXPECT_EQ(Report().GetSuccessfulArpNdCount(), 2u);
+    EXPECT_EQ(Report().GetAttemptedArpNdCount(), 4u);
+    EXPECT_EQ(known, Report().GetObjectHandle());
+    EXPECT_EQ(changes.ids,
+              (std::vector<framework::PropId>{CArpNdReport::PROP_ARP_ND_STATUS, CArpNdReport::PROP_ATTEMPTED_ARP_ND_COUNT}));
+    const std::string line =
+        "ARP Status for Port ( " + Port().GetDisplayName() + "): Attempted: 4, Successful: 2, Failed: 1";
+    EXPECT_TRUE(Log().Contains("user.arpnd.CommonLearningUtils", framework::LOG_ERROR, line)) << line;
+}
+
 // The line names the port as its display name does, with or without a location, by its own name or by
 // the default one it was made with.
 TEST_F(PortObjects, TheStatusLineNamesThePortByItsDisplayName) {
@@ -421,9 +445,12 @@ TEST_F(PortObjects, ReportLineIsLoggedAlsoWithoutAReportButNotForAnUnknownPort) 
     std::uint32_t known = 0;
     CLearningCommonUtils::UpdateArpNdReport(bare.GetObjectHandle(), 0, 0, 0, known);
     EXPECT_EQ(known, 0u);
+    CLearningCommonUtils::UpdateArpNdStatusAndReport(bare.GetObjectHandle(), 2, 0, 0, 0, known);
+    EXPECT_EQ(known, 0u);
     CLearningCommonUtils::UpdateArpNdReport(0xDEAD0u, 0, 0, 0, known);
     CLearningCommonUtils::UpdateArpNdStatus(0xDEAD0u, 2, known);
-    EXPECT_EQ(Log().Find("user.arpnd.CommonLearningUtils", framework::LOG_INFO).size(), 1u);
+    CLearningCommonUtils::UpdateArpNdStatusAndReport(0xDEAD0u, 2, 0, 0, 0, known);
+    EXPECT_EQ(Log().Find("user.arpnd.CommonLearningUtils", framework::LOG_INFO).size(), 2u);
 }
 
 // The report found before is written only while it is still a live child of the port: one deleted,
