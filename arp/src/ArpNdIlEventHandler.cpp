@@ -30,6 +30,9 @@ constexpr LoggerName kUserLog{"user.arpnd.IlEventHandler"};
 constexpr LogTo<kDevLog> Dev;
 constexpr LogTo<kUserLog> User;
 
+// The most items of a state notification whose lists are kept for the next one.
+constexpr std::size_t kKeptStateItems = 4096;
+
 core::CPort* FindPort(std::uint32_t port) {
     return framework::ScriptableCast<core::CPort>(framework::CHandleRegistry::Instance().Find(port));
 }
@@ -655,10 +658,29 @@ void CArpNdIlEventHandler::OnArpNdStateNotification(std::uint16_t, wynrpc::Messa
 }
 
 void CArpNdIlEventHandler::ForwardStateNotification(std::uint32_t port, const wynrpc::Message& notification) {
+    if (m_stateListsBusy) {
+        StateLists own;
+        ForwardStateNotification(port, notification, own);
+        return;
+    }
+    // Free again on every way out, a throwing callback's too.
+    const struct Release {
+        CArpNdIlEventHandler& handler;
+        ~Release() {
+            handler.m_stateListsBusy = false;
+            if (handler.m_stateLists.ilHandles.capacity() + handler.m_stateLists.streamIndexes.capacity() >
+                kKeptStateItems)
+                handler.m_stateLists = StateLists{};
+        }
+    } release{*this};
+    m_stateListsBusy = true;
+    ForwardStateNotification(port, notification, m_stateLists);
+}
+
+void CArpNdIlEventHandler::ForwardStateNotification(std::uint32_t port, const wynrpc::Message& notification,
+                                                    StateLists& lists) {
+    auto& [streamIndexes, streamStates, streamMacs, ilHandles, ifStates, ifMacs] = lists;
     std::uint32_t notifier = 0;
-    HandleList streamIndexes, ilHandles;
-    LearningStateList streamStates, ifStates;
-    MacAddressList streamMacs, ifMacs;
     try {
         ReadStateNotification(notification, notifier, streamIndexes, streamStates, streamMacs, ilHandles, ifStates,
                               ifMacs);

@@ -198,8 +198,19 @@ private:
     void HandleResponse(const ResponseTexts& texts, wynrpc::Message* message, void* userContext, OnAnswer onAnswer,
                         OnFault onFault);
     void ReadGetMacAnswer(const wynrpc::Message& message, RequestContext<LearningResultCallback>& context);
-    // A notification that came in through port's registration.
+    // The six lists of one state notification, as ReadStateNotification gives them.
+    struct StateLists {
+        HandleList streamIndexes;
+        LearningStateList streamStates;
+        MacAddressList streamMacs;
+        HandleList ilHandles;
+        LearningStateList ifStates;
+        MacAddressList ifMacs;
+    };
+    // A notification that came in through port's registration, read into the kept lists when they are
+    // free, else into lists of its own (one forwarded from a callback of another).
     void ForwardStateNotification(std::uint32_t port, const wynrpc::Message& notification);
+    void ForwardStateNotification(std::uint32_t port, const wynrpc::Message& notification, StateLists& lists);
 
     // ---- sending
     template <typename Callback>
@@ -228,17 +239,27 @@ private:
     void SetPendingRequest(std::uint32_t notifier, std::uint32_t requestId);
 
     // The ids of the unanswered requests, ascending. Ids are handed out in turn, so a new one nearly always
-    // goes at the end: a vector keeps them without a node each. count is what CIdCounter asks.
+    // goes at the end: a vector keeps them without a node each, and an id past the last is neither searched
+    // for nor placed by a search. count is what CIdCounter asks.
     class RequestIds {
     public:
-        std::size_t count(std::uint32_t id) const { return std::binary_search(m_ids.begin(), m_ids.end(), id); }
-        void Insert(std::uint32_t id) { m_ids.insert(std::upper_bound(m_ids.begin(), m_ids.end(), id), id); }
+        std::size_t count(std::uint32_t id) const {
+            return !IsPastLast(id) && std::binary_search(m_ids.begin(), m_ids.end(), id);
+        }
+        void Insert(std::uint32_t id) {
+            if (IsPastLast(id))
+                m_ids.push_back(id);
+            else
+                m_ids.insert(std::upper_bound(m_ids.begin(), m_ids.end(), id), id);
+        }
         void Erase(std::uint32_t id) {
             const auto at = std::lower_bound(m_ids.begin(), m_ids.end(), id);
             if (at != m_ids.end() && *at == id) m_ids.erase(at);
         }
 
     private:
+        bool IsPastLast(std::uint32_t id) const { return m_ids.empty() || id > m_ids.back(); }
+
         std::vector<std::uint32_t> m_ids;
     };
 
@@ -246,6 +267,10 @@ private:
                ContextPool<RequestContext<LearningResultCallback>>, ContextPool<NotifierRequestContext>>
         m_contexts;
     NotifierMap m_notifiers;
+    // Kept from one notification to the next, so that a port's notification is read without a heap block
+    // once warm; lists grown past a few thousand items are freed after use.
+    StateLists m_stateLists;
+    bool m_stateListsBusy = false;
     RequestIds m_pendingRequests;
     std::map<std::uint32_t, PortRegistration> m_ports;
     CIdCounter m_notifierIds{1};

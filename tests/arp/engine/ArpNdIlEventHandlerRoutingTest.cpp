@@ -424,6 +424,35 @@ TEST_F(StateNotifications, ANotifierHearsOnlyFromItsOwnPort) {
     Handler().ResetPorts(second.GetObjectHandle(), true);
 }
 
+// A notification forwarded from inside the callback of another is read apart: the outer callback's lists
+// stay what its own notification said, and a notification after both is read afresh.
+TEST_F(StateNotifications, ANotificationForwardedFromACallbackIsReadApart) {
+    struct Nesting {
+        StateNotifications& test;
+        std::vector<HandleList> handles;
+        std::vector<LearningStateList> states;
+        void OnState(const HandleList&, const LearningStateList&, const MacAddressList&, const HandleList& ilHandles,
+                     const LearningStateList& ifStates, const MacAddressList&) {
+            if (handles.empty() && ilHandles.size() == 2) {
+                wynrpc::Message inner;
+                wire::WriteStateNotification(inner, {test.PortWide(), {}, {}, {}, {9}, {wire::LearningState::Failure}, {{}}});
+                CArpNdIlEventHandler::RegistrationContext context{test.Port(), 0};
+                test.Handler().OnArpNdStateNotification(0, &inner, &context);
+            }
+            handles.push_back(ilHandles);
+            states.push_back(ifStates);
+        }
+    } nesting{*this, {}, {}};
+    CArpNdIlEventHandler::StateCallback callback(&nesting, &Nesting::OnState);
+    Handler().CommitNotifier(PortWide(), &callback, nullptr, nullptr, nullptr);
+    Notify({PortWide(), {}, {}, {}, {7, 8}, {wire::LearningState::Successful, wire::LearningState::Successful}, {{}, {}}});
+    Notify({PortWide(), {}, {}, {}, {5}, {wire::LearningState::Idle}, {{}}});
+    EXPECT_THAT(nesting.handles, ElementsAre(HandleList{9}, (HandleList{7, 8}), HandleList{5}));
+    EXPECT_THAT(nesting.states, ElementsAre(LearningStateList{learning_1_bll::FAILURE},
+                                            (LearningStateList{learning_1_bll::SUCCESSFUL, learning_1_bll::SUCCESSFUL}),
+                                            LearningStateList{learning_1_bll::IDLE}));
+}
+
 TEST_F(StateNotifications, UnequalListsAreForwardedOnlyAsFarAsEveryListReaches) {
     Notify({PortWide(), {21, 22, 23}, {wire::LearningState::Successful, wire::LearningState::Successful,
                                        wire::LearningState::Successful},
