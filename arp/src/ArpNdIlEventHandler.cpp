@@ -97,7 +97,8 @@ CArpNdIlEventHandler::~CArpNdIlEventHandler() = default;
 
 std::uint32_t CArpNdIlEventHandler::AllocateNotifier(std::uint32_t port) {
     const std::uint32_t notifier = m_notifierIds.Next(m_notifiers);
-    m_notifiers.emplace(notifier, NotifierRecord{.port = port});
+    // Ids are handed out in turn: a new one nearly always goes last, where the hint places it without a search.
+    m_notifiers.emplace_hint(m_notifiers.end(), notifier, NotifierRecord{.port = port});
     return notifier;
 }
 
