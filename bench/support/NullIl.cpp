@@ -2,6 +2,7 @@
 
 #include <wynrpc/WireHead.h>
 
+#include <common/ByteOrder.h>
 #include <core/CRpcManager.h>
 #include <ilwire/LearningReplyWriter.h>
 #include <ilwire/LearningRequestReader.h>
@@ -109,8 +110,7 @@ NullIl::EncodedReply& NullIl::ReplyTo(std::string_view name) {
 
 // The manager decodes the bytes before Receive returns, so a reply's encoding serves every answer with it.
 void NullIl::Answer(EncodedReply& reply, std::uint32_t seqNo) {
-    for (std::size_t i = 0; i < 4; ++i)
-        reply.bytes[reply.seqNoAt + i] = static_cast<std::uint8_t>(seqNo >> (24 - 8 * i));
+    zel::common::write_be(reply.bytes.data() + reply.seqNoAt, seqNo);
     core::CRpcManager::Instance().Receive(m_messenger, reply.bytes);
 }
 

@@ -40,8 +40,8 @@ void Message::Drop_group::operator()(Rv_struct* members) const noexcept {
 
 Message::Message() = default;
 Message::~Message() = default;
-// A message moved from is left empty and on the heap: its groups' allocator would still name the arena
-// it gave away.
+// A message moved from is left empty, its groups on the heap: their allocator would still name the
+// arena it gave away.
 Message::Message(Message&& other) noexcept
     : m_header(other.m_header),
       m_type(other.m_type),
@@ -94,6 +94,13 @@ void Message::clear() { *this = Message(); }
 
 void Message::clear(std::int32_t group) {
     std::erase_if(m_groups, [group](const Group& each) { return each.number == group; });
+    if (m_groups.empty()) clear_groups();
+}
+
+// The groups go before the arena they may live in; the next group takes a new one.
+void Message::clear_groups() noexcept {
+    m_groups = Groups();
+    m_arena.reset();
 }
 
 void Message::set_request_name(std::string_view name) {
@@ -146,7 +153,11 @@ const Rv_struct& Message::get_group(std::int32_t group) const {
     return *found->members;
 }
 
+// A message built a member at a time takes an arena with its first group, as a decoded one has: the
+// group, its struct and its members' room in one heap block, not a block each. A copy's groups are the
+// heap's.
 Rv_struct& Message::get_or_add_group(std::int32_t group) {
+    if (m_groups.empty() && !m_arena) own_arena(1);
     const auto it = PlaceOf(m_groups, group);
     if (it != m_groups.end() && it->number == group) return *it->members;
     std::unique_ptr<Rv_struct, Drop_group> members =

@@ -12,8 +12,9 @@ Rv_arena::~Rv_arena() {
     }
 }
 
+// Alignments are powers of two: the padding is the low bits of the room's address' complement.
 void* Rv_arena::allocate(std::size_t size, std::size_t alignment) {
-    std::size_t padding = (alignment - reinterpret_cast<std::uintptr_t>(m_next) % alignment) % alignment;
+    std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(m_next)) & (alignment - 1);
     if (padding + size > m_left) {
         if (size > m_blockSize / 2) return take_block(size);
         m_next = take_block(m_blockSize);

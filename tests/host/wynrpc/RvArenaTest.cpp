@@ -49,8 +49,8 @@ TEST(RvArenaTest, DecodedValuesMoveWithTheirMessage) {
     EXPECT_FALSE(assigned.has_group(1));
 }
 
-// A decoded message moved from, by construction or assignment, takes new groups on the heap after the
-// message that took its arena is gone.
+// A decoded message moved from, by construction or assignment, takes new groups in room of its own after
+// the message that took its arena is gone.
 TEST(RvArenaTest, AMessageMovedFromIsFilledAgainWithoutTheArenaItGaveAway) {
     const std::pair<const char*, void (*)(Message&)> moves[] = {
         {"constructed", [](Message& source) { Message taken(std::move(source)); }},
@@ -66,6 +66,32 @@ TEST(RvArenaTest, AMessageMovedFromIsFilledAgainWithoutTheArenaItGaveAway) {
         for (int g = 1; g <= 40; ++g) source.add_member(g, "again", std::uint32_t(g));
         EXPECT_EQ(source.get_member_uint32(40, "again"), 40u);
         EXPECT_FALSE(source.get_group(1).has_member("addresses"));
+    }
+}
+
+// A built message's groups live in an arena it takes with the first; emptied, it lets the arena go and
+// takes a new one with the next group, its members as a new message's.
+TEST(RvArenaTest, ABuiltMessageEmptiedTakesMembersAgain) {
+    const std::pair<const char*, void (*)(Message&)> empties[] = {
+        {"every group", [](Message& message) { message.clear_groups(); }},
+        {"group by group", [](Message& message) {
+             message.clear(2);
+             message.clear(1);
+         }},
+    };
+    for (const auto& [how, empty] : empties) {
+        SCOPED_TRACE(how);
+        Message built;
+        built.set_request_name("learning_1.StopLearning");
+        built.add_member(1, "state", "a state text too long to be held in the string itself");
+        built.add_member(2, "count", std::uint32_t(2));
+        empty(built);
+        EXPECT_EQ(built.group_count(), 0u);
+        for (int g = 1; g <= 3; ++g) built.add_member(g, "again", std::uint32_t(g));
+        const Message moved = std::move(built);
+        EXPECT_EQ(moved.get_groups(), (std::vector<std::int32_t>{1, 2, 3}));
+        EXPECT_FALSE(moved.get_group(1).has_member("state"));
+        EXPECT_EQ(Decode(Encode(moved)), moved);
     }
 }
 

@@ -8,8 +8,9 @@
 //
 // Copies are deep. Getters throw as Rv_struct's do; a group that is not there has no member.
 //
-// A decoded message owns the arena its groups and values were decoded into (Rv_arena.h): they go with
-// it, freed at once; a copy of the message or of one of its values is the heap's.
+// A message owns the arena its groups and their members' room live in (Rv_arena.h), and a decoded one
+// the arena its values were decoded into: they go with it, freed at once, and so does the arena once
+// the last group goes; a copy of the message or of one of its values is the heap's.
 #pragma once
 
 #include <cstddef>
@@ -55,8 +56,8 @@ public:
     void clear();
     // Empties (and drops) one member group; the rest of the message stays.
     void clear(std::int32_t group);
-    // Empties (and drops) every member group; the name, header and type stay.
-    void clear_groups() noexcept { m_groups.clear(); }
+    // Empties (and drops) every member group, and the arena they lived in; the name, header and type stay.
+    void clear_groups() noexcept;
 
     std::int32_t get_msg_type() const noexcept { return m_type; }
     void set_msg_type(std::int32_t type) noexcept { m_type = type; }
@@ -157,7 +158,7 @@ private:
     const Group* find_group(std::int32_t group) const noexcept;
     // A missing group reads as an empty one: its members are not found.
     const Rv_struct& read_group(std::int32_t group) const;
-    // The arena of a message being decoded, made with room for count groups, which go in it from then on.
+    // The arena of a message without groups, made with room for count groups, which go in it from then on.
     Rv_arena& own_arena(std::size_t count);
 
     Rv_header m_header;

@@ -17,7 +17,7 @@ public:
     Rv_arena& operator=(const Rv_arena&) = delete;
     ~Rv_arena();
 
-    // Room for size bytes at alignment (at most that of std::max_align_t).
+    // Room for size bytes at alignment, a power of two (at most that of std::max_align_t).
     void* allocate(std::size_t size, std::size_t alignment);
 
     template <typename T, typename... Args>
