@@ -225,8 +225,10 @@ void CHostProject::Connect(const Scenario& scenario, const DeviceSpecs& devices)
     for (const Port& spec : scenario.ports) {
         core::CPort& port = PortNamed(spec.name);
         m_chassis->Connect(port);
+        chassis::CDut& dut = m_chassis->Dut(port);
+        dut.Reserve(spec.neighbours.size());
         for (const Neighbour& neighbour : spec.neighbours)
-            m_chassis->Dut(port).SetNeighbour(VlanStack(neighbour.vlan), neighbour.address, neighbour.script);
+            dut.SetNeighbour(VlanStack(neighbour.vlan), neighbour.address, neighbour.script);
     }
     for (const StreamBlock& block : scenario.streamBlocks)
         m_chassis->Endpoint(PortNamed(block.port))
@@ -284,8 +286,13 @@ chassis::CNeighbourScript& CHostProject::NeighbourScript(const std::string& port
     return m_chassis->Dut(PortNamed(port)).Neighbour(VlanStack(vlan), address);
 }
 
-const chassis::CNeighbourTraffic* CHostProject::Traffic(const std::string& port, std::uint16_t vlan,
-                                                        const chassis::AnyIpAddress& address) const {
+chassis::CNeighbourScript CHostProject::Script(const std::string& port, std::uint16_t vlan,
+                                               const chassis::AnyIpAddress& address) const {
+    return m_chassis->Dut(PortNamed(port)).Script(VlanStack(vlan), address);
+}
+
+std::optional<chassis::CNeighbourTraffic> CHostProject::Traffic(const std::string& port, std::uint16_t vlan,
+                                                                const chassis::AnyIpAddress& address) const {
     return m_chassis->Dut(PortNamed(port)).Traffic(VlanStack(vlan), address);
 }
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,12 +88,14 @@ public:
     std::string PortName(framework::StcHandle handle) const;
     // The device under test's switch between the ports, each on it under its port's handle.
     chassis::CSwitchFabric& Fabric() const noexcept { return m_chassis->Fabric(); }
-    // The script of a neighbour of the device under test behind a port (std::out_of_range for none),
-    // and what the neighbour saw (null for none).
+    // The script of a neighbour of the device under test behind a port, to change it, and a copy of it
+    // (std::out_of_range for none); what the neighbour saw (none for none).
     chassis::CNeighbourScript& NeighbourScript(const std::string& port, std::uint16_t vlan,
                                          const chassis::AnyIpAddress& address) const;
-    const chassis::CNeighbourTraffic* Traffic(const std::string& port, std::uint16_t vlan,
-                                              const chassis::AnyIpAddress& address) const;
+    chassis::CNeighbourScript Script(const std::string& port, std::uint16_t vlan,
+                                     const chassis::AnyIpAddress& address) const;
+    std::optional<chassis::CNeighbourTraffic> Traffic(const std::string& port, std::uint16_t vlan,
+                                                      const chassis::AnyIpAddress& address) const;
     // Every port writes the frames it sends and receives to DIR/<port name>.pcap from now on.
     void CaptureTo(const std::string& directory);
 

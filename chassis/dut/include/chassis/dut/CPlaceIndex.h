@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,14 @@ public:
         }
         Put(hashOf(place), place);
         ++m_count;
+    }
+
+    // Makes room for that many elements in all, so that adding them lays out no slots again.
+    template <typename HashOf>
+    void Reserve(std::size_t count, const HashOf& hashOf) {
+        if (2 * count > m_slots.size()) {
+            Relay(std::max(MIN_SLOTS, std::bit_ceil(2 * count)), hashOf);
+        }
     }
 
 private:
