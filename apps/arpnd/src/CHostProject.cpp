@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 namespace zel::arpnd {
@@ -105,6 +106,10 @@ void CHostProject::Build(const Scenario& scenario) {
     Configure(scenario.file, "ArpNdConfig", scenario.arpNdConfig);
     Configure(scenario.file, "L2LearningConfig", scenario.l2LearningConfig);
     Connect(scenario, devices);
+    // Assigned anew, as clear() would keep its storage.
+    m_named = std::vector<NamedHandle>();
+    m_indexed = 0;
+    m_built = true;
 }
 
 framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, const std::string& name) {
@@ -113,7 +118,7 @@ framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, c
     return object;
 }
 
-void CHostProject::IndexNamesFrom(std::size_t first) {
+void CHostProject::IndexNamesFrom(std::size_t first) const {
     // Among equal hashes the first made, of the lower handle, comes first.
     const auto before = [](const NamedHandle& a, const NamedHandle& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.handle < b.handle;
@@ -122,6 +127,17 @@ void CHostProject::IndexNamesFrom(std::size_t first) {
     std::sort(from, m_named.end(), before);
     std::inplace_merge(m_named.begin(), from, m_named.end(), before);
     m_indexed = m_named.size();
+}
+
+std::vector<framework::StcHandle> CHostProject::MadeHandles() const {
+    std::vector<framework::StcHandle> made;
+    made.reserve(m_ports.size() + m_interfaces.size() + m_streamBlocks.size());
+    for (const PortEntry& entry : m_ports) made.push_back(entry.port->GetObjectHandle());
+    // A device's layers are listed one after the other.
+    for (const InterfaceEntry& entry : m_interfaces)
+        if (made.empty() || made.back() != entry.device) made.push_back(entry.device);
+    for (const StreamBlockEntry& entry : m_streamBlocks) made.push_back(entry.block->GetObjectHandle());
+    return made;
 }
 
 framework::CScriptable& CHostProject::Made(framework::StcHandle handle) {
@@ -143,6 +159,8 @@ void CHostProject::AddPort(const Port& spec) {
 }
 
 void CHostProject::AddDevice(const Device& spec) {
+    // Every device made is found again through its layers' entries.
+    if (!spec.ipv4 && !spec.ipv6) throw framework::CZelRunTimeError("Device " + spec.name + " has no IP layer");
     auto& device = Create<core::CEmulatedDevice>(Project());
     Remember(device, spec.name);
     const framework::StcHandle handle = device.GetObjectHandle();
@@ -247,6 +265,12 @@ std::vector<std::uint32_t> CHostProject::Handles(const std::vector<std::string>&
 }
 
 framework::StcHandle CHostProject::FindNamed(const std::string& name) const {
+    if (m_built && m_named.empty()) {
+        for (const framework::StcHandle handle : MadeHandles())
+            if (const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
+                m_named.push_back({NameHash(object->GetName()), handle});
+        IndexNamesFrom(0);
+    }
     const std::uint32_t hash = NameHash(name);
     const auto indexed = m_named.begin() + static_cast<std::ptrdiff_t>(m_indexed);
     auto found = std::lower_bound(m_named.begin(), indexed, hash,
@@ -308,10 +332,16 @@ void CHostProject::TearDown() noexcept {
         core::CApplyToILCommand::ApplyConfiguration();
         for (const PortEntry& entry : m_ports)
             if (m_chassis->IsConnected(*entry.port)) m_chassis->Disconnect(*entry.port);
+        // A build cut short is known by the objects it named.
+        std::vector<framework::StcHandle> made;
+        if (m_built)
+            made = MadeHandles();
+        else
+            for (const NamedHandle& named : m_named) made.push_back(named.handle);
         // The last made, of the highest handle, goes first.
-        std::sort(m_named.begin(), m_named.end(), [](const NamedHandle& a, const NamedHandle& b) { return a.handle > b.handle; });
-        for (const NamedHandle& made : m_named)
-            if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(made.handle))
+        std::sort(made.begin(), made.end(), std::greater<>());
+        for (const framework::StcHandle handle : made)
+            if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
                 object->MarkDelete(true, true);
         core::CApplyToILCommand::ApplyConfiguration();
         for (auto previous = m_previousSettings.rbegin(); previous != m_previousSettings.rend(); ++previous)

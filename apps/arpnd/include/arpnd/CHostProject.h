@@ -117,7 +117,9 @@ private:
     void TearDown() noexcept;
     framework::CScriptable& Remember(framework::CScriptable& object, const std::string& name);
     // Puts the objects remembered from that place on among those before, which are in order.
-    void IndexNamesFrom(std::size_t first);
+    void IndexNamesFrom(std::size_t first) const;
+    // The handles of the ports, devices and stream blocks made, once built.
+    std::vector<framework::StcHandle> MadeHandles() const;
     // The handle of the object made under that name, once indexed: NULL_STCHANDLE for none, and
     // CZelRunTimeError for none from HandleNamed.
     framework::StcHandle FindNamed(const std::string& name) const;
@@ -133,14 +135,16 @@ private:
     std::vector<StreamBlockEntry> m_streamBlocks;
     // Each object made, by its name's hash: put in order as the devices and then the stream blocks are
     // made, so that finding one compares numbers, and names (the objects' own) only where the hashes
-    // are equal.
+    // are equal. A run finds few objects by name, if any: the index is dropped once built and made
+    // again from the objects left when a name is next looked up.
     struct NamedHandle {
         std::uint32_t hash;
         framework::StcHandle handle;
     };
-    std::vector<NamedHandle> m_named;
+    mutable std::vector<NamedHandle> m_named;
     // How many of m_named are in order, and found.
-    std::size_t m_indexed = 0;
+    mutable std::size_t m_indexed = 0;
+    bool m_built = false;
     // The devices of each device block of more than one, in order.
     std::map<std::string, framework::HandleRuns> m_blockHandles;
     // Each port's place in m_ports, by name.
