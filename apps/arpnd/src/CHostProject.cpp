@@ -147,6 +147,8 @@ framework::CScriptable& CHostProject::Made(framework::StcHandle handle) {
 }
 
 void CHostProject::AddPort(const Port& spec) {
+    if (m_ports.size() == MAX_PORTS)
+        throw framework::CZelRunTimeError("A project holds at most " + std::to_string(MAX_PORTS) + " ports");
     auto& port = Create<core::CPort>(Project());
     Remember(port, spec.name);
     port.SetLocation(spec.location);

@@ -34,17 +34,19 @@ public:
         std::string name;
         core::CPort* port;
     };
-    // One per IP layer, so kept to 16 B: the layer, its names and its gateway are the project's, found
+    // One per IP layer, so kept to 12 B: the layer, its names and its gateway are the project's, found
     // through IpLayer, DeviceName, PortOf and Gateway.
     struct InterfaceEntry {
         framework::StcHandle ipLayer;
         framework::StcHandle device;
-        // The port's place in Ports().
-        std::uint32_t port;
+        // The port's place in Ports(), below MAX_PORTS.
+        std::uint32_t port : 19;
         // Where the device under test is asked for the gateway: the device's VLAN (0: untagged).
-        std::uint16_t vlan;
-        bool ipv6;
+        std::uint32_t vlan : 12;
+        std::uint32_t ipv6 : 1;
     };
+    static_assert(sizeof(InterfaceEntry) <= 12, "an interface entry outgrew its 12 B");
+    static constexpr std::size_t MAX_PORTS = std::size_t{1} << 19;
     struct StreamBlockEntry {
         std::string name;
         std::string port;
