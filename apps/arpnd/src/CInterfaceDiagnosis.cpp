@@ -17,7 +17,8 @@ std::string CInterfaceDiagnosis::FailureReason(const CHostProject& project, cons
     if (std::string skipped = SkipReason(port); !skipped.empty()) return skipped;
     if (!port.GetLinkUp()) return "link down";
     const chassis::AnyIpAddress gateway = project.Gateway(entry);
-    const std::optional<chassis::CNeighbourTraffic> seen = project.Traffic(project.PortOf(entry).name, entry.vlan, gateway);
+    const std::optional<chassis::CNeighbourTraffic> seen =
+        project.Traffic(project.PortOf(entry).name, entry.vlan, gateway);
     if (!seen) return "never answered: no neighbour owns " + chassis::ToString(gateway);
     if (seen->requests == 0) return "never asked";
     if (seen->answers == 0) return "never answered " + std::to_string(seen->requests) + " requests";

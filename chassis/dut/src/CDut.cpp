@@ -77,6 +77,11 @@ bool CDut::Owns(const Entry& neighbour, std::uint32_t stackAndFamily, const AnyI
     return m_ipv6Addresses[neighbour.address] == std::get<CIpv6Address>(address);
 }
 
+std::size_t CDut::IndexedHash(std::uint32_t place) const noexcept {
+    const Entry& indexed = m_neighbours[place];
+    return HashOf(indexed.stackAndFamily & ~IPV6_BIT, AddressOf(indexed));
+}
+
 std::optional<std::uint32_t> CDut::PlaceOf(std::uint32_t vlanStack, const AnyIpAddress& address) const {
     const std::uint32_t stackAndFamily = StackAndFamily(vlanStack, address);
     return m_places.Find(HashOf(vlanStack, address), [&](std::uint32_t place) {
@@ -127,10 +132,7 @@ void CDut::Rescript(Entry& neighbour, const CNeighbourScript& script) {
 
 void CDut::Reserve(std::size_t neighbours) {
     m_neighbours.reserve(neighbours);
-    m_places.Reserve(neighbours, [this](std::uint32_t place) {
-        const Entry& indexed = m_neighbours[place];
-        return HashOf(indexed.stackAndFamily & ~IPV6_BIT, AddressOf(indexed));
-    });
+    m_places.Reserve(neighbours, [this](std::uint32_t place) { return IndexedHash(place); });
 }
 
 void CDut::SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address,
@@ -151,10 +153,8 @@ void CDut::SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddr
         m_ipv6Addresses.push_back(std::get<CIpv6Address>(address));
     }
     m_neighbours.push_back(neighbour);
-    m_places.Add(static_cast<std::uint32_t>(m_neighbours.size() - 1), [this](std::uint32_t place) {
-        const Entry& indexed = m_neighbours[place];
-        return HashOf(indexed.stackAndFamily & ~IPV6_BIT, AddressOf(indexed));
-    });
+    m_places.Add(static_cast<std::uint32_t>(m_neighbours.size() - 1),
+                 [this](std::uint32_t place) { return IndexedHash(place); });
 }
 
 std::optional<CNeighbourTraffic> CDut::Traffic(const std::vector<std::uint16_t>& vlans,

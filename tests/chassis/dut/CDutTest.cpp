@@ -115,7 +115,9 @@ TEST_F(DutTest, NeighboursSetWithOneScriptAnswerAndChangeEachOnItsOwn) {
     }
     std::vector<std::pair<std::uint64_t, CMacAddress>> seen;
     while (const auto due = dut.NextDueMs()) {
-        for (const auto& bytes : dut.TakeDue(*due)) seen.emplace_back(*due, CFrame::Deserialize(bytes).Arp()->senderMac);
+        for (const auto& bytes : dut.TakeDue(*due)) {
+            seen.emplace_back(*due, CFrame::Deserialize(bytes).Arp()->senderMac);
+        }
     }
     EXPECT_EQ(seen, (std::vector<std::pair<std::uint64_t, CMacAddress>>{{5, macs[1]}, {7, OTHER_MAC}}));
     EXPECT_FALSE(dut.Script({100}, addresses[0]).answers);

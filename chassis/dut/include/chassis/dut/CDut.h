@@ -40,7 +40,8 @@ public:
     // A copy of the neighbour's script; std::out_of_range when no such neighbour was set.
     CNeighbourScript Script(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const;
     // What the neighbour saw so far; none when no neighbour owns the address behind those VLAN ids.
-    std::optional<CNeighbourTraffic> Traffic(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const;
+    std::optional<CNeighbourTraffic> Traffic(const std::vector<std::uint16_t>& vlans,
+                                             const AnyIpAddress& address) const;
 
     // Takes one frame the chassis sent at nowMs and queues the answers it calls for.
     void Receive(std::span<const std::uint8_t> frame, std::uint64_t nowMs);
@@ -91,6 +92,8 @@ private:
     AnyIpAddress AddressOf(const Entry& neighbour) const noexcept;
     bool Owns(const Entry& neighbour, std::uint32_t stackAndFamily, const AnyIpAddress& address) const noexcept;
     static std::size_t HashOf(std::uint32_t vlanStack, const AnyIpAddress& address) noexcept;
+    // The hash of the neighbour at that place in m_neighbours.
+    std::size_t IndexedHash(std::uint32_t place) const noexcept;
     // The place in m_neighbours of the neighbour owning address behind the stack of that number.
     std::optional<std::uint32_t> PlaceOf(std::uint32_t vlanStack, const AnyIpAddress& address) const;
     // The place of the neighbour owning address behind vlans; none for none.
