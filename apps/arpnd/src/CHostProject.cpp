@@ -136,7 +136,7 @@ std::vector<framework::StcHandle> CHostProject::MadeHandles() const {
     // A device's layers are listed one after the other.
     for (const InterfaceEntry& entry : m_interfaces)
         if (made.empty() || made.back() != entry.device) made.push_back(entry.device);
-    for (const StreamBlockEntry& entry : m_streamBlocks) made.push_back(entry.block->GetObjectHandle());
+    for (const StreamBlockEntry& entry : m_streamBlocks) made.push_back(entry.handle);
     return made;
 }
 
@@ -186,7 +186,7 @@ chassis::AnyIpAddress CHostProject::Gateway(const InterfaceEntry& entry) const {
 void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
     auto& block = Create<l2l3::CStreamBlock>(PortNamed(spec.port));
     Remember(block, spec.name);
-    m_streamBlocks.push_back({spec.name, spec.port, &block});
+    m_streamBlocks.push_back({spec.name, spec.port, &block, block.GetObjectHandle()});
     block.SetStreamBlockIndex(m_blockCounts[spec.port]++);
     CTrafficSetup::Apply(spec, source, block);
     const bool ipv6 = chassis::IsIpv6(spec.destinations.front());

@@ -51,6 +51,8 @@ public:
         std::string name;
         std::string port;
         framework::CScriptable* block;
+        // The block's handle, by which the tear-down finds it, or finds it gone.
+        framework::StcHandle handle;
     };
 
     // CScenarioError when the host refuses a setting; then nothing of the scenario is left behind.
