@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 namespace zel::arpnd {
@@ -105,6 +106,10 @@ void CHostProject::Build(const Scenario& scenario) {
     Configure(scenario.file, "ArpNdConfig", scenario.arpNdConfig);
     Configure(scenario.file, "L2LearningConfig", scenario.l2LearningConfig);
     Connect(scenario, devices);
+    // Assigned anew, as clear() would keep its storage.
+    m_named = std::vector<NamedHandle>();
+    m_indexed = 0;
+    m_built = true;
 }
 
 framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, const std::string& name) {
@@ -113,7 +118,7 @@ framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, c
     return object;
 }
 
-void CHostProject::IndexNamesFrom(std::size_t first) {
+void CHostProject::IndexNamesFrom(std::size_t first) const {
     // Among equal hashes the first made, of the lower handle, comes first.
     const auto before = [](const NamedHandle& a, const NamedHandle& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.handle < b.handle;
@@ -124,6 +129,17 @@ void CHostProject::IndexNamesFrom(std::size_t first) {
     m_indexed = m_named.size();
 }
 
+std::vector<framework::StcHandle> CHostProject::MadeHandles() const {
+    std::vector<framework::StcHandle> made;
+    made.reserve(m_ports.size() + m_interfaces.size() + m_streamBlocks.size());
+    for (const PortEntry& entry : m_ports) made.push_back(entry.port->GetObjectHandle());
+    // A device's layers are listed one after the other.
+    for (const InterfaceEntry& entry : m_interfaces)
+        if (made.empty() || made.back() != entry.device) made.push_back(entry.device);
+    for (const StreamBlockEntry& entry : m_streamBlocks) made.push_back(entry.handle);
+    return made;
+}
+
 framework::CScriptable& CHostProject::Made(framework::StcHandle handle) {
     framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
     if (!object) throw framework::CZelRunTimeError("Object " + std::to_string(handle) + " of the project is gone");
@@ -131,6 +147,8 @@ framework::CScriptable& CHostProject::Made(framework::StcHandle handle) {
 }
 
 void CHostProject::AddPort(const Port& spec) {
+    if (m_ports.size() == MAX_PORTS)
+        throw framework::CZelRunTimeError("A project holds at most " + std::to_string(MAX_PORTS) + " ports");
     auto& port = Create<core::CPort>(Project());
     Remember(port, spec.name);
     port.SetLocation(spec.location);
@@ -143,6 +161,8 @@ void CHostProject::AddPort(const Port& spec) {
 }
 
 void CHostProject::AddDevice(const Device& spec) {
+    // Every device made is found again through its layers' entries.
+    if (!spec.ipv4 && !spec.ipv6) throw framework::CZelRunTimeError("Device " + spec.name + " has no IP layer");
     auto& device = Create<core::CEmulatedDevice>(Project());
     Remember(device, spec.name);
     const framework::StcHandle handle = device.GetObjectHandle();
@@ -166,7 +186,7 @@ chassis::AnyIpAddress CHostProject::Gateway(const InterfaceEntry& entry) const {
 void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
     auto& block = Create<l2l3::CStreamBlock>(PortNamed(spec.port));
     Remember(block, spec.name);
-    m_streamBlocks.push_back({spec.name, spec.port, &block});
+    m_streamBlocks.push_back({spec.name, spec.port, &block, block.GetObjectHandle()});
     block.SetStreamBlockIndex(m_blockCounts[spec.port]++);
     CTrafficSetup::Apply(spec, source, block);
     const bool ipv6 = chassis::IsIpv6(spec.destinations.front());
@@ -225,8 +245,10 @@ void CHostProject::Connect(const Scenario& scenario, const DeviceSpecs& devices)
     for (const Port& spec : scenario.ports) {
         core::CPort& port = PortNamed(spec.name);
         m_chassis->Connect(port);
+        chassis::CDut& dut = m_chassis->Dut(port);
+        dut.Reserve(spec.neighbours.size());
         for (const Neighbour& neighbour : spec.neighbours)
-            m_chassis->Dut(port).SetNeighbour(VlanStack(neighbour.vlan), neighbour.address, neighbour.script);
+            dut.SetNeighbour(VlanStack(neighbour.vlan), neighbour.address, neighbour.script);
     }
     for (const StreamBlock& block : scenario.streamBlocks)
         m_chassis->Endpoint(PortNamed(block.port))
@@ -245,6 +267,12 @@ std::vector<std::uint32_t> CHostProject::Handles(const std::vector<std::string>&
 }
 
 framework::StcHandle CHostProject::FindNamed(const std::string& name) const {
+    if (m_built && m_named.empty()) {
+        for (const framework::StcHandle handle : MadeHandles())
+            if (const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
+                m_named.push_back({NameHash(object->GetName()), handle});
+        IndexNamesFrom(0);
+    }
     const std::uint32_t hash = NameHash(name);
     const auto indexed = m_named.begin() + static_cast<std::ptrdiff_t>(m_indexed);
     auto found = std::lower_bound(m_named.begin(), indexed, hash,
@@ -284,8 +312,13 @@ chassis::CNeighbourScript& CHostProject::NeighbourScript(const std::string& port
     return m_chassis->Dut(PortNamed(port)).Neighbour(VlanStack(vlan), address);
 }
 
-const chassis::CNeighbourTraffic* CHostProject::Traffic(const std::string& port, std::uint16_t vlan,
-                                                        const chassis::AnyIpAddress& address) const {
+chassis::CNeighbourScript CHostProject::Script(const std::string& port, std::uint16_t vlan,
+                                               const chassis::AnyIpAddress& address) const {
+    return m_chassis->Dut(PortNamed(port)).Script(VlanStack(vlan), address);
+}
+
+std::optional<chassis::CNeighbourTraffic> CHostProject::Traffic(const std::string& port, std::uint16_t vlan,
+                                                                const chassis::AnyIpAddress& address) const {
     return m_chassis->Dut(PortNamed(port)).Traffic(VlanStack(vlan), address);
 }
 
@@ -301,10 +334,16 @@ void CHostProject::TearDown() noexcept {
         core::CApplyToILCommand::ApplyConfiguration();
         for (const PortEntry& entry : m_ports)
             if (m_chassis->IsConnected(*entry.port)) m_chassis->Disconnect(*entry.port);
+        // A build cut short is known by the objects it named.
+        std::vector<framework::StcHandle> made;
+        if (m_built)
+            made = MadeHandles();
+        else
+            for (const NamedHandle& named : m_named) made.push_back(named.handle);
         // The last made, of the highest handle, goes first.
-        std::sort(m_named.begin(), m_named.end(), [](const NamedHandle& a, const NamedHandle& b) { return a.handle > b.handle; });
-        for (const NamedHandle& made : m_named)
-            if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(made.handle))
+        std::sort(made.begin(), made.end(), std::greater<>());
+        for (const framework::StcHandle handle : made)
+            if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
                 object->MarkDelete(true, true);
         core::CApplyToILCommand::ApplyConfiguration();
         for (auto previous = m_previousSettings.rbegin(); previous != m_previousSettings.rend(); ++previous)

@@ -17,7 +17,8 @@ std::string CInterfaceDiagnosis::FailureReason(const CHostProject& project, cons
     if (std::string skipped = SkipReason(port); !skipped.empty()) return skipped;
     if (!port.GetLinkUp()) return "link down";
     const chassis::AnyIpAddress gateway = project.Gateway(entry);
-    const chassis::CNeighbourTraffic* seen = project.Traffic(project.PortOf(entry).name, entry.vlan, gateway);
+    const std::optional<chassis::CNeighbourTraffic> seen =
+        project.Traffic(project.PortOf(entry).name, entry.vlan, gateway);
     if (!seen) return "never answered: no neighbour owns " + chassis::ToString(gateway);
     if (seen->requests == 0) return "never asked";
     if (seen->answers == 0) return "never answered " + std::to_string(seen->requests) + " requests";
@@ -30,7 +31,7 @@ std::string CInterfaceDiagnosis::AnswerReason(const CHostProject& project, const
     if (seen.secondMacAnswers != 0) return "answered with two MACs";
     if (seen.faultyAdvertisements != 0) return "faulty advertisement";
     if (seen.faultyArpReplies != 0) return "faulty ARP reply";
-    const std::uint32_t delayMs = project.NeighbourScript(project.PortOf(entry).name, entry.vlan, gateway).answerDelayMs;
+    const std::uint32_t delayMs = project.Script(project.PortOf(entry).name, entry.vlan, gateway).answerDelayMs;
     if (delayMs != 0) return "answered after " + std::to_string(delayMs) + " ms";
     return "answered " + std::to_string(seen.answers) + " of " + std::to_string(seen.requests) + " requests";
 }

@@ -1,6 +1,7 @@
 #include "chassis/dut/CDut.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -51,66 +52,136 @@ std::size_t CDut::HashOf(std::uint32_t vlanStack, const AnyIpAddress& address) n
     return VlanAddressHash{}(VlanAddress{{}, address}) ^ (vlanStack * GOLDEN);
 }
 
-CDut::AddressBytes CDut::BytesOf(const AnyIpAddress& address) noexcept {
-    AddressBytes bytes{};
-    std::visit([&bytes](const auto& ip) { std::copy_n(ip.Data(), ip.Size(), bytes.begin()); }, address);
+std::uint32_t CDut::Ipv4Bytes(const common::CIpAddress& address) noexcept {
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, address.Data(), sizeof bytes);
     return bytes;
 }
 
-AnyIpAddress CDut::AddressOf(const Entry& neighbour) noexcept {
+AnyIpAddress CDut::AddressOf(const Entry& neighbour) const noexcept {
     if (neighbour.stackAndFamily & IPV6_BIT) {
-        return CIpv6Address(neighbour.address);
+        return m_ipv6Addresses[neighbour.address];
     }
     common::CIpAddress::Bytes_t bytes{};
-    std::copy_n(neighbour.address.begin(), bytes.size(), bytes.begin());
+    std::memcpy(bytes.data(), &neighbour.address, bytes.size());
     return common::CIpAddress(bytes);
+}
+
+bool CDut::Owns(const Entry& neighbour, std::uint32_t stackAndFamily, const AnyIpAddress& address) const noexcept {
+    if (neighbour.stackAndFamily != stackAndFamily) {
+        return false;
+    }
+    if (const auto* ipv4 = std::get_if<common::CIpAddress>(&address)) {
+        return neighbour.address == Ipv4Bytes(*ipv4);
+    }
+    return m_ipv6Addresses[neighbour.address] == std::get<CIpv6Address>(address);
+}
+
+std::size_t CDut::IndexedHash(std::uint32_t place) const noexcept {
+    const Entry& indexed = m_neighbours[place];
+    return HashOf(indexed.stackAndFamily & ~IPV6_BIT, AddressOf(indexed));
 }
 
 std::optional<std::uint32_t> CDut::PlaceOf(std::uint32_t vlanStack, const AnyIpAddress& address) const {
     const std::uint32_t stackAndFamily = StackAndFamily(vlanStack, address);
-    const AddressBytes bytes = BytesOf(address);
     return m_places.Find(HashOf(vlanStack, address), [&](std::uint32_t place) {
-        const Entry& neighbour = m_neighbours[place];
-        return neighbour.stackAndFamily == stackAndFamily && neighbour.address == bytes;
+        return Owns(m_neighbours[place], stackAndFamily, address);
     });
 }
 
-const CDut::Entry* CDut::Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {
+std::optional<std::uint32_t> CDut::Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {
     const std::optional<std::uint32_t> stack = m_vlanStacks.Find(vlans);
-    const std::optional<std::uint32_t> place = stack ? PlaceOf(*stack, address) : std::nullopt;
-    return place ? &m_neighbours[*place] : nullptr;
+    return stack ? PlaceOf(*stack, address) : std::nullopt;
 }
 
-CDut::Entry* CDut::Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) {
-    return const_cast<Entry*>(std::as_const(*this).Find(vlans, address));
+std::uint32_t CDut::PlaceNamed(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {
+    const std::optional<std::uint32_t> place = Find(vlans, address);
+    if (!place) {
+        throw std::out_of_range("no neighbour " + ToString(address) + " on that VLAN stack");
+    }
+    return *place;
+}
+
+std::uint32_t CDut::Shared(const CNeighbourScript& script) {
+    CNeighbourScript shared = script;
+    shared.mac = {};
+    if (!m_lastShared || m_scripts[*m_lastShared] != shared) {
+        m_lastShared = static_cast<std::uint32_t>(m_scripts.size());
+        m_scripts.push_back(shared);
+    }
+    return *m_lastShared;
+}
+
+CNeighbourScript CDut::ScriptOf(const Entry& neighbour) const {
+    CNeighbourScript script = m_scripts[neighbour.script & ~OWN_SCRIPT_BIT];
+    if (!(neighbour.script & OWN_SCRIPT_BIT)) {
+        script.mac = neighbour.mac;
+    }
+    return script;
+}
+
+// A script handed out stays the neighbour's and takes the new one, so that it is seen through the reference.
+void CDut::Rescript(Entry& neighbour, const CNeighbourScript& script) {
+    if (neighbour.script & OWN_SCRIPT_BIT) {
+        m_scripts[neighbour.script & ~OWN_SCRIPT_BIT] = script;
+        return;
+    }
+    neighbour.mac = script.mac;
+    neighbour.script = Shared(script);
+}
+
+void CDut::Reserve(std::size_t neighbours) {
+    m_neighbours.reserve(neighbours);
+    m_places.Reserve(neighbours, [this](std::uint32_t place) { return IndexedHash(place); });
 }
 
 void CDut::SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address,
                         const CNeighbourScript& script) {
     const std::uint32_t vlanStack = m_vlanStacks.Number(vlans);
-    const Entry neighbour{StackAndFamily(vlanStack, address), BytesOf(address), script, {}};
     if (const std::optional<std::uint32_t> place = PlaceOf(vlanStack, address)) {
-        m_neighbours[*place] = neighbour;
+        Entry& neighbour = m_neighbours[*place];
+        Rescript(neighbour, script);
+        neighbour.requests = neighbour.answers = 0;
+        m_rareTraffic.erase(*place);
         return;
     }
+    Entry neighbour{StackAndFamily(vlanStack, address), 0, script.mac, Shared(script)};
+    if (const auto* ipv4 = std::get_if<common::CIpAddress>(&address)) {
+        neighbour.address = Ipv4Bytes(*ipv4);
+    } else {
+        neighbour.address = static_cast<std::uint32_t>(m_ipv6Addresses.size());
+        m_ipv6Addresses.push_back(std::get<CIpv6Address>(address));
+    }
     m_neighbours.push_back(neighbour);
-    m_places.Add(static_cast<std::uint32_t>(m_neighbours.size() - 1), [this](std::uint32_t place) {
-        const Entry& indexed = m_neighbours[place];
-        return HashOf(indexed.stackAndFamily & ~IPV6_BIT, AddressOf(indexed));
-    });
+    m_places.Add(static_cast<std::uint32_t>(m_neighbours.size() - 1),
+                 [this](std::uint32_t place) { return IndexedHash(place); });
 }
 
-const CNeighbourTraffic* CDut::Traffic(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {
-    const Entry* neighbour = Find(vlans, address);
-    return neighbour ? &neighbour->traffic : nullptr;
+std::optional<CNeighbourTraffic> CDut::Traffic(const std::vector<std::uint16_t>& vlans,
+                                               const AnyIpAddress& address) const {
+    const std::optional<std::uint32_t> place = Find(vlans, address);
+    if (!place) {
+        return std::nullopt;
+    }
+    const Entry& neighbour = m_neighbours[*place];
+    const auto rare = m_rareTraffic.find(*place);
+    const RareTraffic counts = rare == m_rareTraffic.end() ? RareTraffic{} : rare->second;
+    return CNeighbourTraffic{neighbour.requests, neighbour.answers, counts.secondMacAnswers,
+                             counts.faultyAdvertisements, counts.faultyArpReplies};
 }
 
 CNeighbourScript& CDut::Neighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) {
-    Entry* neighbour = Find(vlans, address);
-    if (!neighbour) {
-        throw std::out_of_range("no neighbour " + ToString(address) + " on that VLAN stack");
+    Entry& neighbour = m_neighbours[PlaceNamed(vlans, address)];
+    if (!(neighbour.script & OWN_SCRIPT_BIT)) {
+        const CNeighbourScript own = ScriptOf(neighbour);
+        neighbour.script = static_cast<std::uint32_t>(m_scripts.size()) | OWN_SCRIPT_BIT;
+        m_scripts.push_back(own);
     }
-    return neighbour->script;
+    return m_scripts[neighbour.script & ~OWN_SCRIPT_BIT];
+}
+
+CNeighbourScript CDut::Script(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const {
+    return ScriptOf(m_neighbours[PlaceNamed(vlans, address)]);
 }
 
 void CDut::Receive(std::span<const std::uint8_t> bytes, std::uint64_t nowMs) {
@@ -130,45 +201,52 @@ void CDut::Receive(std::span<const std::uint8_t> bytes, std::uint64_t nowMs) {
     }
 }
 
-CDut::Entry* CDut::Answering(const CFrame& frame, const AnyIpAddress& address) {
-    Entry* found = Find(frame.ethernet.VlanIds(), address);
-    if (!found) {
-        return nullptr;
+std::optional<CDut::Answerer> CDut::Answering(const CFrame& frame, const AnyIpAddress& address) {
+    const std::optional<std::uint32_t> place = Find(frame.ethernet.VlanIds(), address);
+    if (!place) {
+        return std::nullopt;
     }
-    Entry& neighbour = *found;
+    Entry& neighbour = m_neighbours[*place];
     ++m_requestsSeen;
-    const std::uint32_t requests = ++neighbour.traffic.requests;
-    const std::uint32_t nth = neighbour.script.loseEveryNth;
+    const std::uint32_t requests = ++neighbour.requests;
+    CNeighbourScript script = ScriptOf(neighbour);
+    const std::uint32_t nth = script.loseEveryNth;
     const bool lost = nth != 0 && requests % nth == 0;
-    if (!neighbour.script.answers || lost) {
-        return nullptr;
+    if (!script.answers || lost) {
+        return std::nullopt;
     }
-    ++neighbour.traffic.answers;
-    return &neighbour;
+    ++neighbour.answers;
+    return Answerer{*place, std::move(script)};
 }
 
 template <typename MakeAnswer>
-void CDut::QueueAnswers(Entry& neighbour, std::uint64_t nowMs, const MakeAnswer& answer) {
+void CDut::QueueAnswers(const Answerer& neighbour, std::uint32_t RareTraffic::*faultyCount, std::uint64_t nowMs,
+                        const MakeAnswer& answer) {
     const CNeighbourScript& script = neighbour.script;
     Queue(nowMs + script.answerDelayMs, answer(script.mac));
     if (script.secondMac) {
-        ++neighbour.traffic.secondMacAnswers;
         Queue(nowMs + script.answerDelayMs + 1, answer(*script.secondMac));
+    }
+    if (!script.secondMac && !faultyCount) {
+        return;
+    }
+    RareTraffic& rare = m_rareTraffic[neighbour.place];
+    if (script.secondMac) {
+        ++rare.secondMacAnswers;
+    }
+    if (faultyCount) {
+        rare.*faultyCount += script.secondMac ? 2 : 1;
     }
 }
 
 void CDut::OnArpRequest(const CFrame& frame, const CArpPacket& arp, std::uint64_t nowMs) {
-    Entry* neighbour = Answering(frame, arp.targetIp);
+    const std::optional<Answerer> neighbour = Answering(frame, arp.targetIp);
     if (!neighbour) {
         return;
     }
     const ArpFault fault = neighbour->script.arpFault;
-    QueueAnswers(*neighbour, nowMs, [&](const CMacAddress& mac) {
-        if (fault != ArpFault::None) {
-            ++neighbour->traffic.faultyArpReplies;
-        }
-        return ArpReply(frame, arp, mac, fault);
-    });
+    QueueAnswers(*neighbour, fault != ArpFault::None ? &RareTraffic::faultyArpReplies : nullptr, nowMs,
+                 [&](const CMacAddress& mac) { return ArpReply(frame, arp, mac, fault); });
 }
 
 CDut::Bytes CDut::ArpReply(const CFrame& request, const CArpPacket& arp, const CMacAddress& mac, ArpFault fault) {
@@ -204,24 +282,22 @@ void CDut::OnSolicitation(const CFrame& frame, const CIpv6Packet& packet, std::u
         ++m_framesRefused;
         return;
     }
-    Entry* neighbour = Answering(frame, ns.target);
+    const std::optional<Answerer> neighbour = Answering(frame, ns.target);
     if (!neighbour) {
         return;
     }
     const NdFault fault = neighbour->script.ndFault;
     const CIpv6Address to = packet.source.IsZero() ? ALL_NODES : packet.source;
-    QueueAnswers(*neighbour, nowMs, [&](const CMacAddress& mac) {
-        if (fault != NdFault::None) {
-            ++neighbour->traffic.faultyAdvertisements;
-        }
-        return CFrame::Of(frame.ethernet.source, mac, frame.ethernet.tags,
-                          Advertisement(ns.target, to, mac, !packet.source.IsZero(), fault));
-    });
+    QueueAnswers(*neighbour, fault != NdFault::None ? &RareTraffic::faultyAdvertisements : nullptr, nowMs,
+                 [&](const CMacAddress& mac) {
+                     return CFrame::Of(frame.ethernet.source, mac, frame.ethernet.tags,
+                                       Advertisement(ns.target, to, mac, !packet.source.IsZero(), fault));
+                 });
 }
 
 void CDut::OnEcho(const CFrame& frame, std::uint64_t nowMs) {
     if (const CIpv4Packet* ipv4 = frame.Ipv4(); ipv4 && ipv4->icmp.IsRequest()) {
-        if (const Entry* neighbour = Answering(frame, ipv4->destination)) {
+        if (const std::optional<Answerer> neighbour = Answering(frame, ipv4->destination)) {
             CIpv4Packet reply{ipv4->tos, ipv4->identification, 64, ipv4->destination, ipv4->source, ipv4->icmp.ReplyTo()};
             Queue(nowMs + neighbour->script.answerDelayMs,
                   CFrame::Of(frame.ethernet.source, neighbour->script.mac, frame.ethernet.tags, reply));
@@ -232,7 +308,7 @@ void CDut::OnEcho(const CFrame& frame, std::uint64_t nowMs) {
     if (ipv6.Icmpv6Type() != CIcmpEcho::V6_REQUEST) {
         return;
     }
-    if (const Entry* neighbour = Answering(frame, ipv6.destination)) {
+    if (const std::optional<Answerer> neighbour = Answering(frame, ipv6.destination)) {
         CIcmpEcho request;
         try {
             request = CIcmpEcho::Deserialize(ipv6.payload);
@@ -250,7 +326,7 @@ void CDut::OnEcho(const CFrame& frame, std::uint64_t nowMs) {
 
 void CDut::Announce(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, std::uint64_t nowMs,
                     bool asReply) {
-    const CNeighbourScript& script = Neighbour(vlans, address);
+    const CNeighbourScript script = Script(vlans, address);
     std::vector<CVlanTag> tags;
     for (std::uint16_t id : vlans) {
         tags.push_back(CVlanTag{CVlanTag::TPID_8021Q, 0, false, id});

@@ -92,6 +92,67 @@ TEST_F(DutTest, ANeighbourSetAgainIsReplacedInPlace) {
     EXPECT_EQ(m_dut.Traffic({100}, GATEWAY_IP)->requests, 1u);
 }
 
+// Neighbours set with one script answer each with its own MAC; a script changed through one of them, or
+// set again for one, changes that one alone, and a neighbour set again keeps the traffic of others.
+TEST_F(DutTest, NeighboursSetWithOneScriptAnswerAndChangeEachOnItsOwn) {
+    CDut dut;
+    dut.Reserve(3);
+    const CIpAddress addresses[] = {CIpAddress("10.0.1.1"), CIpAddress("10.0.2.1"), CIpAddress("10.0.3.1")};
+    const CMacAddress macs[] = {CMacAddress("00:00:5e:00:01:01"), CMacAddress("00:00:5e:00:01:02"),
+                                CMacAddress("00:00:5e:00:01:03")};
+    for (std::size_t n = 0; n < 3; ++n) {
+        dut.SetNeighbour({100}, addresses[n], {.mac = macs[n], .answerDelayMs = 5});
+    }
+    dut.Neighbour({100}, addresses[0]).answers = false;
+    dut.SetNeighbour({100}, addresses[2], {.mac = OTHER_MAC, .answerDelayMs = 7});
+    const auto requestFor = [](const CIpAddress& address) {
+        return CFrame::Of(CMacAddress(CMacAddress::Bytes_t{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), HOST_MAC, Tags({100}),
+                          CArpPacket::Request(HOST_MAC, HOST_IP, address))
+            .Serialize();
+    };
+    for (const CIpAddress& address : addresses) {
+        dut.Receive(requestFor(address), 0);
+    }
+    std::vector<std::pair<std::uint64_t, CMacAddress>> seen;
+    while (const auto due = dut.NextDueMs()) {
+        for (const auto& bytes : dut.TakeDue(*due)) {
+            seen.emplace_back(*due, CFrame::Deserialize(bytes).Arp()->senderMac);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<std::uint64_t, CMacAddress>>{{5, macs[1]}, {7, OTHER_MAC}}));
+    EXPECT_FALSE(dut.Script({100}, addresses[0]).answers);
+    EXPECT_EQ(dut.Script({100}, addresses[1]), (CNeighbourScript{.mac = macs[1], .answerDelayMs = 5}));
+    EXPECT_EQ(dut.Script({100}, addresses[2]).mac, OTHER_MAC);
+    dut.SetNeighbour({100}, addresses[1], {.mac = macs[1]});
+    for (std::size_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(dut.Traffic({100}, addresses[n])->requests, n == 1 ? 0u : 1u) << n;
+        EXPECT_EQ(dut.Traffic({100}, addresses[n])->answers, n == 2 ? 1u : 0u) << n;
+    }
+    EXPECT_THROW(dut.Script({}, addresses[0]), std::out_of_range);
+}
+
+// A fault or a second MAC counts where the neighbour's script has it, not where a neighbour of the
+// same script but another MAC answers.
+TEST_F(DutTest, CountsFaultyAnswersOfEachNeighbourApart) {
+    const CIpv6Address other("2001:db8::3");
+    m_dut.SetNeighbour({100}, other, {.mac = OTHER_MAC});
+    m_dut.Neighbour({100}, GATEWAY_IP6).ndFault = NdFault::Checksum;
+    m_dut.Receive(Solicitation(), 0);
+    std::vector<std::uint8_t> body;
+    CNdMessage::Solicitation(other, HOST_MAC).Serialize(body);
+    const CIpv6Address group = CNdMessage::SolicitedNodeAddress(other);
+    m_dut.Receive(CFrame::Of(CNdMessage::MulticastMac(group), HOST_MAC, Tags({100}),
+                             CIpv6Packet::Icmpv6(HOST_IP6, group, 255, std::move(body)))
+                      .Serialize(),
+                  0);
+    EXPECT_EQ(m_dut.TakeDue(0).size(), 2u);
+    EXPECT_EQ(m_dut.Traffic({100}, GATEWAY_IP6)->faultyAdvertisements, 1u);
+    EXPECT_EQ(m_dut.Traffic({100}, other)->faultyAdvertisements, 0u);
+    EXPECT_EQ(m_dut.Traffic({100}, other)->answers, 1u);
+    m_dut.SetNeighbour({100}, GATEWAY_IP6, {.mac = GATEWAY_MAC});
+    EXPECT_EQ(m_dut.Traffic({100}, GATEWAY_IP6)->faultyAdvertisements, 0u);
+}
+
 TEST_F(DutTest, IgnoresRequestsOnAnotherVlanStack) {
     for (const auto& vlans : std::vector<std::vector<std::uint16_t>>{{}, {101}, {200, 100}}) {
         m_dut.Receive(ArpRequest(vlans), 0);
@@ -114,7 +175,7 @@ TEST_F(DutTest, TellsApartOneAddressOnTwoVlanStacks) {
     EXPECT_EQ(m_dut.Traffic({200, 100}, GATEWAY_IP)->requests, 2u);
     EXPECT_EQ(m_dut.Traffic({100}, GATEWAY_IP)->requests, 1u);
     EXPECT_EQ(m_dut.Neighbour({200, 100}, GATEWAY_IP).mac, OTHER_MAC);
-    EXPECT_EQ(m_dut.Traffic({200}, GATEWAY_IP), nullptr);
+    EXPECT_FALSE(m_dut.Traffic({200}, GATEWAY_IP));
     EXPECT_THROW(m_dut.Neighbour({200}, GATEWAY_IP), std::out_of_range);
 }
 
@@ -195,14 +256,14 @@ TEST_F(DutTest, KeepsWhatEachNeighbourSaw) {
         for (std::uint64_t at : {0, 10, 20}) {
             dut.Receive(c.ipv6 ? Solicitation() : ArpRequest(), at);
         }
-        const CNeighbourTraffic* seen = dut.Traffic({100}, gateway);
-        ASSERT_NE(seen, nullptr) << c.name;
+        const std::optional<CNeighbourTraffic> seen = dut.Traffic({100}, gateway);
+        ASSERT_TRUE(seen) << c.name;
         EXPECT_EQ(seen->requests, c.seen.requests) << c.name;
         EXPECT_EQ(seen->answers, c.seen.answers) << c.name;
         EXPECT_EQ(seen->secondMacAnswers, c.seen.secondMacAnswers) << c.name;
         EXPECT_EQ(seen->faultyAdvertisements, c.seen.faultyAdvertisements) << c.name;
         EXPECT_EQ(seen->faultyArpReplies, c.seen.faultyArpReplies) << c.name;
-        EXPECT_EQ(dut.Traffic({}, gateway), nullptr) << c.name << ": no neighbour owns it untagged";
+        EXPECT_FALSE(dut.Traffic({}, gateway)) << c.name << ": no neighbour owns it untagged";
     }
 }
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,21 +34,25 @@ public:
         std::string name;
         core::CPort* port;
     };
-    // One per IP layer, so kept to 16 B: the layer, its names and its gateway are the project's, found
+    // One per IP layer, so kept to 12 B: the layer, its names and its gateway are the project's, found
     // through IpLayer, DeviceName, PortOf and Gateway.
     struct InterfaceEntry {
         framework::StcHandle ipLayer;
         framework::StcHandle device;
-        // The port's place in Ports().
-        std::uint32_t port;
+        // The port's place in Ports(), below MAX_PORTS.
+        std::uint32_t port : 19;
         // Where the device under test is asked for the gateway: the device's VLAN (0: untagged).
-        std::uint16_t vlan;
-        bool ipv6;
+        std::uint32_t vlan : 12;
+        std::uint32_t ipv6 : 1;
     };
+    static_assert(sizeof(InterfaceEntry) <= 12, "an interface entry outgrew its 12 B");
+    static constexpr std::size_t MAX_PORTS = std::size_t{1} << 19;
     struct StreamBlockEntry {
         std::string name;
         std::string port;
         framework::CScriptable* block;
+        // The block's handle, by which the tear-down finds it, or finds it gone.
+        framework::StcHandle handle;
     };
 
     // CScenarioError when the host refuses a setting; then nothing of the scenario is left behind.
@@ -87,12 +92,14 @@ public:
     std::string PortName(framework::StcHandle handle) const;
     // The device under test's switch between the ports, each on it under its port's handle.
     chassis::CSwitchFabric& Fabric() const noexcept { return m_chassis->Fabric(); }
-    // The script of a neighbour of the device under test behind a port (std::out_of_range for none),
-    // and what the neighbour saw (null for none).
+    // The script of a neighbour of the device under test behind a port, to change it, and a copy of it
+    // (std::out_of_range for none); what the neighbour saw (none for none).
     chassis::CNeighbourScript& NeighbourScript(const std::string& port, std::uint16_t vlan,
                                          const chassis::AnyIpAddress& address) const;
-    const chassis::CNeighbourTraffic* Traffic(const std::string& port, std::uint16_t vlan,
-                                              const chassis::AnyIpAddress& address) const;
+    chassis::CNeighbourScript Script(const std::string& port, std::uint16_t vlan,
+                                     const chassis::AnyIpAddress& address) const;
+    std::optional<chassis::CNeighbourTraffic> Traffic(const std::string& port, std::uint16_t vlan,
+                                                      const chassis::AnyIpAddress& address) const;
     // Every port writes the frames it sends and receives to DIR/<port name>.pcap from now on.
     void CaptureTo(const std::string& directory);
 
@@ -114,7 +121,9 @@ private:
     void TearDown() noexcept;
     framework::CScriptable& Remember(framework::CScriptable& object, const std::string& name);
     // Puts the objects remembered from that place on among those before, which are in order.
-    void IndexNamesFrom(std::size_t first);
+    void IndexNamesFrom(std::size_t first) const;
+    // The handles of the ports, devices and stream blocks made, once built.
+    std::vector<framework::StcHandle> MadeHandles() const;
     // The handle of the object made under that name, once indexed: NULL_STCHANDLE for none, and
     // CZelRunTimeError for none from HandleNamed.
     framework::StcHandle FindNamed(const std::string& name) const;
@@ -130,14 +139,16 @@ private:
     std::vector<StreamBlockEntry> m_streamBlocks;
     // Each object made, by its name's hash: put in order as the devices and then the stream blocks are
     // made, so that finding one compares numbers, and names (the objects' own) only where the hashes
-    // are equal.
+    // are equal. A run finds few objects by name, if any: the index is dropped once built and made
+    // again from the objects left when a name is next looked up.
     struct NamedHandle {
         std::uint32_t hash;
         framework::StcHandle handle;
     };
-    std::vector<NamedHandle> m_named;
+    mutable std::vector<NamedHandle> m_named;
     // How many of m_named are in order, and found.
-    std::size_t m_indexed = 0;
+    mutable std::size_t m_indexed = 0;
+    bool m_built = false;
     // The devices of each device block of more than one, in order.
     std::map<std::string, framework::HandleRuns> m_blockHandles;
     // Each port's place in m_ports, by name.

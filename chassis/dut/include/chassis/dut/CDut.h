@@ -7,13 +7,13 @@
 // and dropped. Not thread-safe: one port drives it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "chassis/dut/CNeighbourScript.h"
@@ -30,12 +30,18 @@ class CDut {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
+    // Makes room for that many neighbours in all, so that setting them grows nothing.
+    void Reserve(std::size_t neighbours);
     // Adds or replaces the neighbour owning address behind the VLAN ids (outermost first).
     void SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, const CNeighbourScript& script);
-    // std::out_of_range when no such neighbour was set.
+    // The neighbour's script, to change it (the neighbour's alone from then on, and in the same place
+    // while the device lives); std::out_of_range when no such neighbour was set.
     CNeighbourScript& Neighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address);
-    // What the neighbour saw so far; null when no neighbour owns the address behind those VLAN ids.
-    const CNeighbourTraffic* Traffic(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const;
+    // A copy of the neighbour's script; std::out_of_range when no such neighbour was set.
+    CNeighbourScript Script(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const;
+    // What the neighbour saw so far; none when no neighbour owns the address behind those VLAN ids.
+    std::optional<CNeighbourTraffic> Traffic(const std::vector<std::uint16_t>& vlans,
+                                             const AnyIpAddress& address) const;
 
     // Takes one frame the chassis sent at nowMs and queues the answers it calls for.
     void Receive(std::span<const std::uint8_t> frame, std::uint64_t nowMs);
@@ -52,39 +58,63 @@ public:
     std::uint32_t FramesRefused() const noexcept { return m_framesRefused; }
 
 private:
-    using AddressBytes = std::array<std::uint8_t, common::CIpv6Address::SIZE>;
     // A neighbour: its VLAN stack's number in m_vlanStacks, with whether its address is IPv6 in the top
-    // bit, and its address's bytes (an IPv4 address in the first four), what it does and what it saw:
-    // 64 B, so that a block of the deque (512 B) holds eight, where it held seven of 68 B.
+    // bit; its IPv4 address's bytes, or its IPv6 address's place in m_ipv6Addresses; its MAC; its script's
+    // place in m_scripts, with in the top bit whether the script is its own (MAC and all) rather than
+    // shared; and the requests it saw and answered: 28 B.
     struct Entry {
         std::uint32_t stackAndFamily = 0;
-        AddressBytes address{};
-        CNeighbourScript script;
-        CNeighbourTraffic traffic;
+        std::uint32_t address = 0;
+        common::CMacAddress mac{};
+        std::uint32_t script = 0;
+        std::uint32_t requests = 0;
+        std::uint32_t answers = 0;
     };
-    static_assert(sizeof(Entry) <= 64, "a neighbour outgrew its 64 B");
+    static_assert(sizeof(Entry) <= 28, "a neighbour outgrew its 28 B");
     static constexpr std::uint32_t IPV6_BIT = 0x80000000u;
+    static constexpr std::uint32_t OWN_SCRIPT_BIT = 0x80000000u;
+    // The counts that only a script with a second MAC or a fault makes grow, kept for such neighbours alone.
+    struct RareTraffic {
+        std::uint32_t secondMacAnswers = 0;
+        std::uint32_t faultyAdvertisements = 0;
+        std::uint32_t faultyArpReplies = 0;
+    };
+    // A neighbour that answers a request: its place in m_neighbours and its script.
+    struct Answerer {
+        std::uint32_t place;
+        CNeighbourScript script;
+    };
 
     static std::uint32_t StackAndFamily(std::uint32_t vlanStack, const AnyIpAddress& address) noexcept {
         return IsIpv6(address) ? vlanStack | IPV6_BIT : vlanStack;
     }
-    static AddressBytes BytesOf(const AnyIpAddress& address) noexcept;
-    static AnyIpAddress AddressOf(const Entry& neighbour) noexcept;
+    static std::uint32_t Ipv4Bytes(const common::CIpAddress& address) noexcept;
+    AnyIpAddress AddressOf(const Entry& neighbour) const noexcept;
+    bool Owns(const Entry& neighbour, std::uint32_t stackAndFamily, const AnyIpAddress& address) const noexcept;
     static std::size_t HashOf(std::uint32_t vlanStack, const AnyIpAddress& address) noexcept;
+    // The hash of the neighbour at that place in m_neighbours.
+    std::size_t IndexedHash(std::uint32_t place) const noexcept;
     // The place in m_neighbours of the neighbour owning address behind the stack of that number.
     std::optional<std::uint32_t> PlaceOf(std::uint32_t vlanStack, const AnyIpAddress& address) const;
-    // The neighbour owning address behind vlans; null for none.
-    const Entry* Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const;
-    Entry* Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address);
+    // The place of the neighbour owning address behind vlans; none for none.
+    std::optional<std::uint32_t> Find(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const;
+    // As Find, but std::out_of_range for none.
+    std::uint32_t PlaceNamed(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) const;
+    // The place in m_scripts of a script shared by the neighbours set with it, its MAC left out.
+    std::uint32_t Shared(const CNeighbourScript& script);
+    CNeighbourScript ScriptOf(const Entry& neighbour) const;
+    void Rescript(Entry& neighbour, const CNeighbourScript& script);
 
     void OnArpRequest(const CFrame& frame, const CArpPacket& arp, std::uint64_t nowMs);
     void OnEcho(const CFrame& frame, std::uint64_t nowMs);
     void OnSolicitation(const CFrame& frame, const CIpv6Packet& packet, std::uint64_t nowMs);
     // The neighbour owning the address if it answers this request (counts the request and the answer).
-    Entry* Answering(const CFrame& frame, const AnyIpAddress& address);
-    // Queues the neighbour's answer, and its second one when the script has a second MAC.
+    std::optional<Answerer> Answering(const CFrame& frame, const AnyIpAddress& address);
+    // Queues the neighbour's answer, and its second one when the script has a second MAC; faultyCount,
+    // when given, counts them as answers with the script's fault.
     template <typename MakeAnswer>
-    void QueueAnswers(Entry& neighbour, std::uint64_t nowMs, const MakeAnswer& answer);
+    void QueueAnswers(const Answerer& neighbour, std::uint32_t RareTraffic::*faultyCount, std::uint64_t nowMs,
+                      const MakeAnswer& answer);
     void Queue(std::uint64_t dueMs, const CFrame& frame);
     void Queue(std::uint64_t dueMs, Bytes frame);
     static Bytes ArpReply(const CFrame& request, const CArpPacket& arp, const common::CMacAddress& mac, ArpFault fault);
@@ -92,9 +122,15 @@ private:
                                      const common::CMacAddress& mac, bool solicited, NdFault fault);
 
     CStackNumbers<std::vector<std::uint16_t>> m_vlanStacks;
-    // In the order they were first set; a deque, so that a neighbour's script handed out stays put.
-    std::deque<Entry> m_neighbours;
+    // In the order they were first set.
+    std::vector<Entry> m_neighbours;
     CPlaceIndex m_places;  // m_neighbours' places by stack and address
+    std::vector<common::CIpv6Address> m_ipv6Addresses;
+    // The scripts shared (the neighbours set one after another with the same script share one) and
+    // those Neighbour handed out, each its neighbour's own; a deque, so that a script handed out stays put.
+    std::deque<CNeighbourScript> m_scripts;
+    std::optional<std::uint32_t> m_lastShared;
+    std::unordered_map<std::uint32_t, RareTraffic> m_rareTraffic;  // by place in m_neighbours
     std::multimap<std::uint64_t, Bytes> m_outbox;
     std::uint32_t m_requestsSeen = 0;
     std::uint32_t m_framesRefused = 0;

@@ -46,6 +46,8 @@ struct CNeighbourScript {
     std::uint32_t answerDelayMs = 0;
     // Every Nth request of this neighbour is lost (0: none).
     std::uint32_t loseEveryNth = 0;
+
+    bool operator==(const CNeighbourScript&) const = default;
 };
 
 }  // namespace zel::chassis
