@@ -658,6 +658,11 @@ void CArpNdIlEventHandler::OnArpNdStateNotification(std::uint16_t, wynrpc::Messa
     ForwardStateNotification(port, replaced ? known : *message);
 }
 
+std::size_t CArpNdIlEventHandler::StateLists::LargestCapacity() const {
+    return std::max({streamIndexes.capacity(), streamStates.capacity(), streamMacs.capacity(), ilHandles.capacity(),
+                     ifStates.capacity(), ifMacs.capacity()});
+}
+
 void CArpNdIlEventHandler::ForwardStateNotification(std::uint32_t port, const wynrpc::Message& notification) {
     if (m_stateListsBusy) {
         StateLists own;
@@ -669,9 +674,7 @@ void CArpNdIlEventHandler::ForwardStateNotification(std::uint32_t port, const wy
         CArpNdIlEventHandler& handler;
         ~Release() {
             handler.m_stateListsBusy = false;
-            if (handler.m_stateLists.ilHandles.capacity() + handler.m_stateLists.streamIndexes.capacity() >
-                kKeptStateItems)
-                handler.m_stateLists = StateLists{};
+            if (handler.m_stateLists.LargestCapacity() > kKeptStateItems) handler.m_stateLists = StateLists{};
         }
     } release{*this};
     m_stateListsBusy = true;

@@ -206,6 +206,8 @@ private:
         HandleList ilHandles;
         LearningStateList ifStates;
         MacAddressList ifMacs;
+        // The most items any of the lists has room for: each is sized from its own count on the wire.
+        std::size_t LargestCapacity() const;
     };
     // A notification that came in through port's registration, read into the kept lists when they are
     // free, else into lists of its own (one forwarded from a callback of another).

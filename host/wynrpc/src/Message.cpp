@@ -40,8 +40,8 @@ void Message::Drop_group::operator()(Rv_struct* members) const noexcept {
 
 Message::Message() = default;
 Message::~Message() = default;
-// A message moved from is left empty, its groups on the heap: their allocator would still name the
-// arena it gave away.
+// A message moved from is left empty with the heap's allocator (its own would still name the arena it
+// gave away); its next group takes a new arena.
 Message::Message(Message&& other) noexcept
     : m_header(other.m_header),
       m_type(other.m_type),

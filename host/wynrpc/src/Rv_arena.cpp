@@ -1,6 +1,7 @@
 #include <wynrpc/Rv_arena.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <utility>
 
@@ -14,6 +15,7 @@ Rv_arena::~Rv_arena() {
 
 // Alignments are powers of two: the padding is the low bits of the room's address' complement.
 void* Rv_arena::allocate(std::size_t size, std::size_t alignment) {
+    assert(alignment != 0 && (alignment & (alignment - 1)) == 0);
     std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(m_next)) & (alignment - 1);
     if (padding + size > m_left) {
         if (size > m_blockSize / 2) return take_block(size);
