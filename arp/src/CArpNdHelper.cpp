@@ -79,19 +79,13 @@ const LearningResult* Lookup(const ResultIndex& index, std::uint32_t key) {
     return found == index.end() ? nullptr : found->second;
 }
 
-CArpNdHelper::HandleVec IlHandlesOf(const CArpNdHelper::IfListVec& interfaces) {
-    CArpNdHelper::HandleVec ilHandles(interfaces.size());
-    for (std::size_t i = 0; i < interfaces.size(); ++i) ilHandles[i] = interfaces[i].ifHandle;
-    return ilHandles;
-}
-
 }  // namespace
 
 CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, HandleVec ifHandles,
-                           IfListVec interfaces, HandleVec sbHandles, HandleVec streamIndexes)
+                           HandleVec ilIfHandles, IfListVec interfaces, HandleVec sbHandles, HandleVec streamIndexes)
     : m_port(port),
       m_statusDelegate(statusDelegate),
-      m_ilIfHandles(IlHandlesOf(interfaces)),
+      m_ilIfHandles(std::move(ilIfHandles)),
       m_streamIndexes(std::move(streamIndexes)),
       m_ifHandles(std::move(ifHandles)),
       m_sbHandles(std::move(sbHandles)),
@@ -115,7 +109,8 @@ bool CArpNdHelper::StartLearning() {
         return false;
     }
     // The stream lists are held to the same rule as the interface lists: walking them assumes it.
-    if (m_interfaces.size() != m_ifHandles.size() || m_sbHandles.size() != m_streamIndexes.size()) {
+    if (m_interfaces.size() != m_ifHandles.size() || m_interfaces.size() != m_ilIfHandles.size() ||
+        m_sbHandles.size() != m_streamIndexes.size()) {
         Both(LOG_ERROR, "Internal Error: In-compatile sizes of lists of interface information");
         FailStart();
         return false;
@@ -133,8 +128,8 @@ bool CArpNdHelper::StartLearning() {
     Dev(LOG_WARN, "m_startCb = ", reinterpret_cast<std::uintptr_t>(&m_startCb));
     SetState(STARTED);
     m_notifierId =
-        CArpNdIlEventHandler::Instance().StartArpNd(m_port, m_interfaces, m_ifHandles, m_streamIndexes, &m_startCb);
-    m_interfaces = IfListVec();
+        CArpNdIlEventHandler::Instance().StartArpNd(m_port, std::move(m_interfaces), m_ifHandles, m_streamIndexes,
+                                                    &m_startCb);
     m_notifierInDb = m_notifierId != 0;
     if (m_notifierId == 0) {
         Both(LOG_ERROR, "Unable to Start ARP/ND on port ", m_port);

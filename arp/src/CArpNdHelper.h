@@ -37,10 +37,11 @@ public:
     // The starting command's status update; kept, never called.
     using StatusDelegate = fastdelegate::FastDelegate1<std::uint8_t>;
 
-    // ifHandles and interfaces are index-parallel, and so are sbHandles and streamIndexes; the job keeps
-    // the lists, moved in where the caller has no more use for them.
-    CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, HandleVec ifHandles, IfListVec interfaces,
-                 HandleVec sbHandles, HandleVec streamIndexes);
+    // ifHandles, ilIfHandles and interfaces (the same IL handles with their targets) are index-parallel,
+    // and so are sbHandles and streamIndexes; the job keeps the lists, moved in where the caller has no
+    // more use for them.
+    CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, HandleVec ifHandles, HandleVec ilIfHandles,
+                 IfListVec interfaces, HandleVec sbHandles, HandleVec streamIndexes);
     ~CArpNdHelper() override;
 
     bool StartLearning() override;
@@ -119,7 +120,7 @@ private:
     HandleVec m_streamIndexes;
     HandleVec m_ifHandles;
     HandleVec m_sbHandles;
-    // The start request's list, freed once the request is sent: nothing reads it after.
+    // The start request's list, moved into the request, which frees it once encoded: nothing reads it after.
     IfListVec m_interfaces;
     std::uint32_t m_notifierId = 0;
     // The notifier is registered on the port's learning record from the start until its first release:

@@ -200,11 +200,10 @@ bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
     bool started = false;
     for (auto& [port, handles] : m_learningHandles) {
         started = true;
-        // The grouping is cleared below and its lists move into the job, but for the IL handles, which
-        // the job reads from its targets: those go before the job starts.
-        CArpNdHelper::HandleVec().swap(handles.ilInterfaceHandles);
+        // The grouping is cleared below: its lists move into the job.
         auto job = std::make_unique<CArpNdHelper>(port, &m_statusUpdateDelegate, std::move(handles.interfaceHandles),
-                                                  TakeTargets(port, nextRun), std::move(handles.streamBlockHandles),
+                                                  std::move(handles.ilInterfaceHandles), TakeTargets(port, nextRun),
+                                                  std::move(handles.streamBlockHandles),
                                                   std::move(handles.ilStreamIndexes));
         ILearningHelper& created = *job;
         helpers[port] = std::move(job);

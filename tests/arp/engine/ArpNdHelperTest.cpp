@@ -74,11 +74,12 @@ protected:
         return Job(*m_port, withInterfaces, withStreamBlocks);
     }
     CArpNdHelper& Job(const core::CPort& port, bool withInterfaces = true, bool withStreamBlocks = true) {
-        HandleVec interfaces, streamBlocks, streamIndexes, notifiers;
+        HandleVec interfaces, ilHandles, streamBlocks, streamIndexes, notifiers;
         CArpNdHelper::IfListVec targets;
         if (withInterfaces) {
             const PortItems items = Interfaces(port);
             interfaces = items.interfaces;
+            ilHandles = items.ilHandles;
             for (std::size_t i = 0; i < interfaces.size(); ++i) {
                 learning_1_bll::IfListEntry_t& entry = targets.emplace_back();
                 entry.ifHandle = items.ilHandles[i];
@@ -87,7 +88,7 @@ protected:
         }
         if (withStreamBlocks)
             Db().GetAllStreamBlocksOnPort(port.GetObjectHandle(), streamBlocks, streamIndexes, notifiers);
-        return Keep(std::make_unique<CArpNdHelper>(port.GetObjectHandle(), &m_status, interfaces, targets,
+        return Keep(std::make_unique<CArpNdHelper>(port.GetObjectHandle(), &m_status, interfaces, ilHandles, targets,
                                                    streamBlocks, streamIndexes));
     }
     CArpNdHelper& Keep(std::unique_ptr<CArpNdHelper> job) { return *m_jobs.emplace_back(std::move(job)); }
@@ -315,13 +316,13 @@ TEST_F(ArpNdHelperTest, AStartThatCannotBeSentFailsTheJobAndTheReport) {
         {"lists of unequal length",
          [&]() -> CArpNdHelper& {
              const PortItems items = Interfaces(*m_port);
-             return Keep(std::make_unique<CArpNdHelper>(PortHandle(), &m_status, items.interfaces,
+             return Keep(std::make_unique<CArpNdHelper>(PortHandle(), &m_status, items.interfaces, items.ilHandles,
                                                         CArpNdHelper::IfListVec(1), HandleVec{}, HandleVec{}));
          },
          "Internal Error: In-compatile sizes of lists of interface information", m_port},
         {"stream lists of unequal length",
          [&]() -> CArpNdHelper& {
-             return Keep(std::make_unique<CArpNdHelper>(PortHandle(), &m_status, HandleVec{},
+             return Keep(std::make_unique<CArpNdHelper>(PortHandle(), &m_status, HandleVec{}, HandleVec{},
                                                         CArpNdHelper::IfListVec{}, HandleVec{BlockIndex()},
                                                         HandleVec{}));
          },
@@ -335,8 +336,8 @@ TEST_F(ArpNdHelperTest, AStartThatCannotBeSentFailsTheJobAndTheReport) {
         {"a port the learning database does not hold",
          [&]() -> CArpNdHelper& {
              return Keep(std::make_unique<CArpNdHelper>(unrecorded.GetObjectHandle(), &m_status, HandleVec{},
-                                                        CArpNdHelper::IfListVec{}, HandleVec{BlockIndex()},
-                                                        HandleVec{BlockIndex()}));
+                                                        HandleVec{}, CArpNdHelper::IfListVec{},
+                                                        HandleVec{BlockIndex()}, HandleVec{BlockIndex()}));
          },
          "No learning state notifier on port " + unrecorded.GetDisplayName() + ": ARP/ND cannot run there",
          &unrecorded},
