@@ -137,8 +137,8 @@ private:
     PortLearningHandleMap m_learningHandles;
     // The interfaces taken with their IL handles and gateway targets, in the order taken (a port's
     // unconfigured interfaces after the others, with IL handle 0), and the runs of it that one port took
-    // in turn: one list for every port, grown once, that a port which took it all gets whole, as its
-    // job's start list.
+    // in turn: one list for every port, so that it grows by doubling once and not once a port, and a
+    // port which took it all gets it whole as its job's start list.
     CArpNdHelper::IfListVec m_targets;
     std::vector<TargetRun> m_targetRuns;
     // Per port, the interfaces the grouping offered without an IL handle that may start, in order, with
