@@ -67,6 +67,21 @@ void BuildStreamAndInterfaceRequest(wynrpc::Message& message, std::string_view r
     AddHandleList(message, "ifHandleList", ilHandles, copy);
 }
 
+// Each entry's struct is written only while a reader visits it, or encoded straight to the wire: the
+// message holds the entries.
+using IfListArray = wynrpc::Rv_written_struct_array<IfListEntry_t>;
+
+void BuildStartLearningBody(wynrpc::Message& message, const HandleList& streamBlockIndexes,
+                            std::unique_ptr<IfListArray> ifList, bool reqAsyncNotification, std::uint32_t notifierId,
+                            std::uint32_t intervalMsec, bool copy) {
+    BeginRequest(message, "learning_1.StartLearning");
+    AddHandleList(message, "streamBlockIndexList", streamBlockIndexes, copy);
+    message.add_member_and_own(IL_GROUP, "ifList", ifList.release());
+    message.add_member(IL_GROUP, "reqAsyncNotification", reqAsyncNotification);
+    message.add_member(IL_GROUP, "bllAsyncNotifierId", notifierId);
+    message.add_member(IL_GROUP, "bllAsyncNotifierIntervalMsec", intervalMsec);
+}
+
 void BuildNotifierRequest(wynrpc::Message& message, std::string_view requestName, std::uint32_t notifierId) {
     BeginRequest(message, requestName);
     message.add_member(IL_GROUP, "bllAsyncNotifierId", notifierId);
@@ -154,15 +169,17 @@ void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const Handle
 void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
                                const std::vector<IfListEntry_t>& interfaces, bool reqAsyncNotification,
                                std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy) {
-    BeginRequest(message, "learning_1.StartLearning");
-    AddHandleList(message, "streamBlockIndexList", streamBlockIndexes, copy);
-    // Each entry's struct is written only while a reader visits it, or encoded straight to the wire: the
-    // message holds the entries.
-    message.add_member_and_own(IL_GROUP, "ifList", new wynrpc::Rv_written_struct_array<IfListEntry_t>(
-                                                       interfaces, WriteIfListEntry, EncodeIfListEntry, copy));
-    message.add_member(IL_GROUP, "reqAsyncNotification", reqAsyncNotification);
-    message.add_member(IL_GROUP, "bllAsyncNotifierId", notifierId);
-    message.add_member(IL_GROUP, "bllAsyncNotifierIntervalMsec", intervalMsec);
+    BuildStartLearningBody(message, streamBlockIndexes,
+                           std::make_unique<IfListArray>(interfaces, WriteIfListEntry, EncodeIfListEntry, copy),
+                           reqAsyncNotification, notifierId, intervalMsec, copy);
+}
+
+void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
+                               std::vector<IfListEntry_t>&& interfaces, bool reqAsyncNotification,
+                               std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy) {
+    BuildStartLearningBody(message, streamBlockIndexes,
+                           std::make_unique<IfListArray>(std::move(interfaces), WriteIfListEntry, EncodeIfListEntry),
+                           reqAsyncNotification, notifierId, intervalMsec, copy);
 }
 
 void BuildStopLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,

@@ -29,6 +29,10 @@ void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const Handle
 void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
                                const std::vector<learning_1_bll::IfListEntry_t>& interfaces, bool reqAsyncNotification,
                                std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy);
+// The message holding the list of interfaces moved in (copy applies to the stream blocks' list).
+void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
+                               std::vector<learning_1_bll::IfListEntry_t>&& interfaces, bool reqAsyncNotification,
+                               std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy);
 void BuildStopLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
                               const HandleList& ilHandles, bool copy);
 void BuildGetLearningResultRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,

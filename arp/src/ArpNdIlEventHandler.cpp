@@ -405,7 +405,7 @@ std::uint32_t CArpNdIlEventHandler::UpdateArpCache(std::uint32_t port, const Han
 }
 
 std::uint32_t CArpNdIlEventHandler::StartArpNd(std::uint32_t port,
-                                               const std::vector<learning_1_bll::IfListEntry_t>& interfaces,
+                                               std::vector<learning_1_bll::IfListEntry_t> interfaces,
                                                const HandleVec& interfaceHandles, const HandleVec& streamIndexes,
                                                NotifierStartCallback* callback) {
     if (interfaces.empty() && streamIndexes.empty()) return 0;
@@ -429,8 +429,9 @@ std::uint32_t CArpNdIlEventHandler::StartArpNd(std::uint32_t port,
     }
     db.RegisterStateNotification(port, context.notifier, streamIndexes, interfaceHandles);
     wynrpc::Message message;
-    BuildStartLearningRequest(message, streamIndexes, interfaces, false, context.notifier, NOTIFICATION_INTERVAL_MSEC,
-                              false);
+    // The message owns the list: it goes as soon as the request is encoded.
+    BuildStartLearningRequest(message, streamIndexes, std::move(interfaces), false, context.notifier,
+                              NOTIFICATION_INTERVAL_MSEC, false);
     if (!SendWith(*found, message, m_onStart, context)) {
         ReleaseRequestId(context.requestId);
         db.UnRegisterStateNotification(port, context.notifier);

@@ -107,7 +107,7 @@ public:
     std::uint32_t DeleteInterfaces(std::uint32_t port, const HandleVec& ilHandles, StatusCallback* callback);
     std::uint32_t UpdateInterfaces(std::uint32_t port, const HandleVec& ilHandles, const InterfaceStackList& stacks,
                                    StatusCallback* callback);
-    std::uint32_t StartArpNd(std::uint32_t port, const std::vector<learning_1_bll::IfListEntry_t>& interfaces,
+    std::uint32_t StartArpNd(std::uint32_t port, std::vector<learning_1_bll::IfListEntry_t> interfaces,
                              const HandleVec& interfaceHandles, const HandleVec& streamIndexes,
                              NotifierStartCallback* callback);
     std::uint32_t StopArpNd(std::uint32_t port, const HandleVec& ilHandles, const HandleVec& streamIndexes,

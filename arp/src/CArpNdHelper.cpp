@@ -82,14 +82,14 @@ const LearningResult* Lookup(const ResultIndex& index, std::uint32_t key) {
 }  // namespace
 
 CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, HandleVec ifHandles,
-                           HandleVec ilIfHandles, TargetVec targets, HandleVec sbHandles, HandleVec streamIndexes)
+                           HandleVec ilIfHandles, IfListVec interfaces, HandleVec sbHandles, HandleVec streamIndexes)
     : m_port(port),
       m_statusDelegate(statusDelegate),
       m_ilIfHandles(std::move(ilIfHandles)),
       m_streamIndexes(std::move(streamIndexes)),
       m_ifHandles(std::move(ifHandles)),
       m_sbHandles(std::move(sbHandles)),
-      m_targets(std::move(targets)),
+      m_interfaces(std::move(interfaces)),
       m_startCb(this, &CArpNdHelper::StartStatusCallback),
       m_stateCb(this, &CArpNdHelper::StateNotification),
       m_deleteIfsCb(this, &CArpNdHelper::OnDeleteInterfaces),
@@ -109,7 +109,7 @@ bool CArpNdHelper::StartLearning() {
         return false;
     }
     // The stream lists are held to the same rule as the interface lists: walking them assumes it.
-    if (m_targets.size() != m_ifHandles.size() || m_targets.size() != m_ilIfHandles.size() ||
+    if (m_interfaces.size() != m_ifHandles.size() || m_interfaces.size() != m_ilIfHandles.size() ||
         m_sbHandles.size() != m_streamIndexes.size()) {
         Both(LOG_ERROR, "Internal Error: In-compatile sizes of lists of interface information");
         FailStart();
@@ -125,12 +125,11 @@ bool CArpNdHelper::StartLearning() {
         DoAccounting();
         return false;
     }
-    std::vector<learning_1_bll::IfListEntry_t> interfaces(m_targets.size());
-    for (std::size_t i = 0; i < interfaces.size(); ++i) interfaces[i] = {m_ilIfHandles[i], m_targets[i]};
     Dev(LOG_WARN, "m_startCb = ", reinterpret_cast<std::uintptr_t>(&m_startCb));
     SetState(STARTED);
     m_notifierId =
-        CArpNdIlEventHandler::Instance().StartArpNd(m_port, interfaces, m_ifHandles, m_streamIndexes, &m_startCb);
+        CArpNdIlEventHandler::Instance().StartArpNd(m_port, std::move(m_interfaces), m_ifHandles, m_streamIndexes,
+                                                    &m_startCb);
     m_notifierInDb = m_notifierId != 0;
     if (m_notifierId == 0) {
         Both(LOG_ERROR, "Unable to Start ARP/ND on port ", m_port);
@@ -151,7 +150,7 @@ void CArpNdHelper::FailUnconfiguredInterfaces() {
         if (m_ilIfHandles[i] != 0) {
             m_ifHandles[kept] = m_ifHandles[i];
             m_ilIfHandles[kept] = m_ilIfHandles[i];
-            m_targets[kept++] = m_targets[i];
+            m_interfaces[kept++] = m_interfaces[i];
             continue;
         }
         Both(LOG_ERROR, "Interface ", ObjectName(m_ifHandles[i]), " on port ", PortName(m_port),
@@ -161,7 +160,7 @@ void CArpNdHelper::FailUnconfiguredInterfaces() {
     }
     m_ifHandles.resize(kept);
     m_ilIfHandles.resize(kept);
-    m_targets.resize(kept);
+    m_interfaces.resize(kept);
 }
 
 bool CArpNdHelper::AbortLearning() {

@@ -32,14 +32,16 @@ namespace zel::arp {
 class CArpNdHelper : public ILearningHelper {
 public:
     using HandleVec = std::vector<std::uint32_t>;
-    using TargetVec = std::vector<learning_1_bll::targetAddress_t>;
+    // Each interface's IL handle with its gateway target, as the start request lists them.
+    using IfListVec = std::vector<learning_1_bll::IfListEntry_t>;
     // The starting command's status update; kept, never called.
     using StatusDelegate = fastdelegate::FastDelegate1<std::uint8_t>;
 
-    // ifHandles, ilIfHandles and targets are index-parallel, and so are sbHandles and streamIndexes; the
-    // job keeps the lists, moved in where the caller has no more use for them.
+    // ifHandles, ilIfHandles and interfaces (the same IL handles with their targets) are index-parallel,
+    // and so are sbHandles and streamIndexes; the job keeps the lists, moved in where the caller has no
+    // more use for them.
     CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, HandleVec ifHandles, HandleVec ilIfHandles,
-                 TargetVec targets, HandleVec sbHandles, HandleVec streamIndexes);
+                 IfListVec interfaces, HandleVec sbHandles, HandleVec streamIndexes);
     ~CArpNdHelper() override;
 
     bool StartLearning() override;
@@ -118,7 +120,8 @@ private:
     HandleVec m_streamIndexes;
     HandleVec m_ifHandles;
     HandleVec m_sbHandles;
-    TargetVec m_targets;
+    // The start request's list, moved into the request, which frees it once encoded: nothing reads it after.
+    IfListVec m_interfaces;
     std::uint32_t m_notifierId = 0;
     // The notifier is registered on the port's learning record from the start until its first release:
     // every release after that would walk the record's items for nothing.

@@ -92,8 +92,14 @@ std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint
         TakeUnconfigured(port, interfaceHandle, target);
         return CLearningHandleMapBuilder::SKIP_INTERFACE;
     }
-    m_targets.push_back({port, target});
+    TakeTarget(port, {ilHandle, target});
     return ilHandle;
+}
+
+void CArpNdStartCommand::TakeTarget(std::uint32_t port, const learning_1_bll::IfListEntry_t& entry) {
+    if (m_targetRuns.empty() || m_targetRuns.back().port != port) m_targetRuns.push_back({port, m_targets.size(), 0});
+    ++m_targetRuns.back().count;
+    m_targets.push_back(entry);
 }
 
 bool CArpNdStartCommand::IsUnconfiguredTaken(std::uint32_t port, std::uint32_t interfaceHandle) const {
@@ -108,7 +114,7 @@ void CArpNdStartCommand::TakeUnconfigured(std::uint32_t port, std::uint32_t inte
     auto& seen = unconfigured.seen;
     seen.insert(std::lower_bound(seen.begin(), seen.end(), interfaceHandle), interfaceHandle);
     unconfigured.interfaces.push_back(interfaceHandle);
-    unconfigured.targets.push_back(target);
+    unconfigured.targets.push_back({0, target});
 }
 
 std::uint32_t CArpNdStartCommand::StreamBlockStartPredicate(std::uint32_t port, std::uint32_t streamBlockHandle,
@@ -150,6 +156,7 @@ void CArpNdStartCommand::DoRun() {
 void CArpNdStartCommand::GroupHandles() {
     std::ostringstream reasons;
     m_targets.clear();
+    m_targetRuns.clear();
     m_unconfigured.clear();
     m_forceArp = GetForceArp();
     if (!CLearningCommonUtils::GroupZelHandleCollectionByPort(GetHandleList(), m_learningHandles, &m_ifStartPredicate,
@@ -166,7 +173,7 @@ void CArpNdStartCommand::AddUnconfiguredInterfaces() {
         handles.interfaceHandles.insert(handles.interfaceHandles.end(), unconfigured.interfaces.begin(),
                                         unconfigured.interfaces.end());
         handles.ilInterfaceHandles.resize(handles.interfaceHandles.size(), 0);
-        for (const learning_1_bll::targetAddress_t& target : unconfigured.targets) m_targets.push_back({port, target});
+        for (const learning_1_bll::IfListEntry_t& entry : unconfigured.targets) TakeTarget(port, entry);
     }
     m_unconfigured.clear();
 }
@@ -185,17 +192,17 @@ void CArpNdStartCommand::CheckLinks() {
 
 bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
     CLearningDb::Instance();
-    // Stable: a port's targets stay in the order taken, index-parallel to its interfaces.
-    const auto portLess = [](const PortTarget& a, const PortTarget& b) { return a.port < b.port; };
-    if (!std::is_sorted(m_targets.begin(), m_targets.end(), portLess))
-        std::stable_sort(m_targets.begin(), m_targets.end(), portLess);
-    auto nextTarget = m_targets.cbegin();
+    // Stable: a port's runs stay in the order taken, its targets index-parallel to its interfaces.
+    const auto portLess = [](const TargetRun& a, const TargetRun& b) { return a.port < b.port; };
+    if (!std::is_sorted(m_targetRuns.begin(), m_targetRuns.end(), portLess))
+        std::stable_sort(m_targetRuns.begin(), m_targetRuns.end(), portLess);
+    auto nextRun = m_targetRuns.cbegin();
     bool started = false;
     for (auto& [port, handles] : m_learningHandles) {
         started = true;
         // The grouping is cleared below: its lists move into the job.
         auto job = std::make_unique<CArpNdHelper>(port, &m_statusUpdateDelegate, std::move(handles.interfaceHandles),
-                                                  std::move(handles.ilInterfaceHandles), TakeTargets(port, nextTarget),
+                                                  std::move(handles.ilInterfaceHandles), TakeTargets(port, nextRun),
                                                   std::move(handles.streamBlockHandles),
                                                   std::move(handles.ilStreamIndexes));
         ILearningHelper& created = *job;
@@ -203,19 +210,24 @@ bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
         created.StartLearning();
     }
     m_learningHandles.clear();
-    m_targets.clear();
-    m_targets.shrink_to_fit();
+    m_targets = CArpNdHelper::IfListVec();
+    m_targetRuns.clear();
     return started;
 }
 
-CArpNdHelper::TargetVec CArpNdStartCommand::TakeTargets(std::uint32_t port,
-                                                        std::vector<PortTarget>::const_iterator& next) const {
-    while (next != m_targets.cend() && next->port < port) ++next;
+CArpNdHelper::IfListVec CArpNdStartCommand::TakeTargets(std::uint32_t port,
+                                                        std::vector<TargetRun>::const_iterator& next) {
+    while (next != m_targetRuns.cend() && next->port < port) ++next;
     const auto first = next;
-    while (next != m_targets.cend() && next->port == port) ++next;
-    CArpNdHelper::TargetVec targets;
-    targets.reserve(static_cast<std::size_t>(next - first));
-    for (auto each = first; each != next; ++each) targets.push_back(each->target);
+    std::size_t count = 0;
+    for (; next != m_targetRuns.cend() && next->port == port; ++next) count += next->count;
+    if (count == m_targets.size()) return std::move(m_targets);
+    CArpNdHelper::IfListVec targets;
+    targets.reserve(count);
+    for (auto run = first; run != next; ++run) {
+        const auto begin = m_targets.cbegin() + static_cast<std::ptrdiff_t>(run->first);
+        targets.insert(targets.end(), begin, begin + static_cast<std::ptrdiff_t>(run->count));
+    }
     return targets;
 }
 

@@ -18,6 +18,7 @@
 
 #include <framework/CCommand.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -97,9 +98,11 @@ protected:
 
 private:
     using JobMap = std::map<std::uint32_t, std::unique_ptr<ILearningHelper>>;
-    struct PortTarget {
+    // count targets of m_targets from index first on, taken in turn for port.
+    struct TargetRun {
         std::uint32_t port;
-        learning_1_bll::targetAddress_t target;
+        std::size_t first;
+        std::size_t count;
     };
 
     static framework::CScriptable* Create();
@@ -117,28 +120,32 @@ private:
     bool IsUnconfiguredTaken(std::uint32_t port, std::uint32_t interfaceHandle) const;
     void TakeUnconfigured(std::uint32_t port, std::uint32_t interfaceHandle,
                           const learning_1_bll::targetAddress_t& target);
+    void TakeTarget(std::uint32_t port, const learning_1_bll::IfListEntry_t& entry);
     // Puts the interfaces without an IL handle into m_learningHandles, with IL handle 0, after the others.
     void AddUnconfiguredInterfaces();
     // Throws the link-check text as a command error when a port of the run has its link down.
     void CheckLinks();
     // Creates and starts one job per port of m_learningHandles; false when there was none.
     bool StartArpNd(JobMap& helpers);
-    // The targets of port, from next on in m_targets (sorted by port); next is left after them.
-    CArpNdHelper::TargetVec TakeTargets(std::uint32_t port, std::vector<PortTarget>::const_iterator& next) const;
+    // The targets of port, from next on in m_targetRuns (sorted by port); next is left after them. A port
+    // that took every target is handed m_targets itself.
+    CArpNdHelper::IfListVec TakeTargets(std::uint32_t port, std::vector<TargetRun>::const_iterator& next);
     // Runs the wait command, to its end or in the background, and copies its result.
     void RunWait(CArpNdWaitForCompletionCommand& wait);
     [[noreturn]] void FailRun(const std::string& reasons);
 
     PortLearningHandleMap m_learningHandles;
-    // The gateway targets of the interfaces taken, with their ports, in the order taken (a port's
-    // unconfigured interfaces after the others): one list for every port, so that a port's own list is
-    // made once, at its size, when its job is made.
-    std::vector<PortTarget> m_targets;
+    // The interfaces taken with their IL handles and gateway targets, in the order taken (a port's
+    // unconfigured interfaces after the others, with IL handle 0), and the runs of it that one port took
+    // in turn: one list for every port, so that it grows by doubling once and not once a port, and a
+    // port which took it all gets it whole as its job's start list.
+    CArpNdHelper::IfListVec m_targets;
+    std::vector<TargetRun> m_targetRuns;
     // Per port, the interfaces the grouping offered without an IL handle that may start, in order, with
     // their targets; and the same interfaces sorted, so that one offered again is not taken again.
     struct UnconfiguredInterfaces {
         CArpNdHelper::HandleVec interfaces;
-        CArpNdHelper::TargetVec targets;
+        CArpNdHelper::IfListVec targets;
         CArpNdHelper::HandleVec seen;
     };
     FlatHandleMap<UnconfiguredInterfaces> m_unconfigured;

@@ -90,6 +90,16 @@ protected:
         return 0;
     }
 
+    // The start request's entry of an IPv4 interface.
+    static wire::InterfaceTarget Ipv4Target(std::uint32_t ilHandle, const std::string& gateway) {
+        wire::InterfaceTarget target;
+        target.ifHandle = ilHandle;
+        target.targetAddress.kind = wire::TargetKind::Ipv4;
+        const auto bytes = common::CIpAddress(gateway).GetBytes();
+        std::copy(bytes.begin(), bytes.end(), target.targetAddress.bytes.begin());
+        return target;
+    }
+
     // A command as the host makes it for a script: by class name, with its defaults.
     CArpNdStartCommand& NewCommand() {
         auto* command = dynamic_cast<CArpNdStartCommand*>(framework::CScriptableCreator::Create("ArpNdStartCommand"));
@@ -343,17 +353,40 @@ TEST_F(StartCommandTest, DevicesOfTwoPortsNamedInTurnStartEachInterfaceWithItsOw
         std::vector<wire::InterfaceTarget> expected;
         for (std::size_t at : {std::size_t{2}, std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
             if (named[at].port != port) continue;
-            wire::InterfaceTarget target;
             const auto place = std::find(items.interfaces.begin(), items.interfaces.end(),
                                          named[at].ipv4->GetObjectHandle());
             ASSERT_NE(place, items.interfaces.end());
-            target.ifHandle = items.ilHandles[static_cast<std::size_t>(place - items.interfaces.begin())];
-            target.targetAddress.kind = wire::TargetKind::Ipv4;
-            const auto gateway = common::CIpAddress(named[at].gateway).GetBytes();
-            std::copy(gateway.begin(), gateway.end(), target.targetAddress.bytes.begin());
-            expected.push_back(target);
+            expected.push_back(Ipv4Target(items.ilHandles[static_cast<std::size_t>(place - items.interfaces.begin())],
+                                          named[at].gateway));
         }
         EXPECT_EQ(wire::ReadStartLearningRequest(LastRequest(*port, "learning_1.StartLearning")).ifList, expected);
+    }
+}
+
+// The interfaces without an IL handle are taken after every port's configured ones: each port still
+// starts its own configured interfaces with their gateways and fails its own unconfigured one.
+TEST_F(StartCommandTest, EachPortStartsItsConfiguredInterfacesAndFailsItsOwnUnconfiguredOnes) {
+    PortOptions options;
+    options.ipv6 = false;
+    options.block = false;
+    LearningPort* ports[] = {&AddLearningPort(options), &AddLearningPort(options)};
+    std::vector<core::CIpv6If*> unconfigured;
+    for (LearningPort* port : ports) {
+        Peer(*port->port).Fault("learning_1.ConfigInterfaces", 3, "no room");
+        unconfigured.push_back(&Builder().AddIpv6Stack(*port->device, common::CIpv6Address("2001:db8::2"),
+                                                       common::CIpv6Address("2001:db8::1"),
+                                                       common::CMacAddress("02:10:92:00:01:02")));
+    }
+    Apply();
+    NewCommand().Execute(false);
+
+    for (std::size_t i = 0; i < std::size(ports); ++i) {
+        SCOPED_TRACE(ports[i]->port->GetName());
+        const std::string gateway = "10.0." + std::to_string(i + 1) + ".1";
+        EXPECT_THAT(LastStart(*ports[i]).ifList,
+                    ElementsAre(Ipv4Target(IlHandleOf(*ports[i], *ports[i]->ipv4), gateway)));
+        EXPECT_EQ(ports[i]->ipv4->GetGatewayMacResolveState(), core::CIpv4If::GATEWAY_MAC_RESOLVED);
+        EXPECT_EQ(unconfigured[i]->GetGatewayMacResolveState(), core::CIpv6If::GATEWAY_MAC_RESOLVE_FAILED);
     }
 }
 

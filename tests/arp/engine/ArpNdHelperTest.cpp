@@ -75,14 +75,15 @@ protected:
     }
     CArpNdHelper& Job(const core::CPort& port, bool withInterfaces = true, bool withStreamBlocks = true) {
         HandleVec interfaces, ilHandles, streamBlocks, streamIndexes, notifiers;
-        CArpNdHelper::TargetVec targets;
+        CArpNdHelper::IfListVec targets;
         if (withInterfaces) {
             const PortItems items = Interfaces(port);
             interfaces = items.interfaces;
             ilHandles = items.ilHandles;
-            for (std::uint32_t interface : interfaces) {
-                learning_1_bll::targetAddress_t& target = targets.emplace_back();
-                EXPECT_TRUE(CLearningNiUtils::GetTargetAddress(interface, target));
+            for (std::size_t i = 0; i < interfaces.size(); ++i) {
+                learning_1_bll::IfListEntry_t& entry = targets.emplace_back();
+                entry.ifHandle = items.ilHandles[i];
+                EXPECT_TRUE(CLearningNiUtils::GetTargetAddress(interfaces[i], entry.targetAddress));
             }
         }
         if (withStreamBlocks)
@@ -316,13 +317,13 @@ TEST_F(ArpNdHelperTest, AStartThatCannotBeSentFailsTheJobAndTheReport) {
          [&]() -> CArpNdHelper& {
              const PortItems items = Interfaces(*m_port);
              return Keep(std::make_unique<CArpNdHelper>(PortHandle(), &m_status, items.interfaces, items.ilHandles,
-                                                        CArpNdHelper::TargetVec(1), HandleVec{}, HandleVec{}));
+                                                        CArpNdHelper::IfListVec(1), HandleVec{}, HandleVec{}));
          },
          "Internal Error: In-compatile sizes of lists of interface information", m_port},
         {"stream lists of unequal length",
          [&]() -> CArpNdHelper& {
              return Keep(std::make_unique<CArpNdHelper>(PortHandle(), &m_status, HandleVec{}, HandleVec{},
-                                                        CArpNdHelper::TargetVec{}, HandleVec{BlockIndex()},
+                                                        CArpNdHelper::IfListVec{}, HandleVec{BlockIndex()},
                                                         HandleVec{}));
          },
          "Internal Error: In-compatile sizes of lists of interface information", m_port},
@@ -335,7 +336,7 @@ TEST_F(ArpNdHelperTest, AStartThatCannotBeSentFailsTheJobAndTheReport) {
         {"a port the learning database does not hold",
          [&]() -> CArpNdHelper& {
              return Keep(std::make_unique<CArpNdHelper>(unrecorded.GetObjectHandle(), &m_status, HandleVec{},
-                                                        HandleVec{}, CArpNdHelper::TargetVec{},
+                                                        HandleVec{}, CArpNdHelper::IfListVec{},
                                                         HandleVec{BlockIndex()}, HandleVec{BlockIndex()}));
          },
          "No learning state notifier on port " + unrecorded.GetDisplayName() + ": ARP/ND cannot run there",

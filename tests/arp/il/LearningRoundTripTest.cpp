@@ -74,6 +74,20 @@ void ExpectTarget(const wire::TargetAddress& got, wire::TargetKind kind, const t
                             [](std::uint8_t b) { return b == 0; }));
 }
 
+// The start of kEntries, with kStreams, notifier 42 and its interval of 1000 ms.
+void ExpectStartOfTheEntries(const wynrpc::Message& m) {
+    const wire::StartLearningRequest start = wire::ReadStartLearningRequest(m);
+    EXPECT_EQ(start.streamBlockIndexList, kStreams);
+    ASSERT_EQ(start.ifList.size(), 3u);
+    EXPECT_EQ(start.ifList[0].ifHandle, 21u);
+    ExpectTarget(start.ifList[0].targetAddress, wire::TargetKind::Ipv4, kEntries[0].targetAddress, 4);
+    ExpectTarget(start.ifList[1].targetAddress, wire::TargetKind::Ipv6, kEntries[1].targetAddress, 16);
+    EXPECT_EQ(start.ifList[2].targetAddress.kind, wire::TargetKind::None);
+    EXPECT_TRUE(start.reqAsyncNotification);
+    EXPECT_EQ(start.bllAsyncNotifierId, 42u);
+    EXPECT_EQ(start.bllAsyncNotifierIntervalMsec, 1000u);
+}
+
 const RequestCase kRequests[] = {
     {"DeleteInterfaces_ilHandleList",
      [](wynrpc::Message& m, bool copy) { BuildLearningDeleteInterfacesRequest(m, kHandles, copy); },
@@ -87,18 +101,12 @@ const RequestCase kRequests[] = {
      }},
     {"StartLearning",
      [](wynrpc::Message& m, bool copy) { BuildStartLearningRequest(m, kStreams, kEntries, true, 42, 1000, copy); },
-     [](const wynrpc::Message& m) {
-         const wire::StartLearningRequest start = wire::ReadStartLearningRequest(m);
-         EXPECT_EQ(start.streamBlockIndexList, kStreams);
-         ASSERT_EQ(start.ifList.size(), 3u);
-         EXPECT_EQ(start.ifList[0].ifHandle, 21u);
-         ExpectTarget(start.ifList[0].targetAddress, wire::TargetKind::Ipv4, kEntries[0].targetAddress, 4);
-         ExpectTarget(start.ifList[1].targetAddress, wire::TargetKind::Ipv6, kEntries[1].targetAddress, 16);
-         EXPECT_EQ(start.ifList[2].targetAddress.kind, wire::TargetKind::None);
-         EXPECT_TRUE(start.reqAsyncNotification);
-         EXPECT_EQ(start.bllAsyncNotifierId, 42u);
-         EXPECT_EQ(start.bllAsyncNotifierIntervalMsec, 1000u);
-     }},
+     ExpectStartOfTheEntries},
+    {"StartLearning_its_list_moved_in",
+     [](wynrpc::Message& m, bool copy) {
+         BuildStartLearningRequest(m, kStreams, std::vector(kEntries), true, 42, 1000, copy);
+     },
+     ExpectStartOfTheEntries},
     {"StartLearning_without_stream_blocks",
      [](wynrpc::Message& m, bool copy) { BuildStartLearningRequest(m, kNone, kNoEntries, false, 2, 1000, copy); },
      [](const wynrpc::Message& m) {
