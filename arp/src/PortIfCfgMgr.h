@@ -201,8 +201,9 @@ private:
     // A refused or faulted request is not done: its IL handles stay pending for the next apply.
     void CommitDeletedInterfaces(bool ok);
     void CommitUpdatedInterfaces(bool ok);
-    // Drops pending updates of interfaces no longer configured; of one listed twice the last stays.
-    void PrunePendingUpdates();
+    // Drops pending updates of interfaces no longer configured or whose stacks cannot be described; of
+    // one listed twice the last stays. interfaces: the interface of each update left.
+    void PrunePendingUpdates(HandleVec& interfaces);
 
     // ---- distribution
     // A new distribution's number, never 0.
@@ -241,8 +242,9 @@ private:
     HandleVec m_devicesToScan;
     HandleVec m_changedStacks;
     HandleVec m_addIfHandles;
+    // IL handles of the interfaces whose stacks go out in the next UpdateInterfaces, each stack built
+    // as that request is encoded.
     HandleVec m_updIlHandles;
-    InterfaceStackList m_updStacks;
     std::map<std::uint32_t, HandleVec> m_delIlHandles;
     CArpNdIlEventHandler::ConfigInterfacesCallback m_cfgIfCb;
     CArpNdIlEventHandler::StatusCallback m_ilStatusCb;

@@ -265,13 +265,7 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
             m_addIfHandles.push_back(handle);
             return true;
         }
-        IFSETUP_1_bll::NetworkInterfaceStack_t stack;
-        if (!BuildStack(handle, stack)) {
-            Dev(LOG_WARN, "Found invalid Network Interface handle during update processing");
-            return true;
-        }
         m_updIlHandles.push_back(record.ilHandle);
-        m_updStacks.push_back(std::move(stack));
         return true;
     });
     if (!removals.empty()) RemoveInterfaces(removals);
