@@ -54,6 +54,7 @@ public:
         });
     }
     void clear() { m_entries.clear(); }
+    void reserve(std::size_t entries) { m_entries.reserve(entries); }
 
 private:
     // The entry's index, or size() when there is none.

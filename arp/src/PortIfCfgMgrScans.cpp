@@ -162,6 +162,9 @@ bool CPortIfCfgMgr::ScanInterfaces(const framework::ScriptableVec& devices) {
     bool changed = false;
     framework::ScriptableVec found;
     HandleVec added;
+    // A port's first scan: its devices mostly hold one ARP/ND interface each, recorded in one block
+    // rather than one grown by doubling.
+    if (m_ifRecords.empty()) m_ifRecords.reserve(devices.size());
     for (const framework::CScriptable* object : devices) {
         const auto* device = framework::ScriptableCast<core::CEmulatedDevice>(object);
         if (!device) continue;
