@@ -28,8 +28,13 @@ public:
     }
     HandleVec CopyOf(std::uint32_t key) const {
         HandleVec list;
-        for (const auto& [owner, handle] : ListOf(key)) list.push_back(handle);
+        CopyInto(key, list);
         return list;
+    }
+    // Replaces list by the key's list, in the room list has.
+    void CopyInto(std::uint32_t key, HandleVec& list) const {
+        list.clear();
+        for (const auto& [owner, handle] : ListOf(key)) list.push_back(handle);
     }
     // Records the key with its list, or replaces the list of a known key.
     void Assign(std::uint32_t key, const HandleVec& list) {

@@ -84,6 +84,8 @@ bool HasNoDevicesBehind(const CScriptable& device) {
 bool IsLearningDevice(const CScriptable& device, const CScriptable& port) {
     if (device.IsDeleted() || !device.IsTypeOf(core::CEmulatedDevice::CLASS_ID) || !HasNoDevicesBehind(device))
         return false;
+    // Most devices are behind one port, which the first link answers for without a list.
+    if (device.GetObject(core::CPort::CLASS_ID, kDeviceToPort) == &port) return true;
     ScriptableVec ports;
     device.GetObjects(ports, core::CPort::CLASS_ID, kDeviceToPort);
     return std::find(ports.begin(), ports.end(), &port) != ports.end();

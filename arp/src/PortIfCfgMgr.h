@@ -184,7 +184,15 @@ private:
     // stacks changed, taken as changed by the next scan though that apply commits them.
     void KeepChangedStacks();
     bool IsChangedStack(std::uint32_t interface, const core::CNetworkInterface& networkInterface) const;
-    bool ClassifyInterfaces(const core::CEmulatedDevice& device, HandleVec& known);
+    // Room a scan keeps from one device to the next, so that a device costs no block of its own.
+    struct ScanRoom {
+        framework::ScriptableVec found;
+        // The device's recorded interfaces, classified in place.
+        HandleVec known;
+        HandleVec updates;
+        HandleVec added;
+    };
+    bool ClassifyInterfaces(const core::CEmulatedDevice& device, ScanRoom& room);
     bool AddInterfaces(HandleVec& handles);
     void MarkUpdatedInterfaces(HandleVec& handles);
     void RemoveInterfaces(const HandleVec& handles);

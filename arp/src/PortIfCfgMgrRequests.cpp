@@ -184,6 +184,7 @@ void CPortIfCfgMgr::CommitUpdatedInterfaces(bool ok) {
 void CPortIfCfgMgr::PrunePendingUpdates(HandleVec& interfaces) {
     // Of an interface queued twice the latest entry is kept, in its latest place.
     const std::vector<bool> latest = OneEntryEach(m_updIlHandles, Kept::LAST);
+    interfaces.reserve(m_updIlHandles.size());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_updIlHandles.size(); ++i) {
         const auto configured = m_ilToIf.find(m_updIlHandles[i]);
