@@ -49,8 +49,9 @@ public:
             m_entries.insert(last, list.size() - held, Entry{key, 0});
         for (std::size_t i = 0; i < list.size(); ++i) m_entries[static_cast<std::size_t>(start) + i].second = list[i];
     }
-    // Forgets the keys given and their lists, in one pass.
+    // Forgets the keys given and their lists, in one pass; none given costs no pass.
     void EraseAll(HandleVec keys) {
+        if (keys.empty()) return;
         std::sort(keys.begin(), keys.end());
         const auto listed = [&](std::uint32_t key) { return std::binary_search(keys.begin(), keys.end(), key); };
         std::erase_if(m_keys, listed);
