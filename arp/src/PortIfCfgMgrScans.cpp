@@ -48,9 +48,13 @@ std::uint8_t AddrResolveStateOf(const core::CNetworkInterface& interface) {
 
 bool IsStackDirty(const core::CNetworkInterface& interface) {
     // Most interfaces asked about are IP layers: cast to their own class, no search of the class hierarchy.
-    if (typeid(interface) == typeid(core::CIpv4If)) return static_cast<const core::CIpv4If&>(interface).IsIfStackDirty();
-    if (typeid(interface) == typeid(core::CIpv6If)) return static_cast<const core::CIpv6If&>(interface).IsIfStackDirty();
-    const auto* emulated = framework::ScriptableCast<core::CEmulatedIf>(&interface);
+    const core::CEmulatedIf* emulated = nullptr;
+    if (typeid(interface) == typeid(core::CIpv4If))
+        emulated = &static_cast<const core::CIpv4If&>(interface);
+    else if (typeid(interface) == typeid(core::CIpv6If))
+        emulated = &static_cast<const core::CIpv6If&>(interface);
+    else
+        emulated = framework::ScriptableCast<core::CEmulatedIf>(&interface);
     return emulated && emulated->IsIfStackDirty();
 }
 

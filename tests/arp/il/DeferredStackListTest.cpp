@@ -155,7 +155,8 @@ Written WriteFull(const Request& request, const std::vector<std::uint32_t>& hand
 }
 
 // The request holding the list of the handles, moved in, as the learning record sends it.
-Written WriteDeferred(const Request& request, const InterfaceStackList& source, const std::vector<std::uint32_t>& handles) {
+Written WriteDeferred(const Request& request, const InterfaceStackList& source,
+                      const std::vector<std::uint32_t>& handles) {
     g_source = &source;
     const std::vector<std::uint32_t> ilHandles = IlHandlesOf(handles);
     wynrpc::Message message;
