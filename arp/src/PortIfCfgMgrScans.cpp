@@ -142,6 +142,7 @@ bool CPortIfCfgMgr::ScanChangedDevices() {
     SortUnique(m_devicesToScan);
     SortUnique(m_changedStacks);
     framework::ScriptableVec devices;
+    devices.reserve(m_devicesToScan.size());
     for (const std::uint32_t handle : m_devicesToScan) {
         framework::CScriptable* device = framework::CHandleRegistry::Instance().Find(handle);
         if (device && IsLearningDevice(*device, *m_pPort)) devices.push_back(device);
