@@ -89,8 +89,20 @@ wynrpc::Rv_array* NewStackList(const InterfaceStackList& stacks, bool copy) {
                                                                         EncodeNetworkInterfaceStack, copy);
 }
 
+wynrpc::Rv_array* NewStackList(DeferredStackList&& stacks) {
+    using DeferredStackArray = wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t, DeferredStackList>;
+    return new DeferredStackArray(std::move(stacks), WriteBuiltStack, EncodeNetworkInterfaceStack);
+}
+
 void WriteStackListBody(wynrpc::Message& message, wynrpc::Rv_array* stackList) {
     il_values::BeginRequestBody(message);
+    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", stackList);
+}
+
+void WriteUpdateBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles, bool copy,
+                     wynrpc::Rv_array* stackList) {
+    il_values::BeginRequestBody(message);
+    il_values::AddHandleList(message, "ifHandleList", ilHandles, copy);
     message.add_member_and_own(il_values::IL_GROUP, "ifStackList", stackList);
 }
 
@@ -101,15 +113,17 @@ void WriteInterfaceStackList(wynrpc::Message& message, const InterfaceStackList&
 }
 
 void WriteInterfaceStackList(wynrpc::Message& message, DeferredStackList&& stacks) {
-    using DeferredStackArray = wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t, DeferredStackList>;
-    WriteStackListBody(message, new DeferredStackArray(std::move(stacks), WriteBuiltStack, EncodeNetworkInterfaceStack));
+    WriteStackListBody(message, NewStackList(std::move(stacks)));
 }
 
 void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
                                const InterfaceStackList& stacks, bool copy) {
-    il_values::BeginRequestBody(message);
-    il_values::AddHandleList(message, "ifHandleList", ilHandles, copy);
-    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", NewStackList(stacks, copy));
+    WriteUpdateBody(message, ilHandles, copy, NewStackList(stacks, copy));
+}
+
+void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
+                               DeferredStackList&& stacks) {
+    WriteUpdateBody(message, ilHandles, false, NewStackList(std::move(stacks)));
 }
 
 Rv_prenamed_struct* WriteNetworkInterfaceStack(Rv_prenamed_struct* s, const NetworkInterfaceStack_t& stack, bool copy) {

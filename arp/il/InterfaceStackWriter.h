@@ -31,6 +31,9 @@ void WriteInterfaceStackList(wynrpc::Message& message, DeferredStackList&& stack
 // The body of learning_1.UpdateInterfaces: "ifHandleList", then "ifStackList".
 void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
                                const InterfaceStackList& stacks, bool copy);
+// The same, the message holding the list moved in and viewing the IL handles, which must outlive it.
+void WriteUpdateInterfacesBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles,
+                               DeferredStackList&& stacks);
 
 using wynrpc::Rv_prenamed_struct;
 

@@ -166,6 +166,12 @@ void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const Handle
     message.set_request_name("learning_1.UpdateInterfaces");
 }
 
+void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
+                                          DeferredStackList&& stacks) {
+    WriteUpdateInterfacesBody(message, ilHandles, std::move(stacks));
+    message.set_request_name("learning_1.UpdateInterfaces");
+}
+
 void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
                                const std::vector<IfListEntry_t>& interfaces, bool reqAsyncNotification,
                                std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy) {

@@ -26,6 +26,10 @@ void BuildLearningConfigInterfacesRequest(wynrpc::Message& message, DeferredStac
 void BuildLearningDeleteInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles, bool copy);
 void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
                                           const InterfaceStackList& stacks, bool copy);
+// The message holding the list moved in, which builds each stack as it is written, and viewing the IL
+// handles, which must outlive it.
+void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const HandleList& ilHandles,
+                                          DeferredStackList&& stacks);
 void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
                                const std::vector<learning_1_bll::IfListEntry_t>& interfaces, bool reqAsyncNotification,
                                std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy);

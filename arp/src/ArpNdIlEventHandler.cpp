@@ -365,8 +365,8 @@ std::uint32_t CArpNdIlEventHandler::DeleteInterfaces(std::uint32_t port, const H
     return SendRequest(*found, message, m_onStatus, callback);
 }
 
-std::uint32_t CArpNdIlEventHandler::UpdateInterfaces(std::uint32_t port, const HandleVec& ilHandles,
-                                                     const InterfaceStackList& stacks, StatusCallback* callback) {
+std::uint32_t CArpNdIlEventHandler::UpdateInterfaces(std::uint32_t port, const HandleVec& ilHandles, StackVec stacks,
+                                                     StatusCallback* callback) {
     if (stacks.empty() || ilHandles.size() != stacks.size()) return 0;
     core::CPort* found = FindPort(port);
     if (!found) {
@@ -374,7 +374,8 @@ std::uint32_t CArpNdIlEventHandler::UpdateInterfaces(std::uint32_t port, const H
         return 0;
     }
     wynrpc::Message message;
-    BuildLearningUpdateInterfacesRequest(message, ilHandles, stacks, false);
+    // The request views the IL handles and builds each stack as it is encoded.
+    BuildLearningUpdateInterfacesRequest(message, ilHandles, std::move(stacks));
     return SendRequest(*found, message, m_onStatus, callback);
 }
 

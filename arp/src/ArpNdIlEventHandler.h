@@ -105,7 +105,7 @@ public:
     // id), 0 when nothing was sent
     std::uint32_t ConfigInterfaces(std::uint32_t port, StackVec stacks, ConfigInterfacesCallback* callback);
     std::uint32_t DeleteInterfaces(std::uint32_t port, const HandleVec& ilHandles, StatusCallback* callback);
-    std::uint32_t UpdateInterfaces(std::uint32_t port, const HandleVec& ilHandles, const InterfaceStackList& stacks,
+    std::uint32_t UpdateInterfaces(std::uint32_t port, const HandleVec& ilHandles, StackVec stacks,
                                    StatusCallback* callback);
     std::uint32_t StartArpNd(std::uint32_t port, std::vector<learning_1_bll::IfListEntry_t> interfaces,
                              const HandleVec& interfaceHandles, const HandleVec& streamIndexes,

@@ -28,14 +28,21 @@ public:
     }
     HandleVec CopyOf(std::uint32_t key) const {
         HandleVec list;
-        for (const auto& [owner, handle] : ListOf(key)) list.push_back(handle);
+        CopyInto(key, list);
         return list;
     }
-    // Records the key with its list, or replaces the list of a known key.
+    // Replaces list by the key's list, in the room list has.
+    void CopyInto(std::uint32_t key, HandleVec& list) const {
+        list.clear();
+        for (const auto& [owner, handle] : ListOf(key)) list.push_back(handle);
+    }
+    // Records the key with its list, or replaces the list of a known key; a known key given its own
+    // list again, as a changed device mostly is, is left as it is.
     void Assign(std::uint32_t key, const HandleVec& list) {
+        auto [first, last] = std::equal_range(m_entries.begin(), m_entries.end(), Entry{key, 0}, KeyLess);
+        if (first != last && Holds(Range(first, last), list)) return;
         if (const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key); at == m_keys.end() || *at != key)
             m_keys.insert(at, key);
-        auto [first, last] = std::equal_range(m_entries.begin(), m_entries.end(), Entry{key, 0}, KeyLess);
         const auto start = first - m_entries.begin();
         const auto held = static_cast<std::size_t>(last - first);
         if (list.size() < held)
@@ -44,8 +51,9 @@ public:
             m_entries.insert(last, list.size() - held, Entry{key, 0});
         for (std::size_t i = 0; i < list.size(); ++i) m_entries[static_cast<std::size_t>(start) + i].second = list[i];
     }
-    // Forgets the keys given and their lists, in one pass.
+    // Forgets the keys given and their lists, in one pass; none given costs no pass.
     void EraseAll(HandleVec keys) {
+        if (keys.empty()) return;
         std::sort(keys.begin(), keys.end());
         const auto listed = [&](std::uint32_t key) { return std::binary_search(keys.begin(), keys.end(), key); };
         std::erase_if(m_keys, listed);
@@ -58,6 +66,10 @@ public:
 
 private:
     static bool KeyLess(const Entry& left, const Entry& right) { return left.first < right.first; }
+    static bool Holds(Range entries, const HandleVec& list) {
+        return std::equal(entries.begin(), entries.end(), list.begin(), list.end(),
+                          [](const Entry& entry, std::uint32_t handle) { return entry.second == handle; });
+    }
 
     HandleVec m_keys;
     std::vector<Entry> m_entries;

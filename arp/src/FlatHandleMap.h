@@ -46,14 +46,16 @@ public:
         return found != end() ? found->second : emplace(handle, Value{}).first->second;
     }
     iterator erase(iterator at) { return m_entries.erase(at); }
-    // Erases the entries of the handles given, in one pass.
+    // Erases the entries of the handles given, in one pass; none given costs no pass.
     void EraseAll(std::vector<std::uint32_t> handles) {
+        if (handles.empty()) return;
         std::sort(handles.begin(), handles.end());
         std::erase_if(m_entries, [&](const Entry& entry) {
             return std::binary_search(handles.begin(), handles.end(), entry.first);
         });
     }
     void clear() { m_entries.clear(); }
+    void reserve(std::size_t entries) { m_entries.reserve(entries); }
 
 private:
     // The entry's index, or size() when there is none.

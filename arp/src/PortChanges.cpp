@@ -7,7 +7,10 @@
 #include <l2l3/CStreamBlock.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
@@ -69,7 +72,11 @@ private:
     PortChangeMap m_changes;
     // Listed as found, a device maybe more than once.
     ScriptableVec m_devices;
-    std::unordered_set<const CScriptable*> m_layers;
+    // The layers walked, their nodes from room freed at once with the collector: a changed apply has
+    // a few.
+    std::array<std::byte, 2048> m_room;
+    std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
+    std::pmr::unordered_set<const CScriptable*> m_layers{&m_memory};
     // Room kept from one object to the next.
     ScriptableVec m_waiting;
     ScriptableVec m_linked;
@@ -84,6 +91,8 @@ bool HasNoDevicesBehind(const CScriptable& device) {
 bool IsLearningDevice(const CScriptable& device, const CScriptable& port) {
     if (device.IsDeleted() || !device.IsTypeOf(core::CEmulatedDevice::CLASS_ID) || !HasNoDevicesBehind(device))
         return false;
+    // Most devices are behind one port, which the first link answers for without a list.
+    if (device.GetObject(core::CPort::CLASS_ID, kDeviceToPort) == &port) return true;
     ScriptableVec ports;
     device.GetObjects(ports, core::CPort::CLASS_ID, kDeviceToPort);
     return std::find(ports.begin(), ports.end(), &port) != ports.end();

@@ -3,10 +3,11 @@
 // or a layer of one of its interfaces' stacks) and the port's changed stream blocks.
 #pragma once
 
+#include "FlatHandleMap.h"
+
 #include <framework/CScriptable.h>
 
 #include <cstdint>
-#include <unordered_map>
 
 namespace zel::arp {
 
@@ -16,8 +17,8 @@ struct PortChanges {
     framework::ScriptableVec streamBlocks;
 };
 
-// Port handle -> what changed behind it.
-using PortChangeMap = std::unordered_map<std::uint32_t, PortChanges>;
+// Port handle -> what changed behind it: a few ports, each with no node of its own.
+using PortChangeMap = FlatHandleMap<PortChanges>;
 
 // A live device behind port that has no devices behind it: one whose interfaces the port learns on.
 bool IsLearningDevice(const framework::CScriptable& device, const framework::CScriptable& port);

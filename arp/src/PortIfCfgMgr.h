@@ -184,7 +184,15 @@ private:
     // stacks changed, taken as changed by the next scan though that apply commits them.
     void KeepChangedStacks();
     bool IsChangedStack(std::uint32_t interface, const core::CNetworkInterface& networkInterface) const;
-    bool ClassifyInterfaces(const core::CEmulatedDevice& device, HandleVec& known);
+    // Room a scan keeps from one device to the next, so that a device costs no block of its own.
+    struct ScanRoom {
+        framework::ScriptableVec found;
+        // The device's recorded interfaces, classified in place.
+        HandleVec known;
+        HandleVec updates;
+        HandleVec added;
+    };
+    bool ClassifyInterfaces(const core::CEmulatedDevice& device, ScanRoom& room);
     bool AddInterfaces(HandleVec& handles);
     void MarkUpdatedInterfaces(HandleVec& handles);
     void RemoveInterfaces(const HandleVec& handles);
@@ -201,8 +209,9 @@ private:
     // A refused or faulted request is not done: its IL handles stay pending for the next apply.
     void CommitDeletedInterfaces(bool ok);
     void CommitUpdatedInterfaces(bool ok);
-    // Drops pending updates of interfaces no longer configured; of one listed twice the last stays.
-    void PrunePendingUpdates();
+    // Drops pending updates of interfaces no longer configured or whose stacks cannot be described; of
+    // one listed twice the last stays. interfaces: the interface of each update left.
+    void PrunePendingUpdates(HandleVec& interfaces);
 
     // ---- distribution
     // A new distribution's number, never 0.
@@ -241,8 +250,9 @@ private:
     HandleVec m_devicesToScan;
     HandleVec m_changedStacks;
     HandleVec m_addIfHandles;
+    // IL handles of the interfaces whose stacks go out in the next UpdateInterfaces, each stack built
+    // as that request is encoded.
     HandleVec m_updIlHandles;
-    InterfaceStackList m_updStacks;
     std::map<std::uint32_t, HandleVec> m_delIlHandles;
     CArpNdIlEventHandler::ConfigInterfacesCallback m_cfgIfCb;
     CArpNdIlEventHandler::StatusCallback m_ilStatusCb;

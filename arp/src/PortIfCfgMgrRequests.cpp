@@ -86,11 +86,14 @@ void CPortIfCfgMgr::DeleteInterfaces() {
 }
 
 void CPortIfCfgMgr::UpdateInterfaces() {
-    PrunePendingUpdates();
+    HandleVec interfaces;
+    PrunePendingUpdates(interfaces);
     if (m_updIlHandles.empty()) return;
     Dev(LOG_DEBUG, "Updating interfaces on port ", PortHandle());
-    const std::uint32_t requestId =
-        CArpNdIlEventHandler::Instance().UpdateInterfaces(PortHandle(), m_updIlHandles, m_updStacks, &m_ilStatusCb);
+    // The request builds each stack from its interface as it is encoded, which is before it returns: an
+    // update kept for a retry goes out with the interface's latest stack.
+    const std::uint32_t requestId = CArpNdIlEventHandler::Instance().UpdateInterfaces(
+        PortHandle(), m_updIlHandles, StackVec(interfaces, &BuildStack), &m_ilStatusCb);
     if (requestId != 0 && !EnterRequest(requestId, ACTION_UPDATE))
         Dev(LOG_ERROR, "Couldnt add reference for UpdateInterfaces callback");
     Dev(LOG_DEBUG, "Done sending updates to port ", PortHandle());
@@ -174,27 +177,26 @@ void CPortIfCfgMgr::CommitDeletedInterfaces(bool ok) {
 void CPortIfCfgMgr::CommitUpdatedInterfaces(bool ok) {
     Dev(LOG_DEBUG, "CommitUpdatedInterfaces");
     // A refused update stays pending and goes out again at the next apply.
-    if (ok) {
-        m_updIlHandles.clear();
-        m_updStacks.clear();
-    }
+    if (ok) m_updIlHandles.clear();
     Dev(LOG_DEBUG, "CommitUpdatedInterfaces: DONE");
 }
 
-void CPortIfCfgMgr::PrunePendingUpdates() {
-    // Of an interface queued twice its latest stack is kept, in its latest place.
+void CPortIfCfgMgr::PrunePendingUpdates(HandleVec& interfaces) {
+    // Of an interface queued twice the latest entry is kept, in its latest place.
     const std::vector<bool> latest = OneEntryEach(m_updIlHandles, Kept::LAST);
+    interfaces.reserve(m_updIlHandles.size());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_updIlHandles.size(); ++i) {
-        if (!latest[i] || m_ilToIf.count(m_updIlHandles[i]) == 0) continue;
-        if (kept != i) {
-            m_updIlHandles[kept] = m_updIlHandles[i];
-            m_updStacks[kept] = std::move(m_updStacks[i]);
+        const auto configured = m_ilToIf.find(m_updIlHandles[i]);
+        if (!latest[i] || configured == m_ilToIf.end()) continue;
+        if (!CanBuildStack(configured->second)) {
+            Dev(LOG_WARN, "Found invalid Network Interface handle during update processing");
+            continue;
         }
-        ++kept;
+        m_updIlHandles[kept++] = m_updIlHandles[i];
+        interfaces.push_back(configured->second);
     }
     m_updIlHandles.resize(kept);
-    m_updStacks.erase(m_updStacks.begin() + static_cast<std::ptrdiff_t>(kept), m_updStacks.end());
 }
 
 void CPortIfCfgMgr::ReleasePendingRequests() {

@@ -19,6 +19,7 @@
 #include <l2l3/CStreamBlock.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace zel::arp {
@@ -46,7 +47,14 @@ std::uint8_t AddrResolveStateOf(const core::CNetworkInterface& interface) {
 }
 
 bool IsStackDirty(const core::CNetworkInterface& interface) {
-    const auto* emulated = framework::ScriptableCast<core::CEmulatedIf>(&interface);
+    // Most interfaces asked about are IP layers: cast to their own class, no search of the class hierarchy.
+    const core::CEmulatedIf* emulated = nullptr;
+    if (typeid(interface) == typeid(core::CIpv4If))
+        emulated = &static_cast<const core::CIpv4If&>(interface);
+    else if (typeid(interface) == typeid(core::CIpv6If))
+        emulated = &static_cast<const core::CIpv6If&>(interface);
+    else
+        emulated = framework::ScriptableCast<core::CEmulatedIf>(&interface);
     return emulated && emulated->IsIfStackDirty();
 }
 
@@ -134,6 +142,7 @@ bool CPortIfCfgMgr::ScanChangedDevices() {
     SortUnique(m_devicesToScan);
     SortUnique(m_changedStacks);
     framework::ScriptableVec devices;
+    devices.reserve(m_devicesToScan.size());
     for (const std::uint32_t handle : m_devicesToScan) {
         framework::CScriptable* device = framework::CHandleRegistry::Instance().Find(handle);
         if (device && IsLearningDevice(*device, *m_pPort)) devices.push_back(device);
@@ -160,21 +169,23 @@ bool CPortIfCfgMgr::IsChangedStack(std::uint32_t handle, const core::CNetworkInt
 
 bool CPortIfCfgMgr::ScanInterfaces(const framework::ScriptableVec& devices) {
     bool changed = false;
-    framework::ScriptableVec found;
-    HandleVec added;
+    ScanRoom room;
+    // A port's first scan: its devices mostly hold one ARP/ND interface each, recorded in one block
+    // rather than one grown by doubling.
+    if (m_ifRecords.empty()) m_ifRecords.reserve(devices.size());
     for (const framework::CScriptable* object : devices) {
         const auto* device = framework::ScriptableCast<core::CEmulatedDevice>(object);
         if (!device) continue;
         const std::uint32_t handle = device->GetObjectHandle();
         if (m_deviceIfs.contains(handle)) {
-            HandleVec known = m_deviceIfs.CopyOf(handle);
-            changed = ClassifyInterfaces(*device, known) || changed;
-            m_deviceIfs.Assign(handle, known);
+            m_deviceIfs.CopyInto(handle, room.known);
+            changed = ClassifyInterfaces(*device, room) || changed;
+            m_deviceIfs.Assign(handle, room.known);
             continue;
         }
-        InterfaceHandlesOf(*device, found, added);
-        if (AddInterfaces(added)) {
-            m_deviceIfs.Assign(handle, added);
+        InterfaceHandlesOf(*device, room.found, room.added);
+        if (AddInterfaces(room.added)) {
+            m_deviceIfs.Assign(handle, room.added);
             changed = true;
         }
     }
@@ -196,11 +207,13 @@ bool CPortIfCfgMgr::AddInterfaces(HandleVec& handles) {
     return added;
 }
 
-bool CPortIfCfgMgr::ClassifyInterfaces(const core::CEmulatedDevice& device, HandleVec& known) {
+bool CPortIfCfgMgr::ClassifyInterfaces(const core::CEmulatedDevice& device, ScanRoom& room) {
+    HandleVec& known = room.known;
+    HandleVec& updates = room.updates;
+    updates.clear();
     framework::ScriptableVec deletedObjects;
     CLearningCommonUtils::FindDeletedInterfacesByDevice(&device, deletedObjects);
     HandleVec removals;
-    HandleVec updates;
     if (!deletedObjects.empty()) {
         const HandleVec deletedHandles = HandlesOf(deletedObjects);
         const std::unordered_set<std::uint32_t> deleted(deletedHandles.begin(), deletedHandles.end());
@@ -232,12 +245,10 @@ bool CPortIfCfgMgr::ClassifyInterfaces(const core::CEmulatedDevice& device, Hand
         MarkUpdatedInterfaces(updates);
         known.insert(known.end(), updates.begin(), updates.end());
     }
-    framework::ScriptableVec found;
-    HandleVec added;
-    InterfaceHandlesOf(device, found, added);
-    if (AddInterfaces(added)) {
+    InterfaceHandlesOf(device, room.found, room.added);
+    if (AddInterfaces(room.added)) {
         changed = true;
-        known.insert(known.end(), added.begin(), added.end());
+        known.insert(known.end(), room.added.begin(), room.added.end());
     }
     return changed;
 }
@@ -265,13 +276,7 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
             m_addIfHandles.push_back(handle);
             return true;
         }
-        IFSETUP_1_bll::NetworkInterfaceStack_t stack;
-        if (!BuildStack(handle, stack)) {
-            Dev(LOG_WARN, "Found invalid Network Interface handle during update processing");
-            return true;
-        }
         m_updIlHandles.push_back(record.ilHandle);
-        m_updStacks.push_back(std::move(stack));
         return true;
     });
     if (!removals.empty()) RemoveInterfaces(removals);

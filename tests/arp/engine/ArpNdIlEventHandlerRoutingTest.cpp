@@ -94,7 +94,7 @@ TEST_F(Responses, StatusAnswersOfDeleteUpdateAndStop) {
     Peer().Answer("learning_1.StopLearning",
                   Reply([](wynrpc::Message& m) { wire::WriteEmptyResponse(m, "learning_1.StopLearning"); }));
     const std::uint32_t deleted = Handler().DeleteInterfaces(Port(), {7}, &Calls().status);
-    const std::uint32_t updated = Handler().UpdateInterfaces(Port(), {7}, {OneLayerStack(0)}, &Calls().status);
+    const std::uint32_t updated = Handler().UpdateInterfaces(Port(), {7}, OneLayerStacks({0}), &Calls().status);
     const std::uint32_t stopped = Handler().StopArpNd(Port(), {7}, {}, nullptr);
     Rpc().Wait();
 

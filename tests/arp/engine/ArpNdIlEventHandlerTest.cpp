@@ -199,7 +199,7 @@ TEST_F(Senders, EachRequestCarriesItsListsAsTheChassisReadsThem) {
     const std::uint32_t deleted = Handler().DeleteInterfaces(Port(), {7, 8}, &Calls().status);
     EXPECT_EQ(wire::ReadDeleteInterfacesRequest(LastRequest()), (wire::U32List{7, 8}));
 
-    const std::uint32_t updated = Handler().UpdateInterfaces(Port(), {7}, {OneLayerStack(501)}, &Calls().status);
+    const std::uint32_t updated = Handler().UpdateInterfaces(Port(), {7}, OneLayerStacks({501}), &Calls().status);
     EXPECT_EQ(wire::ReadUpdateInterfacesRequest(LastRequest()).ifHandleList, (wire::U32List{7}));
 
     const std::uint32_t stopped = Handler().StopArpNd(Port(), {7}, {21, 0}, nullptr);
@@ -259,9 +259,8 @@ TEST_F(Senders, InputChecksReturn0WithoutALog) {
     const std::size_t linesBefore = Log().Records().size();
     EXPECT_EQ(Handler().ConfigInterfaces(0xDEAD0, OneLayerStacks({}), &Calls().config), 0u);
     EXPECT_EQ(Handler().DeleteInterfaces(Port(), {}, &Calls().status), 0u);
-    EXPECT_EQ(Handler().UpdateInterfaces(Port(), {}, {}, &Calls().status), 0u);
-    EXPECT_EQ(Handler().UpdateInterfaces(Port(), {7, 8}, {OneLayerStack(1), OneLayerStack(2), OneLayerStack(3)},
-                                         &Calls().status), 0u);
+    EXPECT_EQ(Handler().UpdateInterfaces(Port(), {}, OneLayerStacks({}), &Calls().status), 0u);
+    EXPECT_EQ(Handler().UpdateInterfaces(Port(), {7, 8}, OneLayerStacks({1, 2, 3}), &Calls().status), 0u);
     EXPECT_EQ(Handler().StopArpNd(Port(), {}, {}, nullptr), 0u);
     EXPECT_EQ(Handler().UpdateArpCache(Port(), {}, {}, &Calls().result), 0u);
     EXPECT_EQ(Handler().StartArpNd(Port(), {}, {}, {}, &Calls().start), 0u);
@@ -283,7 +282,7 @@ TEST_F(Senders, ABadPortIsLoggedAndNothingIsAllocated) {
          "Bad port handle ( " + h + " ) passed to ConfigInterfaces"},
         {[&](auto& x, auto& c) { return x.DeleteInterfaces(bad, {7}, &c.status); }, LOG_INFO,
          "Bad port handle ( " + h + " ) passed to DeleteInterfaces"},
-        {[&](auto& x, auto& c) { return x.UpdateInterfaces(bad, {7}, {OneLayerStack(1)}, &c.status); }, LOG_INFO,
+        {[&](auto& x, auto& c) { return x.UpdateInterfaces(bad, {7}, OneLayerStacks({1}), &c.status); }, LOG_INFO,
          "Bad port handle ( " + h + " ) passed to UpdateInterfaces"},
         {[&](auto& x, auto&) { return x.StopArpNd(bad, {7}, {}, nullptr); }, LOG_WARN, "StopArpNd: Bad port handle"},
         {[&](auto& x, auto& c) { return x.UpdateArpCache(bad, {7}, {}, &c.result); }, LOG_INFO,

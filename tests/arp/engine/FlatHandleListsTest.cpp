@@ -28,11 +28,12 @@ TEST(FlatHandleLists, ListsAreVisitedByKeyEachInItsOwnOrder) {
     EXPECT_FALSE(lists.contains(15));
 }
 
-// Replacing the middle key's list, shorter, longer or as long, leaves its neighbours' lists as they were.
+// Replacing the middle key's list, shorter, longer, as long, by itself or by its handles in another
+// order, leaves its neighbours' lists as they were.
 TEST(FlatHandleLists, ReplacingAListLeavesTheOthersIntact) {
     const struct {
         Handles replacement;
-    } cases[] = {{{}}, {{8}}, {{8, 6}}, {{8, 6, 2, 11}}};
+    } cases[] = {{{}}, {{8}}, {{8, 6}}, {{8, 6, 2, 11}}, {{200, 201}}, {{201, 200}}, {{200, 6}}};
     for (const auto& c : cases) {
         FlatHandleLists lists;
         lists.Assign(1, {100, 101});

@@ -16,6 +16,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using framework::LOG_ERROR;
 using framework::LOG_WARN;
 
@@ -213,6 +214,44 @@ TEST_F(Updates, AnInterfaceAddedToAKnownDeviceIsConfigured) {
     Apply();
     EXPECT_THAT(NewRequests(port), ElementsAre("learning_1.ConfigInterfaces", "learning_1.RequestStateNotification"));
     EXPECT_THAT(Interfaces(port).interfaces, ElementsAre(first.GetObjectHandle(), added.GetObjectHandle()));
+}
+
+// Devices changed together are scanned one after another: each keeps its own interfaces, and each
+// updated interface goes out with its own stack.
+TEST_F(Updates, DevicesChangedTogetherKeepTheirOwnInterfacesAndSendTheirOwnStacks) {
+    core::CPort& port = AddPort();
+    core::CEmulatedDevice& first = Builder().AddDevice(port);
+    core::CIpv4If& firstIpv4 = Builder().AddIpv4Stack(first, common::CIpAddress("10.0.0.2"),
+                                                      common::CIpAddress("10.0.0.1"), kMac);
+    const core::CIpv6If& firstIpv6 = Builder().AddIpv6Stack(first, common::CIpv6Address("2001:db8::2"),
+                                                            common::CIpv6Address("2001:db8::1"), kMac);
+    core::CEmulatedDevice& second = Builder().AddDevice(port);
+    core::CIpv4If& secondIpv4 = Builder().AddIpv4Stack(second, common::CIpAddress("10.0.1.2"),
+                                                       common::CIpAddress("10.0.1.1"), kMac);
+    Apply();
+    NewRequests(port);
+
+    firstIpv4.SetGateway(common::CIpAddress("10.0.0.254"));
+    secondIpv4.SetGateway(common::CIpAddress("10.0.1.254"));
+    const core::CIpv6If& secondIpv6 = Builder().AddIpv6Stack(second, common::CIpv6Address("2001:db8:1::2"),
+                                                             common::CIpv6Address("2001:db8:1::1"), kMac);
+    Apply();
+    EXPECT_THAT(NewRequests(port), ElementsAre("learning_1.UpdateInterfaces", "learning_1.ConfigInterfaces",
+                                               "learning_1.RequestStateNotification"));
+    const wire::UpdateInterfacesRequest update =
+        wire::ReadUpdateInterfacesRequest(LastRequest(port, "learning_1.UpdateInterfaces"));
+    EXPECT_THAT(update.ifHandleList, ElementsAre(1001u, 1003u));
+    ASSERT_EQ(update.ifStackList.size(), 2u);
+    for (const auto& stack : update.ifStackList) ASSERT_EQ(stack.ipv4.size(), 1u);
+    EXPECT_EQ(update.ifStackList[0].ipv4.front().gateway, (wire::Ipv4Bytes{10, 0, 0, 254}));
+    EXPECT_EQ(update.ifStackList[1].ipv4.front().gateway, (wire::Ipv4Bytes{10, 0, 1, 254}));
+    const auto interfacesOf = [&](const core::CEmulatedDevice& device) {
+        ILearningDb::InterfaceLists lists;
+        Db().GetInterfacesOnDevice(port.GetObjectHandle(), device.GetObjectHandle(), lists);
+        return lists.interfaces;
+    };
+    EXPECT_THAT(interfacesOf(first), UnorderedElementsAre(firstIpv4.GetObjectHandle(), firstIpv6.GetObjectHandle()));
+    EXPECT_THAT(interfacesOf(second), UnorderedElementsAre(secondIpv4.GetObjectHandle(), secondIpv6.GetObjectHandle()));
 }
 
 // The apply that deletes a device's interfaces leaves the other changes of the port to the next one,

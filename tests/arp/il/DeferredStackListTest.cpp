@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,17 +121,46 @@ Written WrittenOf(const wynrpc::Message& message) {
     return written;
 }
 
-Written WriteConfig(const InterfaceStackList& stacks, bool copy) {
+// The two requests that carry stacks, each written from the full stacks and from the list that builds
+// them; an update's IL handles are the stacks' handles plus 1000.
+struct Request {
+    const char* name;
+    void (*full)(wynrpc::Message&, const std::vector<std::uint32_t>& ilHandles, const InterfaceStackList&, bool copy);
+    void (*deferred)(wynrpc::Message&, const std::vector<std::uint32_t>& ilHandles, DeferredStackList&&);
+};
+
+const Request kRequests[] = {
+    {"ConfigInterfaces",
+     [](wynrpc::Message& m, const auto&, const InterfaceStackList& stacks, bool copy) {
+         BuildLearningConfigInterfacesRequest(m, stacks, copy);
+     },
+     [](wynrpc::Message& m, const auto&, DeferredStackList&& stacks) {
+         BuildLearningConfigInterfacesRequest(m, std::move(stacks));
+     }},
+    {"UpdateInterfaces", BuildLearningUpdateInterfacesRequest, BuildLearningUpdateInterfacesRequest},
+};
+
+std::vector<std::uint32_t> IlHandlesOf(const std::vector<std::uint32_t>& handles) {
+    std::vector<std::uint32_t> ilHandles;
+    for (const std::uint32_t handle : handles) ilHandles.push_back(handle + 1000);
+    return ilHandles;
+}
+
+Written WriteFull(const Request& request, const std::vector<std::uint32_t>& handles, const InterfaceStackList& stacks,
+                  bool copy) {
+    const std::vector<std::uint32_t> ilHandles = IlHandlesOf(handles);
     wynrpc::Message message;
-    BuildLearningConfigInterfacesRequest(message, stacks, copy);
+    request.full(message, ilHandles, stacks, copy);
     return WrittenOf(message);
 }
 
 // The request holding the list of the handles, moved in, as the learning record sends it.
-Written WriteConfig(const InterfaceStackList& source, const std::vector<std::uint32_t>& handles) {
+Written WriteDeferred(const Request& request, const InterfaceStackList& source,
+                      const std::vector<std::uint32_t>& handles) {
     g_source = &source;
+    const std::vector<std::uint32_t> ilHandles = IlHandlesOf(handles);
     wynrpc::Message message;
-    BuildLearningConfigInterfacesRequest(message, DeferredStackList(handles, &BuildFromSource));
+    request.deferred(message, ilHandles, DeferredStackList(handles, &BuildFromSource));
     return WrittenOf(message);
 }
 
@@ -140,12 +170,15 @@ void ExpectSame(const Written& deferred, const Written& full) {
     EXPECT_EQ(deferred.handedOut, full.handedOut);
 }
 
-TEST(DeferredStackList, ConfigInterfacesIsWrittenAsFromTheFullStacks) {
-    for (const Case& c : kCases) {
-        const Reversed reversed = ReversedOf(c.stacks);
-        for (bool copy : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (copy ? ", copied" : ", referenced"));
-            ExpectSame(WriteConfig(c.stacks, reversed.handles), WriteConfig(reversed.stacks, copy));
+TEST(DeferredStackList, ARequestIsWrittenAsFromTheFullStacks) {
+    for (const Request& request : kRequests) {
+        for (const Case& c : kCases) {
+            const Reversed reversed = ReversedOf(c.stacks);
+            for (bool copy : {true, false}) {
+                SCOPED_TRACE(std::string(request.name) + ", " + c.name + (copy ? ", copied" : ", referenced"));
+                ExpectSame(WriteDeferred(request, c.stacks, reversed.handles),
+                           WriteFull(request, reversed.handles, reversed.stacks, copy));
+            }
         }
     }
 }
@@ -154,9 +187,12 @@ bool CannotBuild(std::uint32_t, NetworkInterfaceStack_t&) { return false; }
 
 TEST(DeferredStackList, AStackThatCannotBeBuiltFailsTheEncoding) {
     const std::vector<std::uint32_t> handles = {7};
-    wynrpc::Message message;
-    BuildLearningConfigInterfacesRequest(message, DeferredStackList(handles, &CannotBuild));
-    EXPECT_THROW(wynrpc::Encode(message), wynrpc::Rv_exception);
+    for (const Request& request : kRequests) {
+        SCOPED_TRACE(request.name);
+        wynrpc::Message message;
+        request.deferred(message, handles, DeferredStackList(handles, &CannotBuild));
+        EXPECT_THROW(wynrpc::Encode(message), wynrpc::Rv_exception);
+    }
 }
 
 }  // namespace
