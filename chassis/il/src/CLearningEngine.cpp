@@ -218,19 +218,36 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
                                                           const std::vector<LearningTarget>& interfaces,
                                                           bool reqAsyncNotification, std::uint32_t notifierId,
                                                           std::uint32_t intervalMs, std::uint64_t nowMs) {
-    for (const LearningTarget& target : interfaces) {
+    const TargetReader read = [&interfaces](const TargetVisitor& visit) {
+        for (const LearningTarget& target : interfaces) visit(target);
+    };
+    return StartLearningAsRead(streamBlocks, read, reqAsyncNotification, notifierId, intervalMs, nowMs);
+}
+
+CLearningEngine::CheckedTargets CLearningEngine::Check(const TargetReader& interfaces) const {
+    CheckedTargets checked;
+    interfaces([this, &checked](const LearningTarget& target) {
         const std::uint32_t count = ExpansionCount(m_interfaces.At(target.ifHandle), target.target);
         if (count > MAX_EXPANDED_TARGETS) {
             throw CIlRequestError("interface " + std::to_string(target.ifHandle) + " expands to " +
                                   std::to_string(count) + " gateways, more than " +
                                   std::to_string(MAX_EXPANDED_TARGETS));
         }
-    }
+        checked.count += 1;
+        checked.lastHandle = std::max(checked.lastHandle, target.ifHandle);
+    });
+    return checked;
+}
+
+std::vector<std::uint32_t> CLearningEngine::StartLearningAsRead(const std::vector<std::uint32_t>& streamBlocks,
+                                                                const TargetReader& interfaces,
+                                                                bool reqAsyncNotification, std::uint32_t notifierId,
+                                                                std::uint32_t intervalMs, std::uint64_t nowMs) {
+    const CheckedTargets checked = Check(interfaces);
     Advance(nowMs);
-    if (!interfaces.empty()) {
-        const auto byHandle = [](const LearningTarget& a, const LearningTarget& b) { return a.ifHandle < b.ifHandle; };
+    if (checked.count > 0) {
         // Room for every interface's item at once.
-        Slot(ItemKey{false, std::max_element(interfaces.begin(), interfaces.end(), byHandle)->ifHandle});
+        Slot(ItemKey{false, checked.lastHandle});
     }
     std::vector<std::uint32_t> sizes;
     sizes.reserve(streamBlocks.size());
@@ -244,11 +261,12 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
         StartItem(ItemKey{true, index}, std::move(probes), nowMs);
     }
     std::vector<std::uint32_t> handles;
-    for (const LearningTarget& target : interfaces) {
+    handles.reserve(checked.count);
+    interfaces([this, &handles, nowMs](const LearningTarget& target) {
         const NumberedStack& stack = m_interfaces.At(target.ifHandle);
         StartItem(ItemKey{false, target.ifHandle}, ProbesFor(stack, ExpandedTargets(stack, target.target)), nowMs);
         handles.push_back(target.ifHandle);
-    }
+    });
     if (reqAsyncNotification) {
         RequestStateNotification(notifierId, streamBlocks, handles, intervalMs, nowMs);
     }

@@ -11,6 +11,7 @@
 #include <wynrpc/WireStream.h>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,24 @@ namespace wire = ::chassis::il::wire;
 bool IsReadFromBytes(std::string_view requestName) {
     return requestName == "learning_1.ConfigInterfaces" || requestName == "PortInterface_1.ConfigInterfaces" ||
            requestName == "learning_1.StartLearning";
+}
+
+// A StartLearning read whole without its targets, each target's address checked once the request is
+// read: a malformed request is refused as such before an address that does not map, and those before
+// what the engine refuses, as when the list was read at once.
+wire::StartLearningRequest ReadStartWhole(std::span<const std::uint8_t> bytes) {
+    std::exception_ptr unmapped;
+    wire::StartLearningRequest start =
+        wire::ReadStartLearningRequest(bytes, [&unmapped](wire::InterfaceTarget&& target, std::uint32_t) {
+            if (unmapped) return;
+            try {
+                CLearningWireMapping::ToAddress(target.targetAddress);
+            } catch (const CIlRequestError&) {
+                unmapped = std::current_exception();
+            }
+        });
+    if (unmapped) std::rethrow_exception(unmapped);
+    return start;
 }
 
 }  // namespace
@@ -269,10 +288,16 @@ void CLearningEndpoint::SetLearningParams(const wynrpc::Message& request, wynrpc
 }
 
 void CLearningEndpoint::StartLearning(const wynrpc::Message& /*request*/, wynrpc::Message& response) {
-    const wire::StartLearningRequest start = wire::ReadStartLearningRequest(m_requestBytes);
-    const std::vector<std::uint32_t> sizes = m_port.Engine().StartLearning(
-        start.streamBlockIndexList, CLearningWireMapping::ToTargets(start.ifList), start.reqAsyncNotification,
-        start.bllAsyncNotifierId, start.bllAsyncNotifierIntervalMsec, m_port.NowMs());
+    const wire::StartLearningRequest start = ReadStartWhole(m_requestBytes);
+    // The engine reads the targets from the bytes each time it reads them: the list is never held.
+    const CLearningEngine::TargetReader targets = [this](const CLearningEngine::TargetVisitor& visit) {
+        wire::ReadStartLearningRequest(m_requestBytes, [&visit](wire::InterfaceTarget&& target, std::uint32_t) {
+            visit(CLearningWireMapping::ToTarget(target));
+        });
+    };
+    const std::vector<std::uint32_t> sizes = m_port.Engine().StartLearningAsRead(
+        start.streamBlockIndexList, targets, start.reqAsyncNotification, start.bllAsyncNotifierId,
+        start.bllAsyncNotifierIntervalMsec, m_port.NowMs());
     wire::WriteStartLearningResponse(response, sizes);
 }
 
