@@ -314,7 +314,7 @@ void CLearningEngine::StartItem(const ItemKey& key, std::vector<Probe> probes, s
     item.probes = CSmallList<Probe>(std::move(probes));
     Index(key, item);
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
-        FamilyOf(item.probes[i].target).queue.push_back(ProbeRef{key, item.generation, i, 0});
+        FamilyOf(item.probes[i].target).queue.push_back(QueuedProbe{IndexedProbe{key, i}, item.generation});
     }
     Refresh(key, item);
     for (auto& [id, notifier] : m_stateNotifiers) notifier.Restarted(key.isStreamBlock, key.id);
@@ -525,7 +525,7 @@ void CLearningEngine::Step(std::uint64_t nowMs) {
 
 void CLearningEngine::SendDue(Family& family, std::uint64_t nowMs) {
     while (!family.queue.empty()) {
-        const ProbeRef ref = family.queue.front();
+        const ProbeRef ref = family.queue.front().Ref();
         Probe* probe = Resolve(ref);
         if (!probe || probe->state != ProbeState::Queued) {
             family.queue.pop_front();
@@ -571,7 +571,7 @@ void CLearningEngine::ExpireDeadlines(std::uint64_t nowMs) {
         const bool retriesLeft = probe->sends <= RetryCount(probe->target);
         probe->state = retriesLeft ? ProbeState::Queued : ProbeState::Failed;
         if (retriesLeft) {
-            FamilyOf(probe->target).queue.push_back(ProbeRef{ref.item, ref.generation, ref.index, 0});
+            FamilyOf(probe->target).queue.push_back(QueuedProbe{IndexedProbe{ref.item, ref.index}, ref.generation});
         }
         Refresh(ref.item, *Find(ref.item));
     }

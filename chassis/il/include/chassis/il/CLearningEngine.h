@@ -227,8 +227,16 @@ private:
         std::uint32_t intervalMs = 1000;
         std::uint64_t nextTickMs = 0;
     };
+    // A probe waiting in its family's send queue, where a start puts each of its probes: 12 B where a
+    // ProbeRef takes 20.
+    struct QueuedProbe {
+        IndexedProbe probe;
+        std::uint32_t generation = 0;
+        ProbeRef Ref() const noexcept { return ProbeRef{probe.Item(), generation, probe.Index(), 0}; }
+    };
+    static_assert(sizeof(QueuedProbe) <= 12, "a queued probe outgrew its 12 B");
     struct Family {
-        std::deque<ProbeRef> queue;
+        std::deque<QueuedProbe> queue;
         CRateLimiter limiter;
     };
 
