@@ -1,6 +1,7 @@
 #include "chassis/il/CLearningEngine.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -218,32 +219,42 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
                                                           const std::vector<LearningTarget>& interfaces,
                                                           bool reqAsyncNotification, std::uint32_t notifierId,
                                                           std::uint32_t intervalMs, std::uint64_t nowMs) {
-    const TargetReader read = [&interfaces](const TargetVisitor& visit) {
+    const StartReader read = [&](const TargetVisitor& visit) {
         for (const LearningTarget& target : interfaces) visit(target);
+        return LearningStart{streamBlocks, reqAsyncNotification, notifierId, intervalMs};
     };
-    return StartLearningAsRead(streamBlocks, read, reqAsyncNotification, notifierId, intervalMs, nowMs);
+    return StartLearningAsRead(read, nowMs);
 }
 
-CLearningEngine::CheckedTargets CLearningEngine::Check(const TargetReader& interfaces) const {
-    CheckedTargets checked;
-    interfaces([this, &checked](const LearningTarget& target) {
-        const std::uint32_t count = ExpansionCount(m_interfaces.At(target.ifHandle), target.target);
-        if (count > MAX_EXPANDED_TARGETS) {
-            throw CIlRequestError("interface " + std::to_string(target.ifHandle) + " expands to " +
-                                  std::to_string(count) + " gateways, more than " +
-                                  std::to_string(MAX_EXPANDED_TARGETS));
+void CLearningEngine::CheckTarget(const LearningTarget& target) const {
+    const std::uint32_t count = ExpansionCount(m_interfaces.At(target.ifHandle), target.target);
+    if (count > MAX_EXPANDED_TARGETS) {
+        throw CIlRequestError("interface " + std::to_string(target.ifHandle) + " expands to " +
+                              std::to_string(count) + " gateways, more than " + std::to_string(MAX_EXPANDED_TARGETS));
+    }
+}
+
+CLearningEngine::CheckedStart CLearningEngine::Check(const StartReader& read) const {
+    CheckedStart checked;
+    std::exception_ptr refused;
+    checked.start = read([this, &checked, &refused](const LearningTarget& target) {
+        if (refused) return;
+        try {
+            CheckTarget(target);
+        } catch (const CIlRequestError&) {
+            refused = std::current_exception();
+            return;
         }
         checked.count += 1;
         checked.lastHandle = std::max(checked.lastHandle, target.ifHandle);
     });
+    if (refused) std::rethrow_exception(refused);
     return checked;
 }
 
-std::vector<std::uint32_t> CLearningEngine::StartLearningAsRead(const std::vector<std::uint32_t>& streamBlocks,
-                                                                const TargetReader& interfaces,
-                                                                bool reqAsyncNotification, std::uint32_t notifierId,
-                                                                std::uint32_t intervalMs, std::uint64_t nowMs) {
-    const CheckedTargets checked = Check(interfaces);
+std::vector<std::uint32_t> CLearningEngine::StartLearningAsRead(const StartReader& read, std::uint64_t nowMs) {
+    const CheckedStart checked = Check(read);
+    const std::vector<std::uint32_t>& streamBlocks = checked.start.streamBlocks;
     Advance(nowMs);
     if (checked.count > 0) {
         // Room for every interface's item at once.
@@ -262,13 +273,14 @@ std::vector<std::uint32_t> CLearningEngine::StartLearningAsRead(const std::vecto
     }
     std::vector<std::uint32_t> handles;
     handles.reserve(checked.count);
-    interfaces([this, &handles, nowMs](const LearningTarget& target) {
+    read([this, &handles, nowMs](const LearningTarget& target) {
         const NumberedStack& stack = m_interfaces.At(target.ifHandle);
         StartItem(ItemKey{false, target.ifHandle}, ProbesFor(stack, ExpandedTargets(stack, target.target)), nowMs);
         handles.push_back(target.ifHandle);
     });
-    if (reqAsyncNotification) {
-        RequestStateNotification(notifierId, streamBlocks, handles, intervalMs, nowMs);
+    const LearningStart& start = checked.start;
+    if (start.reqAsyncNotification) {
+        RequestStateNotification(start.notifierId, streamBlocks, handles, start.intervalMs, nowMs);
     }
     return sizes;
 }

@@ -31,22 +31,26 @@ bool IsReadFromBytes(std::string_view requestName) {
            requestName == "learning_1.StartLearning";
 }
 
-// A StartLearning read whole without its targets, each target's address checked once the request is
-// read: a malformed request is refused as such before an address that does not map, and those before
-// what the engine refuses, as when the list was read at once.
-wire::StartLearningRequest ReadStartWhole(std::span<const std::uint8_t> bytes) {
+// A StartLearning read from its bytes, each target handed to visit as it is read; an address that does
+// not map is refused once the request is read whole, so that a malformed request is refused as such
+// first, as when the list was read at once.
+LearningStart ReadStart(std::span<const std::uint8_t> bytes, const CLearningEngine::TargetVisitor& visit) {
     std::exception_ptr unmapped;
-    wire::StartLearningRequest start =
-        wire::ReadStartLearningRequest(bytes, [&unmapped](wire::InterfaceTarget&& target, std::uint32_t) {
+    const wire::StartLearningRequest start =
+        wire::ReadStartLearningRequest(bytes, [&unmapped, &visit](wire::InterfaceTarget&& target, std::uint32_t) {
             if (unmapped) return;
+            LearningTarget mapped;
             try {
-                CLearningWireMapping::ToAddress(target.targetAddress);
+                mapped = CLearningWireMapping::ToTarget(target);
             } catch (const CIlRequestError&) {
                 unmapped = std::current_exception();
+                return;
             }
+            visit(mapped);
         });
     if (unmapped) std::rethrow_exception(unmapped);
-    return start;
+    return LearningStart{start.streamBlockIndexList, start.reqAsyncNotification, start.bllAsyncNotifierId,
+                         start.bllAsyncNotifierIntervalMsec};
 }
 
 }  // namespace
@@ -288,17 +292,11 @@ void CLearningEndpoint::SetLearningParams(const wynrpc::Message& request, wynrpc
 }
 
 void CLearningEndpoint::StartLearning(const wynrpc::Message& /*request*/, wynrpc::Message& response) {
-    const wire::StartLearningRequest start = ReadStartWhole(m_requestBytes);
-    // The engine reads the targets from the bytes each time it reads them: the list is never held.
-    const CLearningEngine::TargetReader targets = [this](const CLearningEngine::TargetVisitor& visit) {
-        wire::ReadStartLearningRequest(m_requestBytes, [&visit](wire::InterfaceTarget&& target, std::uint32_t) {
-            visit(CLearningWireMapping::ToTarget(target));
-        });
+    // The engine reads the request from its bytes each time it reads it: its targets are never held.
+    const CLearningEngine::StartReader read = [this](const CLearningEngine::TargetVisitor& visit) {
+        return ReadStart(m_requestBytes, visit);
     };
-    const std::vector<std::uint32_t> sizes = m_port.Engine().StartLearningAsRead(
-        start.streamBlockIndexList, targets, start.reqAsyncNotification, start.bllAsyncNotifierId,
-        start.bllAsyncNotifierIntervalMsec, m_port.NowMs());
-    wire::WriteStartLearningResponse(response, sizes);
+    wire::WriteStartLearningResponse(response, m_port.Engine().StartLearningAsRead(read, m_port.NowMs()));
 }
 
 void CLearningEndpoint::StopLearning(const wynrpc::Message& request, wynrpc::Message& response) {
