@@ -4,6 +4,7 @@
 #include <ilwire/WireValues.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -35,11 +36,15 @@ TargetAddress ReadTargetUnion(Reader& r) {
     return target;
 }
 
+// An interface target's member names, where the stream reader knows them by (ExpectMembers).
+constexpr std::array<std::string_view, 2> TARGET_MEMBERS{"ifHandle", "targetAddress"};
+
 template <typename Reader>
 InterfaceTarget ReadInterfaceTarget(Reader& r) {
     InterfaceTarget target;
-    target.ifHandle = r.U32("ifHandle");
-    Reader address = r.Union("targetAddress");
+    r.ExpectMembers(TARGET_MEMBERS);
+    target.ifHandle = r.U32(TARGET_MEMBERS[0]);
+    Reader address = r.Union(TARGET_MEMBERS[1]);
     target.targetAddress = ReadTargetUnion(address);
     r.Finish();
     return target;
