@@ -53,6 +53,14 @@ LearningStart ReadStart(std::span<const std::uint8_t> bytes, const CLearningEngi
                          start.bllAsyncNotifierIntervalMsec};
 }
 
+// The notification's bytes, its values let go before it is delivered: a start's first notification
+// tells of every item started.
+std::vector<std::uint8_t> EncodedNotification(const StateNotice& notice) {
+    wynrpc::Message message;
+    wire::WriteStateNotification(message, CLearningWireMapping::ToWire(notice));
+    return wynrpc::Encode(message);
+}
+
 }  // namespace
 
 CLearningEndpoint::CLearningEndpoint(core::Messenger& messenger, CDut& dut)
@@ -147,8 +155,9 @@ wynrpc::Message CLearningEndpoint::Answer(const wynrpc::Message& request) {
     return response;
 }
 
-void CLearningEndpoint::Deliver(const wynrpc::Message& message) {
-    const std::vector<std::uint8_t> bytes = wynrpc::Encode(message);
+void CLearningEndpoint::Deliver(const wynrpc::Message& message) { Deliver(wynrpc::Encode(message)); }
+
+void CLearningEndpoint::Deliver(std::span<const std::uint8_t> bytes) {
     core::CRpcManager::Instance().Receive(m_messenger, bytes);
 }
 
@@ -213,11 +222,7 @@ std::size_t CLearningEndpoint::Served(const std::string& requestName) const {
     return found == m_served.end() ? 0 : found->second;
 }
 
-void CLearningEndpoint::OnStateNotification(const StateNotice& notice) {
-    wynrpc::Message message;
-    wire::WriteStateNotification(message, CLearningWireMapping::ToWire(notice));
-    Deliver(message);
-}
+void CLearningEndpoint::OnStateNotification(const StateNotice& notice) { Deliver(EncodedNotification(notice)); }
 
 void CLearningEndpoint::OnStatsNotification(const StatsNotice& notice) {
     wynrpc::Message message;
