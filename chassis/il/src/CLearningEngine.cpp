@@ -1,13 +1,13 @@
 #include "chassis/il/CLearningEngine.h"
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdMessage.h"
+#include "chassis/il/CHeldRefusal.h"
 #include "chassis/il/CIlRequestError.h"
 #include "chassis/il/DueTime.h"
 
@@ -236,19 +236,14 @@ void CLearningEngine::CheckTarget(const LearningTarget& target) const {
 
 CLearningEngine::CheckedStart CLearningEngine::Check(const StartReader& read) const {
     CheckedStart checked;
-    std::exception_ptr refused;
-    checked.start = read([this, &checked, &refused](const LearningTarget& target) {
-        if (refused) return;
-        try {
-            CheckTarget(target);
-        } catch (const CIlRequestError&) {
-            refused = std::current_exception();
-            return;
+    CHeldRefusal refusal;
+    checked.start = read([this, &checked, &refusal](const LearningTarget& target) {
+        if (refusal.Passes([this, &target] { CheckTarget(target); })) {
+            checked.count += 1;
+            checked.lastHandle = std::max(checked.lastHandle, target.ifHandle);
         }
-        checked.count += 1;
-        checked.lastHandle = std::max(checked.lastHandle, target.ifHandle);
     });
-    if (refused) std::rethrow_exception(refused);
+    refusal.Raise();
     return checked;
 }
 

@@ -11,11 +11,11 @@
 #include <wynrpc/WireStream.h>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "chassis/il/CHeldRefusal.h"
 #include "chassis/il/CIlRequestError.h"
 #include "chassis/il/CLearningWireMapping.h"
 
@@ -35,20 +35,15 @@ bool IsReadFromBytes(std::string_view requestName) {
 // not map is refused once the request is read whole, so that a malformed request is refused as such
 // first, as when the list was read at once.
 LearningStart ReadStart(std::span<const std::uint8_t> bytes, const CLearningEngine::TargetVisitor& visit) {
-    std::exception_ptr unmapped;
+    CHeldRefusal unmapped;
     const wire::StartLearningRequest start =
         wire::ReadStartLearningRequest(bytes, [&unmapped, &visit](wire::InterfaceTarget&& target, std::uint32_t) {
-            if (unmapped) return;
             LearningTarget mapped;
-            try {
-                mapped = CLearningWireMapping::ToTarget(target);
-            } catch (const CIlRequestError&) {
-                unmapped = std::current_exception();
-                return;
+            if (unmapped.Passes([&mapped, &target] { mapped = CLearningWireMapping::ToTarget(target); })) {
+                visit(mapped);
             }
-            visit(mapped);
         });
-    if (unmapped) std::rethrow_exception(unmapped);
+    unmapped.Raise();
     return LearningStart{start.streamBlockIndexList, start.reqAsyncNotification, start.bllAsyncNotifierId,
                          start.bllAsyncNotifierIntervalMsec};
 }
