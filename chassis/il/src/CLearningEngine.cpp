@@ -7,6 +7,7 @@
 
 #include "chassis/frames/CFrameError.h"
 #include "chassis/frames/CNdMessage.h"
+#include "chassis/il/CHeldRefusal.h"
 #include "chassis/il/CIlRequestError.h"
 #include "chassis/il/DueTime.h"
 
@@ -218,19 +219,41 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
                                                           const std::vector<LearningTarget>& interfaces,
                                                           bool reqAsyncNotification, std::uint32_t notifierId,
                                                           std::uint32_t intervalMs, std::uint64_t nowMs) {
-    for (const LearningTarget& target : interfaces) {
-        const std::uint32_t count = ExpansionCount(m_interfaces.At(target.ifHandle), target.target);
-        if (count > MAX_EXPANDED_TARGETS) {
-            throw CIlRequestError("interface " + std::to_string(target.ifHandle) + " expands to " +
-                                  std::to_string(count) + " gateways, more than " +
-                                  std::to_string(MAX_EXPANDED_TARGETS));
-        }
+    const StartReader read = [&](const TargetVisitor& visit) {
+        for (const LearningTarget& target : interfaces) visit(target);
+        return LearningStart{streamBlocks, reqAsyncNotification, notifierId, intervalMs};
+    };
+    return StartLearningAsRead(read, nowMs);
+}
+
+void CLearningEngine::CheckTarget(const LearningTarget& target) const {
+    const std::uint32_t count = ExpansionCount(m_interfaces.At(target.ifHandle), target.target);
+    if (count > MAX_EXPANDED_TARGETS) {
+        throw CIlRequestError("interface " + std::to_string(target.ifHandle) + " expands to " +
+                              std::to_string(count) + " gateways, more than " + std::to_string(MAX_EXPANDED_TARGETS));
     }
+}
+
+CLearningEngine::CheckedStart CLearningEngine::Check(const StartReader& read) const {
+    CheckedStart checked;
+    CHeldRefusal refusal;
+    checked.start = read([this, &checked, &refusal](const LearningTarget& target) {
+        if (refusal.Passes([this, &target] { CheckTarget(target); })) {
+            checked.count += 1;
+            checked.lastHandle = std::max(checked.lastHandle, target.ifHandle);
+        }
+    });
+    refusal.Raise();
+    return checked;
+}
+
+std::vector<std::uint32_t> CLearningEngine::StartLearningAsRead(const StartReader& read, std::uint64_t nowMs) {
+    const CheckedStart checked = Check(read);
+    const std::vector<std::uint32_t>& streamBlocks = checked.start.streamBlocks;
     Advance(nowMs);
-    if (!interfaces.empty()) {
-        const auto byHandle = [](const LearningTarget& a, const LearningTarget& b) { return a.ifHandle < b.ifHandle; };
+    if (checked.count > 0) {
         // Room for every interface's item at once.
-        Slot(ItemKey{false, std::max_element(interfaces.begin(), interfaces.end(), byHandle)->ifHandle});
+        Slot(ItemKey{false, checked.lastHandle});
     }
     std::vector<std::uint32_t> sizes;
     sizes.reserve(streamBlocks.size());
@@ -244,13 +267,15 @@ std::vector<std::uint32_t> CLearningEngine::StartLearning(const std::vector<std:
         StartItem(ItemKey{true, index}, std::move(probes), nowMs);
     }
     std::vector<std::uint32_t> handles;
-    for (const LearningTarget& target : interfaces) {
+    handles.reserve(checked.count);
+    read([this, &handles, nowMs](const LearningTarget& target) {
         const NumberedStack& stack = m_interfaces.At(target.ifHandle);
         StartItem(ItemKey{false, target.ifHandle}, ProbesFor(stack, ExpandedTargets(stack, target.target)), nowMs);
         handles.push_back(target.ifHandle);
-    }
-    if (reqAsyncNotification) {
-        RequestStateNotification(notifierId, streamBlocks, handles, intervalMs, nowMs);
+    });
+    const LearningStart& start = checked.start;
+    if (start.reqAsyncNotification) {
+        RequestStateNotification(start.notifierId, streamBlocks, handles, start.intervalMs, nowMs);
     }
     return sizes;
 }
@@ -296,7 +321,7 @@ void CLearningEngine::StartItem(const ItemKey& key, std::vector<Probe> probes, s
     item.probes = CSmallList<Probe>(std::move(probes));
     Index(key, item);
     for (std::uint32_t i = 0; i < item.probes.size(); ++i) {
-        FamilyOf(item.probes[i].target).queue.push_back(ProbeRef{key, item.generation, i, 0});
+        FamilyOf(item.probes[i].target).queue.push_back(QueuedProbe{IndexedProbe{key, i}, item.generation});
     }
     Refresh(key, item);
     for (auto& [id, notifier] : m_stateNotifiers) notifier.Restarted(key.isStreamBlock, key.id);
@@ -507,7 +532,7 @@ void CLearningEngine::Step(std::uint64_t nowMs) {
 
 void CLearningEngine::SendDue(Family& family, std::uint64_t nowMs) {
     while (!family.queue.empty()) {
-        const ProbeRef ref = family.queue.front();
+        const ProbeRef ref = family.queue.front().Ref();
         Probe* probe = Resolve(ref);
         if (!probe || probe->state != ProbeState::Queued) {
             family.queue.pop_front();
@@ -553,7 +578,7 @@ void CLearningEngine::ExpireDeadlines(std::uint64_t nowMs) {
         const bool retriesLeft = probe->sends <= RetryCount(probe->target);
         probe->state = retriesLeft ? ProbeState::Queued : ProbeState::Failed;
         if (retriesLeft) {
-            FamilyOf(probe->target).queue.push_back(ProbeRef{ref.item, ref.generation, ref.index, 0});
+            FamilyOf(probe->target).queue.push_back(QueuedProbe{IndexedProbe{ref.item, ref.index}, ref.generation});
         }
         Refresh(ref.item, *Find(ref.item));
     }

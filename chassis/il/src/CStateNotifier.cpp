@@ -21,8 +21,11 @@ CStateNotifier::Reported* CStateNotifier::Watched::ReportedOf(std::uint32_t id) 
     return found != reported.end() && found->id == id ? &*found : nullptr;
 }
 
-void CStateNotifier::Watched::NoteChanged(std::uint32_t id) {
-    if (changed.empty() || changed.back() != id) changed.push_back(id);
+void CStateNotifier::Watched::NoteChanged(Reported& item) {
+    if (!item.noted) {
+        item.noted = true;
+        changed.push_back(item.id);
+    }
 }
 
 void CStateNotifier::WatchOnly(Watched& watched, const std::vector<std::uint32_t>& ids) {
@@ -37,7 +40,7 @@ void CStateNotifier::WatchOnly(Watched& watched, const std::vector<std::uint32_t
     }
     watched.reported = std::move(kept);
     // A newly watched item may already be past what counts as reported.
-    watched.changed.insert(watched.changed.end(), ids.begin(), ids.end());
+    for (Reported& item : watched.reported) watched.NoteChanged(item);
 }
 
 void CStateNotifier::Watch(const std::vector<std::uint32_t>& streamBlocks, const std::vector<std::uint32_t>& interfaces,
@@ -51,15 +54,17 @@ void CStateNotifier::Watch(const std::vector<std::uint32_t>& streamBlocks, const
 void CStateNotifier::Restarted(bool isStreamBlock, std::uint32_t id) {
     Watched& watched = Of(isStreamBlock, m_streamBlocks, m_interfaces);
     if (Reported* reported = watched.ReportedOf(id)) {
+        const bool noted = reported->noted;
         *reported = Reported::Of(Unreported(id));
-        watched.NoteChanged(id);
+        reported->noted = noted;
+        watched.NoteChanged(*reported);
     }
 }
 
 void CStateNotifier::Changed(bool isStreamBlock, std::uint32_t id) {
     Watched& watched = Of(isStreamBlock, m_streamBlocks, m_interfaces);
-    if (watched.ReportedOf(id)) {
-        watched.NoteChanged(id);
+    if (Reported* reported = watched.ReportedOf(id)) {
+        watched.NoteChanged(*reported);
     }
 }
 
@@ -72,6 +77,7 @@ void CStateNotifier::CollectChanges(Watched& watched, bool isStreamBlock, const 
         if (!reported) {
             continue;
         }
+        reported->noted = false;
         const ItemState current = lookup(isStreamBlock, id);
         if (current != reported->State()) {
             *reported = Reported::Of(current);

@@ -6,6 +6,7 @@
 #include <wynrpc/WireCodec.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -113,15 +114,16 @@ protected:
         request.add_member_and_own(1, "ifStackList", test::Structs({test::Ipv4Stack(HOST_MAC, 100, HOST_IP, GATEWAY_IP)}));
         return U32s(Sync(request), "ilHandleList");
     }
-    void StartLearning(std::uint32_t handle) {
+    static wynrpc::Message StartRequest(std::vector<wynrpc::Rv_value*> targets) {
         wynrpc::Message request = test::Request("StartLearning");
         request.add_member_and_own(1, "streamBlockIndexList", test::List(std::vector<std::uint32_t>{}));
-        request.add_member_and_own(1, "ifList", test::Structs({test::Ipv4Target(handle, GATEWAY_IP)}));
+        request.add_member_and_own(1, "ifList", test::Structs(std::move(targets)));
         request.add_member(1, "reqAsyncNotification", false);
         request.add_member(1, "bllAsyncNotifierId", std::uint32_t{3});
         request.add_member(1, "bllAsyncNotifierIntervalMsec", std::uint32_t{1000});
-        Async(request);
+        return request;
     }
+    void StartLearning(std::uint32_t handle) { Async(StartRequest({test::Ipv4Target(handle, GATEWAY_IP)})); }
     void WatchStates(std::uint32_t notifierId, std::uint32_t handle) {
         wynrpc::Message request = test::Request("RequestStateNotification");
         request.add_member_and_own(1, "streamBlockIndexList", test::List(std::vector<std::uint32_t>{}));
@@ -214,6 +216,44 @@ TEST_F(LearningEndpointTest, AnInterfaceConfigurationRefusedAtItsSecondStackConf
     EXPECT_EQ(Sync(notAStack).get_msg_type(), wynrpc::MSG_TYPE_FAULT);
 
     EXPECT_EQ(ConfigOne(), (std::vector<std::uint32_t>{1}));
+}
+
+// A start's targets are read from its bytes as the engine takes them, yet a start is refused as a list
+// read at once refuses it: a malformed target first, then an address neither IPv4 nor IPv6, then an
+// interface the engine does not know; a refused start starts none of its targets.
+TEST_F(LearningEndpointTest, AStartIsRefusedWholeForItsFirstFaultInTheOrderOfItsChecks) {
+    const std::uint32_t handle = ConfigOne().at(0);
+    const auto unknown = [] { return test::Ipv4Target(99, GATEWAY_IP); };
+    const auto noAddress = [handle] {
+        test::Fields target;
+        target.Add("ifHandle", handle).Own("targetAddress", new wynrpc::Rv_struct());
+        return target;
+    };
+    struct Refusal {
+        const char* name;
+        std::function<std::vector<wynrpc::Rv_value*>()> targets;
+        const char* fault;
+    };
+    const std::vector<Refusal> refusals{
+        {"an_unknown_handle_then_a_malformed_target",
+         [&] { return std::vector<wynrpc::Rv_value*>{unknown(), noAddress().Add("spare", true).Build()}; },
+         "unexpected member \"spare\""},
+        {"an_unknown_handle_then_no_address",
+         [&] { return std::vector<wynrpc::Rv_value*>{unknown(), noAddress().Build()}; },
+         "target address neither IPv4 nor IPv6"},
+        {"a_known_then_an_unknown_handle",
+         [&] { return std::vector<wynrpc::Rv_value*>{test::Ipv4Target(handle, GATEWAY_IP), unknown()}; },
+         "unknown interface handle 99"},
+    };
+    for (const Refusal& refusal : refusals) {
+        const wynrpc::Message fault = Sync(StartRequest(refusal.targets()));
+        EXPECT_EQ(fault.get_msg_type(), wynrpc::MSG_TYPE_FAULT) << refusal.name;
+        EXPECT_NE(fault.get_fault_string().find(refusal.fault), std::string::npos)
+            << refusal.name << ": " << fault.get_fault_string();
+    }
+    const CLearningEngine& engine = m_endpoint->Port().Engine();
+    EXPECT_EQ(engine.CurrentState(false, handle).state, LearningState::Idle);
+    EXPECT_EQ(engine.Counters().txArpRequests, 0u);
 }
 
 struct Outcome {

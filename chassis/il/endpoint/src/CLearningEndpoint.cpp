@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "chassis/il/CHeldRefusal.h"
 #include "chassis/il/CIlRequestError.h"
 #include "chassis/il/CLearningWireMapping.h"
 
@@ -28,6 +29,31 @@ namespace wire = ::chassis::il::wire;
 bool IsReadFromBytes(std::string_view requestName) {
     return requestName == "learning_1.ConfigInterfaces" || requestName == "PortInterface_1.ConfigInterfaces" ||
            requestName == "learning_1.StartLearning";
+}
+
+// A StartLearning read from its bytes, each target handed to visit as it is read; an address that does
+// not map is refused once the request is read whole, so that a malformed request is refused as such
+// first, as when the list was read at once.
+LearningStart ReadStart(std::span<const std::uint8_t> bytes, const CLearningEngine::TargetVisitor& visit) {
+    CHeldRefusal unmapped;
+    const wire::StartLearningRequest start =
+        wire::ReadStartLearningRequest(bytes, [&unmapped, &visit](wire::InterfaceTarget&& target, std::uint32_t) {
+            LearningTarget mapped;
+            if (unmapped.Passes([&mapped, &target] { mapped = CLearningWireMapping::ToTarget(target); })) {
+                visit(mapped);
+            }
+        });
+    unmapped.Raise();
+    return LearningStart{start.streamBlockIndexList, start.reqAsyncNotification, start.bllAsyncNotifierId,
+                         start.bllAsyncNotifierIntervalMsec};
+}
+
+// The notification's bytes, its values let go before it is delivered: a start's first notification
+// tells of every item started.
+std::vector<std::uint8_t> EncodedNotification(const StateNotice& notice) {
+    wynrpc::Message message;
+    wire::WriteStateNotification(message, CLearningWireMapping::ToWire(notice));
+    return wynrpc::Encode(message);
 }
 
 }  // namespace
@@ -124,8 +150,9 @@ wynrpc::Message CLearningEndpoint::Answer(const wynrpc::Message& request) {
     return response;
 }
 
-void CLearningEndpoint::Deliver(const wynrpc::Message& message) {
-    const std::vector<std::uint8_t> bytes = wynrpc::Encode(message);
+void CLearningEndpoint::Deliver(const wynrpc::Message& message) { Deliver(wynrpc::Encode(message)); }
+
+void CLearningEndpoint::Deliver(std::span<const std::uint8_t> bytes) {
     core::CRpcManager::Instance().Receive(m_messenger, bytes);
 }
 
@@ -190,11 +217,7 @@ std::size_t CLearningEndpoint::Served(const std::string& requestName) const {
     return found == m_served.end() ? 0 : found->second;
 }
 
-void CLearningEndpoint::OnStateNotification(const StateNotice& notice) {
-    wynrpc::Message message;
-    wire::WriteStateNotification(message, CLearningWireMapping::ToWire(notice));
-    Deliver(message);
-}
+void CLearningEndpoint::OnStateNotification(const StateNotice& notice) { Deliver(EncodedNotification(notice)); }
 
 void CLearningEndpoint::OnStatsNotification(const StatsNotice& notice) {
     wynrpc::Message message;
@@ -269,11 +292,11 @@ void CLearningEndpoint::SetLearningParams(const wynrpc::Message& request, wynrpc
 }
 
 void CLearningEndpoint::StartLearning(const wynrpc::Message& /*request*/, wynrpc::Message& response) {
-    const wire::StartLearningRequest start = wire::ReadStartLearningRequest(m_requestBytes);
-    const std::vector<std::uint32_t> sizes = m_port.Engine().StartLearning(
-        start.streamBlockIndexList, CLearningWireMapping::ToTargets(start.ifList), start.reqAsyncNotification,
-        start.bllAsyncNotifierId, start.bllAsyncNotifierIntervalMsec, m_port.NowMs());
-    wire::WriteStartLearningResponse(response, sizes);
+    // The engine reads the request from its bytes each time it reads it: its targets are never held.
+    const CLearningEngine::StartReader read = [this](const CLearningEngine::TargetVisitor& visit) {
+        return ReadStart(m_requestBytes, visit);
+    };
+    wire::WriteStartLearningResponse(response, m_port.Engine().StartLearningAsRead(read, m_port.NowMs()));
 }
 
 void CLearningEndpoint::StopLearning(const wynrpc::Message& request, wynrpc::Message& response) {

@@ -99,13 +99,8 @@ AnyIpAddress CLearningWireMapping::ToAddress(const wire::TargetAddress& address)
     }
 }
 
-std::vector<LearningTarget> CLearningWireMapping::ToTargets(const std::vector<wire::InterfaceTarget>& targets) {
-    std::vector<LearningTarget> result;
-    result.reserve(targets.size());
-    for (const wire::InterfaceTarget& target : targets) {
-        result.push_back(LearningTarget{target.ifHandle, ToAddress(target.targetAddress)});
-    }
-    return result;
+LearningTarget CLearningWireMapping::ToTarget(const wire::InterfaceTarget& target) {
+    return LearningTarget{target.ifHandle, ToAddress(target.targetAddress)};
 }
 
 wire::StateNotification CLearningWireMapping::ToWire(const StateNotice& notice) {

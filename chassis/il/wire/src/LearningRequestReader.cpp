@@ -4,10 +4,17 @@
 #include <ilwire/WireValues.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
 
 namespace chassis::il::wire {
 
 namespace {
+
+// A StartLearning's list of targets and the name each is read as.
+constexpr std::string_view TARGETS = "ifList";
+constexpr std::string_view TARGET = "IfListEntry";
 
 // The union {"ipv4": IPv4} or {"ipv6": IPv6}, or an empty one (kind None), read by either strict reader.
 template <typename Reader>
@@ -29,21 +36,26 @@ TargetAddress ReadTargetUnion(Reader& r) {
     return target;
 }
 
+// An interface target's member names, where the stream reader knows them by (ExpectMembers).
+constexpr std::array<std::string_view, 2> TARGET_MEMBERS{"ifHandle", "targetAddress"};
+
 template <typename Reader>
 InterfaceTarget ReadInterfaceTarget(Reader& r) {
     InterfaceTarget target;
-    target.ifHandle = r.U32("ifHandle");
-    Reader address = r.Union("targetAddress");
+    r.ExpectMembers(TARGET_MEMBERS);
+    target.ifHandle = r.U32(TARGET_MEMBERS[0]);
+    Reader address = r.Union(TARGET_MEMBERS[1]);
     target.targetAddress = ReadTargetUnion(address);
     r.Finish();
     return target;
 }
 
-template <typename Reader>
-StartLearningRequest ReadStartLearning(Reader& r) {
+// The request's members around its list of targets, which readTargets(r) reads.
+template <typename Reader, typename ReadTargets>
+StartLearningRequest ReadStartLearning(Reader& r, ReadTargets readTargets) {
     StartLearningRequest start;
     start.streamBlockIndexList = r.U32s("streamBlockIndexList");
-    start.ifList = r.Structs("ifList", "IfListEntry", [](Reader& entry) { return ReadInterfaceTarget(entry); });
+    start.ifList = readTargets(r);
     start.reqAsyncNotification = r.Bool("reqAsyncNotification");
     start.bllAsyncNotifierId = r.U32("bllAsyncNotifierId");
     start.bllAsyncNotifierIntervalMsec = r.U32("bllAsyncNotifierIntervalMsec");
@@ -145,14 +157,34 @@ UpdateInterfacesRequest ReadUpdateInterfacesRequest(const wynrpc::Message& reque
 
 StartLearningRequest ReadStartLearningRequest(const wynrpc::Message& request) {
     StrictStructReader r = RequestBody(request, "learning_1.StartLearning");
-    StartLearningRequest start = ReadStartLearning(r);
+    StartLearningRequest start = ReadStartLearning(r, [](StrictStructReader& body) {
+        return body.Structs(TARGETS, std::string(TARGET),
+                            [](StrictStructReader& entry) { return ReadInterfaceTarget(entry); });
+    });
     r.Finish();
     return start;
 }
 
 StartLearningRequest ReadStartLearningRequest(std::span<const std::uint8_t> request) {
-    return ReadRequestBytes(request, "learning_1.StartLearning",
-                            [](StrictStreamReader& r) { return ReadStartLearning(r); });
+    std::vector<InterfaceTarget> targets;
+    StartLearningRequest start =
+        ReadStartLearningRequest(request, [&targets](InterfaceTarget&& target, std::uint32_t count) {
+            targets.reserve(count);
+            targets.push_back(target);
+        });
+    start.ifList = std::move(targets);
+    return start;
+}
+
+StartLearningRequest ReadStartLearningRequest(std::span<const std::uint8_t> request, const TargetVisitor& visit) {
+    return ReadRequestBytes(request, "learning_1.StartLearning", [&visit](StrictStreamReader& r) {
+        return ReadStartLearning(r, [&visit](StrictStreamReader& body) {
+            body.ForEachStruct(TARGETS, TARGET, [&visit](StrictStreamReader& entry, std::uint32_t count) {
+                visit(ReadInterfaceTarget(entry), count);
+            });
+            return std::vector<InterfaceTarget>();
+        });
+    });
 }
 
 StreamAndInterfaceLists ReadStopLearningRequest(const wynrpc::Message& request) {

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -61,10 +62,20 @@ public:
     void DeleteInterfaces(const std::vector<std::uint32_t>& handles);
     void SetLearningParams(const LearningConfig& config, std::uint64_t nowMs);
     void DefineStreamBlock(std::uint32_t index, const StreamBlockDefinition& definition);
+    // Takes one interface target of a StartLearning being read.
+    using TargetVisitor = std::function<void(const LearningTarget& target)>;
+    // Reads a StartLearning, handing each interface target to its visitor as it is read: what it asks
+    // beside them. The same each time it is called.
+    using StartReader = std::function<LearningStart(const TargetVisitor& visit)>;
+
     // The number of destinations of each stream block, in order (0 for one never defined).
     std::vector<std::uint32_t> StartLearning(const std::vector<std::uint32_t>& streamBlocks,
                                              const std::vector<LearningTarget>& interfaces, bool reqAsyncNotification,
                                              std::uint32_t notifierId, std::uint32_t intervalMs, std::uint64_t nowMs);
+    // The same read twice, checked whole and then started as read, so that a long list of targets is
+    // never held. A refusal of the engine waits until the request is read whole: one the reader throws
+    // comes first.
+    std::vector<std::uint32_t> StartLearningAsRead(const StartReader& read, std::uint64_t nowMs);
     // Items still learning go back to idle; finished ones keep their state and MAC.
     void StopLearning(const std::vector<std::uint32_t>& streamBlocks, const std::vector<std::uint32_t>& interfaces);
     LearningResults GetLearningResult(const std::vector<std::uint32_t>& streamBlocks,
@@ -214,11 +225,30 @@ private:
         std::uint32_t intervalMs = 1000;
         std::uint64_t nextTickMs = 0;
     };
+    // A probe waiting in its family's send queue, where a start puts each of its probes: 12 B where a
+    // ProbeRef takes 20.
+    struct QueuedProbe {
+        IndexedProbe probe;
+        std::uint32_t generation = 0;
+        ProbeRef Ref() const noexcept { return ProbeRef{probe.Item(), generation, probe.Index(), 0}; }
+    };
+    static_assert(sizeof(QueuedProbe) <= 12, "a queued probe outgrew its 12 B");
     struct Family {
-        std::deque<ProbeRef> queue;
+        std::deque<QueuedProbe> queue;
         CRateLimiter limiter;
     };
 
+    // A start read whole: what it asks beside its targets, how many targets it has and the highest
+    // handle among them.
+    struct CheckedStart {
+        LearningStart start;
+        std::size_t count = 0;
+        std::uint32_t lastHandle = 0;
+    };
+    // CIlRequestError, once the request is read, for the first target the engine refuses (an unknown
+    // interface, too many gateways).
+    CheckedStart Check(const StartReader& read) const;
+    void CheckTarget(const LearningTarget& target) const;
     void StartItem(const ItemKey& key, std::vector<Probe> probes, std::uint64_t nowMs);
     std::vector<Probe> ProbesFor(const NumberedStack& stack, const std::vector<AnyIpAddress>& targets) const;
     // How many gateways the interface learns: its block's count with cyclic address expansion, else one.

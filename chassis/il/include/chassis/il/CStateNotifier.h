@@ -34,23 +34,25 @@ public:
     std::optional<StateNotice> Tick(const StateLookup& lookup);
 
 private:
-    // What was last reported for an item, its state in a byte: 12 B where an ItemState takes 16.
+    // What was last reported for an item, its state in a byte, and whether it is noted changed since:
+    // 12 B where an ItemState takes 16.
     struct Reported {
         std::uint32_t id = 0;
         std::uint8_t state = 0;
+        bool noted = false;
         common::CMacAddress learnedMac;
         static Reported Of(const ItemState& item) noexcept {
-            return Reported{item.id, static_cast<std::uint8_t>(item.state), item.learnedMac};
+            return Reported{item.id, static_cast<std::uint8_t>(item.state), false, item.learnedMac};
         }
         ItemState State() const noexcept { return ItemState{id, static_cast<LearningState>(state), learnedMac}; }
     };
     static_assert(sizeof(Reported) <= 12, "an item's report outgrew its 12 B");
     struct Watched {
         std::vector<Reported> reported;      // sorted by item id; absent: not watched
-        std::vector<std::uint32_t> changed;  // ids told of since the last tick
-        // Notes id as changed; an item told of again at once is noted once, since an item's start and
-        // its first send each change it.
-        void NoteChanged(std::uint32_t id);
+        std::vector<std::uint32_t> changed;  // ids told of since the last tick, each once
+        // Notes the item as changed, once however often it is told of before a tick: a start tells of
+        // each item it starts several times, among the others' sends.
+        void NoteChanged(Reported& item);
         // What was last reported for the item; null when it is not watched.
         Reported* ReportedOf(std::uint32_t id);
     };

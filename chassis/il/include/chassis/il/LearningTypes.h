@@ -41,6 +41,14 @@ struct LearningTarget {
     AnyIpAddress target;
 };
 
+// What a StartLearning asks for beside its interface targets.
+struct LearningStart {
+    std::vector<std::uint32_t> streamBlocks;
+    bool reqAsyncNotification = false;
+    std::uint32_t notifierId = 0;
+    std::uint32_t intervalMs = 0;
+};
+
 // What a stream block resolves: the source it sends from and its destinations, in order.
 struct StreamBlockDefinition {
     InterfaceStack source;

@@ -89,6 +89,7 @@ private:
     // Raises Rv_wire_error when a request read from its bytes proves malformed past its head.
     wynrpc::Message Answer(const wynrpc::Message& request);
     void Deliver(const wynrpc::Message& message);
+    void Deliver(std::span<const std::uint8_t> bytes);
     // Delivers at once, or after the answer when a request is being answered (a stopped process's last
     // lines and its exit follow the Quit answer).
     void Notify(wynrpc::Message message);

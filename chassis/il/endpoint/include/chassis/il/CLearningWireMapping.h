@@ -20,7 +20,7 @@ public:
     // Hands each wire stack it is handed to add, mapped; add must outlive it.
     static ::chassis::il::wire::StackVisitor MappedTo(const CInterfaceTable::StackAdder& add);
     static AnyIpAddress ToAddress(const ::chassis::il::wire::TargetAddress& address);
-    static std::vector<LearningTarget> ToTargets(const std::vector<::chassis::il::wire::InterfaceTarget>& targets);
+    static LearningTarget ToTarget(const ::chassis::il::wire::InterfaceTarget& target);
 
     static ::chassis::il::wire::StateNotification ToWire(const StateNotice& notice);
     static ::chassis::il::wire::LearningResultResponse ToWire(const LearningResults& results);
