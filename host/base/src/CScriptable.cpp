@@ -30,7 +30,7 @@ constexpr ConstStrPtrPair kActiveTags[] = {
     {nullptr, nullptr}};
 
 // Objects are many: every byte counts 65,536 times over on a port of that many devices.
-static_assert(sizeof(CScriptable) <= 64);
+static_assert(sizeof(CScriptable) <= 56);
 
 // Deeper nesting of default children means a cycle in the relations.
 constexpr int kMaxDefaultChildDepth = 32;
@@ -78,6 +78,8 @@ CScriptable::~CScriptable() {
     DetachAll(false);
     ForgetChange();
     if (m_handle != NULL_STCHANDLE) CHandleRegistry::Instance().Remove(m_handle);
+    // Last: unlinking above may have recorded removals.
+    if (m_hasExtras) ExtrasByObject().erase(this);
 }
 
 CScriptable* CScriptable::Create() { return new CScriptable; }
@@ -136,9 +138,8 @@ void CScriptable::SetActive(bool active) { SetValue(PROP_ACTIVE, active); }
 // ---- properties
 
 void CScriptable::BindStore() const {
-    if (m_storeBound) return;
-    m_storeBound = true;
-    m_store.SetArchetype(GetMetaClass().GetArchetypeDataStore());
+    // No flag beside the pointer: a class without an archetype is asked again at the next read.
+    if (!m_store.GetArchetype()) m_store.SetArchetype(GetMetaClass().GetArchetypeDataStore());
 }
 
 void CScriptable::Set(PropId id, const std::string& value) {
@@ -235,18 +236,31 @@ void CScriptable::PropertyChanged(PropId id) {
     NoteChange();
     OnPropertyModified(id);
     // Most objects have no delegate registered at all: no call to find none.
-    if (m_extras) FirePropertyChange(id);
+    if (m_hasExtras) FirePropertyChange(id);
 }
 
+std::unordered_map<const CScriptable*, std::unique_ptr<CScriptable::Extras>>& CScriptable::ExtrasByObject() {
+    // Never destroyed: objects alive at exit drop theirs from their destructors.
+    static auto* const extras = new std::unordered_map<const CScriptable*, std::unique_ptr<Extras>>;
+    return *extras;
+}
+
+CScriptable::Extras& CScriptable::ExtrasOf() const { return *ExtrasByObject().find(this)->second; }
+
 CScriptable::Extras& CScriptable::MutableExtras() {
-    if (!m_extras) m_extras = std::make_unique<Extras>();
-    return *m_extras;
+    if (m_hasExtras) return ExtrasOf();
+    auto made = std::make_unique<Extras>();
+    Extras& extras = *made;
+    ExtrasByObject().emplace(this, std::move(made));
+    m_hasExtras = true;
+    return extras;
 }
 
 const CScriptable::PropertyChangeDelegate* CScriptable::FindDelegates(PropId id) const {
-    if (!m_extras) return nullptr;
-    const auto registered = m_extras->propertyDelegates.find(id);
-    return registered == m_extras->propertyDelegates.end() ? nullptr : &registered->second;
+    const Extras* extras = FindExtras();
+    if (!extras) return nullptr;
+    const auto registered = extras->propertyDelegates.find(id);
+    return registered == extras->propertyDelegates.end() ? nullptr : &registered->second;
 }
 
 void CScriptable::FirePropertyChange(PropId id) {
@@ -265,8 +279,9 @@ void CScriptable::RegisterPropertyChangeDelegate(PropId id, const PropertyChange
 }
 
 void CScriptable::UnregisterPropertyChangeDelegate(PropId id, const PropertyChangeDelegate& delegate) {
-    if (!m_extras) return;
-    auto& delegates = m_extras->propertyDelegates;
+    Extras* extras = FindExtras();
+    if (!extras) return;
+    auto& delegates = extras->propertyDelegates;
     const auto registered = delegates.find(id);
     if (registered == delegates.end()) return;
     registered->second -= delegate;
@@ -412,9 +427,10 @@ void CScriptable::GetModifiedObjects(ScriptableVec& objects, ClassId classId, Re
 }
 
 void CScriptable::GetRemovedObjects(ScriptableVec& objects, ClassId classId, RelationType type) const {
-    if (!m_extras) return;
+    const Extras* extras = FindExtras();
+    if (!extras) return;
     const ObjectLinks::Key key{type.direction, type.id};
-    for (const Removal& removal : m_extras->removed) {
+    for (const Removal& removal : extras->removed) {
         if (removal.key != key) continue;
         if (CScriptable* object = CHandleRegistry::Instance().Find(removal.handle); object && Matches(*object, classId))
             objects.push_back(object);
@@ -436,8 +452,9 @@ void CScriptable::RecordRemoval(ObjectLinks::Key key, const CScriptable& other) 
 }
 
 void CScriptable::ForgetRemoval(ObjectLinks::Key key, const CScriptable& other) {
-    if (!m_extras) return;
-    std::erase_if(m_extras->removed,
+    Extras* extras = FindExtras();
+    if (!extras) return;
+    std::erase_if(extras->removed,
                   [&](const Removal& removal) { return removal.key == key && removal.handle == other.m_handle; });
 }
 
@@ -501,7 +518,7 @@ void CScriptable::MarkAllApplied() {
         object->m_changedSlot = UNCHANGED;
         object->m_linksChanged = false;
         // Released, not only emptied: the project's may have held an entry per object.
-        if (object->m_extras) object->m_extras->removed = {};
+        if (Extras* extras = object->FindExtras()) extras->removed = {};
         if (object->IsDeleted())
             object->m_keptForApply = false;
         else

@@ -55,6 +55,25 @@ TEST_F(ObjectModelTest, EqualDelegatesAreRegisteredOnce) {
     EXPECT_EQ(second.Calls().size(), 2u);
 }
 
+// What an object kept beside it (its delegates, its removed links) goes with it: an object made later,
+// most likely in the same block, starts with none of it.
+TEST_F(ObjectModelTest, AnObjectMadeAfterAFreedOneHasNoneOfItsDelegates) {
+    ChangeListener freedOnes;
+    ChangeListener newOnes;
+    CSampleConfig& freed = Make<CSampleConfig>(nullptr);
+    freed.RegisterPropertyChangeDelegate(CSampleConfig::PROP_RETRY_COUNT, freedOnes.Delegate());
+    freed.MarkDelete();
+    CSafePoint::Collect();
+
+    CSampleConfig& made = Make<CSampleConfig>(nullptr);
+    made.SetRetryCount(4);
+    made.RegisterPropertyChangeDelegate(CSampleConfig::PROP_RETRY_COUNT, newOnes.Delegate());
+    EXPECT_EQ(made.CountPropertyChangeDelegates(CSampleConfig::PROP_RETRY_COUNT), 1u);
+    made.SetRetryCount(5);
+    EXPECT_TRUE(freedOnes.Calls().empty());
+    EXPECT_EQ(newOnes.Calls(), (std::vector<ChangeListener::Call>{{&made, CSampleConfig::PROP_RETRY_COUNT}}));
+}
+
 TEST_F(ObjectModelTest, NotificationComesRightAfterTheChange) {
     CSampleConfig& config = Make<CSampleConfig>(nullptr);
     std::vector<std::uint32_t> seen;
@@ -242,6 +261,27 @@ TEST_F(ObjectModelTest, ChangedSinceApplyListsTheLiveObjectsAnApplyHasToCommit) 
     listed.clear();
     CScriptable::GetChangedSinceApply(listed, 0);
     EXPECT_TRUE(listed.empty());
+}
+
+// A new object freed before any apply leaves the list at once, the objects listed after it still there.
+TEST_F(ObjectModelTest, AnObjectFreedBeforeTheApplyLeavesTheChangedOnes) {
+    CScriptable& parent = Make<CScriptable>(nullptr);
+    CScriptable::MarkAllApplied();
+    std::vector<CSampleLeaf*> made;
+    for (int i = 0; i < 4; ++i) made.push_back(&Make<CSampleLeaf>(&parent));
+    made[1]->MarkDelete();
+    CSafePoint::Collect();
+    made[0]->MarkDelete();
+    CSafePoint::Collect();
+
+    ScriptableVec listed;
+    CScriptable::GetChangedSinceApply(listed, CSampleLeaf::CLASS_ID);
+    std::sort(listed.begin(), listed.end());
+    ScriptableVec expected{made[2], made[3]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    CScriptable::MarkAllApplied();
+    EXPECT_EQ(made[3]->GetObjectState(), CScriptable::STATE_CLEAN);
 }
 
 // ---- relations

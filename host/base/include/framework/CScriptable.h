@@ -36,6 +36,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace zel::framework {
@@ -96,11 +97,11 @@ public:
     // ---- properties by id; an id the object lacks, or a type the property is not of, raises
     // CZelRunTimeError, and so does a value its validator refuses (the value is then unchanged).
     CowDataStore& GetDataStore() {
-        if (!m_storeBound) BindStore();
+        if (!m_store.GetArchetype()) BindStore();
         return m_store;
     }
     const CowDataStore& GetDataStore() const {
-        if (!m_storeBound) BindStore();
+        if (!m_store.GetArchetype()) BindStore();
         return m_store;
     }
 
@@ -347,8 +348,9 @@ private:
         ObjectLinks::Key key;
         StcHandle handle;
     };
-    // What most objects never have, kept out of line and made on first use. Every object deleted after
-    // an apply makes one with room for its removals: both blocks come from the pool's free lists.
+    // What most objects never have, kept out of line by object and made on first use: no pointer in
+    // every object. Every object deleted after an apply makes one with room for its removals: both
+    // blocks come from the pool's free lists.
     struct Extras {
         static void* operator new(std::size_t bytes) { return PropertyPool::Instance().Allocate(bytes); }
         static void operator delete(void* block, std::size_t bytes) { PropertyPool::Instance().Free(block, bytes); }
@@ -357,8 +359,15 @@ private:
         std::vector<Removal, PropertyPoolAllocator<Removal>> removed;
         FlatMap<PropId, PropertyChangeDelegate> propertyDelegates;
     };
+    static std::unordered_map<const CScriptable*, std::unique_ptr<Extras>>& ExtrasByObject();
+    // Null when the object has none.
+    Extras* FindExtras() const { return m_hasExtras ? &ExtrasOf() : nullptr; }
+    Extras& ExtrasOf() const;
     Extras& MutableExtras();
-    bool HasRemovals() const { return m_extras && !m_extras->removed.empty(); }
+    bool HasRemovals() const {
+        const Extras* extras = FindExtras();
+        return extras && !extras->removed.empty();
+    }
     // Null when none is registered for id.
     const PropertyChangeDelegate* FindDelegates(PropId id) const;
 
@@ -366,7 +375,6 @@ private:
     [[no_unique_address]] mutable CowDataStore m_store;
     StcHandle m_handle = NULL_STCHANDLE;
     ObjectLinks m_links;
-    std::unique_ptr<Extras> m_extras;
     // The object's place in CSafePoint's list while it waits to be freed.
     static constexpr std::uint32_t NOT_PENDING = static_cast<std::uint32_t>(-1);
     std::uint32_t m_pendingSlot = NOT_PENDING;
@@ -379,8 +387,9 @@ private:
     std::uint8_t m_state = STATE_NEW;
     // Deleted after an apply saw it: freed only once the next apply has read the removed lists.
     bool m_keptForApply = false;
-    mutable bool m_storeBound = false;
     bool m_linksChanged = false;
+    // Whether ExtrasByObject holds the object's extras.
+    bool m_hasExtras = false;
 };
 
 }  // namespace zel::framework
