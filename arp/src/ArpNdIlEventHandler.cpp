@@ -299,7 +299,8 @@ void CArpNdIlEventHandler::ResetPorts(std::uint32_t port, bool quiet) {
 bool CArpNdIlEventHandler::Send(core::Messenger& messenger, wynrpc::Message& message, const Delegate* delegate,
                                 void* context) {
     // Handed over, the request keeps its name: the manager frees only its values, once it has encoded them
-    // before it returns. So every request refers to its sender's lists, not to copies of them.
+    // before it returns. So every request refers to its sender's lists, not to copies of them, or owns a
+    // list moved in.
     const std::string& name = message.get_request_name();
     if (core::CRpcManager::Instance().SendAsyncMessage(messenger, std::move(message), delegate, context, 0) == 0)
         return true;

@@ -97,7 +97,8 @@ std::uint32_t CArpNdStartCommand::IfStartPredicate(std::uint32_t port, std::uint
 }
 
 void CArpNdStartCommand::TakeTarget(std::uint32_t port, const learning_1_bll::IfListEntry_t& entry) {
-    if (m_targetRuns.empty() || m_targetRuns.back().port != port) m_targetRuns.push_back({port, m_targets.size(), 0});
+    if (m_targetRuns.empty() || m_targetRuns.back().port != port)
+        m_targetRuns.push_back({port, static_cast<std::uint32_t>(m_targets.size()), 0});
     ++m_targetRuns.back().count;
     m_targets.push_back(entry);
 }
@@ -114,7 +115,7 @@ void CArpNdStartCommand::TakeUnconfigured(std::uint32_t port, std::uint32_t inte
     auto& seen = unconfigured.seen;
     seen.insert(std::lower_bound(seen.begin(), seen.end(), interfaceHandle), interfaceHandle);
     unconfigured.interfaces.push_back(interfaceHandle);
-    unconfigured.targets.push_back({0, target});
+    unconfigured.targets.push_back(target);
 }
 
 std::uint32_t CArpNdStartCommand::StreamBlockStartPredicate(std::uint32_t port, std::uint32_t streamBlockHandle,
@@ -173,7 +174,7 @@ void CArpNdStartCommand::AddUnconfiguredInterfaces() {
         handles.interfaceHandles.insert(handles.interfaceHandles.end(), unconfigured.interfaces.begin(),
                                         unconfigured.interfaces.end());
         handles.ilInterfaceHandles.resize(handles.interfaceHandles.size(), 0);
-        for (const learning_1_bll::IfListEntry_t& entry : unconfigured.targets) TakeTarget(port, entry);
+        for (const learning_1_bll::targetAddress_t& target : unconfigured.targets) TakeTarget(port, {0, target});
     }
     m_unconfigured.clear();
 }
@@ -211,7 +212,7 @@ bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
     }
     m_learningHandles.clear();
     m_targets = CArpNdHelper::IfListVec();
-    m_targetRuns.clear();
+    m_targetRuns = {};
     return started;
 }
 

@@ -101,8 +101,8 @@ private:
     // count targets of m_targets from index first on, taken in turn for port.
     struct TargetRun {
         std::uint32_t port;
-        std::size_t first;
-        std::size_t count;
+        std::uint32_t first;
+        std::uint32_t count;
     };
 
     static framework::CScriptable* Create();
@@ -145,7 +145,7 @@ private:
     // their targets; and the same interfaces sorted, so that one offered again is not taken again.
     struct UnconfiguredInterfaces {
         CArpNdHelper::HandleVec interfaces;
-        CArpNdHelper::IfListVec targets;
+        std::vector<learning_1_bll::targetAddress_t> targets;
         CArpNdHelper::HandleVec seen;
     };
     FlatHandleMap<UnconfiguredInterfaces> m_unconfigured;
