@@ -80,6 +80,7 @@ CScriptable::~CScriptable() {
     if (m_handle != NULL_STCHANDLE) CHandleRegistry::Instance().Remove(m_handle);
     // Last: unlinking above may have recorded removals.
     if (m_hasExtras) ExtrasByObject().erase(this);
+    m_hasExtras = false;
 }
 
 CScriptable* CScriptable::Create() { return new CScriptable; }
@@ -251,7 +252,8 @@ CScriptable::Extras& CScriptable::MutableExtras() {
     if (m_hasExtras) return ExtrasOf();
     auto made = std::make_unique<Extras>();
     Extras& extras = *made;
-    ExtrasByObject().emplace(this, std::move(made));
+    // Assigned, not emplaced: an entry left under this address must not outlive the one made here.
+    ExtrasByObject().insert_or_assign(this, std::move(made));
     m_hasExtras = true;
     return extras;
 }

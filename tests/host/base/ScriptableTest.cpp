@@ -55,17 +55,19 @@ TEST_F(ObjectModelTest, EqualDelegatesAreRegisteredOnce) {
     EXPECT_EQ(second.Calls().size(), 2u);
 }
 
-// What an object kept beside it (its delegates, its removed links) goes with it: an object made later,
-// most likely in the same block, starts with none of it.
+// What an object kept beside it goes with it: an object made later in the same block starts with none of
+// its delegates.
 TEST_F(ObjectModelTest, AnObjectMadeAfterAFreedOneHasNoneOfItsDelegates) {
     ChangeListener freedOnes;
     ChangeListener newOnes;
     CSampleConfig& freed = Make<CSampleConfig>(nullptr);
+    const void* const freedBlock = &freed;
     freed.RegisterPropertyChangeDelegate(CSampleConfig::PROP_RETRY_COUNT, freedOnes.Delegate());
     freed.MarkDelete();
     CSafePoint::Collect();
 
     CSampleConfig& made = Make<CSampleConfig>(nullptr);
+    if (static_cast<const void*>(&made) != freedBlock) GTEST_SKIP() << "the pool handed out another block";
     made.SetRetryCount(4);
     made.RegisterPropertyChangeDelegate(CSampleConfig::PROP_RETRY_COUNT, newOnes.Delegate());
     EXPECT_EQ(made.CountPropertyChangeDelegates(CSampleConfig::PROP_RETRY_COUNT), 1u);

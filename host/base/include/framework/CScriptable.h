@@ -349,8 +349,8 @@ private:
         StcHandle handle;
     };
     // What most objects never have, kept out of line by object and made on first use: no pointer in
-    // every object. Every object deleted after an apply makes one with room for its removals: both
-    // blocks come from the pool's free lists.
+    // every object. Every object deleted after an apply makes one with room for its removals, from the
+    // pool's free lists; the map's nodes and buckets are the heap's.
     struct Extras {
         static void* operator new(std::size_t bytes) { return PropertyPool::Instance().Allocate(bytes); }
         static void operator delete(void* block, std::size_t bytes) { PropertyPool::Instance().Free(block, bytes); }
