@@ -106,10 +106,13 @@ void CHostProject::Build(const Scenario& scenario) {
     Configure(scenario.file, "ArpNdConfig", scenario.arpNdConfig);
     Configure(scenario.file, "L2LearningConfig", scenario.l2LearningConfig);
     Connect(scenario, devices);
+    m_built = true;
+}
+
+void CHostProject::ReleaseNames() {
     // Assigned anew, as clear() would keep its storage.
     m_named = std::vector<NamedHandle>();
     m_indexed = 0;
-    m_built = true;
 }
 
 framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, const std::string& name) {

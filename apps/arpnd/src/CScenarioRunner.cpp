@@ -108,6 +108,7 @@ CScenarioRunner::CScenarioRunner(const Scenario& scenario, CHostProject& project
     : m_scenario(scenario), m_project(project), m_events(scenario.events, project), m_routines(project) {
     try {
         for (const Command& spec : scenario.commands) m_commands.push_back(Prepare(scenario, spec));
+        m_project.ReleaseNames();
     } catch (...) {
         DeleteCommands();
         throw;

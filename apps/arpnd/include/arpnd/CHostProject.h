@@ -81,6 +81,9 @@ public:
     const std::vector<StreamBlockEntry>& StreamBlocks() const noexcept { return m_streamBlocks; }
     // The object handles that the names stand for (a device block stands for all its devices).
     std::vector<std::uint32_t> Handles(const std::vector<std::string>& names) const;
+    // Drops the index of the objects' names once the commands have found theirs; a name looked up
+    // later makes it again from the objects left.
+    void ReleaseNames();
     // The port of that name (std::out_of_range for another name).
     core::CPort& PortNamed(const std::string& name) const { return *m_ports[m_portPlaces.at(name)].port; }
     // The port of that name; null for another name.
@@ -139,8 +142,8 @@ private:
     std::vector<StreamBlockEntry> m_streamBlocks;
     // Each object made, by its name's hash: put in order as the devices and then the stream blocks are
     // made, so that finding one compares numbers, and names (the objects' own) only where the hashes
-    // are equal. A run finds few objects by name, if any: the index is dropped once built and made
-    // again from the objects left when a name is next looked up.
+    // are equal. A run finds few objects by name, if any: ReleaseNames drops the index, made again
+    // from the objects left when a name is next looked up.
     struct NamedHandle {
         std::uint32_t hash;
         framework::StcHandle handle;
