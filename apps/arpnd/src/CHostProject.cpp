@@ -122,13 +122,21 @@ framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, c
 }
 
 void CHostProject::IndexNamesFrom(std::size_t first) const {
-    // Among equal hashes the first made, of the lower handle, comes first.
-    const auto before = [](const NamedHandle& a, const NamedHandle& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.handle < b.handle;
-    };
     const auto from = m_named.begin() + static_cast<std::ptrdiff_t>(first);
-    std::sort(from, m_named.end(), before);
-    std::inplace_merge(m_named.begin(), from, m_named.end(), before);
+    std::sort(from, m_named.end());
+    std::inplace_merge(m_named.begin(), from, m_named.end());
+    m_indexed = m_named.size();
+}
+
+void CHostProject::IndexMadeNames() const {
+    const std::vector<framework::StcHandle> made = MadeHandles();
+    std::vector<NamedHandle> named;
+    named.reserve(made.size());
+    for (const framework::StcHandle handle : made)
+        if (const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
+            named.push_back({NameHash(object->GetName()), handle});
+    std::sort(named.begin(), named.end());
+    m_named.swap(named);
     m_indexed = m_named.size();
 }
 
@@ -141,6 +149,11 @@ std::vector<framework::StcHandle> CHostProject::MadeHandles() const {
         if (made.empty() || made.back() != entry.device) made.push_back(entry.device);
     for (const StreamBlockEntry& entry : m_streamBlocks) made.push_back(entry.handle);
     return made;
+}
+
+void CHostProject::Delete(framework::StcHandle handle) {
+    if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
+        object->MarkDelete(true, true);
 }
 
 framework::CScriptable& CHostProject::Made(framework::StcHandle handle) {
@@ -270,12 +283,7 @@ std::vector<std::uint32_t> CHostProject::Handles(const std::vector<std::string>&
 }
 
 framework::StcHandle CHostProject::FindNamed(const std::string& name) const {
-    if (m_built && m_named.empty()) {
-        for (const framework::StcHandle handle : MadeHandles())
-            if (const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
-                m_named.push_back({NameHash(object->GetName()), handle});
-        IndexNamesFrom(0);
-    }
+    if (m_built && m_named.empty()) IndexMadeNames();
     const std::uint32_t hash = NameHash(name);
     const auto indexed = m_named.begin() + static_cast<std::ptrdiff_t>(m_indexed);
     auto found = std::lower_bound(m_named.begin(), indexed, hash,
@@ -337,17 +345,17 @@ void CHostProject::TearDown() noexcept {
         core::CApplyToILCommand::ApplyConfiguration();
         for (const PortEntry& entry : m_ports)
             if (m_chassis->IsConnected(*entry.port)) m_chassis->Disconnect(*entry.port);
-        // A build cut short is known by the objects it named.
-        std::vector<framework::StcHandle> made;
-        if (m_built)
-            made = MadeHandles();
-        else
-            for (const NamedHandle& named : m_named) made.push_back(named.handle);
         // The last made, of the highest handle, goes first.
-        std::sort(made.begin(), made.end(), std::greater<>());
-        for (const framework::StcHandle handle : made)
-            if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
-                object->MarkDelete(true, true);
+        if (m_built) {
+            std::vector<framework::StcHandle> made = MadeHandles();
+            std::sort(made.begin(), made.end(), std::greater<>());
+            for (const framework::StcHandle handle : made) Delete(handle);
+        } else {
+            // A build cut short is known by the objects it named.
+            std::sort(m_named.begin(), m_named.end(),
+                      [](const NamedHandle& a, const NamedHandle& b) { return a.handle > b.handle; });
+            for (const NamedHandle& named : m_named) Delete(named.handle);
+        }
         core::CApplyToILCommand::ApplyConfiguration();
         for (auto previous = m_previousSettings.rbegin(); previous != m_previousSettings.rend(); ++previous)
             Config(previous->config).Set(previous->name, previous->text);

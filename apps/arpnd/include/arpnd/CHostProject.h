@@ -19,6 +19,7 @@
 #include <framework/HandleRuns.h>
 #include <stack/CInterfaceStackBuilder.h>
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -125,6 +126,8 @@ private:
     framework::CScriptable& Remember(framework::CScriptable& object, const std::string& name);
     // Puts the objects remembered from that place on among those before, which are in order.
     void IndexNamesFrom(std::size_t first) const;
+    // The index made again from the objects left, whole or not at all.
+    void IndexMadeNames() const;
     // The handles of the ports, devices and stream blocks made, once built.
     std::vector<framework::StcHandle> MadeHandles() const;
     // The handle of the object made under that name, once indexed: NULL_STCHANDLE for none, and
@@ -134,6 +137,8 @@ private:
     static framework::CScriptable& Config(const std::string& className);
     // The object of a handle the project made; CZelRunTimeError once it is gone.
     static framework::CScriptable& Made(framework::StcHandle handle);
+    // Deletes the object of a handle the project made, if it is not gone.
+    static void Delete(framework::StcHandle handle);
 
     std::unique_ptr<chassis::CSimulatedChassis> m_chassis;
     stack::CInterfaceStackBuilder m_stacks;
@@ -147,6 +152,9 @@ private:
     struct NamedHandle {
         std::uint32_t hash;
         framework::StcHandle handle;
+
+        // Among equal hashes the first made, of the lower handle, comes first.
+        auto operator<=>(const NamedHandle&) const = default;
     };
     mutable std::vector<NamedHandle> m_named;
     // How many of m_named are in order, and found.
