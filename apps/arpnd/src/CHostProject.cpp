@@ -97,8 +97,7 @@ void CHostProject::Build(const Scenario& scenario) {
     const std::size_t blocksFrom = m_named.size();
     const DeviceSpecs devices = StreamSources(scenario);
     for (const StreamBlock& block : scenario.streamBlocks) {
-        AddStreamBlock(block, *devices.at(block.source));
-        AddModifiers(block, scenario.file);
+        AddModifiers(AddStreamBlock(block, *devices.at(block.source)), block, scenario.file);
     }
     IndexNamesFrom(blocksFrom);
     for (const auto& [block, members] : scenario.deviceBlocks)
@@ -156,6 +155,11 @@ void CHostProject::Delete(framework::StcHandle handle) {
         object->MarkDelete(true, true);
 }
 
+l2l3::CStreamBlock* CHostProject::LiveBlock(framework::StcHandle handle) {
+    framework::CScriptable* found = framework::CHandleRegistry::Instance().Find(handle);
+    return found && !found->IsDeleted() ? framework::ScriptableCast<l2l3::CStreamBlock>(found) : nullptr;
+}
+
 framework::CScriptable& CHostProject::Made(framework::StcHandle handle) {
     framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
     if (!object) throw framework::CZelRunTimeError("Object " + std::to_string(handle) + " of the project is gone");
@@ -199,7 +203,7 @@ chassis::AnyIpAddress CHostProject::Gateway(const InterfaceEntry& entry) const {
     return VisitIpLayer(entry, [](const auto& layer) { return chassis::AnyIpAddress(layer.GetGateway()); });
 }
 
-void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
+l2l3::CStreamBlock& CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
     auto& block = Create<l2l3::CStreamBlock>(PortNamed(spec.port));
     Remember(block, spec.name);
     m_streamBlocks.push_back({spec.name, spec.port, &block, block.GetObjectHandle()});
@@ -213,10 +217,10 @@ void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source)
         block.AddSourceBinding(from);
     for (const std::string& port : spec.expectedRxPorts)
         block.AddObject(PortNamed(port), {0, l2l3::CStreamBlock::RELATION_EXPECTED_RX_PORT});
+    return block;
 }
 
-void CHostProject::AddModifiers(const StreamBlock& spec, const std::string& file) {
-    framework::CScriptable& block = *m_streamBlocks.back().block;
+void CHostProject::AddModifiers(framework::CScriptable& block, const StreamBlock& spec, const std::string& file) {
     for (const Modifier& modifier : spec.modifiers) {
         framework::CScriptable& made = *framework::CScriptableCreator::Create("RangeModifier", &block);
         try {

@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+namespace zel::l2l3 {
+class CStreamBlock;
+}
+
 namespace zel::arpnd {
 
 class CHostProject {
@@ -51,8 +55,8 @@ public:
     struct StreamBlockEntry {
         std::string name;
         std::string port;
+        // Valid only while the block lives: a run may delete it, so it is found through LiveBlock(handle).
         framework::CScriptable* block;
-        // The block's handle, by which the tear-down finds it, or finds it gone.
         framework::StcHandle handle;
     };
 
@@ -80,6 +84,9 @@ public:
     chassis::AnyIpAddress Gateway(const InterfaceEntry& entry) const;
     const PortEntry& PortOf(const InterfaceEntry& entry) const { return m_ports[entry.port]; }
     const std::vector<StreamBlockEntry>& StreamBlocks() const noexcept { return m_streamBlocks; }
+    // The stream block of that handle; null once it is deleted, though it stays in the registry until
+    // the next safe point.
+    static l2l3::CStreamBlock* LiveBlock(framework::StcHandle handle);
     // The object handles that the names stand for (a device block stands for all its devices).
     std::vector<std::uint32_t> Handles(const std::vector<std::string>& names) const;
     // Drops the index of the objects' names once the commands have found theirs; a name looked up
@@ -116,9 +123,8 @@ private:
     void Build(const Scenario& scenario);
     void AddPort(const Port& spec);
     void AddDevice(const Device& spec);
-    void AddStreamBlock(const StreamBlock& spec, const Device& source);
-    // The range modifiers of the stream block added last.
-    void AddModifiers(const StreamBlock& spec, const std::string& file);
+    l2l3::CStreamBlock& AddStreamBlock(const StreamBlock& spec, const Device& source);
+    static void AddModifiers(framework::CScriptable& block, const StreamBlock& spec, const std::string& file);
     // Sets the project's configuration object of that class.
     void Configure(const std::string& file, const std::string& className, const std::vector<Setting>& settings);
     void Connect(const Scenario& scenario, const DeviceSpecs& devices);
