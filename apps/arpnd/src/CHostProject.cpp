@@ -1,6 +1,7 @@
 #include "arpnd/CHostProject.h"
 
 #include "arpnd/CScenarioError.h"
+#include "arpnd/CScenarioReader.h"
 #include "arpnd/CTrafficSetup.h"
 
 #include <core/CApplyToILCommand.h>
@@ -22,6 +23,9 @@
 #include <stdexcept>
 
 namespace zel::arpnd {
+
+static_assert(CScenarioReader::MAX_PORTS <= CHostProject::MAX_PORTS,
+              "the reader lets more ports through than a project holds");
 
 namespace {
 
@@ -180,9 +184,16 @@ void CHostProject::AddPort(const Port& spec) {
     m_ports.push_back({spec.name, &port});
 }
 
-void CHostProject::AddDevice(const Device& spec) {
+void CHostProject::CheckDevice(const Device& spec) {
     // Every device made is found again through its layers' entries.
     if (!spec.ipv4 && !spec.ipv6) throw framework::CZelRunTimeError("Device " + spec.name + " has no IP layer");
+    if (spec.vlan > MAX_VLAN)
+        throw framework::CZelRunTimeError("Device " + spec.name + " has VLAN id " + std::to_string(spec.vlan) +
+                                          ", above " + std::to_string(MAX_VLAN));
+}
+
+void CHostProject::AddDevice(const Device& spec) {
+    CheckDevice(spec);
     auto& device = Create<core::CEmulatedDevice>(Project());
     Remember(device, spec.name);
     const framework::StcHandle handle = device.GetObjectHandle();

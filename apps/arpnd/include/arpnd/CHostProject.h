@@ -46,12 +46,14 @@ public:
         framework::StcHandle device;
         // The port's place in Ports(), below MAX_PORTS.
         std::uint32_t port : 19;
-        // Where the device under test is asked for the gateway: the device's VLAN (0: untagged).
+        // Where the device under test is asked for the gateway: the device's VLAN (0: untagged), at
+        // most MAX_VLAN.
         std::uint32_t vlan : 12;
         std::uint32_t ipv6 : 1;
     };
     static_assert(sizeof(InterfaceEntry) <= 12, "an interface entry outgrew its 12 B");
     static constexpr std::size_t MAX_PORTS = std::size_t{1} << 19;
+    static constexpr std::uint16_t MAX_VLAN = (1u << 12) - 1;
     struct StreamBlockEntry {
         std::string name;
         std::string port;
@@ -123,6 +125,8 @@ private:
     void Build(const Scenario& scenario);
     void AddPort(const Port& spec);
     void AddDevice(const Device& spec);
+    // What the reader refuses in a device and its interface entries could not hold.
+    static void CheckDevice(const Device& spec);
     l2l3::CStreamBlock& AddStreamBlock(const StreamBlock& spec, const Device& source);
     static void AddModifiers(framework::CScriptable& block, const StreamBlock& spec, const std::string& file);
     // Sets the project's configuration object of that class.
