@@ -126,8 +126,11 @@ void CDut::Rescript(Entry& neighbour, const CNeighbourScript& script) {
         m_scripts[neighbour.script & ~OWN_SCRIPT_BIT] = script;
         return;
     }
-    // Taken before either is set, so that a throwing Shared leaves the neighbour as it was.
-    const std::uint32_t shared = Shared(script);
+    // Shared reuses only the last script shared, so the neighbour keeps the one it has when the new one
+    // differs only in the MAC. Both are set after Shared, so that a throw leaves the neighbour as it was.
+    CNeighbourScript current = m_scripts[neighbour.script];
+    current.mac = script.mac;
+    const std::uint32_t shared = current == script ? neighbour.script : Shared(script);
     neighbour.mac = script.mac;
     neighbour.script = shared;
 }
