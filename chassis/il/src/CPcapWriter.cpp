@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <pcap/pcap.h>
 
+#include "PcapSoname.h"
+
 namespace zel::chassis {
 namespace {
 constexpr int SNAPLEN = 65535;
