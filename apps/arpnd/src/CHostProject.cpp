@@ -1,6 +1,7 @@
 #include "arpnd/CHostProject.h"
 
 #include "arpnd/CScenarioError.h"
+#include "arpnd/CScenarioReader.h"
 #include "arpnd/CTrafficSetup.h"
 
 #include <core/CApplyToILCommand.h>
@@ -22,6 +23,9 @@
 #include <stdexcept>
 
 namespace zel::arpnd {
+
+static_assert(CScenarioReader::MAX_PORTS <= CHostProject::MAX_PORTS,
+              "the reader lets more ports through than a project holds");
 
 namespace {
 
@@ -97,8 +101,7 @@ void CHostProject::Build(const Scenario& scenario) {
     const std::size_t blocksFrom = m_named.size();
     const DeviceSpecs devices = StreamSources(scenario);
     for (const StreamBlock& block : scenario.streamBlocks) {
-        AddStreamBlock(block, *devices.at(block.source));
-        AddModifiers(block, scenario.file);
+        AddModifiers(AddStreamBlock(block, *devices.at(block.source)), block, scenario.file);
     }
     IndexNamesFrom(blocksFrom);
     for (const auto& [block, members] : scenario.deviceBlocks)
@@ -106,10 +109,13 @@ void CHostProject::Build(const Scenario& scenario) {
     Configure(scenario.file, "ArpNdConfig", scenario.arpNdConfig);
     Configure(scenario.file, "L2LearningConfig", scenario.l2LearningConfig);
     Connect(scenario, devices);
+    m_built = true;
+}
+
+void CHostProject::ReleaseNames() {
     // Assigned anew, as clear() would keep its storage.
     m_named = std::vector<NamedHandle>();
     m_indexed = 0;
-    m_built = true;
 }
 
 framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, const std::string& name) {
@@ -119,13 +125,21 @@ framework::CScriptable& CHostProject::Remember(framework::CScriptable& object, c
 }
 
 void CHostProject::IndexNamesFrom(std::size_t first) const {
-    // Among equal hashes the first made, of the lower handle, comes first.
-    const auto before = [](const NamedHandle& a, const NamedHandle& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.handle < b.handle;
-    };
     const auto from = m_named.begin() + static_cast<std::ptrdiff_t>(first);
-    std::sort(from, m_named.end(), before);
-    std::inplace_merge(m_named.begin(), from, m_named.end(), before);
+    std::sort(from, m_named.end());
+    std::inplace_merge(m_named.begin(), from, m_named.end());
+    m_indexed = m_named.size();
+}
+
+void CHostProject::IndexMadeNames() const {
+    const std::vector<framework::StcHandle> made = MadeHandles();
+    std::vector<NamedHandle> named;
+    named.reserve(made.size());
+    for (const framework::StcHandle handle : made)
+        if (const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
+            named.push_back({NameHash(object->GetName()), handle});
+    std::sort(named.begin(), named.end());
+    m_named.swap(named);
     m_indexed = m_named.size();
 }
 
@@ -138,6 +152,16 @@ std::vector<framework::StcHandle> CHostProject::MadeHandles() const {
         if (made.empty() || made.back() != entry.device) made.push_back(entry.device);
     for (const StreamBlockEntry& entry : m_streamBlocks) made.push_back(entry.handle);
     return made;
+}
+
+void CHostProject::Delete(framework::StcHandle handle) {
+    if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
+        object->MarkDelete(true, true);
+}
+
+l2l3::CStreamBlock* CHostProject::LiveBlock(framework::StcHandle handle) {
+    framework::CScriptable* found = framework::CHandleRegistry::Instance().Find(handle);
+    return found && !found->IsDeleted() ? framework::ScriptableCast<l2l3::CStreamBlock>(found) : nullptr;
 }
 
 framework::CScriptable& CHostProject::Made(framework::StcHandle handle) {
@@ -160,9 +184,16 @@ void CHostProject::AddPort(const Port& spec) {
     m_ports.push_back({spec.name, &port});
 }
 
-void CHostProject::AddDevice(const Device& spec) {
+void CHostProject::CheckDevice(const Device& spec) {
     // Every device made is found again through its layers' entries.
     if (!spec.ipv4 && !spec.ipv6) throw framework::CZelRunTimeError("Device " + spec.name + " has no IP layer");
+    if (spec.vlan > MAX_VLAN)
+        throw framework::CZelRunTimeError("Device " + spec.name + " has VLAN id " + std::to_string(spec.vlan) +
+                                          ", above " + std::to_string(MAX_VLAN));
+}
+
+void CHostProject::AddDevice(const Device& spec) {
+    CheckDevice(spec);
     auto& device = Create<core::CEmulatedDevice>(Project());
     Remember(device, spec.name);
     const framework::StcHandle handle = device.GetObjectHandle();
@@ -183,7 +214,7 @@ chassis::AnyIpAddress CHostProject::Gateway(const InterfaceEntry& entry) const {
     return VisitIpLayer(entry, [](const auto& layer) { return chassis::AnyIpAddress(layer.GetGateway()); });
 }
 
-void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
+l2l3::CStreamBlock& CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
     auto& block = Create<l2l3::CStreamBlock>(PortNamed(spec.port));
     Remember(block, spec.name);
     m_streamBlocks.push_back({spec.name, spec.port, &block, block.GetObjectHandle()});
@@ -197,10 +228,10 @@ void CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source)
         block.AddSourceBinding(from);
     for (const std::string& port : spec.expectedRxPorts)
         block.AddObject(PortNamed(port), {0, l2l3::CStreamBlock::RELATION_EXPECTED_RX_PORT});
+    return block;
 }
 
-void CHostProject::AddModifiers(const StreamBlock& spec, const std::string& file) {
-    framework::CScriptable& block = *m_streamBlocks.back().block;
+void CHostProject::AddModifiers(framework::CScriptable& block, const StreamBlock& spec, const std::string& file) {
     for (const Modifier& modifier : spec.modifiers) {
         framework::CScriptable& made = *framework::CScriptableCreator::Create("RangeModifier", &block);
         try {
@@ -267,12 +298,7 @@ std::vector<std::uint32_t> CHostProject::Handles(const std::vector<std::string>&
 }
 
 framework::StcHandle CHostProject::FindNamed(const std::string& name) const {
-    if (m_built && m_named.empty()) {
-        for (const framework::StcHandle handle : MadeHandles())
-            if (const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
-                m_named.push_back({NameHash(object->GetName()), handle});
-        IndexNamesFrom(0);
-    }
+    if (m_built && m_named.empty()) IndexMadeNames();
     const std::uint32_t hash = NameHash(name);
     const auto indexed = m_named.begin() + static_cast<std::ptrdiff_t>(m_indexed);
     auto found = std::lower_bound(m_named.begin(), indexed, hash,
@@ -334,17 +360,17 @@ void CHostProject::TearDown() noexcept {
         core::CApplyToILCommand::ApplyConfiguration();
         for (const PortEntry& entry : m_ports)
             if (m_chassis->IsConnected(*entry.port)) m_chassis->Disconnect(*entry.port);
-        // A build cut short is known by the objects it named.
-        std::vector<framework::StcHandle> made;
-        if (m_built)
-            made = MadeHandles();
-        else
-            for (const NamedHandle& named : m_named) made.push_back(named.handle);
         // The last made, of the highest handle, goes first.
-        std::sort(made.begin(), made.end(), std::greater<>());
-        for (const framework::StcHandle handle : made)
-            if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
-                object->MarkDelete(true, true);
+        if (m_built) {
+            std::vector<framework::StcHandle> made = MadeHandles();
+            std::sort(made.begin(), made.end(), std::greater<>());
+            for (const framework::StcHandle handle : made) Delete(handle);
+        } else {
+            // A build cut short is known by the objects it named.
+            std::sort(m_named.begin(), m_named.end(),
+                      [](const NamedHandle& a, const NamedHandle& b) { return a.handle > b.handle; });
+            for (const NamedHandle& named : m_named) Delete(named.handle);
+        }
         core::CApplyToILCommand::ApplyConfiguration();
         for (auto previous = m_previousSettings.rbegin(); previous != m_previousSettings.rend(); ++previous)
             Config(previous->config).Set(previous->name, previous->text);

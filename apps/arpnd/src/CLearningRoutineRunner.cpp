@@ -251,16 +251,18 @@ std::string CLearningRoutineRunner::Clone(const RoutineCall& call) {
 
 core::CPort* CLearningRoutineRunner::Port(const std::string& name) const { return &m_project.PortNamed(name); }
 
-l2l3::CStreamBlock* CLearningRoutineRunner::Block(const std::string& name) const {
+framework::StcHandle CLearningRoutineRunner::BlockHandle(const std::string& name) const {
     for (const CHostProject::StreamBlockEntry& entry : m_project.StreamBlocks())
-        if (entry.name == name) return framework::ScriptableCast<l2l3::CStreamBlock>(entry.block);
+        if (entry.name == name) return entry.handle;
     const auto returned = m_returned.find(name);
-    auto* block = returned == m_returned.end() ? nullptr
-                                               : framework::ScriptableCast<l2l3::CStreamBlock>(
-                                                     framework::CHandleRegistry::Instance().Find(returned->second));
-    if (!block || block->IsDeleted())
-        throw framework::CZelRunTimeError("no stream block \"" + name + "\": no earlier call returned one by that name");
-    return block;
+    return returned == m_returned.end() ? framework::NULL_STCHANDLE : returned->second;
+}
+
+l2l3::CStreamBlock* CLearningRoutineRunner::Block(const std::string& name) const {
+    l2l3::CStreamBlock* block = CHostProject::LiveBlock(BlockHandle(name));
+    if (block) return block;
+    if (m_project.IsStreamBlock(name)) throw framework::CZelRunTimeError("stream block \"" + name + "\" is deleted");
+    throw framework::CZelRunTimeError("no stream block \"" + name + "\": no earlier call returned one by that name");
 }
 
 CLearningRoutineRunner::StreamBlockSet CLearningRoutineRunner::Blocks(const std::vector<std::string>& names) const {

@@ -59,7 +59,7 @@ const l2l3::CGeneratorConfig* GeneratorConfigOf(framework::StcHandle port) {
 
 CRestoredCheck::CRestoredCheck(const CHostProject& project) {
     for (const CHostProject::StreamBlockEntry& entry : project.StreamBlocks())
-        m_taken.push_back({{STREAM_BLOCK, entry.name, ""}, entry.block->GetObjectHandle(), {}});
+        m_taken.push_back({{STREAM_BLOCK, entry.name, ""}, entry.handle, {}});
     for (const CHostProject::PortEntry& entry : project.Ports())
         m_taken.push_back({{"generator", entry.name, ""}, entry.port->GetObjectHandle(), {}});
     for (Taken& taken : m_taken) taken.settings = Read(taken);

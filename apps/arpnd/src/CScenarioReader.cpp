@@ -281,8 +281,11 @@ void CScenarioReader::ReadTop(const CJsonNode& top) {
 }
 
 void CScenarioReader::CheckTotals(const CJsonNode& top) const {
+    const std::vector<CJsonNode> ports = top.Member("ports").Elements();
+    if (ports.size() > m_limits.ports)
+        ports[m_limits.ports].Fail("the scenario holds more than " + std::to_string(m_limits.ports) + " ports");
     std::uint64_t neighbours = 0;
-    for (const CJsonNode& port : top.Member("ports").Elements())
+    for (const CJsonNode& port : ports)
         if (const auto list = port.Find("neighbours"))
             for (const CJsonNode& entry : list->Elements())
                 AddToTotal(entry, 1, neighbours, m_limits.neighbours, "neighbours");

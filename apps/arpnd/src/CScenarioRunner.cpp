@@ -19,6 +19,7 @@
 #include <framework/CZelException.h>
 #include <framework/ScriptableCast.h>
 #include <l2l3/CRxStreamBlockResults.h>
+#include <l2l3/CStreamBlock.h>
 #include <l2l3/CTxStreamBlockResults.h>
 
 #include <algorithm>
@@ -108,6 +109,7 @@ CScenarioRunner::CScenarioRunner(const Scenario& scenario, CHostProject& project
     : m_scenario(scenario), m_project(project), m_events(scenario.events, project), m_routines(project) {
     try {
         for (const Command& spec : scenario.commands) m_commands.push_back(Prepare(scenario, spec));
+        m_project.ReleaseNames();
     } catch (...) {
         DeleteCommands();
         throw;
@@ -271,11 +273,15 @@ PortOutcome CScenarioRunner::ReadPort(const CHostProject::PortEntry& entry) {
 }
 
 StreamBlockOutcome CScenarioRunner::ReadStreamBlock(const CHostProject::StreamBlockEntry& entry) const {
-    StreamBlockOutcome outcome{entry.name, entry.port, entry.block->Get("IsArpResolved") == "true",
-                               entry.block->Get("ArpAlarm") == "true"};
+    StreamBlockOutcome outcome{entry.name, entry.port};
+    // A block the run deleted is neither resolved nor sending.
+    const l2l3::CStreamBlock* block = CHostProject::LiveBlock(entry.handle);
+    if (!block) return outcome;
+    outcome.resolved = block->Get("IsArpResolved") == "true";
+    outcome.alarm = block->Get("ArpAlarm") == "true";
     // The block has no transmit results before it first transmits.
     const auto* sent = framework::ScriptableCast<l2l3::CTxStreamBlockResults>(
-        entry.block->GetObject(l2l3::CTxStreamBlockResults::CLASS_ID));
+        block->GetObject(l2l3::CTxStreamBlockResults::CLASS_ID));
     if (!sent) return outcome;
     outcome.transmitted = sent->GetFrameCount();
     for (const l2l3::CRxStreamBlockResults* received : sent->GetRxResults())

@@ -106,8 +106,8 @@ std::uint32_t CDut::Shared(const CNeighbourScript& script) {
     CNeighbourScript shared = script;
     shared.mac = {};
     if (!m_lastShared || m_scripts[*m_lastShared] != shared) {
-        m_lastShared = static_cast<std::uint32_t>(m_scripts.size());
         m_scripts.push_back(shared);
+        m_lastShared = static_cast<std::uint32_t>(m_scripts.size() - 1);
     }
     return *m_lastShared;
 }
@@ -126,8 +126,13 @@ void CDut::Rescript(Entry& neighbour, const CNeighbourScript& script) {
         m_scripts[neighbour.script & ~OWN_SCRIPT_BIT] = script;
         return;
     }
+    // Shared reuses only the last script shared, so the neighbour keeps the one it has when the new one
+    // differs only in the MAC. Both are set after Shared, so that a throw leaves the neighbour as it was.
+    CNeighbourScript current = m_scripts[neighbour.script];
+    current.mac = script.mac;
+    const std::uint32_t shared = current == script ? neighbour.script : Shared(script);
     neighbour.mac = script.mac;
-    neighbour.script = Shared(script);
+    neighbour.script = shared;
 }
 
 void CDut::Reserve(std::size_t neighbours) {
@@ -173,9 +178,8 @@ std::optional<CNeighbourTraffic> CDut::Traffic(const std::vector<std::uint16_t>&
 CNeighbourScript& CDut::Neighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address) {
     Entry& neighbour = m_neighbours[PlaceNamed(vlans, address)];
     if (!(neighbour.script & OWN_SCRIPT_BIT)) {
-        const CNeighbourScript own = ScriptOf(neighbour);
-        neighbour.script = static_cast<std::uint32_t>(m_scripts.size()) | OWN_SCRIPT_BIT;
-        m_scripts.push_back(own);
+        m_scripts.push_back(ScriptOf(neighbour));
+        neighbour.script = static_cast<std::uint32_t>(m_scripts.size() - 1) | OWN_SCRIPT_BIT;
     }
     return m_scripts[neighbour.script & ~OWN_SCRIPT_BIT];
 }

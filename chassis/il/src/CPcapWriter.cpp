@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <pcap/pcap.h>
 
+#include "PcapSoname.h"
+
 namespace zel::chassis {
 namespace {
 constexpr int SNAPLEN = 65535;
@@ -38,13 +40,19 @@ PcapLibrary Load() {
         throw CCaptureError(std::string("cannot load ") + PCAP_SONAME + " to write captures: " + LoadError());
     }
     PcapLibrary functions{};
-    LookUp(library, "pcap_open_dead", functions.openDead);
-    LookUp(library, "pcap_dump_open", functions.dumpOpen);
-    LookUp(library, "pcap_geterr", functions.getErr);
-    LookUp(library, "pcap_close", functions.close);
-    LookUp(library, "pcap_dump", functions.dump);
-    LookUp(library, "pcap_dump_flush", functions.dumpFlush);
-    LookUp(library, "pcap_dump_close", functions.dumpClose);
+    try {
+        LookUp(library, "pcap_open_dead", functions.openDead);
+        LookUp(library, "pcap_dump_open", functions.dumpOpen);
+        LookUp(library, "pcap_geterr", functions.getErr);
+        LookUp(library, "pcap_close", functions.close);
+        LookUp(library, "pcap_dump", functions.dump);
+        LookUp(library, "pcap_dump_flush", functions.dumpFlush);
+        LookUp(library, "pcap_dump_close", functions.dumpClose);
+    } catch (...) {
+        // The next capture opened loads it again.
+        dlclose(library);
+        throw;
+    }
     return functions;
 }
 

@@ -19,12 +19,17 @@
 #include <framework/HandleRuns.h>
 #include <stack/CInterfaceStackBuilder.h>
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace zel::l2l3 {
+class CStreamBlock;
+}
 
 namespace zel::arpnd {
 
@@ -41,17 +46,19 @@ public:
         framework::StcHandle device;
         // The port's place in Ports(), below MAX_PORTS.
         std::uint32_t port : 19;
-        // Where the device under test is asked for the gateway: the device's VLAN (0: untagged).
+        // Where the device under test is asked for the gateway: the device's VLAN (0: untagged), at
+        // most MAX_VLAN.
         std::uint32_t vlan : 12;
         std::uint32_t ipv6 : 1;
     };
     static_assert(sizeof(InterfaceEntry) <= 12, "an interface entry outgrew its 12 B");
     static constexpr std::size_t MAX_PORTS = std::size_t{1} << 19;
+    static constexpr std::uint16_t MAX_VLAN = (1u << 12) - 1;
     struct StreamBlockEntry {
         std::string name;
         std::string port;
+        // Valid only while the block lives: a run may delete it, so it is found through LiveBlock(handle).
         framework::CScriptable* block;
-        // The block's handle, by which the tear-down finds it, or finds it gone.
         framework::StcHandle handle;
     };
 
@@ -79,8 +86,14 @@ public:
     chassis::AnyIpAddress Gateway(const InterfaceEntry& entry) const;
     const PortEntry& PortOf(const InterfaceEntry& entry) const { return m_ports[entry.port]; }
     const std::vector<StreamBlockEntry>& StreamBlocks() const noexcept { return m_streamBlocks; }
+    // The stream block of that handle; null once it is deleted, though it stays in the registry until
+    // the next safe point.
+    static l2l3::CStreamBlock* LiveBlock(framework::StcHandle handle);
     // The object handles that the names stand for (a device block stands for all its devices).
     std::vector<std::uint32_t> Handles(const std::vector<std::string>& names) const;
+    // Drops the index of the objects' names once the commands have found theirs; a name looked up
+    // later makes it again from the objects left.
+    void ReleaseNames();
     // The port of that name (std::out_of_range for another name).
     core::CPort& PortNamed(const std::string& name) const { return *m_ports[m_portPlaces.at(name)].port; }
     // The port of that name; null for another name.
@@ -112,9 +125,10 @@ private:
     void Build(const Scenario& scenario);
     void AddPort(const Port& spec);
     void AddDevice(const Device& spec);
-    void AddStreamBlock(const StreamBlock& spec, const Device& source);
-    // The range modifiers of the stream block added last.
-    void AddModifiers(const StreamBlock& spec, const std::string& file);
+    // What the reader refuses in a device and its interface entries could not hold.
+    static void CheckDevice(const Device& spec);
+    l2l3::CStreamBlock& AddStreamBlock(const StreamBlock& spec, const Device& source);
+    static void AddModifiers(framework::CScriptable& block, const StreamBlock& spec, const std::string& file);
     // Sets the project's configuration object of that class.
     void Configure(const std::string& file, const std::string& className, const std::vector<Setting>& settings);
     void Connect(const Scenario& scenario, const DeviceSpecs& devices);
@@ -122,6 +136,8 @@ private:
     framework::CScriptable& Remember(framework::CScriptable& object, const std::string& name);
     // Puts the objects remembered from that place on among those before, which are in order.
     void IndexNamesFrom(std::size_t first) const;
+    // The index made again from the objects left, whole or not at all.
+    void IndexMadeNames() const;
     // The handles of the ports, devices and stream blocks made, once built.
     std::vector<framework::StcHandle> MadeHandles() const;
     // The handle of the object made under that name, once indexed: NULL_STCHANDLE for none, and
@@ -131,6 +147,8 @@ private:
     static framework::CScriptable& Config(const std::string& className);
     // The object of a handle the project made; CZelRunTimeError once it is gone.
     static framework::CScriptable& Made(framework::StcHandle handle);
+    // Deletes the object of a handle the project made, if it is not gone.
+    static void Delete(framework::StcHandle handle);
 
     std::unique_ptr<chassis::CSimulatedChassis> m_chassis;
     stack::CInterfaceStackBuilder m_stacks;
@@ -139,11 +157,14 @@ private:
     std::vector<StreamBlockEntry> m_streamBlocks;
     // Each object made, by its name's hash: put in order as the devices and then the stream blocks are
     // made, so that finding one compares numbers, and names (the objects' own) only where the hashes
-    // are equal. A run finds few objects by name, if any: the index is dropped once built and made
-    // again from the objects left when a name is next looked up.
+    // are equal. A run finds few objects by name, if any: ReleaseNames drops the index, made again
+    // from the objects left when a name is next looked up.
     struct NamedHandle {
         std::uint32_t hash;
         framework::StcHandle handle;
+
+        // Among equal hashes the first made, of the lower handle, comes first.
+        auto operator<=>(const NamedHandle&) const = default;
     };
     mutable std::vector<NamedHandle> m_named;
     // How many of m_named are in order, and found.

@@ -81,6 +81,9 @@ private:
     std::string Clone(const RoutineCall& call);
 
     core::CPort* Port(const std::string& name) const;
+    // The handle of the scenario's block of that name, else of the one a call returned under it;
+    // NULL_STCHANDLE for none.
+    framework::StcHandle BlockHandle(const std::string& name) const;
     l2l3::CStreamBlock* Block(const std::string& name) const;
     StreamBlockSet Blocks(const std::vector<std::string>& names) const;
     PortSet Ports(const std::vector<std::string>& names) const;

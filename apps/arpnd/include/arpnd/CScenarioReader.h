@@ -17,16 +17,19 @@ namespace zel::arpnd {
 
 // The most interfaces (a device's IPv4 or IPv6 layer) and the most neighbours a scenario may expand to
 // in all: by default room for 64 ports of 4,096 single-stack devices. A caller that only checks reading
-// (a fuzzer) sets them lower, so that no input costs the building of a huge scenario.
+// (a fuzzer) sets them lower, so that no input costs the building of a huge scenario. The most ports are
+// as many as a host project holds.
 struct ScenarioLimits {
     std::uint32_t interfaces = 1u << 18;
     std::uint32_t neighbours = 1u << 18;
+    std::uint32_t ports = 1u << 19;
 };
 
 class CScenarioReader {
 public:
     static constexpr std::uint32_t MAX_INTERFACES = ScenarioLimits{}.interfaces;
     static constexpr std::uint32_t MAX_NEIGHBOURS = ScenarioLimits{}.neighbours;
+    static constexpr std::uint32_t MAX_PORTS = ScenarioLimits{}.ports;
 
     static Scenario ReadFile(const std::string& path);
     static Scenario Read(const std::string& text, const std::string& file, const ScenarioLimits& limits = {});

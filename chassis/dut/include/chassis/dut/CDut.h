@@ -30,7 +30,8 @@ class CDut {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    // Makes room for that many neighbours in all, so that setting them grows nothing.
+    // Makes room for that many neighbours in all, so that setting them grows neither the neighbours nor
+    // their index (the IPv6 addresses and the scripts set still grow as they come).
     void Reserve(std::size_t neighbours);
     // Adds or replaces the neighbour owning address behind the VLAN ids (outermost first).
     void SetNeighbour(const std::vector<std::uint16_t>& vlans, const AnyIpAddress& address, const CNeighbourScript& script);

@@ -34,7 +34,8 @@ enum class ArpFault : std::uint8_t {
     SenderAddress,   // the sender IP is not the address asked for
 };
 
-// The byte-aligned members first, then the 4-byte ones, so that one per neighbour wastes little room.
+// The byte-aligned members first, then the 4-byte ones, so that the scripts a device under test keeps,
+// shared by neighbours or each one's own, waste little room.
 struct CNeighbourScript {
     common::CMacAddress mac{};
     // A second answer, 1 ms after the first, with another MAC (a duplicate gateway).
