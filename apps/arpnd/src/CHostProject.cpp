@@ -217,7 +217,7 @@ chassis::AnyIpAddress CHostProject::Gateway(const InterfaceEntry& entry) const {
 l2l3::CStreamBlock& CHostProject::AddStreamBlock(const StreamBlock& spec, const Device& source) {
     auto& block = Create<l2l3::CStreamBlock>(PortNamed(spec.port));
     Remember(block, spec.name);
-    m_streamBlocks.push_back({spec.name, spec.port, &block, block.GetObjectHandle()});
+    m_streamBlocks.push_back({spec.name, spec.port, block.GetObjectHandle()});
     block.SetStreamBlockIndex(m_blockCounts[spec.port]++);
     CTrafficSetup::Apply(spec, source, block);
     const bool ipv6 = chassis::IsIpv6(spec.destinations.front());

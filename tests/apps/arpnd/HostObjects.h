@@ -12,10 +12,13 @@
 
 namespace zel::arpnd {
 
-// std::out_of_range for a name that is no stream block of the project.
+// std::out_of_range for a name that is no live stream block of the project.
 inline l2l3::CStreamBlock& StreamBlockNamed(const CHostProject& project, const std::string& name) {
-    for (const CHostProject::StreamBlockEntry& entry : project.StreamBlocks())
-        if (entry.name == name) return static_cast<l2l3::CStreamBlock&>(*entry.block);
+    for (const CHostProject::StreamBlockEntry& entry : project.StreamBlocks()) {
+        if (entry.name != name) continue;
+        if (l2l3::CStreamBlock* block = CHostProject::LiveBlock(entry.handle)) return *block;
+        break;
+    }
     throw std::out_of_range(name);
 }
 

@@ -335,7 +335,7 @@ TEST(ScenarioReader, LargeExampleIsWithinTheLimits) {
 // Lower limits refuse at the block that takes a total over them, as the default ones do, and read up to
 // them: the fuzzer relies on that to keep its inputs small.
 TEST(ScenarioReader, LimitsSetByTheCallerHoldForEachTotal) {
-    const ScenarioLimits limits{3, 2};
+    const ScenarioLimits limits{3, 2, 2};
     const std::string neighbours = R"({"ports": [{"name": "p1", "neighbours": [
         {"address": "10.0.0.9", "mac": "02:10:92:00:00:09"},
         {"address": "10.0.1.1", "count": COUNT, "mac": "02:10:92:00:01:01"}]}])";
@@ -357,6 +357,9 @@ TEST(ScenarioReader, LimitsSetByTheCallerHoldForEachTotal) {
         {R"({"ports": [{"name": "p1"}])" + withCount(devices, "1") + "}", "", ""},
         {R"({"ports": [{"name": "p1"}])" + withCount(devices, "2") + "}", "/devices/0/count",
          "the scenario expands to more than 3 interfaces in all"},
+        {R"({"ports": [{"name": "p1"}, {"name": "p2"}]})", "", ""},
+        {R"({"ports": [{"name": "p1"}, {"name": "p2"}, {"name": "p3"}]})", "/ports/2",
+         "the scenario holds more than 2 ports"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -57,8 +57,7 @@ public:
     struct StreamBlockEntry {
         std::string name;
         std::string port;
-        // Valid only while the block lives: a run may delete it, so it is found through LiveBlock(handle).
-        framework::CScriptable* block;
+        // A run may delete the block: it is found through LiveBlock(handle).
         framework::StcHandle handle;
     };
 
