@@ -1,4 +1,4 @@
-// Interface stacks as the learning record's ConfigInterfaces request holds them until it is encoded:
+// Interface stacks as the learning record's ConfigInterfaces and UpdateInterfaces requests hold them until encoded:
 // the handles of their interfaces, each stack built from its interface only when it is read, into the
 // one stack the list keeps with its lists' room. Neither the stacks nor a packed copy of them are held
 // beside the request's bytes. The list views the handles, which must outlive it unchanged. The record

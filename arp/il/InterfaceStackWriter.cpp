@@ -9,6 +9,7 @@
 #include "WireStructWriter.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -84,26 +85,27 @@ Rv_prenamed_struct* WriteBuiltStack(Rv_prenamed_struct* s, const NetworkInterfac
 
 // Each stack's struct is written only while a reader visits it, or encoded straight to the wire: the
 // message holds the stacks, not the tree.
-wynrpc::Rv_array* NewStackList(const InterfaceStackList& stacks, bool copy) {
-    return new wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t>(stacks, WriteNetworkInterfaceStack,
-                                                                        EncodeNetworkInterfaceStack, copy);
+std::unique_ptr<wynrpc::Rv_array> NewStackList(const InterfaceStackList& stacks, bool copy) {
+    return std::make_unique<wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t>>(
+        stacks, WriteNetworkInterfaceStack, EncodeNetworkInterfaceStack, copy);
 }
 
-wynrpc::Rv_array* NewStackList(DeferredStackList&& stacks) {
+std::unique_ptr<wynrpc::Rv_array> NewStackList(DeferredStackList&& stacks) {
     using DeferredStackArray = wynrpc::Rv_written_struct_array<NetworkInterfaceStack_t, DeferredStackList>;
-    return new DeferredStackArray(std::move(stacks), WriteBuiltStack, EncodeNetworkInterfaceStack);
+    return std::make_unique<DeferredStackArray>(std::move(stacks), WriteBuiltStack, EncodeNetworkInterfaceStack);
 }
 
-void WriteStackListBody(wynrpc::Message& message, wynrpc::Rv_array* stackList) {
+// Each holds the list until the message owns it: what is written before it may fail to allocate.
+void WriteStackListBody(wynrpc::Message& message, std::unique_ptr<wynrpc::Rv_array> stackList) {
     il_values::BeginRequestBody(message);
-    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", stackList);
+    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", stackList.release());
 }
 
 void WriteUpdateBody(wynrpc::Message& message, const std::vector<std::uint32_t>& ilHandles, bool copy,
-                     wynrpc::Rv_array* stackList) {
+                     std::unique_ptr<wynrpc::Rv_array> stackList) {
     il_values::BeginRequestBody(message);
     il_values::AddHandleList(message, "ifHandleList", ilHandles, copy);
-    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", stackList);
+    message.add_member_and_own(il_values::IL_GROUP, "ifStackList", stackList.release());
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ namespace zel::arp {
 class CArpNdIlEventHandler {
 public:
     using HandleVec = std::vector<std::uint32_t>;
-    // The stacks of a ConfigInterfaces request, built from their interfaces as it is encoded.
+    // The stacks of a ConfigInterfaces or UpdateInterfaces request, built from their interfaces as it is encoded.
     using StackVec = DeferredStackList;
     using LearningResultVec = std::vector<LearningResult>;
 

@@ -46,6 +46,7 @@ std::uint8_t AddrResolveStateOf(const core::CNetworkInterface& interface) {
     return 0;
 }
 
+// A stack whose layers loop counts as changed: examined again, it is found unfit and removed.
 bool IsStackDirty(const core::CNetworkInterface& interface) {
     // Most interfaces asked about are IP layers: cast to their own class, no search of the class hierarchy.
     const core::CEmulatedIf* emulated = nullptr;
@@ -55,7 +56,22 @@ bool IsStackDirty(const core::CNetworkInterface& interface) {
         emulated = &static_cast<const core::CIpv6If&>(interface);
     else
         emulated = framework::ScriptableCast<core::CEmulatedIf>(&interface);
-    return emulated && emulated->IsIfStackDirty();
+    try {
+        return emulated && emulated->IsIfStackDirty();
+    } catch (const framework::CZelRunTimeError&) {
+        return true;
+    }
+}
+
+// The roles in the stack of the interface of that handle; none when its layers loop, as such a stack
+// cannot be described to the IL.
+CLearningNiUtils::StackRoles RolesInStack(std::uint32_t handle) {
+    try {
+        return CLearningNiUtils::ExamineStack(handle);
+    } catch (const framework::CZelRunTimeError&) {
+        Dev(LOG_WARN, "Interface ( ", handle, " ) has a stack whose layers loop; it is left unconfigured");
+        return {};
+    }
 }
 
 void SortUnique(CPortIfCfgMgr::HandleVec& handles) {
@@ -197,7 +213,7 @@ bool CPortIfCfgMgr::AddInterfaces(HandleVec& handles) {
     bool added = false;
     KeepIf(handles, [&](std::uint32_t handle) {
         if (m_ifRecords.count(handle) != 0) return false;
-        const CLearningNiUtils::StackRoles roles = CLearningNiUtils::ExamineStack(handle);
+        const CLearningNiUtils::StackRoles roles = RolesInStack(handle);
         if (roles.capable == 0) return false;
         m_addIfHandles.push_back(handle);
         m_ifRecords.emplace(handle, InterfaceRecord{0, 0, {}, roles.ipLayer, {}});
@@ -261,7 +277,7 @@ void CPortIfCfgMgr::MarkUpdatedInterfaces(HandleVec& handles) {
             Dev(LOG_WARN, "Interface ( ", handle, " ) not found in internal list during update");
             return false;
         }
-        const CLearningNiUtils::StackRoles roles = CLearningNiUtils::ExamineStack(handle);
+        const CLearningNiUtils::StackRoles roles = RolesInStack(handle);
         if (roles.capable == 0) {
             removals.push_back(handle);
             return false;

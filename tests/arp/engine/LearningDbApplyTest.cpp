@@ -293,6 +293,39 @@ TEST_F(Updates, AChangedInterfaceThatIsResolvingIsDeletedAndConfiguredAgain) {
     EXPECT_THAT(Interfaces(port).ilHandles, ElementsAre(1002u));
 }
 
+// A stack whose layers loop cannot be described to the IL: its interface is left out, or deleted on the
+// IL when it was configured, while the apply goes on with the rest; once the loop is undone the
+// interface is configured again.
+TEST_F(Updates, AnInterfaceWhoseStackLoopsIsLeftOutUntilTheLoopIsUndone) {
+    for (const bool configuredFirst : {false, true}) {
+        SCOPED_TRACE(configuredFirst ? "configured before the loop" : "new with the loop");
+        core::CPort& port = AddPort();
+        core::CEmulatedDevice& device = Builder().AddDevice(port);
+        const core::CIpv6If& beside = Builder().AddIpv6Stack(device, common::CIpv6Address("2001:db8::2"),
+                                                             common::CIpv6Address("2001:db8::1"), kMac);
+        core::CIpv4If& looped = Builder().AddIpv4Stack(device, common::CIpAddress("10.0.0.2"),
+                                                       common::CIpAddress("10.0.0.1"), kMac, 11);
+        core::CPort& later = AddPort();
+        const core::CIpv4If& other = Builder().AddIpv4Stack(Builder().AddDevice(later), common::CIpAddress("10.0.1.2"),
+                                                            common::CIpAddress("10.0.1.1"), kMac);
+        if (configuredFirst) Apply();
+        core::CNetworkInterface& bottom = *looped.GetStackedOnInterface()->GetStackedOnInterface();
+        bottom.StackOn(looped);
+        Apply();
+        EXPECT_THAT(Interfaces(port).interfaces, ElementsAre(beside.GetObjectHandle()));
+        EXPECT_THAT(Interfaces(later).interfaces, ElementsAre(other.GetObjectHandle()));
+        EXPECT_TRUE(Logged(kRecordLog, LOG_WARN, "Interface ( " + std::to_string(looped.GetObjectHandle()) +
+                                                     " ) has a stack whose layers loop; it is left unconfigured"));
+        Apply();
+        EXPECT_THAT(Interfaces(port).interfaces, ElementsAre(beside.GetObjectHandle()));
+
+        bottom.RemoveObject(looped, {0, core::CNetworkInterface::RELATION_STACKED_ON});
+        Apply();
+        EXPECT_THAT(Interfaces(port).interfaces, ElementsAre(beside.GetObjectHandle(), looped.GetObjectHandle()));
+        EXPECT_EQ(Interfaces(port).ilHandles.size(), 2u);
+    }
+}
+
 using PortLife = LearningApplyFixture;
 
 TEST_F(PortLife, APortGoingOfflineLosesItsRecordAtOnceAndGetsANewOneWhenBack) {
