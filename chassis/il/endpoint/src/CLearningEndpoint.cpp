@@ -37,7 +37,7 @@ bool IsReadFromBytes(std::string_view requestName) {
 LearningStart ReadStart(std::span<const std::uint8_t> bytes, const CLearningEngine::TargetVisitor& visit) {
     CHeldRefusal unmapped;
     const wire::StartLearningRequest start =
-        wire::ReadStartLearningRequest(bytes, [&unmapped, &visit](wire::InterfaceTarget&& target, std::uint32_t) {
+        wire::ReadStartLearningRequest(bytes, [&unmapped, &visit](wire::InterfaceTarget&& target) {
             LearningTarget mapped;
             if (unmapped.Passes([&mapped, &target] { mapped = CLearningWireMapping::ToTarget(target); })) {
                 visit(mapped);
