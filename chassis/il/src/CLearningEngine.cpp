@@ -240,7 +240,7 @@ CLearningEngine::CheckedStart CLearningEngine::Check(const StartReader& read) co
     checked.start = read([this, &checked, &refusal](const LearningTarget& target) {
         if (refusal.Passes([this, &target] { CheckTarget(target); })) {
             checked.count += 1;
-            checked.lastHandle = std::max(checked.lastHandle, target.ifHandle);
+            checked.highestHandle = std::max(checked.highestHandle, target.ifHandle);
         }
     });
     refusal.Raise();
@@ -253,7 +253,7 @@ std::vector<std::uint32_t> CLearningEngine::StartLearningAsRead(const StartReade
     Advance(nowMs);
     if (checked.count > 0) {
         // Room for every interface's item at once.
-        Slot(ItemKey{false, checked.lastHandle});
+        Slot(ItemKey{false, checked.highestHandle});
     }
     std::vector<std::uint32_t> sizes;
     sizes.reserve(streamBlocks.size());

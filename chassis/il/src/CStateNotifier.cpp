@@ -22,9 +22,10 @@ CStateNotifier::Reported* CStateNotifier::Watched::ReportedOf(std::uint32_t id) 
 }
 
 void CStateNotifier::Watched::NoteChanged(Reported& item) {
+    // Flagged only once listed: a push that runs out of memory must leave the item to be noted again.
     if (!item.noted) {
-        item.noted = true;
         changed.push_back(item.id);
+        item.noted = true;
     }
 }
 

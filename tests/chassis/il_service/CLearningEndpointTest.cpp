@@ -218,9 +218,9 @@ TEST_F(LearningEndpointTest, AnInterfaceConfigurationRefusedAtItsSecondStackConf
     EXPECT_EQ(ConfigOne(), (std::vector<std::uint32_t>{1}));
 }
 
-// A start's targets are read from its bytes as the engine takes them, yet a start is refused as a list
-// read at once refuses it: a malformed target first, then an address neither IPv4 nor IPv6, then an
-// interface the engine does not know; a refused start starts none of its targets.
+// A start's targets are read from its bytes as the engine takes them; a start is refused for a malformed
+// target first, then for an address neither IPv4 nor IPv6, then for the first target the engine refuses;
+// a refused start starts none of its targets.
 TEST_F(LearningEndpointTest, AStartIsRefusedWholeForItsFirstFaultInTheOrderOfItsChecks) {
     const std::uint32_t handle = ConfigOne().at(0);
     const auto unknown = [] { return test::Ipv4Target(99, GATEWAY_IP); };
@@ -243,6 +243,9 @@ TEST_F(LearningEndpointTest, AStartIsRefusedWholeForItsFirstFaultInTheOrderOfIts
          "target address neither IPv4 nor IPv6"},
         {"a_known_then_an_unknown_handle",
          [&] { return std::vector<wynrpc::Rv_value*>{test::Ipv4Target(handle, GATEWAY_IP), unknown()}; },
+         "unknown interface handle 99"},
+        {"two_unknown_handles",
+         [&] { return std::vector<wynrpc::Rv_value*>{unknown(), test::Ipv4Target(98, GATEWAY_IP)}; },
          "unknown interface handle 99"},
     };
     for (const Refusal& refusal : refusals) {

@@ -31,20 +31,20 @@ bool IsReadFromBytes(std::string_view requestName) {
            requestName == "learning_1.StartLearning";
 }
 
-// A StartLearning read from its bytes, each target handed to visit as it is read; an address that does
-// not map is refused once the request is read whole, so that a malformed request is refused as such
-// first, as when the list was read at once.
+// A StartLearning read from its bytes, each target handed to visit as it is read. A malformed request is
+// refused first, then an address that does not map, then what the engine refuses: an unmapped address is
+// held until the request is read whole.
 LearningStart ReadStart(std::span<const std::uint8_t> bytes, const CLearningEngine::TargetVisitor& visit) {
     CHeldRefusal unmapped;
-    const wire::StartLearningRequest start =
-        wire::ReadStartLearningRequest(bytes, [&unmapped, &visit](wire::InterfaceTarget&& target, std::uint32_t) {
+    wire::StartLearningRequest start =
+        wire::ReadStartLearningRequest(bytes, [&unmapped, &visit](wire::InterfaceTarget&& target) {
             LearningTarget mapped;
             if (unmapped.Passes([&mapped, &target] { mapped = CLearningWireMapping::ToTarget(target); })) {
                 visit(mapped);
             }
         });
     unmapped.Raise();
-    return LearningStart{start.streamBlockIndexList, start.reqAsyncNotification, start.bllAsyncNotifierId,
+    return LearningStart{std::move(start.streamBlockIndexList), start.reqAsyncNotification, start.bllAsyncNotifierId,
                          start.bllAsyncNotifierIntervalMsec};
 }
 
@@ -293,8 +293,8 @@ void CLearningEndpoint::SetLearningParams(const wynrpc::Message& request, wynrpc
 
 void CLearningEndpoint::StartLearning(const wynrpc::Message& /*request*/, wynrpc::Message& response) {
     // The engine reads the request from its bytes each time it reads it: its targets are never held.
-    const CLearningEngine::StartReader read = [this](const CLearningEngine::TargetVisitor& visit) {
-        return ReadStart(m_requestBytes, visit);
+    const CLearningEngine::StartReader read = [bytes = m_requestBytes](const CLearningEngine::TargetVisitor& visit) {
+        return ReadStart(bytes, visit);
     };
     wire::WriteStartLearningResponse(response, m_port.Engine().StartLearningAsRead(read, m_port.NowMs()));
 }

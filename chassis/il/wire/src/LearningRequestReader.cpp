@@ -166,22 +166,18 @@ StartLearningRequest ReadStartLearningRequest(const wynrpc::Message& request) {
 }
 
 StartLearningRequest ReadStartLearningRequest(std::span<const std::uint8_t> request) {
-    std::vector<InterfaceTarget> targets;
-    StartLearningRequest start =
-        ReadStartLearningRequest(request, [&targets](InterfaceTarget&& target, std::uint32_t count) {
-            targets.reserve(count);
-            targets.push_back(target);
+    return ReadRequestBytes(request, "learning_1.StartLearning", [](StrictStreamReader& r) {
+        return ReadStartLearning(r, [](StrictStreamReader& body) {
+            return body.Structs(TARGETS, TARGET, [](StrictStreamReader& entry) { return ReadInterfaceTarget(entry); });
         });
-    start.ifList = std::move(targets);
-    return start;
+    });
 }
 
 StartLearningRequest ReadStartLearningRequest(std::span<const std::uint8_t> request, const TargetVisitor& visit) {
     return ReadRequestBytes(request, "learning_1.StartLearning", [&visit](StrictStreamReader& r) {
         return ReadStartLearning(r, [&visit](StrictStreamReader& body) {
-            body.ForEachStruct(TARGETS, TARGET, [&visit](StrictStreamReader& entry, std::uint32_t count) {
-                visit(ReadInterfaceTarget(entry), count);
-            });
+            body.ForEachStruct(TARGETS, TARGET,
+                               [&visit](StrictStreamReader& entry, std::uint32_t) { visit(ReadInterfaceTarget(entry)); });
             return std::vector<InterfaceTarget>();
         });
     });

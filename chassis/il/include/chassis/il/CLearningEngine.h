@@ -243,7 +243,7 @@ private:
     struct CheckedStart {
         LearningStart start;
         std::size_t count = 0;
-        std::uint32_t lastHandle = 0;
+        std::uint32_t highestHandle = 0;
     };
     // CIlRequestError, once the request is read, for the first target the engine refuses (an unknown
     // interface, too many gateways).

@@ -49,7 +49,9 @@ private:
     static_assert(sizeof(Reported) <= 12, "an item's report outgrew its 12 B");
     struct Watched {
         std::vector<Reported> reported;      // sorted by item id; absent: not watched
-        std::vector<std::uint32_t> changed;  // ids told of since the last tick, each once
+        // Ids told of since the last tick; an item dropped and watched again before a tick is listed
+        // anew, so an id may repeat until the tick sorts the list unique.
+        std::vector<std::uint32_t> changed;
         // Notes the item as changed, once however often it is told of before a tick: a start tells of
         // each item it starts several times, among the others' sends.
         void NoteChanged(Reported& item);

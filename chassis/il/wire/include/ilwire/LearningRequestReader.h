@@ -25,8 +25,8 @@ UpdateInterfacesRequest ReadUpdateInterfacesRequest(const wynrpc::Message& reque
 StartLearningRequest ReadStartLearningRequest(const wynrpc::Message& request);
 // The same from the request's wire bytes, read as they come without decoding them into values.
 StartLearningRequest ReadStartLearningRequest(std::span<const std::uint8_t> request);
-// Takes one target of a StartLearning being read, with the number of targets in its list.
-using TargetVisitor = std::function<void(InterfaceTarget&& target, std::uint32_t count)>;
+// Takes one target of a StartLearning being read.
+using TargetVisitor = std::function<void(InterfaceTarget&& target)>;
 // The same, each target handed to visit as it is read, so that a long list is never held whole: the
 // request without its list.
 StartLearningRequest ReadStartLearningRequest(std::span<const std::uint8_t> request, const TargetVisitor& visit);
