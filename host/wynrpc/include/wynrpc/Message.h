@@ -170,7 +170,8 @@ private:
     std::unique_ptr<std::string> m_ownName;
     // Null without a fault text.
     std::unique_ptr<std::string> m_faultString;
-    // Before the groups, so that they go first; null for a message without groups and for a copy's (heap) groups.
+    // Before the groups, so that they go first; null for a message without groups and for a copy's
+    // (heap) groups.
     std::unique_ptr<Rv_arena> m_arena;
     // Ascending by number.
     Groups m_groups;

@@ -1,7 +1,8 @@
 // Rv_arena: the memory of one decoded message's values, or of a built message's groups. It hands out room
 // in blocks taken from the heap and gives it all back at once when it goes, so that a decoded tree of many
-// small values costs a few heap blocks, not one per value. Room is never given back piece by piece: what lives in an arena must
-// be destroyed in place (Rv_slot does so for a node it holds through in_arena) and must not outlive it.
+// small values costs a few heap blocks, not one per value. Room is never given back piece by piece: what
+// lives in an arena must be destroyed in place (Rv_slot does so for a node it holds through in_arena) and
+// must not outlive it.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // Rv_arena_allocator: the allocator of a struct's members and an array's elements. Without an arena it is
 // the heap's; with one (a decoded value's containers, a built message's groups) it takes room from the
-// arena and gives nothing back alone. A copy of a container is the heap's: a clone never depends on the arena of its original.
+// arena and gives nothing back alone. A copy of a container is the heap's: a clone never depends on the
+// arena of its original.
 #pragma once
 
 #include <cstddef>
