@@ -9,6 +9,8 @@
 
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_enum.h>
+#include <wynrpc/Rv_scalar.h>
+#include <wynrpc/Rv_struct.h>
 
 #include <memory>
 #include <span>
@@ -127,21 +129,54 @@ LearningResult_t ReadResult(const wynrpc::Rv_array& list, int index) {
     return result;
 }
 
+// The members of a message's group taken in the order the IL writes them: a name is compared with the
+// member after the one taken last, and searched for by name, with the search's errors, only when that
+// member is another or of another kind.
+class MembersInOrder {
+public:
+    explicit MembersInOrder(const wynrpc::Message& message)
+        : m_message(message), m_members(message.has_group(IL_GROUP) ? &message.get_group(IL_GROUP) : nullptr) {}
+
+    const wynrpc::Rv_array& List(std::string_view name) {
+        if (const wynrpc::Rv_value* next = Next(name, wynrpc::RVV_ARRAY)) return static_cast<const wynrpc::Rv_array&>(*next);
+        return Array(m_message, name);
+    }
+    std::uint32_t Uint32(std::string_view name) {
+        if (const wynrpc::Rv_value* next = Next(name, wynrpc::RVV_UINT32))
+            return static_cast<const wynrpc::Rv_uint32&>(*next).get_value();
+        return m_message.get_member_uint32(IL_GROUP, name);
+    }
+
+private:
+    const wynrpc::Rv_value* Next(std::string_view name, wynrpc::RVV kind) {
+        if (!m_members || m_next >= m_members->get_member_count() || m_members->get_member_name(m_next) != name)
+            return nullptr;
+        const wynrpc::Rv_value& value = m_members->get_member_value(m_next);
+        if (value.get_value_type() != kind) return nullptr;
+        ++m_next;
+        return &value;
+    }
+
+    const wynrpc::Message& m_message;
+    const wynrpc::Rv_struct* m_members;
+    int m_next = 0;
+};
+
 // One block of a notification or response: the handles, their states and a third list read element by
 // element with readThird.
 template <typename T, typename Read>
-void ReadBlock(const wynrpc::Message& message, const char* const (&names)[3], HandleList& handles,
+void ReadBlock(MembersInOrder& members, const std::string_view (&names)[3], HandleList& handles,
                LearningStateList& states, std::vector<T>& third, Read readThird) {
-    il_values::ReadArray(Array(message, names[0]), handles, il_values::ReadU32Element);
-    il_values::ReadArray(Array(message, names[1]), states, StateReader());
-    il_values::ReadArray(Array(message, names[2]), third, readThird);
+    il_values::ReadArray(members.List(names[0]), handles, il_values::ReadU32Element);
+    il_values::ReadArray(members.List(names[1]), states, StateReader());
+    il_values::ReadArray(members.List(names[2]), third, readThird);
 }
 
-const char* const STATE_STREAM_NAMES[3] = {"streamBlockIndexList", "streamBlockLearningStateList",
+constexpr std::string_view STATE_STREAM_NAMES[3] = {"streamBlockIndexList", "streamBlockLearningStateList",
                                            "streamBlockLearnedMacList"};
-const char* const STATE_IF_NAMES[3] = {"ifHandleList", "ifLearningStateList", "ifLearnedMacList"};
-const char* const RESULT_STREAM_NAMES[3] = {"streamIndexList", "streamLearningStateList", "streamLearningResultList"};
-const char* const RESULT_IF_NAMES[3] = {"ifHandleList", "ifLearningStateList", "ifLearningResultList"};
+constexpr std::string_view STATE_IF_NAMES[3] = {"ifHandleList", "ifLearningStateList", "ifLearnedMacList"};
+constexpr std::string_view RESULT_STREAM_NAMES[3] = {"streamIndexList", "streamLearningStateList", "streamLearningResultList"};
+constexpr std::string_view RESULT_IF_NAMES[3] = {"ifHandleList", "ifLearningStateList", "ifLearningResultList"};
 
 }  // namespace
 
@@ -280,16 +315,18 @@ wynrpc::Rv_prenamed_struct* WriteNdConfig(wynrpc::Rv_prenamed_struct* s, const N
 void ReadStateNotification(const wynrpc::Message& notification, std::uint32_t& notifierId, HandleList& streamBlockIndexes,
                            LearningStateList& streamBlockStates, MacAddressList& streamBlockMacs, HandleList& ilHandles,
                            LearningStateList& ifStates, MacAddressList& ifMacs) {
-    notifierId = notification.get_member_uint32(IL_GROUP, "bllAsyncNotifierId");
-    ReadBlock(notification, STATE_STREAM_NAMES, streamBlockIndexes, streamBlockStates, streamBlockMacs, ReadMac);
-    ReadBlock(notification, STATE_IF_NAMES, ilHandles, ifStates, ifMacs, ReadMac);
+    MembersInOrder members(notification);
+    notifierId = members.Uint32("bllAsyncNotifierId");
+    ReadBlock(members, STATE_STREAM_NAMES, streamBlockIndexes, streamBlockStates, streamBlockMacs, ReadMac);
+    ReadBlock(members, STATE_IF_NAMES, ilHandles, ifStates, ifMacs, ReadMac);
 }
 
 void ReadLearningResultResponse(const wynrpc::Message& response, HandleList& streamIndexes, LearningStateList& streamStates,
                                 LearningResultList& streamResults, HandleList& ilHandles, LearningStateList& ifStates,
                                 LearningResultList& ifResults) {
-    ReadBlock(response, RESULT_STREAM_NAMES, streamIndexes, streamStates, streamResults, ReadResult);
-    ReadBlock(response, RESULT_IF_NAMES, ilHandles, ifStates, ifResults, ReadResult);
+    MembersInOrder members(response);
+    ReadBlock(members, RESULT_STREAM_NAMES, streamIndexes, streamStates, streamResults, ReadResult);
+    ReadBlock(members, RESULT_IF_NAMES, ilHandles, ifStates, ifResults, ReadResult);
 }
 
 void ReadStatsNotification(const wynrpc::Message& notification, std::uint32_t& notifierId, ArpStats_t& arpStats,

@@ -653,12 +653,7 @@ void CArpNdIlEventHandler::OnArpNdStateNotification(std::uint16_t, wynrpc::Messa
         Dev(LOG_WARN, "Port point un-expectedly NULL here.");
         return;
     }
-    wynrpc::Message known;
-    std::vector<std::string> unknown;
-    const bool replaced = CLearningStateNames::ReplaceUnknownStates(*message, known, unknown);
-    for (const std::string& name : unknown)
-        Dev(LOG_WARN, "Unknown learning state \"", name, "\" in state notification, taken as FAILURE");
-    ForwardStateNotification(port, replaced ? known : *message);
+    ForwardStateNotification(port, *message);
 }
 
 std::size_t CArpNdIlEventHandler::StateLists::LargestCapacity() const {
@@ -684,17 +679,37 @@ void CArpNdIlEventHandler::ForwardStateNotification(std::uint32_t port, const wy
     ForwardStateNotification(port, notification, m_stateLists);
 }
 
+void CArpNdIlEventHandler::StateLists::Read(const wynrpc::Message& notification, std::uint32_t& notifier) {
+    ReadStateNotification(notification, notifier, streamIndexes, streamStates, streamMacs, ilHandles, ifStates, ifMacs);
+}
+
+bool CArpNdIlEventHandler::ReadStateLists(const wynrpc::Message& notification, std::uint32_t& notifier,
+                                          StateLists& lists) {
+    try {
+        lists.Read(notification, notifier);
+        return true;
+    } catch (const wynrpc::Rv_exception&) {
+        // Read again below, as it is or with its unknown state names replaced, to say why.
+    }
+    wynrpc::Message known;
+    std::vector<std::string> unknown;
+    const bool replaced = CLearningStateNames::ReplaceUnknownStates(notification, known, unknown);
+    for (const std::string& name : unknown)
+        Dev(LOG_WARN, "Unknown learning state \"", name, "\" in state notification, taken as FAILURE");
+    try {
+        lists.Read(replaced ? known : notification, notifier);
+        return true;
+    } catch (const wynrpc::Rv_exception& error) {
+        Dev(LOG_WARN, "improper contents in state notification message. ", error.what());
+        return false;
+    }
+}
+
 void CArpNdIlEventHandler::ForwardStateNotification(std::uint32_t port, const wynrpc::Message& notification,
                                                     StateLists& lists) {
     auto& [streamIndexes, streamStates, streamMacs, ilHandles, ifStates, ifMacs] = lists;
     std::uint32_t notifier = 0;
-    try {
-        ReadStateNotification(notification, notifier, streamIndexes, streamStates, streamMacs, ilHandles, ifStates,
-                              ifMacs);
-    } catch (const wynrpc::Rv_exception& error) {
-        Dev(LOG_WARN, "improper contents in state notification message. ", error.what());
-        return;
-    }
+    if (!ReadStateLists(notification, notifier, lists)) return;
     // Lists of unequal length are forwarded only as far as every list of their kind reaches.
     const bool streamsEqual = CutToCommonLength(streamIndexes, streamStates, streamMacs);
     const bool interfacesEqual = CutToCommonLength(ilHandles, ifStates, ifMacs);

@@ -208,7 +208,13 @@ private:
         MacAddressList ifMacs;
         // The most items any of the lists has room for: each is sized from its own count on the wire.
         std::size_t LargestCapacity() const;
+        // Rv_exception when the notification cannot be read as it is.
+        void Read(const wynrpc::Message& notification, std::uint32_t& notifier);
     };
+    // A notification read as it came, nearly always with no state name the table lacks: only one the
+    // reader refuses is checked for such names and read again with them taken as FAILURE, each named in
+    // the log. False (logged) when even that cannot be read.
+    static bool ReadStateLists(const wynrpc::Message& notification, std::uint32_t& notifier, StateLists& lists);
     // A notification that came in through port's registration, read into the kept lists when they are
     // free, else into lists of its own (one forwarded from a callback of another).
     void ForwardStateNotification(std::uint32_t port, const wynrpc::Message& notification);

@@ -1,6 +1,6 @@
-// Learning state names that the IL's name table does not know, in a state notification: they are
-// rewritten as "FAILURE" before the notification is read, so that such an item ends (as failed)
-// instead of staying pending for ever, and the reader is never refused the whole notification.
+// Learning state names that the IL's name table does not know, in a state notification the reader
+// refused: they are rewritten as "FAILURE" and the notification read again, so that such an item ends
+// (as failed) instead of staying pending for ever, and the whole notification is not lost to one name.
 #pragma once
 
 #include <wynrpc/Message.h>

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel::arp::test {
@@ -16,6 +19,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 using ::testing::UnorderedElementsAreArray;
 using framework::LOG_DEBUG;
 using framework::LOG_ERROR;
@@ -346,6 +350,29 @@ public:
         HandlerFixture::Notify([&](wynrpc::Message& m) { wire::WriteStateNotification(m, state); });
         Pump();
     }
+    // The notification as the IL writes it, its body's members then put in order and rewritten where
+    // rewrite adds a member of that name itself (returning true).
+    using Rewrite = std::function<bool(std::string_view name, wynrpc::Message& out)>;
+    void NotifyRewritten(const wire::StateNotification& state, bool reversed, const Rewrite& rewrite) {
+        HandlerFixture::Notify([&](wynrpc::Message& m) {
+            wire::WriteStateNotification(m, state);
+            wynrpc::Message rewritten;
+            rewritten.set_request_name(m.get_request_name());
+            const wynrpc::Rv_struct& body = m.get_group(1);
+            for (int n = 0; n < body.get_member_count(); ++n) {
+                const int i = reversed ? body.get_member_count() - 1 - n : n;
+                if (!rewrite(body.get_member_name(i), rewritten))
+                    rewritten.add_member(1, body.get_member_name(i), &body.get_member_value(i));
+            }
+            m = rewritten;
+        });
+        Pump();
+    }
+    static void AddStates(wynrpc::Message& out, std::string_view member, std::initializer_list<const char*> names) {
+        wynrpc::Rv_array states;
+        for (const char* name : names) states.add_member(name);
+        out.add_member(1, member, &states);
+    }
 
 private:
     std::uint32_t m_portWide = 0;
@@ -465,28 +492,70 @@ TEST_F(StateNotifications, UnequalListsAreForwardedOnlyAsFarAsEveryListReaches) 
 }
 
 TEST_F(StateNotifications, AnUnknownStateNameIsLoggedAndTakenAsFailure) {
-    HandlerFixture::Notify([&](wynrpc::Message& m) {
-        wire::WriteStateNotification(m, {PortWide(), {}, {}, {}, {7, 8}, {wire::LearningState::Successful,
-                                                                          wire::LearningState::Successful}, {{}, {}}});
-        wynrpc::Message rewritten;
-        rewritten.set_request_name(m.get_request_name());
-        const wynrpc::Rv_struct& body = m.get_group(1);
-        for (int i = 0; i < body.get_member_count(); ++i) {
-            if (body.get_member_name(i) != "ifLearningStateList") {
-                rewritten.add_member(1, body.get_member_name(i), &body.get_member_value(i));
-                continue;
-            }
-            wynrpc::Rv_array states;
-            states.add_member("SUCCESSFUL");
-            states.add_member("HALF_DONE");
-            rewritten.add_member(1, "ifLearningStateList", &states);
-        }
-        m = rewritten;
-    });
-    Pump();
+    NotifyRewritten({PortWide(), {}, {}, {}, {7, 8}, {wire::LearningState::Successful, wire::LearningState::Successful},
+                     {{}, {}}},
+                    false, [](std::string_view name, wynrpc::Message& out) {
+                        if (name != "ifLearningStateList") return false;
+                        AddStates(out, name, {"SUCCESSFUL", "HALF_DONE"});
+                        return true;
+                    });
     ASSERT_EQ(Calls().states.size(), 1u);
     EXPECT_THAT(Calls().states[0].ifStates, ElementsAre(learning_1_bll::SUCCESSFUL, learning_1_bll::FAILURE));
     EXPECT_TRUE(Logged(LOG_WARN, "Unknown learning state \"HALF_DONE\" in state notification, taken as FAILURE"));
+}
+
+// Members are read by their names whatever their order; a notification the reader refuses for another
+// reason still names its unknown states before it is dropped.
+TEST_F(StateNotifications, MembersAreReadByNameAndAnUnreadableOneNamesItsUnknownStates) {
+    struct Case {
+        const char* what;
+        bool reversed;
+        const char* secondState;
+        bool macsAsNumbers;
+        bool forwarded;
+    };
+    const Case cases[] = {
+        {"members in reverse order", true, "SUCCESSFUL", false, true},
+        {"an unknown state, members in reverse order", true, "HALF_DONE", false, true},
+        {"an unknown state beside MACs of another kind", false, "HALF_DONE", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Calls().states.clear();
+        Log().Clear();
+        NotifyRewritten({PortWide(), {21}, {wire::LearningState::Failure}, {{}}, {7, 8},
+                         {wire::LearningState::Successful, wire::LearningState::Successful}, {{}, {}}},
+                        c.reversed, [&](std::string_view name, wynrpc::Message& out) {
+                            if (name == "ifLearningStateList") {
+                                AddStates(out, name, {"SUCCESSFUL", c.secondState});
+                                return true;
+                            }
+                            if (name != "ifLearnedMacList" || !c.macsAsNumbers) return false;
+                            wynrpc::Rv_array macs;
+                            macs.add_member(std::uint32_t{1});
+                            macs.add_member(std::uint32_t{2});
+                            out.add_member(1, name, &macs);
+                            return true;
+                        });
+        const bool unknown = std::string_view(c.secondState) != "SUCCESSFUL";
+        std::vector<std::string> readWarnings;
+        for (const framework::LogRecord& record : Log().Find(kDev, LOG_WARN))
+            if (record.text.starts_with("Unknown") || record.text.starts_with("improper")) readWarnings.push_back(record.text);
+        const std::string unknownLine = "Unknown learning state \"HALF_DONE\" in state notification, taken as FAILURE";
+        if (!c.forwarded) {
+            EXPECT_THAT(readWarnings,
+                        ElementsAre(unknownLine, StartsWith("improper contents in state notification message. ")));
+            EXPECT_THAT(Calls().states, IsEmpty());
+            continue;
+        }
+        EXPECT_EQ(readWarnings, unknown ? std::vector<std::string>{unknownLine} : std::vector<std::string>{});
+        ASSERT_EQ(Calls().states.size(), 1u);
+        EXPECT_THAT(Calls().states[0].streamIndexes, ElementsAre(21u));
+        EXPECT_THAT(Calls().states[0].streamStates, ElementsAre(learning_1_bll::FAILURE));
+        EXPECT_THAT(Calls().states[0].ilHandles, ElementsAre(7u, 8u));
+        EXPECT_THAT(Calls().states[0].ifStates,
+                    ElementsAre(learning_1_bll::SUCCESSFUL, unknown ? learning_1_bll::FAILURE : learning_1_bll::SUCCESSFUL));
+    }
 }
 
 TEST_F(StateNotifications, AFaultTypeIsLoggedAsANumberAndDropped) {
