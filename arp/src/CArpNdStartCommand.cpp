@@ -191,7 +191,7 @@ void CArpNdStartCommand::CheckLinks() {
     throw framework::CCommandErrorException(linkErrors.str());
 }
 
-bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
+bool CArpNdStartCommand::StartArpNd(JobList& helpers) {
     CLearningDb::Instance();
     // Stable: a port's runs stay in the order taken, its targets index-parallel to its interfaces.
     const auto portLess = [](const TargetRun& a, const TargetRun& b) { return a.port < b.port; };
@@ -199,6 +199,7 @@ bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
         std::stable_sort(m_targetRuns.begin(), m_targetRuns.end(), portLess);
     auto nextRun = m_targetRuns.cbegin();
     bool started = false;
+    helpers.reserve(helpers.size() + m_learningHandles.size());
     for (auto& [port, handles] : m_learningHandles) {
         started = true;
         // The grouping is cleared below: its lists move into the job.
@@ -207,7 +208,7 @@ bool CArpNdStartCommand::StartArpNd(JobMap& helpers) {
                                                   std::move(handles.streamBlockHandles),
                                                   std::move(handles.ilStreamIndexes));
         ILearningHelper& created = *job;
-        helpers[port] = std::move(job);
+        helpers.push_back({port, std::move(job)});
         created.StartLearning();
     }
     m_learningHandles.clear();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CArpNdHelper.h"
+#include "CArpNdWaitForCompletionCommand.h"
 #include "FlatHandleMap.h"
 #include "LearningHandleMapBuilder.h"
 #include "LearningHandles.h"
@@ -27,9 +28,6 @@
 #include <vector>
 
 namespace zel::arp {
-
-class CArpNdWaitForCompletionCommand;
-class ILearningHelper;
 
 class CArpNdStartCommand : public framework::CCommand {
 public:
@@ -97,7 +95,7 @@ protected:
     void DoRun() override;
 
 private:
-    using JobMap = std::map<std::uint32_t, std::unique_ptr<ILearningHelper>>;
+    using JobList = std::vector<CArpNdWaitForCompletionCommand::PortJob>;
     // count targets of m_targets from index first on, taken in turn for port.
     struct TargetRun {
         std::uint32_t port;
@@ -126,7 +124,7 @@ private:
     // Throws the link-check text as a command error when a port of the run has its link down.
     void CheckLinks();
     // Creates and starts one job per port of m_learningHandles; false when there was none.
-    bool StartArpNd(JobMap& helpers);
+    bool StartArpNd(JobList& helpers);
     // The targets of port, from next on in m_targetRuns (sorted by port); next is left after them. A port
     // that took every target is handed m_targets itself.
     CArpNdHelper::IfListVec TakeTargets(std::uint32_t port, std::vector<TargetRun>::const_iterator& next);

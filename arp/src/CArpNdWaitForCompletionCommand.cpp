@@ -10,6 +10,7 @@
 #include <framework/CTaskManager.h>
 #include <framework/LogLevel.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ CArpNdWaitForCompletionCommand::~CArpNdWaitForCompletionCommand() = default;
 
 void CArpNdWaitForCompletionCommand::DoRun() {
     m_arpNdState = STATE_WAITING;
+    const auto portLess = [](const PortJob& a, const PortJob& b) { return a.port < b.port; };
+    if (!std::is_sorted(m_helpers.begin(), m_helpers.end(), portLess))
+        std::sort(m_helpers.begin(), m_helpers.end(), portLess);
     std::uint64_t waitedMs = 0;
     unsigned failedJobs = Pass();
     while (!m_helpers.empty()) {
@@ -78,16 +82,20 @@ bool CArpNdWaitForCompletionCommand::IsCancelled() const {
 
 unsigned CArpNdWaitForCompletionCommand::RetireFinishedJobs() {
     unsigned failed = 0;
-    for (auto entry = m_helpers.begin(); entry != m_helpers.end();) {
-        const std::uint8_t state = entry->second->GetState();
+    // Each finished job goes as soon as it is retired; the others close up behind, in port order.
+    auto kept = m_helpers.begin();
+    for (auto entry = m_helpers.begin(); entry != m_helpers.end(); ++entry) {
+        const std::uint8_t state = entry->job->GetState();
         if (!HasFinished(state)) {
-            ++entry;
+            if (kept != entry) *kept = std::move(*entry);
+            ++kept;
             continue;
         }
         if (HasFailed(state)) ++failed;
-        Retire(entry->first, *entry->second);
-        entry = m_helpers.erase(entry);
+        Retire(entry->port, *entry->job);
+        entry->job.reset();
     }
+    m_helpers.erase(kept, m_helpers.end());
     return failed;
 }
 

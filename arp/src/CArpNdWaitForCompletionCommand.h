@@ -17,8 +17,8 @@
 #include <framework/CCommand.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <vector>
 
 namespace zel::arp {
 
@@ -30,8 +30,13 @@ public:
     CArpNdWaitForCompletionCommand();
     ~CArpNdWaitForCompletionCommand() override;
 
-    // Port handle -> the port's job, still to be retired; filled by the start command.
-    std::map<std::uint32_t, std::unique_ptr<ILearningHelper>> m_helpers;
+    struct PortJob {
+        std::uint32_t port;
+        std::unique_ptr<ILearningHelper> job;
+    };
+    // The jobs still to be retired, one a port, filled by the start command in port order (a run puts
+    // them in that order first): a list, as the jobs only go through it in turn.
+    std::vector<PortJob> m_helpers;
     // The result, read by the start command as soon as Execute returns.
     std::uint8_t m_arpNdState = STATE_WAITING;
     // The command whose progress-cancel this run honours besides its own; 0 for none.

@@ -88,7 +88,7 @@ protected:
     FakeJob& AddJob(CArpNdWaitForCompletionCommand& wait, std::uint32_t port, std::uint8_t state, bool stops = true) {
         auto job = std::make_unique<FakeJob>(m_journal, std::to_string(port), state, stops);
         FakeJob& kept = *job;
-        wait.m_helpers[port] = std::move(job);
+        wait.m_helpers.push_back({port, std::move(job)});
         return kept;
     }
     // The job reaches the state after the given time on the host's clock.
@@ -187,10 +187,10 @@ TEST_F(WaitCommandTest, RunningJobsAreWaitedForAndRetiredAsTheyFinish) {
     CArpNdWaitForCompletionCommand& wait = NewWait();
     FakeJob& slow = AddJob(wait, 10, ILearningHelper::IN_PROGRESS);
     FakeJob& starting = AddJob(wait, 20, ILearningHelper::STARTED);
-    AddJob(wait, 30, ILearningHelper::NOT_STARTED);
+    FakeJob& notStarted = AddJob(wait, 30, ILearningHelper::NOT_STARTED);
     FinishAfter(slow, 450, ILearningHelper::SUCCEEDED);
     FinishAfter(starting, 150, ILearningHelper::FAILED);
-    FinishAfter(*dynamic_cast<FakeJob*>(wait.m_helpers.at(30).get()), 450, ILearningHelper::SUCCEEDED);
+    FinishAfter(notStarted, 450, ILearningHelper::SUCCEEDED);
     const std::uint64_t before = framework::CClock::NowMs();
     const Outcome outcome = Run(wait);
     m_tasks.clear();
