@@ -138,7 +138,8 @@ public:
         : m_message(message), m_members(message.has_group(IL_GROUP) ? &message.get_group(IL_GROUP) : nullptr) {}
 
     const wynrpc::Rv_array& List(std::string_view name) {
-        if (const wynrpc::Rv_value* next = Next(name, wynrpc::RVV_ARRAY)) return static_cast<const wynrpc::Rv_array&>(*next);
+        if (const wynrpc::Rv_value* next = Next(name, wynrpc::RVV_ARRAY))
+            return static_cast<const wynrpc::Rv_array&>(*next);
         return Array(m_message, name);
     }
     std::uint32_t Uint32(std::string_view name) {

@@ -81,10 +81,18 @@ const LearningResult* Lookup(const ResultIndex& index, std::uint32_t key) {
 
 }  // namespace
 
-CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, HandleVec ifHandles,
-                           HandleVec ilIfHandles, IfListVec interfaces, HandleVec sbHandles, HandleVec streamIndexes)
+CArpNdHelper::LearningTiming CArpNdHelper::LearningTiming::OfActiveProject() {
+    const CArpNdConfig* config = CArpNdConfig::OfActiveProject();
+    if (!config) return {};
+    return {config->GetRetryCount() + std::uint64_t{1}, config->GetTimeOut(), config->GetLearningRate()};
+}
+
+CArpNdHelper::CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, const LearningTiming& timing,
+                           HandleVec ifHandles, HandleVec ilIfHandles, IfListVec interfaces, HandleVec sbHandles,
+                           HandleVec streamIndexes)
     : m_port(port),
       m_statusDelegate(statusDelegate),
+      m_timing(timing),
       m_ilIfHandles(std::move(ilIfHandles)),
       m_streamIndexes(std::move(streamIndexes)),
       m_ifHandles(std::move(ifHandles)),
@@ -235,12 +243,9 @@ bool CArpNdHelper::IsSilent() const { return framework::CClock::NowMs() - m_last
 // come at the notification interval, and a request may take the RPC reply time-out.
 std::uint64_t CArpNdHelper::ComputeSilenceBoundMs(const HandleVec& sizes) const {
     const std::uint64_t probes = m_ifHandles.size() + std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0});
-    const CArpNdConfig* config = CArpNdConfig::OfActiveProject();
-    const std::uint64_t attempts = (config ? config->GetRetryCount() : 0) + 1;
-    const std::uint64_t timeOutMs = config ? config->GetTimeOut() : 0;
-    const std::uint64_t rate = config ? config->GetLearningRate() : 0;
+    const std::uint64_t rate = m_timing.ratePps;
     const std::uint64_t sendMs = rate == 0 ? 0 : (probes * 1000 + rate - 1) / rate;
-    return attempts * (timeOutMs + sendMs) + CArpNdIlEventHandler::NOTIFICATION_INTERVAL_MSEC +
+    return m_timing.attempts * (m_timing.timeOutMs + sendMs) + CArpNdIlEventHandler::NOTIFICATION_INTERVAL_MSEC +
            core::CRpcManager::Instance().GetReplyTimeout();
 }
 

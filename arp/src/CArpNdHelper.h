@@ -36,12 +36,20 @@ public:
     using IfListVec = std::vector<learning_1_bll::IfListEntry_t>;
     // The starting command's status update; kept, never called.
     using StatusDelegate = fastdelegate::FastDelegate1<std::uint8_t>;
+    // The project's learning parameters that bound a job's silence: read once for every job of a start.
+    struct LearningTiming {
+        std::uint64_t attempts = 1;
+        std::uint64_t timeOutMs = 0;
+        std::uint64_t ratePps = 0;
+        // Those of the active project's ArpNdConfig; one attempt, no time-out and no rate without one.
+        static LearningTiming OfActiveProject();
+    };
 
     // ifHandles, ilIfHandles and interfaces (the same IL handles with their targets) are index-parallel,
     // and so are sbHandles and streamIndexes; the job keeps the lists, moved in where the caller has no
     // more use for them.
-    CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, HandleVec ifHandles, HandleVec ilIfHandles,
-                 IfListVec interfaces, HandleVec sbHandles, HandleVec streamIndexes);
+    CArpNdHelper(std::uint32_t port, StatusDelegate* statusDelegate, const LearningTiming& timing, HandleVec ifHandles,
+                 HandleVec ilIfHandles, IfListVec interfaces, HandleVec sbHandles, HandleVec streamIndexes);
     ~CArpNdHelper() override;
 
     bool StartLearning() override;
@@ -116,6 +124,7 @@ private:
 
     std::uint32_t m_port;
     StatusDelegate* m_statusDelegate;
+    LearningTiming m_timing;
     HandleVec m_ilIfHandles;
     HandleVec m_streamIndexes;
     HandleVec m_ifHandles;

@@ -200,10 +200,12 @@ bool CArpNdStartCommand::StartArpNd(JobList& helpers) {
     auto nextRun = m_targetRuns.cbegin();
     bool started = false;
     helpers.reserve(helpers.size() + m_learningHandles.size());
+    const CArpNdHelper::LearningTiming timing = CArpNdHelper::LearningTiming::OfActiveProject();
     for (auto& [port, handles] : m_learningHandles) {
         started = true;
         // The grouping is cleared below: its lists move into the job.
-        auto job = std::make_unique<CArpNdHelper>(port, &m_statusUpdateDelegate, std::move(handles.interfaceHandles),
+        auto job = std::make_unique<CArpNdHelper>(port, &m_statusUpdateDelegate, timing,
+                                                  std::move(handles.interfaceHandles),
                                                   std::move(handles.ilInterfaceHandles), TakeTargets(port, nextRun),
                                                   std::move(handles.streamBlockHandles),
                                                   std::move(handles.ilStreamIndexes));

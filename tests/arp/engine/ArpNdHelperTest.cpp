@@ -88,10 +88,11 @@ protected:
         }
         if (withStreamBlocks)
             Db().GetAllStreamBlocksOnPort(port.GetObjectHandle(), streamBlocks, streamIndexes, notifiers);
-        return Keep(std::make_unique<CArpNdHelper>(port.GetObjectHandle(), &m_status, interfaces, ilHandles, targets,
-                                                   streamBlocks, streamIndexes));
+        return Keep(std::make_unique<CArpNdHelper>(port.GetObjectHandle(), &m_status, Timing(), interfaces, ilHandles,
+                                                   targets, streamBlocks, streamIndexes));
     }
     CArpNdHelper& Keep(std::unique_ptr<CArpNdHelper> job) { return *m_jobs.emplace_back(std::move(job)); }
+    static CArpNdHelper::LearningTiming Timing() { return CArpNdHelper::LearningTiming::OfActiveProject(); }
     // Sends the start and delivers its answer.
     static void Start(CArpNdHelper& job) {
         job.StartLearning();
@@ -316,13 +317,14 @@ TEST_F(ArpNdHelperTest, AStartThatCannotBeSentFailsTheJobAndTheReport) {
         {"lists of unequal length",
          [&]() -> CArpNdHelper& {
              const PortItems items = Interfaces(*m_port);
-             return Keep(std::make_unique<CArpNdHelper>(PortHandle(), &m_status, items.interfaces, items.ilHandles,
-                                                        CArpNdHelper::IfListVec(1), HandleVec{}, HandleVec{}));
+             return Keep(std::make_unique<CArpNdHelper>(PortHandle(), &m_status, Timing(), items.interfaces,
+                                                        items.ilHandles, CArpNdHelper::IfListVec(1), HandleVec{},
+                                                        HandleVec{}));
          },
          "Internal Error: In-compatile sizes of lists of interface information", m_port},
         {"stream lists of unequal length",
          [&]() -> CArpNdHelper& {
-             return Keep(std::make_unique<CArpNdHelper>(PortHandle(), &m_status, HandleVec{}, HandleVec{},
+             return Keep(std::make_unique<CArpNdHelper>(PortHandle(), &m_status, Timing(), HandleVec{}, HandleVec{},
                                                         CArpNdHelper::IfListVec{}, HandleVec{BlockIndex()},
                                                         HandleVec{}));
          },
@@ -335,8 +337,8 @@ TEST_F(ArpNdHelperTest, AStartThatCannotBeSentFailsTheJobAndTheReport) {
          "Unable to Start ARP/ND on port " + std::to_string(PortHandle()), m_port},
         {"a port the learning database does not hold",
          [&]() -> CArpNdHelper& {
-             return Keep(std::make_unique<CArpNdHelper>(unrecorded.GetObjectHandle(), &m_status, HandleVec{},
-                                                        HandleVec{}, CArpNdHelper::IfListVec{},
+             return Keep(std::make_unique<CArpNdHelper>(unrecorded.GetObjectHandle(), &m_status, Timing(),
+                                                        HandleVec{}, HandleVec{}, CArpNdHelper::IfListVec{},
                                                         HandleVec{BlockIndex()}, HandleVec{BlockIndex()}));
          },
          "No learning state notifier on port " + unrecorded.GetDisplayName() + ": ARP/ND cannot run there",

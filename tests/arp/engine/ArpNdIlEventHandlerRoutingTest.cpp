@@ -540,7 +540,8 @@ TEST_F(StateNotifications, MembersAreReadByNameAndAnUnreadableOneNamesItsUnknown
         const bool unknown = std::string_view(c.secondState) != "SUCCESSFUL";
         std::vector<std::string> readWarnings;
         for (const framework::LogRecord& record : Log().Find(kDev, LOG_WARN))
-            if (record.text.starts_with("Unknown") || record.text.starts_with("improper")) readWarnings.push_back(record.text);
+            if (record.text.starts_with("Unknown") || record.text.starts_with("improper"))
+                readWarnings.push_back(record.text);
         const std::string unknownLine = "Unknown learning state \"HALF_DONE\" in state notification, taken as FAILURE";
         if (!c.forwarded) {
             EXPECT_THAT(readWarnings,
@@ -553,8 +554,8 @@ TEST_F(StateNotifications, MembersAreReadByNameAndAnUnreadableOneNamesItsUnknown
         EXPECT_THAT(Calls().states[0].streamIndexes, ElementsAre(21u));
         EXPECT_THAT(Calls().states[0].streamStates, ElementsAre(learning_1_bll::FAILURE));
         EXPECT_THAT(Calls().states[0].ilHandles, ElementsAre(7u, 8u));
-        EXPECT_THAT(Calls().states[0].ifStates,
-                    ElementsAre(learning_1_bll::SUCCESSFUL, unknown ? learning_1_bll::FAILURE : learning_1_bll::SUCCESSFUL));
+        const std::uint32_t second = unknown ? learning_1_bll::FAILURE : learning_1_bll::SUCCESSFUL;
+        EXPECT_THAT(Calls().states[0].ifStates, ElementsAre(learning_1_bll::SUCCESSFUL, second));
     }
 }
 
