@@ -15,6 +15,7 @@
 #include <framework/CProject.h>
 #include <framework/CZelRunTimeError.h>
 #include <framework/LogLevel.h>
+#include <framework/ScriptableCast.h>
 
 #include <algorithm>
 #include <utility>
@@ -181,8 +182,9 @@ void CArpNdStartCommand::AddUnconfiguredInterfaces() {
 
 void CArpNdStartCommand::CheckLinks() {
     std::vector<core::CPort*> ports;
+    ports.reserve(m_learningHandles.size());
     for (const auto& [port, handles] : m_learningHandles)
-        ports.push_back(dynamic_cast<core::CPort*>(framework::CHandleRegistry::Instance().Find(port)));
+        ports.push_back(framework::ScriptableCast<core::CPort>(framework::CHandleRegistry::Instance().Find(port)));
     User(LOG_INFO, "Checking link on ports...");
     std::ostringstream linkErrors;
     if (core::CoreUtils::ArePortLinksUp(ports, linkErrors, LINK_WAIT_SECONDS, false)) return;
