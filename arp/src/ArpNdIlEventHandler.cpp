@@ -95,10 +95,11 @@ CArpNdIlEventHandler::~CArpNdIlEventHandler() = default;
 
 // ---- identifiers and notifiers
 
-std::uint32_t CArpNdIlEventHandler::AllocateNotifier(std::uint32_t port) {
+std::uint32_t CArpNdIlEventHandler::AllocateNotifier(std::uint32_t port, std::uint32_t pendingRequestId) {
     const std::uint32_t notifier = m_notifierIds.Next(m_notifiers);
     // Ids are handed out in turn: a new one nearly always goes last, where the hint places it without a search.
-    m_notifiers.emplace_hint(m_notifiers.end(), notifier, NotifierRecord{.port = port});
+    m_notifiers.emplace_hint(m_notifiers.end(), notifier,
+                             NotifierRecord{.port = port, .pendingRequestId = pendingRequestId});
     return notifier;
 }
 
@@ -420,12 +421,13 @@ std::uint32_t CArpNdIlEventHandler::StartArpNd(std::uint32_t port,
         Dev(LOG_WARN, "Bad port handle ( ", port, " ) given to StartArpNd");
         return 0;
     }
-    // In this order: the request's id is taken before the notifier's.
-    const NotifierRequestContext context{AllocateRequestId(), AllocateNotifier(port), callback, streamIndexes.size()};
+    // In this order: the request's id is taken before the notifier's. The record notes the request from the
+    // start: removing it releases the id, on every way out.
+    const std::uint32_t requestId = AllocateRequestId();
+    const NotifierRequestContext context{requestId, AllocateNotifier(port, requestId), callback, streamIndexes.size()};
     ILearningDb& db = ILearningDb::Current();
     if (!db.HasPort(port)) {
         Dev(LOG_WARN, "Port not present in Learning DB");
-        ReleaseRequestId(context.requestId);
         RemoveNotifier(context.notifier);
         return 0;
     }
@@ -435,12 +437,10 @@ std::uint32_t CArpNdIlEventHandler::StartArpNd(std::uint32_t port,
     BuildStartLearningRequest(message, streamIndexes, std::move(interfaces), false, context.notifier,
                               NOTIFICATION_INTERVAL_MSEC, false);
     if (!SendWith(*found, message, m_onStart, context)) {
-        ReleaseRequestId(context.requestId);
         db.UnRegisterStateNotification(port, context.notifier);
         RemoveNotifier(context.notifier);
         return 0;
     }
-    SetPendingRequest(context.notifier, context.requestId);
     return context.notifier;
 }
 

@@ -76,7 +76,8 @@ public:
     CArpNdIlEventHandler& operator=(const CArpNdIlEventHandler&) = delete;
 
     // ---- identifiers and notifiers
-    std::uint32_t AllocateNotifier(std::uint32_t port);
+    // pendingRequestId: the request whose answer the new record waits for, as SetPendingRequest sets it.
+    std::uint32_t AllocateNotifier(std::uint32_t port, std::uint32_t pendingRequestId = 0);
     std::uint32_t AllocateRequestId();
     void ReleaseRequestId(std::uint32_t requestId);
     void CommitNotifier(std::uint32_t notifier, StateCallback* onState, HandleListCallback* onDeleteInterfaces,
