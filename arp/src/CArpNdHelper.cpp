@@ -468,8 +468,9 @@ void CArpNdHelper::OnDeleteStreamBlocks(const HandleVec& streamIndexes) {
 void CArpNdHelper::OnAbort() { AbortLearning(); }
 
 void CArpNdHelper::FailAllPending() {
-    OnDeleteInterfaces(m_pendingIfs.Keys());
-    OnDeleteStreamBlocks(m_pendingSbs.Keys());
+    // Mostly nothing is left by then: no list of keys is made for nothing.
+    if (!m_pendingIfs.empty()) OnDeleteInterfaces(m_pendingIfs.Keys());
+    if (!m_pendingSbs.empty()) OnDeleteStreamBlocks(m_pendingSbs.Keys());
 }
 
 // ---- the end of the job
