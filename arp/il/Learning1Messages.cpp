@@ -9,14 +9,17 @@
 
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_enum.h>
+#include <wynrpc/Rv_exception.h>
 #include <wynrpc/Rv_scalar.h>
 #include <wynrpc/Rv_struct.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 using namespace learning_1_bll;
 using il_values::AddHandleList;
@@ -93,13 +96,16 @@ const wynrpc::Rv_array& Array(const wynrpc::Message& message, std::string_view n
     return *message.get_member_array(IL_GROUP, name);
 }
 
-// The states of one list, each name looked up once for a run of it: a list's states mostly repeat.
+// The states of one list, each name looked up once for a run of it: a list's states mostly repeat. A name
+// the table lacks is refused as the table's own look-up refuses it.
 class StateReader {
 public:
     std::uint32_t operator()(const wynrpc::Rv_array& list, int index) {
         const std::string& name = list.get_member_string(index);
         if (!m_last || name != *m_last) {
-            m_state = static_cast<std::uint32_t>(wynrpc::rvs_string_to_enum(name, g_learningStateNames));
+            const std::optional<std::uint32_t> state = LearningStateOf(name);
+            if (!state) throw wynrpc::Rv_unknown_enum_exception(name);
+            m_state = *state;
             m_last = &name;
         }
         return m_state;
@@ -311,6 +317,19 @@ wynrpc::Rv_prenamed_struct* WriteNdConfig(wynrpc::Rv_prenamed_struct* s, const N
         .Add(config.uniqueMacPattern)
         .Add(config.allowUnsolicitedReplies)
         .Done();
+}
+
+std::optional<std::uint32_t> LearningStateOf(std::string_view name) {
+    // The names measured once: a notification names a state for each item.
+    static const std::vector<std::pair<std::string_view, std::uint32_t>> states = [] {
+        std::vector<std::pair<std::string_view, std::uint32_t>> measured;
+        for (const wynrpc::Rvs_enum_pair* pair = g_learningStateNames; pair->name; ++pair)
+            measured.emplace_back(pair->name, static_cast<std::uint32_t>(pair->value));
+        return measured;
+    }();
+    for (const auto& [known, state] : states)
+        if (known == name) return state;
+    return std::nullopt;
 }
 
 void ReadStateNotification(const wynrpc::Message& notification, std::uint32_t& notifierId, HandleList& streamBlockIndexes,

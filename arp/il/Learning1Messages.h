@@ -13,6 +13,8 @@
 #include <wynrpc/Rv_wire_writer.h>
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 using HandleList = std::vector<std::uint32_t>;
@@ -59,6 +61,8 @@ wynrpc::Rv_prenamed_struct* WriteLearningConfig(wynrpc::Rv_prenamed_struct* s, c
 wynrpc::Rv_prenamed_struct* WriteArpConfig(wynrpc::Rv_prenamed_struct* s, const learning_1_bll::ArpConfig_t& config, bool copy);
 wynrpc::Rv_prenamed_struct* WriteNdConfig(wynrpc::Rv_prenamed_struct* s, const learning_1_bll::NdConfig_t& config, bool copy);
 
+// The state of a name in g_learningStateNames; none for a name the table lacks.
+std::optional<std::uint32_t> LearningStateOf(std::string_view name);
 // learning_1.StateNotification. The lists are read independently; callers compare their lengths.
 void ReadStateNotification(const wynrpc::Message& notification, std::uint32_t& notifierId, HandleList& streamBlockIndexes,
                            LearningStateList& streamBlockStates, MacAddressList& streamBlockMacs, HandleList& ilHandles,

@@ -1,6 +1,6 @@
 #include "LearningStateNames.h"
 
-#include "il/Learning1Types.h"
+#include "il/Learning1Messages.h"
 #include "il/SharedMessageBodies.h"
 
 #include <wynrpc/Rv_array.h>
@@ -18,21 +18,7 @@ namespace {
 using il_values::IL_GROUP;
 using wynrpc::Rv_array;
 
-// The state names with their lengths, measured once: a notification checks one per item.
-const std::vector<std::string_view>& KnownNames() {
-    static const std::vector<std::string_view> names = [] {
-        std::vector<std::string_view> measured;
-        for (const wynrpc::Rvs_enum_pair* pair = learning_1_bll::g_learningStateNames; pair->name; ++pair)
-            measured.emplace_back(pair->name);
-        return measured;
-    }();
-    return names;
-}
-
-bool IsKnown(std::string_view name) {
-    const std::vector<std::string_view>& known = KnownNames();
-    return std::find(known.begin(), known.end(), name) != known.end();
-}
+bool IsKnown(std::string_view name) { return LearningStateOf(name).has_value(); }
 
 bool IsStateList(std::string_view member) {
     return std::any_of(std::begin(CLearningStateNames::STATE_LIST_NAMES), std::end(CLearningStateNames::STATE_LIST_NAMES),
