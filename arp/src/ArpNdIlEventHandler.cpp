@@ -67,11 +67,11 @@ CArpNdIlEventHandler::LearningResultVec ConvertResults(const LearningResultList&
 template <typename A, typename B, typename C>
 bool CutToCommonLength(A& a, B& b, C& c) {
     const std::size_t count = std::min({a.size(), b.size(), c.size()});
-    const bool equal = a.size() == count && b.size() == count && c.size() == count;
+    if (a.size() == count && b.size() == count && c.size() == count) return true;
     a.resize(count);
     b.resize(count);
     c.resize(count);
-    return equal;
+    return false;
 }
 
 }  // namespace
