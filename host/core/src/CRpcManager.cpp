@@ -62,6 +62,9 @@ void CRpcManager::Callees::Call(wynrpc::Message& message, void* context) const {
     }
 }
 
+CRpcManager::CRpcManager()
+    : m_delivery(framework::CTaskManager::Instance().AddStanding([this] { DeliverFront(); })) {}
+
 CRpcManager& CRpcManager::Instance() {
     static CRpcManager instance;
     return instance;
@@ -256,7 +259,7 @@ const CRpcManager::Pending* CRpcManager::FindAwaitingRequest(const Messenger& me
 
 void CRpcManager::Enqueue(const Messenger& messenger, wynrpc::Message&& message) {
     m_inbound.emplace_back(messenger, std::move(message));
-    framework::CTaskManager::Instance().Schedule(0, [this] { DeliverFront(); });
+    framework::CTaskManager::Instance().Post(m_delivery);
 }
 
 void CRpcManager::ReleaseHeldReplies() {

@@ -160,7 +160,7 @@ private:
         wynrpc::Message message;
     };
 
-    CRpcManager() = default;
+    CRpcManager();
 
     // release: the request's member groups freed once it is encoded.
     Status Transmit(Messenger& messenger, wynrpc::Message& message, const ResponseDelegate* delegate, void* context,
@@ -213,6 +213,8 @@ private:
     bool m_turnsOutOfOrder = false;
     std::map<RegistrationKey, Registration, RegistrationOrder> m_registrations;
     std::deque<Inbound> m_inbound;
+    // Posted once per queued message, to deliver the front one.
+    framework::CTaskManager::StandingId m_delivery;
     std::deque<Inbound> m_held;
     std::uint32_t m_nextSeqNo = 1;
     std::int32_t m_nextRegistrationId = 1;
