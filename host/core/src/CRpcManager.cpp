@@ -371,10 +371,11 @@ void CRpcManager::TimeOut(std::uint32_t seqNo) {
     Settle(seqNo, fault);
 }
 
-// The record is done with before any callback runs: a callback may send, and so reuse it.
+// The record is done with before any callback runs: a callback may send, and so reuse it. Its callees are
+// taken, not copied: the record goes.
 void CRpcManager::Settle(std::uint32_t seqNo, wynrpc::Message& answer) {
-    const Pending& pending = *FindPending(seqNo);
-    const Callees callees = pending.callees;
+    Pending& pending = *FindPending(seqNo);
+    const Callees callees = std::move(pending.callees);
     void* const context = pending.context;
     ErasePending(seqNo);
     callees.Call(answer, context);
