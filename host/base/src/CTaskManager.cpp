@@ -148,6 +148,8 @@ void CTaskManager::FreeSlot(std::uint32_t slot) {
 }
 
 void CTaskManager::Prune(Queue& queue) {
+    // The usual case, after a task ran: nothing was cancelled.
+    if (queue.stale == 0) return;
     const auto stale = [this](const Entry& entry) { return !IsLive(entry); };
     if (queue.stale * 2 > queue.Size()) {
         std::erase_if(queue.undelayed, stale);
