@@ -56,7 +56,7 @@ void CSafePoint::Forget(CScriptable& object) {
 
 void CSafePoint::Collect() {
     PendingObjects& pending = Pending();
-    if (pending.depth > 0 || pending.holds > 0 || pending.collecting) return;
+    if (pending.slots.empty() || pending.depth > 0 || pending.holds > 0 || pending.collecting) return;
     pending.collecting = true;
     // By index: a destructor may delete further objects (appended) or free one directly (nulled).
     for (std::size_t i = 0; i < pending.slots.size(); ++i) {

@@ -101,6 +101,16 @@ CTaskManager::Entry CTaskManager::Queue::TakeFront() {
     return front;
 }
 
+CTaskManager::StandingId CTaskManager::AddStanding(std::function<void()> work, TaskKind kind) {
+    m_standing.push_back({std::move(work), kind});
+    return static_cast<StandingId>(m_standing.size() - 1);
+}
+
+void CTaskManager::Post(StandingId standing) {
+    QueueOf(m_standing[standing].kind).Push({TakeTurn(0), standing, POSTED}, true);
+    ++m_posts;
+}
+
 bool CTaskManager::Cancel(TaskId id) {
     const auto slot = static_cast<std::uint32_t>(id);
     if (slot >= m_slots.size() || m_slots[slot].generation != id >> 32) return false;
@@ -113,8 +123,7 @@ bool CTaskManager::Cancel(TaskId id) {
 }
 
 bool CTaskManager::IsLive(const Entry& entry) const {
-    const Slot& slot = m_slots[entry.slot];
-    return slot.generation == entry.generation;
+    return entry.generation == POSTED || m_slots[entry.slot].generation == entry.generation;
 }
 
 std::uint32_t CTaskManager::TakeSlot() {
@@ -139,6 +148,8 @@ void CTaskManager::FreeSlot(std::uint32_t slot) {
 }
 
 void CTaskManager::Prune(Queue& queue) {
+    // The usual case, after a task ran: nothing was cancelled.
+    if (queue.stale == 0) return;
     const auto stale = [this](const Entry& entry) { return !IsLive(entry); };
     if (queue.stale * 2 > queue.Size()) {
         std::erase_if(queue.undelayed, stale);
@@ -174,11 +185,16 @@ bool CTaskManager::RunNextTask(std::uint64_t limitMs, bool peerOnly) {
     if (!next || next->Front().turn.dueMs > limitMs) return false;
     Queue& queue = m_queues[next - m_queues];
     const Entry entry = queue.TakeFront();
-    std::function<void()> work = std::move(m_slots[entry.slot].work);
-    FreeSlot(entry.slot);
     Prune(queue);
     CClock::Get().AdvanceTo(entry.turn.dueMs);
-    Run(work);
+    if (entry.generation == POSTED) {
+        --m_posts;
+        Run(m_standing[entry.slot].work);
+    } else {
+        std::function<void()> work = std::move(m_slots[entry.slot].work);
+        FreeSlot(entry.slot);
+        Run(work);
+    }
     return true;
 }
 

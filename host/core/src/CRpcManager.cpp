@@ -62,6 +62,9 @@ void CRpcManager::Callees::Call(wynrpc::Message& message, void* context) const {
     }
 }
 
+CRpcManager::CRpcManager()
+    : m_delivery(framework::CTaskManager::Instance().AddStanding([this] { DeliverFront(); })) {}
+
 CRpcManager& CRpcManager::Instance() {
     static CRpcManager instance;
     return instance;
@@ -256,7 +259,7 @@ const CRpcManager::Pending* CRpcManager::FindAwaitingRequest(const Messenger& me
 
 void CRpcManager::Enqueue(const Messenger& messenger, wynrpc::Message&& message) {
     m_inbound.emplace_back(messenger, std::move(message));
-    framework::CTaskManager::Instance().Schedule(0, [this] { DeliverFront(); });
+    framework::CTaskManager::Instance().Post(m_delivery);
 }
 
 void CRpcManager::ReleaseHeldReplies() {
@@ -368,10 +371,11 @@ void CRpcManager::TimeOut(std::uint32_t seqNo) {
     Settle(seqNo, fault);
 }
 
-// The record is done with before any callback runs: a callback may send, and so reuse it.
+// The record is done with before any callback runs: a callback may send, and so reuse it. Its callees are
+// taken, not copied: the record goes.
 void CRpcManager::Settle(std::uint32_t seqNo, wynrpc::Message& answer) {
-    const Pending& pending = *FindPending(seqNo);
-    const Callees callees = pending.callees;
+    Pending& pending = *FindPending(seqNo);
+    const Callees callees = std::move(pending.callees);
     void* const context = pending.context;
     ErasePending(seqNo);
     callees.Call(answer, context);

@@ -225,6 +225,35 @@ TEST(TaskManagerTest, PeerOnlyRunsSkipDeliveries) {
     EXPECT_FALSE(Tasks().Cancel(delivery));
 }
 
+// Standing work runs once a post, each post at its own turn among other work due at once (one made while
+// the work runs comes after the work scheduled before it), and waits as a pending task until it runs; a
+// peer's standing work runs in a run of peer work only.
+TEST(TaskManagerTest, StandingWorkRunsOnceAPostAtThePostsTurn) {
+    std::vector<std::string> ran;
+    const auto note = [&ran](const char* what) { return [&ran, what] { ran.push_back(what); }; };
+    int runs = 0;
+    CTaskManager::StandingId standing = 0;
+    standing = Tasks().AddStanding([&] {
+        ran.push_back("standing " + std::to_string(++runs));
+        if (runs > 1) return;
+        Tasks().Schedule(0, note("scheduled by the first run"));
+        Tasks().Post(standing);
+    });
+    const CTaskManager::StandingId peer = Tasks().AddStanding(note("peer standing"), CTaskManager::TaskKind::Peer);
+    const std::size_t pendingBefore = Tasks().GetPendingTaskCount();
+    Tasks().Post(standing);
+    Tasks().Schedule(0, note("scheduled between the posts"));
+    Tasks().Post(standing);
+    Tasks().Post(peer);
+    EXPECT_EQ(Tasks().GetPendingTaskCount(), pendingBefore + 4);
+    EXPECT_TRUE(Tasks().RunNextTask(CClock::NowMs(), true));
+    EXPECT_FALSE(Tasks().RunNextTask(CClock::NowMs(), true));
+    Tasks().CtmYield(0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"peer standing", "standing 1", "scheduled between the posts", "standing 2",
+                                             "scheduled by the first run", "standing 3"}));
+    EXPECT_EQ(Tasks().GetPendingTaskCount(), pendingBefore);
+}
+
 TEST(TaskManagerTest, TheTaskLockIsHeldInATaskAndGivenUpByAReverseLock) {
     std::vector<bool> held;
     EXPECT_FALSE(Tasks().IsTaskLockHeld());

@@ -60,12 +60,20 @@ public:
     // False when the task has run already or is unknown.
     bool Cancel(TaskId id);
 
+    // Work that runs once each time it is posted, for a caller that runs the same work for each of many
+    // events (the RPC manager's deliveries): a post takes no slot and moves no work. It stays as long as
+    // the task manager.
+    using StandingId = std::uint32_t;
+    StandingId AddStanding(std::function<void()> work, TaskKind kind = TaskKind::Delivery);
+    // Runs the standing work once more, at the turn of work due at once scheduled now.
+    void Post(StandingId standing);
+
     // Runs the earliest task due at or before limitMs (of the peer kind only, when asked), first moving
     // the clock to its time; false when there is none.
     bool RunNextTask(std::uint64_t limitMs, bool peerOnly = false);
     // The time of the earliest task of the kinds asked for; false when none waits.
     bool GetNextDueMs(std::uint64_t& dueMs, bool peerOnly = false) const;
-    std::size_t GetPendingTaskCount() const { return m_slots.size() - m_freeSlots.size(); }
+    std::size_t GetPendingTaskCount() const { return m_slots.size() - m_freeSlots.size() + m_posts; }
 
     // Held while a task runs, unless a CCtmReverseLock gave it up.
     bool IsTaskLockHeld() const { return m_lockDepth > 0; }
@@ -81,10 +89,16 @@ private:
         std::uint32_t generation = 1;
         TaskKind kind = TaskKind::Delivery;
     };
+    // A post of standing work names its index in place of a slot, with the generation no slot has.
     struct Entry {
         Turn turn;
         std::uint32_t slot;
         std::uint32_t generation;
+    };
+    static constexpr std::uint32_t POSTED = 0;
+    struct StandingWork {
+        std::function<void()> work;
+        TaskKind kind;
     };
     // Work due at once comes in run order already (the clock does not go back), so it waits in a FIFO
     // and only delayed work (reply time-outs, timers) and work at a turn taken before go through the heap.
@@ -119,6 +133,9 @@ private:
 
     std::vector<Slot> m_slots;
     std::vector<std::uint32_t> m_freeSlots;
+    // A deque: work being run stays in place while more is added.
+    std::deque<StandingWork> m_standing;
+    std::size_t m_posts = 0;
     Queue m_queues[2];
     std::uint64_t m_nextOrder = 0;
     int m_lockDepth = 0;

@@ -22,6 +22,7 @@
 #include <fastdelegate/FastDelegate.h>
 #include <framework/CTaskManager.h>
 #include <framework/Delegate.h>
+#include <framework/FifoVector.h>
 #include <wynrpc/Message.h>
 
 #include <cstddef>
@@ -160,7 +161,7 @@ private:
         wynrpc::Message message;
     };
 
-    CRpcManager() = default;
+    CRpcManager();
 
     // release: the request's member groups freed once it is encoded.
     Status Transmit(Messenger& messenger, wynrpc::Message& message, const ResponseDelegate* delegate, void* context,
@@ -201,7 +202,7 @@ private:
     std::vector<Pending> m_records;
     std::vector<std::uint32_t> m_freeRecords;
     // The record of each number from m_firstSeqNo on; NO_RECORD for one answered or never sent.
-    std::deque<std::uint32_t> m_recordBySeqNo;
+    framework::FifoVector<std::uint32_t> m_recordBySeqNo;
     std::uint32_t m_firstSeqNo = 0;
     // 0 while no time-out task waits; else the request and the turn it waits for.
     framework::CTaskManager::TaskId m_timeOutTask = 0;
@@ -213,6 +214,8 @@ private:
     bool m_turnsOutOfOrder = false;
     std::map<RegistrationKey, Registration, RegistrationOrder> m_registrations;
     std::deque<Inbound> m_inbound;
+    // Posted once per queued message, to deliver the front one.
+    framework::CTaskManager::StandingId m_delivery;
     std::deque<Inbound> m_held;
     std::uint32_t m_nextSeqNo = 1;
     std::int32_t m_nextRegistrationId = 1;
