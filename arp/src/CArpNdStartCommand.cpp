@@ -1,7 +1,6 @@
 #include "CArpNdStartCommand.h"
 
 #include "ArpNdStartCommandLog.h"
-#include "CArpNdWaitForCompletionCommand.h"
 #include "LearningCommonUtils.h"
 #include "LearningDb.h"
 #include "LearningNiUtils.h"

@@ -21,8 +21,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>

@@ -92,7 +92,13 @@ unsigned CArpNdWaitForCompletionCommand::RetireFinishedJobs() {
             continue;
         }
         if (HasFailed(state)) ++failed;
-        Retire(entry->port, *entry->job);
+        try {
+            Retire(entry->port, *entry->job);
+        } catch (...) {
+            // The list stays whole: this job and those after it close up behind the kept ones.
+            m_helpers.erase(std::move(entry, m_helpers.end(), kept), m_helpers.end());
+            throw;
+        }
         entry->job.reset();
     }
     m_helpers.erase(kept, m_helpers.end());

@@ -107,7 +107,7 @@ CTaskManager::StandingId CTaskManager::AddStanding(std::function<void()> work, T
 }
 
 void CTaskManager::Post(StandingId standing) {
-    QueueOf(m_standing[standing].kind).Push({TakeTurn(0), standing, POSTED}, true);
+    QueueOf(m_standing.at(standing).kind).Push({TakeTurn(0), standing, POSTED}, true);
     ++m_posts;
 }
 

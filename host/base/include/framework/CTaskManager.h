@@ -82,8 +82,8 @@ private:
     // A task's work waits in a slot, reused once the task has run or was cancelled; an id names the slot
     // and how many tasks it held before, so that an old id cancels nothing (a slot freed has moved on to a
     // use no id or entry names yet, so it needs no mark of its own). Each kind has its own queue of the
-    // slots' entries, run by (due time, order scheduled): a cancelled task's entry stays in it until it
-    // comes to the front, and is skipped there.
+    // slots' and posts' entries, run by (due time, order scheduled): a cancelled task's entry stays in it
+    // until it comes to the front, and is skipped there.
     struct Slot {
         std::function<void()> work;
         std::uint32_t generation = 1;

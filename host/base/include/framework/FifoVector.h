@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace zel::framework {
@@ -25,21 +26,22 @@ public:
     const_iterator begin() const noexcept { return m_values.begin() + static_cast<std::ptrdiff_t>(m_front); }
     const_iterator end() const noexcept { return m_values.end(); }
 
-    // The queue must not be empty.
+    // The queue must not be empty (also for pop_front).
     const T& front() const { return m_values[m_front]; }
     T& operator[](std::size_t place) { return m_values[m_front + place]; }
     const T& operator[](std::size_t place) const { return m_values[m_front + place]; }
 
-    void push_back(const T& value) {
+    // By value: dropping the room taken may move what a reference into the queue names.
+    void push_back(T value) {
         if (m_values.size() == m_values.capacity() && m_front * 2 >= m_values.size()) DropTaken();
-        m_values.push_back(value);
+        m_values.push_back(std::move(value));
     }
     void pop_front() {
         if (++m_front == m_values.size()) DropTaken();
     }
 
 private:
-    // Each value moves here at most once for each value taken before it.
+    // Moves no more values than were taken since the last drop.
     void DropTaken() {
         m_values.erase(m_values.begin(), m_values.begin() + static_cast<std::ptrdiff_t>(m_front));
         m_front = 0;
