@@ -76,12 +76,13 @@ void BuildStreamAndInterfaceRequest(wynrpc::Message& message, std::string_view r
 // message holds the entries.
 using IfListArray = wynrpc::Rv_written_struct_array<IfListEntry_t>;
 
-void BuildStartLearningBody(wynrpc::Message& message, const HandleList& streamBlockIndexes,
-                            std::unique_ptr<IfListArray> ifList, bool reqAsyncNotification, std::uint32_t notifierId,
-                            std::uint32_t intervalMsec, bool copy) {
+// The entries' array made by makeIfList(arena) (il_values::AddMemberValue).
+template <typename MakeIfList>
+void BuildStartLearningBody(wynrpc::Message& message, const HandleList& streamBlockIndexes, MakeIfList makeIfList,
+                            bool reqAsyncNotification, std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy) {
     BeginRequest(message, "learning_1.StartLearning");
     AddHandleList(message, "streamBlockIndexList", streamBlockIndexes, copy);
-    message.add_member_and_own(IL_GROUP, "ifList", ifList.release());
+    il_values::AddMemberValue(message, IL_GROUP, "ifList", makeIfList);
     message.add_member(IL_GROUP, "reqAsyncNotification", reqAsyncNotification);
     message.add_member(IL_GROUP, "bllAsyncNotifierId", notifierId);
     message.add_member(IL_GROUP, "bllAsyncNotifierIntervalMsec", intervalMsec);
@@ -217,17 +218,23 @@ void BuildLearningUpdateInterfacesRequest(wynrpc::Message& message, const Handle
 void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
                                const std::vector<IfListEntry_t>& interfaces, bool reqAsyncNotification,
                                std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy) {
-    BuildStartLearningBody(message, streamBlockIndexes,
-                           std::make_unique<IfListArray>(interfaces, WriteIfListEntry, EncodeIfListEntry, copy),
-                           reqAsyncNotification, notifierId, intervalMsec, copy);
+    BuildStartLearningBody(
+        message, streamBlockIndexes,
+        [&](wynrpc::Rv_arena* arena) {
+            return il_values::NewValue<IfListArray>(arena, interfaces, WriteIfListEntry, EncodeIfListEntry, copy);
+        },
+        reqAsyncNotification, notifierId, intervalMsec, copy);
 }
 
 void BuildStartLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,
                                std::vector<IfListEntry_t>&& interfaces, bool reqAsyncNotification,
                                std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy) {
-    BuildStartLearningBody(message, streamBlockIndexes,
-                           std::make_unique<IfListArray>(std::move(interfaces), WriteIfListEntry, EncodeIfListEntry),
-                           reqAsyncNotification, notifierId, intervalMsec, copy);
+    BuildStartLearningBody(
+        message, streamBlockIndexes,
+        [&](wynrpc::Rv_arena* arena) {
+            return il_values::NewValue<IfListArray>(arena, std::move(interfaces), WriteIfListEntry, EncodeIfListEntry);
+        },
+        reqAsyncNotification, notifierId, intervalMsec, copy);
 }
 
 void BuildStopLearningRequest(wynrpc::Message& message, const HandleList& streamBlockIndexes,

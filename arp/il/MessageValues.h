@@ -7,13 +7,17 @@
 #include "Rv_backed_array.h"
 #include "Rv_copy_backed_array.h"
 
+#include <wynrpc/Message.h>
+#include <wynrpc/Rv_arena.h>
 #include <wynrpc/Rv_array.h>
 #include <wynrpc/Rv_prenamed_struct.h>
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace il_values {
@@ -32,11 +36,19 @@ V* AsRewritable(wynrpc::Rv_value* value) {
     return static_cast<V*>(value);
 }
 
-// A read-only array of count elements of the kind from begin.
+// A V made of args in arena, or on the heap when arena is null.
+template <typename V, typename... Args>
+V* NewValue(wynrpc::Rv_arena* arena, Args&&... args) {
+    if (arena != nullptr) return arena->make<V>(std::forward<Args>(args)...);
+    return new V(std::forward<Args>(args)...);
+}
+
+// A read-only array of count elements of the kind from begin, in arena or on the heap (NewValue).
 template <typename Element, typename Iterator>
-wynrpc::Rv_array* NewReadOnlyList(Iterator begin, int count, wynrpc::RVV kind, bool copy) {
-    if (copy) return new wynrpc::Rv_copy_backed_array<Element, Iterator>(begin, count, kind);
-    return new wynrpc::Rv_backed_array<Iterator>(begin, count, kind);
+wynrpc::Rv_array* NewReadOnlyList(Iterator begin, int count, wynrpc::RVV kind, bool copy,
+                                  wynrpc::Rv_arena* arena = nullptr) {
+    if (copy) return NewValue<wynrpc::Rv_copy_backed_array<Element, Iterator>>(arena, begin, count, kind);
+    return NewValue<wynrpc::Rv_backed_array<Iterator>>(arena, begin, count, kind);
 }
 
 // kept made to hold those elements when it is the array NewReadOnlyList would make, of the same kind;
@@ -53,8 +65,20 @@ bool RewriteReadOnlyList(wynrpc::Rv_value* kept, Iterator begin, int count, wynr
 }
 
 template <typename T>
-wynrpc::Rv_array* NewNumberList(const std::vector<T>& values, bool copy) {
-    return NewReadOnlyList<T>(values.begin(), static_cast<int>(values.size()), NumberKind<T>(), copy);
+wynrpc::Rv_array* NewNumberList(const std::vector<T>& values, bool copy, wynrpc::Rv_arena* arena) {
+    return NewReadOnlyList<T>(values.begin(), static_cast<int>(values.size()), NumberKind<T>(), copy, arena);
+}
+
+// Member name of group, the value made by make(arena) in the message's arena where it has one (a message
+// built a member at a time), else on the heap (arena null): a request's lists take no heap block each.
+template <typename Make>
+void AddMemberValue(wynrpc::Message& message, std::int32_t group, std::string_view name, Make make) {
+    wynrpc::Rv_arena* arena = message.get_member_arena();
+    wynrpc::Rv_value* value = make(arena);
+    if (arena != nullptr)
+        message.add_member_in_arena(group, name, value);
+    else
+        message.add_member_and_own(group, name, value);
 }
 
 // list made to hold one prenamed struct per element, in order, each filled by write(struct, element):

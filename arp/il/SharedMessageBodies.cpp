@@ -18,7 +18,7 @@ void BeginRequest(wynrpc::Message& message, std::string_view requestName) {
 
 void AddHandleList(wynrpc::Message& message, std::string_view name, const std::vector<std::uint32_t>& values,
                    bool copy) {
-    message.add_member_and_own(IL_GROUP, name, NewNumberList(values, copy));
+    AddMemberValue(message, IL_GROUP, name, [&](wynrpc::Rv_arena* arena) { return NewNumberList(values, copy, arena); });
 }
 
 }  // namespace il_values

@@ -5,6 +5,8 @@
 #include <wynrpc/Rv_name_pool.h>
 #include <wynrpc/Rv_struct.h>
 
+#include "Rv_tree_access.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -201,6 +203,16 @@ void Message::add_member_and_own(std::int32_t group, std::string_view name, Rv_v
     std::unique_ptr<Rv_value> owned(value);
     Rv_struct& members = get_or_add_group(group);
     members.add_member_and_own(name, owned.release());
+}
+
+Rv_arena* Message::get_member_arena() {
+    if (m_groups.empty() && !m_arena) own_arena(1);
+    return m_arena.get();
+}
+
+void Message::add_member_in_arena(std::int32_t group, std::string_view name, Rv_value* value) {
+    Rv_slot placed = Rv_slot::in_arena(value);
+    detail::Rv_tree_access::insert(get_or_add_group(group), name, std::move(placed));
 }
 
 int Message::get_member_index(std::int32_t group, std::string_view name) const noexcept {

@@ -1,5 +1,6 @@
 // Unchecked appends for the wire decoder, which checks names and counts itself, the names it hands
-// a decoded struct to keep and the arena a decoded message owns (private to the library).
+// a decoded struct to keep and the arena a decoded message owns; a built message's checked addition of
+// a value in its arena (private to the library).
 #pragma once
 
 #include <wynrpc/Message.h>
@@ -17,6 +18,10 @@ struct Rv_tree_access {
         s.append_member(name, std::move(value));
     }
     static void append(Rv_array& array, Rv_slot&& value) { array.append(std::move(value)); }
+    // Checked as an addition by name is.
+    static void insert(Rv_struct& s, std::string_view name, Rv_slot&& value) {
+        s.insert_member(name, std::move(value));
+    }
     static void reserve(Rv_struct& s, int count) { s.reserve_members(count); }
     // The arena of a message being decoded, with room for its count groups, which live in it with their
     // members.

@@ -10,12 +10,16 @@
 #include <wynrpc/WireCodec.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "WireInput.h"
 
@@ -61,6 +65,44 @@ struct PrefixWriter {
 
 // A varint at its widest.
 constexpr std::size_t VARINT_ROOM = 10;
+
+}  // namespace
+
+namespace detail {
+
+// A request kind's names and tables as its last message wrote them, the names' texts copied, and the
+// bytes they went out as: the messages of a kind mostly use the same names in the same order.
+struct Rv_known_prefix {
+    std::string kind;
+    std::int32_t type = 0;
+    std::string texts;
+    std::vector<std::uint32_t> nameEnds;
+    std::vector<std::uint32_t> tableNames;
+    std::vector<std::uint32_t> tableEnds;
+    std::vector<std::uint8_t> bytes;
+
+    // A slot holds a kind once remembered: its bytes begin with the magic.
+    bool Holds(std::string_view name, std::int32_t messageType) const noexcept {
+        return !bytes.empty() && type == messageType && kind == name;
+    }
+    std::size_t NameCount() const noexcept { return nameEnds.size(); }
+    std::string_view Name(std::size_t index) const noexcept {
+        const std::uint32_t begin = index == 0 ? 0 : nameEnds[index - 1];
+        return std::string_view(texts).substr(begin, nameEnds[index] - begin);
+    }
+};
+
+}  // namespace detail
+
+namespace {
+
+// The kinds' prefixes in a few slots by the kind's request name and message type (a request's names are
+// not its reply's), a kind taking its slot over from another: a program sends a few kinds of request
+// over and over. The writers run on one thread, as the messages do.
+detail::Rv_known_prefix& KnownPrefixOf(std::string_view name, std::int32_t type) {
+    static std::array<detail::Rv_known_prefix, 32> known;
+    return known[(detail::TextHash(name) + static_cast<std::size_t>(type)) % known.size()];
+}
 
 }  // namespace
 
@@ -186,6 +228,12 @@ void Rv_wire_writer::begin_message(int groups) {
 void Rv_wire_writer::end_message() { Close("message"); }
 
 void Rv_wire_writer::write_body_start(const Message& message, int groups) {
+    if (m_depth == 0) {
+        m_kindName = message.get_request_name();
+        m_kindType = message.get_msg_type();
+        m_kind = &KnownPrefixOf(m_kindName, m_kindType);
+        m_known = m_kind->Holds(m_kindName, m_kindType) ? m_kind : nullptr;
+    }
     PutFixed(message.get_header().get_seq_no());
     PutFixed(static_cast<std::uint8_t>(message.get_header().get_discard_eligible()));
     PutNumber(message.get_msg_type());
@@ -198,10 +246,11 @@ void Rv_wire_writer::write_body_start(const Message& message, int groups) {
 void Rv_wire_writer::write_group_number(std::int32_t group) { PutNumber(group); }
 
 WireBuffer Rv_wire_writer::finish() {
-    // The names and tables written right before the body, which moves only when they do not fit there.
-    PrefixSize counted;
-    Prefix(counted);
-    const std::size_t prefixSize = counted.size;
+    // The names and tables written right before the body, which moves only when they do not fit there:
+    // the bytes the kind's last message wrote, unless this one's names or tables differ.
+    if (!WroteAsKnown()) Remember(*m_kind);
+    const std::span<const std::uint8_t> prefix = m_kind->bytes;
+    const std::size_t prefixSize = prefix.size();
     const std::size_t bodySize = BodySize();
     std::size_t begin = 0;
     if (prefixSize <= m_prefixRoom) {
@@ -210,8 +259,7 @@ WireBuffer Rv_wire_writer::finish() {
         m_block.reserve(prefixSize + bodySize);
         std::memmove(m_block.block() + prefixSize, m_block.block() + m_prefixRoom, bodySize);
     }
-    PrefixWriter writer{m_block.block() + begin};
-    Prefix(writer);
+    CopyBytes(m_block.block() + begin, prefix.data(), prefixSize);
     m_block.set_bytes(begin, begin + prefixSize + bodySize);
     m_at = m_blockEnd = nullptr;
     return std::move(m_block);
@@ -233,6 +281,34 @@ void Rv_wire_writer::Prefix(Out& out) const {
         out.Varint(table.size());
         for (std::uint32_t name : table) out.Varint(name);
     }
+}
+
+// Every name new to the message was the next of the kind's last message's, and so were all of them, and
+// its tables are the ones of that message.
+bool Rv_wire_writer::WroteAsKnown() const {
+    return m_known != nullptr && m_names.size() == m_known->NameCount() &&
+           std::ranges::equal(m_tableEnds, m_known->tableEnds) && std::ranges::equal(m_tableNames, m_known->tableNames);
+}
+
+// The message's request name, names, tables and prefix bytes, for the next message of its kind.
+void Rv_wire_writer::Remember(detail::Rv_known_prefix& kind) const {
+    kind.bytes.clear();
+    kind.kind.assign(m_kindName);
+    kind.type = m_kindType;
+    kind.texts.clear();
+    kind.nameEnds.clear();
+    for (std::string_view name : m_names) {
+        kind.texts.append(name);
+        kind.nameEnds.push_back(static_cast<std::uint32_t>(kind.texts.size()));
+    }
+    kind.tableNames.assign(m_tableNames.begin(), m_tableNames.end());
+    kind.tableEnds.assign(m_tableEnds.begin(), m_tableEnds.end());
+    PrefixSize counted;
+    Prefix(counted);
+    // Last: the slot holds the kind only once all of it is there.
+    kind.bytes.resize(counted.size);
+    PrefixWriter writer{kind.bytes.data()};
+    Prefix(writer);
 }
 
 // A block of twice the room so far, and of room for bytes more at least; the body behind the large
@@ -327,16 +403,54 @@ void Rv_wire_writer::Bytes(std::span<const std::uint8_t> bytes) {
 }
 
 // A struct's member names mostly repeat from one element of its array to the next, the same texts
-// (the last one is known by its address); any other is found by its text.
+// (the last one is known by its address); a name that is the next new one of the kind's last message is
+// new here too, as that message's names were distinct; a small message's repeat mostly comes from the
+// same literal as its first use, found by its address; any other is found by its text.
 std::uint32_t Rv_wire_writer::NameByText(std::string_view name) {
     const auto next = static_cast<std::uint32_t>(m_names.size());
-    const std::uint32_t earlier = m_nameIndex.FindOrAddGrowing(
+    std::uint32_t found = detail::EarlierIndex::NONE;
+    if (m_known == nullptr || next >= m_known->NameCount() || m_known->Name(next) != name) {
+        found = EarlierByAddress(name);
+        if (found == detail::EarlierIndex::NONE) found = EarlierByText(name);
+    }
+    if (found == detail::EarlierIndex::NONE) m_names.push_back(name);
+    m_lastName = name;
+    m_lastNameIndex = found == detail::EarlierIndex::NONE ? next : found;
+    return m_lastNameIndex;
+}
+
+// An earlier name at the same address, looked for while the message has few names and no index.
+std::uint32_t Rv_wire_writer::EarlierByAddress(std::string_view name) const {
+    if (m_indexedNames != 0 || m_names.size() > FEW_NAMES) return detail::EarlierIndex::NONE;
+    for (std::uint32_t at = 0; at < m_names.size(); ++at) {
+        if (m_names[at].data() == name.data() && m_names[at].size() == name.size()) return at;
+    }
+    return detail::EarlierIndex::NONE;
+}
+
+// An earlier name of the same text by the index; else the name is added to it, as new and not the next of
+// the kind's last message.
+std::uint32_t Rv_wire_writer::EarlierByText(std::string_view name) {
+    IndexNames();
+    const auto next = static_cast<std::uint32_t>(m_names.size());
+    const std::uint32_t found = m_nameIndex.FindOrAddGrowing(
         detail::TextHash(name), next, [&](std::uint32_t at) { return m_names[at] == name; },
         [&](std::uint32_t at) { return detail::TextHash(m_names[at]); }, FIRST_NAMES);
-    if (earlier == detail::EarlierIndex::NONE) m_names.push_back(name);
-    m_lastName = name;
-    m_lastNameIndex = earlier == detail::EarlierIndex::NONE ? next : earlier;
-    return m_lastNameIndex;
+    if (found == detail::EarlierIndex::NONE) {
+        m_known = nullptr;
+        m_indexedNames = next + 1;
+    }
+    return found;
+}
+
+// The names added without a look-up since the index was last given any, added to it.
+void Rv_wire_writer::IndexNames() {
+    for (; m_indexedNames < m_names.size(); ++m_indexedNames) {
+        const auto at = static_cast<std::uint32_t>(m_indexedNames);
+        m_nameIndex.FindOrAddGrowing(
+            detail::TextHash(m_names[at]), at, [](std::uint32_t) { return false; },
+            [&](std::uint32_t earlier) { return detail::TextHash(m_names[earlier]); }, FIRST_NAMES);
+    }
 }
 
 // The index of a name table other than a recent one, known by its address and else by its names.

@@ -1,5 +1,7 @@
 #include <wynrpc/WireBuffer.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -9,8 +11,33 @@ namespace {
 
 // Room after the bytes worth a call to give back.
 constexpr std::size_t SPARE_KEPT = std::size_t{64} << 10;
+// The largest block kept for the next buffer: a large message grows its own, where the heap has room.
+constexpr std::size_t LARGEST_KEPT = std::size_t{8} << 10;
+
+struct KeptBlock {
+    std::uint8_t* block = nullptr;
+    std::size_t capacity = 0;
+};
+
+// Never destroyed: a buffer may go after the statics do.
+KeptBlock& Kept() {
+    static KeptBlock* const kept = new KeptBlock;
+    return *kept;
+}
 
 }  // namespace
+
+WireBuffer::~WireBuffer() { Release(); }
+
+void WireBuffer::Release() noexcept {
+    KeptBlock& kept = Kept();
+    if (m_block && kept.block == nullptr && m_capacity <= LARGEST_KEPT) {
+        kept.block = m_block.release();
+        kept.capacity = std::exchange(m_capacity, 0);
+    }
+    m_block.reset();
+    m_capacity = 0;
+}
 
 WireBuffer::WireBuffer(WireBuffer&& other) noexcept
     : m_block(std::move(other.m_block)),
@@ -19,6 +46,8 @@ WireBuffer::WireBuffer(WireBuffer&& other) noexcept
       m_end(std::exchange(other.m_end, 0)) {}
 
 WireBuffer& WireBuffer::operator=(WireBuffer&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
     m_block = std::move(other.m_block);
     m_capacity = std::exchange(other.m_capacity, 0);
     m_begin = std::exchange(other.m_begin, 0);
@@ -28,6 +57,12 @@ WireBuffer& WireBuffer::operator=(WireBuffer&& other) noexcept {
 
 void WireBuffer::reserve(std::size_t size) {
     if (size <= m_capacity) return;
+    KeptBlock& kept = Kept();
+    if (!m_block && kept.block != nullptr && size <= kept.capacity) {
+        m_block.reset(std::exchange(kept.block, nullptr));
+        m_capacity = std::exchange(kept.capacity, 0);
+        return;
+    }
     void* grown = std::realloc(m_block.get(), size);
     if (grown == nullptr) throw std::bad_alloc();
     static_cast<void>(m_block.release());

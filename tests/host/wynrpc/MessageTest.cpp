@@ -1,10 +1,12 @@
 // Message: a request written as the plug-in's writers write one, read back as the IL reads it.
 #include <wynrpc/wynrpc.h>
+#include <wynrpc/Rv_arena.h>
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -183,4 +185,29 @@ TEST(MessageTest, CopiesAreDeep) {
     Message outer;
     outer.add_member_and_own(1, "inner", new Rv_message(moved));
     EXPECT_EQ(outer.get_member_message(1, "inner")->get_message(), moved);
+}
+
+// A value made in a built message's arena is read, copied and cleared as one of the heap's; a duplicate
+// name is refused and the value destroyed in place; a copy's groups are the heap's, so it has no arena.
+TEST(MessageTest, AValueInTheMessagesArenaIsAMemberAsAnyOther) {
+    Message msg;
+    msg.set_request_name("learning_1.StopLearning");
+    Rv_arena* arena = msg.get_member_arena();
+    ASSERT_NE(arena, nullptr);
+    auto* list = arena->make<Rv_array>();
+    list->add_member(std::uint32_t{7});
+    list->add_member("in the arena's list");
+    msg.add_member_in_arena(1, "ifHandleList", list);
+    EXPECT_EQ(msg.get_member_arena(), arena);
+    auto* again = arena->make<Rv_array>();
+    again->add_member("a second list's text");
+    EXPECT_THROW(msg.add_member_in_arena(1, "ifHandleList", again), Rv_duplicate_member_exception);
+    EXPECT_EQ(msg.get_member_array(1, "ifHandleList")->get_member_uint32(0), 7u);
+
+    auto copy = std::make_unique<Message>(msg);
+    EXPECT_EQ(copy->get_member_arena(), nullptr);
+    msg.clear_groups();
+    EXPECT_EQ(copy->get_member_array(1, "ifHandleList")->get_member_string(1), "in the arena's list");
+    EXPECT_EQ(msg.get_member_index(1, "ifHandleList"), -1);
+    EXPECT_NE(msg.get_member_arena(), nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -304,6 +305,62 @@ TEST(WireCodecTest, ManyNamesAndTablesOfTheSameNamesGoOutOnceInTheOrderOfFirstUs
 // Tables at up to the writer's first few addresses and past them, more than it keeps as recent, each
 // address used twice, in two orders of the same names: two tables go out, each prenamed struct naming
 // the one of its order.
+// Messages of one request name written in turn, each with names of its own or the ones before: each goes
+// out with its own names and tables in the order of first use, whatever the messages before it used. A
+// message may end in a prenamed struct whose table names "ifHandle" from another address than a member's.
+TEST(WireCodecTest, MessagesOfOneKindInTurnGoOutWithTheirOwnNames) {
+    static const char* const AGAIN_NAMES[] = {"ifHandle", nullptr};
+    struct Case {
+        const char* what;
+        std::int32_t type;
+        std::vector<std::string> names;
+        bool again;
+    };
+    const Case cases[] = {
+        {"first", MSG_TYPE_REQUEST, {"ifHandle", "ifList"}, true},
+        {"the same", MSG_TYPE_REQUEST, {"ifHandle", "ifList"}, true},
+        {"the same as a reply", MSG_TYPE_RESPONSE, {"ifHandle"}, true},
+        {"the same again", MSG_TYPE_REQUEST, {"ifHandle", "ifList"}, true},
+        {"the first of them", MSG_TYPE_REQUEST, {"ifHandle", "ifList"}, false},
+        {"the first of those", MSG_TYPE_REQUEST, {"ifHandle"}, false},
+        {"fewer", MSG_TYPE_REQUEST, {"ifHandle"}, true},
+        {"more", MSG_TYPE_REQUEST, {"ifHandle", "ifList", "extra"}, true},
+        {"in another order", MSG_TYPE_REQUEST, {"ifList", "ifHandle"}, true},
+        {"another of the same length", MSG_TYPE_REQUEST, {"ifHandle", "ifLisu"}, true},
+        {"the table's name only", MSG_TYPE_REQUEST, {}, true},
+        {"none", MSG_TYPE_REQUEST, {}, false},
+        {"the first ones again", MSG_TYPE_REQUEST, {"ifHandle", "ifList"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Message msg;
+        msg.set_request_name("k.same");
+        msg.set_msg_type(c.type);
+        std::vector<std::string_view> names(c.names.begin(), c.names.end());
+        for (std::size_t i = 0; i < c.names.size(); ++i) msg.add_member(1, c.names[i], static_cast<std::uint8_t>(i));
+        std::vector<std::vector<std::uint32_t>> tables;
+        if (c.again) {
+            auto* again = new Rv_prenamed_struct(AGAIN_NAMES);
+            again->add_member(0, std::uint8_t{9});
+            msg.add_member_and_own(1, "again", again);
+            names.push_back("again");
+            const auto handle = std::find(names.begin(), names.end(), "ifHandle");
+            tables.push_back({static_cast<std::uint32_t>(handle - names.begin())});
+            if (handle == names.end()) names.push_back("ifHandle");
+        }
+
+        Writer expected;
+        expected.names(names).tables(tables).u32(0).u8(0).sv(c.type).str("k.same").sv(0).str("");
+        if (msg.group_count() > 0) expected.uv(1).sv(1).u8(RVV_STRUCT).uv(c.names.size() + (c.again ? 1 : 0));
+        else expected.uv(0);
+        for (std::size_t i = 0; i < c.names.size(); ++i) expected.uv(i).u8(RVV_UINT8).u8(static_cast<std::uint8_t>(i));
+        if (c.again) expected.uv(c.names.size()).u8(RVV_PRENAMED_STRUCT).uv(0).uv(1).u8(RVV_UINT8).u8(9);
+        const Bytes bytes = Encode(msg);
+        EXPECT_EQ(bytes, expected.out);
+        EXPECT_EQ(Decode(bytes), msg);
+    }
+}
+
 TEST(WireCodecTest, TablesAtManyAddressesGoOutOncePerOrderOfTheirNames) {
     for (const std::size_t addresses : {2u, 3u, 4u, 5u, 6u, 50u}) {
         using Table = std::array<const char*, 3>;

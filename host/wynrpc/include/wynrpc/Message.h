@@ -110,6 +110,12 @@ public:
     void add_member(std::int32_t group, std::string_view name, std::int8_t value);
     // Adds value, which the message owns from then on (also when this throws).
     void add_member_and_own(std::int32_t group, std::string_view name, Rv_value* value);
+    // The arena a message built a member at a time keeps its groups in, made with its first group: a
+    // value made there and added with add_member_in_arena takes no heap block of its own. Null for a
+    // copy's groups, which are the heap's.
+    Rv_arena* get_member_arena();
+    // Adds value, made in get_member_arena() and destroyed in place with the group (also when this throws).
+    void add_member_in_arena(std::int32_t group, std::string_view name, Rv_value* value);
 
     // -1 when the group or the member is not there.
     int get_member_index(std::int32_t group, std::string_view name) const noexcept;

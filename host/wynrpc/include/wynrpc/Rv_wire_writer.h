@@ -29,6 +29,10 @@ class Rv_date;
 class Rv_file;
 class Rv_header;
 
+namespace detail {
+struct Rv_known_prefix;
+}
+
 class Rv_wire_writer {
 public:
     Rv_wire_writer() {
@@ -129,6 +133,8 @@ private:
     std::size_t BodySize() const;
     template <typename Out>
     void Prefix(Out& out) const;
+    bool WroteAsKnown() const;
+    void Remember(detail::Rv_known_prefix& kind) const;
     std::span<const std::uint8_t> BeginAddresses(const char* const* table, std::size_t count, std::size_t width);
     template <typename T>
     void Scalar(std::int32_t kind, T value);
@@ -160,6 +166,9 @@ private:
                RECENT_TABLES;
     }
     std::uint32_t NameByText(std::string_view name);
+    std::uint32_t EarlierByAddress(std::string_view name) const;
+    std::uint32_t EarlierByText(std::string_view name);
+    void IndexNames();
     std::uint32_t TableByAddress(const char* const* table);
     std::uint32_t TableOfNames(const char* const* table);
     std::span<const std::uint32_t> TableNames(std::size_t index) const;
@@ -200,11 +209,24 @@ private:
     // has up to two. Past this count a message is large, and its walk looks most of them up many times,
     // which the index does in fewer steps.
     static constexpr std::uint32_t FEW_TABLES = 4;
+    // A small message's names are few enough to be compared by address, each repeat with all before it.
+    static constexpr std::size_t FEW_NAMES = 16;
     // The names of the written values, alive as long as the message.
     std::pmr::vector<std::string_view> m_names{&m_memory};
     // Each name's index in m_names by the hash of its text: a message has tens of names, found without
-    // a node each.
+    // a node each. Made when a name is first looked up among the earlier ones, and from then on given the
+    // names added since (the first m_indexedNames are in it).
     detail::EarlierIndex m_nameIndex{&m_memory};
+    std::size_t m_indexedNames = 0;
+    // The names and tables the last message of this request's kind wrote, while every name new to this
+    // message is the next of them: such a name is known to be new without a look-up, and a message that
+    // ends with all of them takes its prefix as it was. Null once a new name differs, or without one.
+    detail::Rv_known_prefix* m_known = nullptr;
+    // Where this request's kind keeps them, for the next message of the kind; set with the body's start,
+    // which every message has.
+    detail::Rv_known_prefix* m_kind = nullptr;
+    std::string_view m_kindName;
+    std::int32_t m_kindType = 0;
     std::string_view m_lastName;
     std::uint32_t m_lastNameIndex = 0;
     // Every table's name indexes one table after another, where each table ends in them (a message has
