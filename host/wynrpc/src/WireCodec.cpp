@@ -15,7 +15,6 @@
 #include <wynrpc/Rv_visitor.h>
 #include <wynrpc/Rv_wire_writer.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <limits>
@@ -183,6 +182,7 @@ public:
     Message Decode() {
         m_in.Start();
         if (m_in.NameCount() + m_in.TableCount() > 0) OwnNames();
+        m_nameMarks.assign(m_in.NameCount(), 0);
         Message message = Body(0);
         m_in.End();
         return message;
@@ -273,7 +273,6 @@ private:
     // goes without.
     void Groups(Message& message, std::uint32_t count, int depth) {
         const ArenaOf scope(m_arena, Rv_tree_access::arena(message, count));
-        m_memberNames.reserve(FIRST_MEMBER_NAMES);
         bool first = true;
         std::int32_t previous = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -310,19 +309,15 @@ private:
         const std::uint32_t count = m_in.ReadCount("struct member", MIN_MEMBER_SIZE);
         Rv_tree_access::keep_names(s, m_owned);
         Rv_tree_access::reserve(s, static_cast<int>(count));
-        const std::size_t first = m_memberNames.size();
+        const std::uint32_t mark = ++m_structs;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
-            m_memberNames.push_back(name);
+            if (m_nameMarks[name] == mark) {
+                throw Rv_wire_error("duplicate member name \"" + std::string(m_in.Name(name)) + "\"", structAt);
+            }
+            m_nameMarks[name] = mark;
             Rv_tree_access::append(s, m_in.Name(name), Value(depth + 1));
         }
-        const auto names = m_memberNames.begin() + static_cast<std::ptrdiff_t>(first);
-        std::sort(names, m_memberNames.end());
-        const auto twice = std::adjacent_find(names, m_memberNames.end());
-        if (twice != m_memberNames.end()) {
-            throw Rv_wire_error("duplicate member name \"" + std::string(m_in.Name(*twice)) + "\"", structAt);
-        }
-        m_memberNames.resize(first);
     }
 
     Rv_slot Value(int depth) {
@@ -544,10 +539,11 @@ private:
     static constexpr std::size_t FIRST_TEXTS = 8;
     std::pmr::vector<std::string_view> m_texts{m_in.Memory()};
     EarlierIndex m_textIndex{m_in.Memory()};
-    // The member names of the plain structs being decoded, each struct's after its enclosing ones': room
-    // for a group's few taken once, not grown from one.
-    static constexpr std::size_t FIRST_MEMBER_NAMES = 16;
-    std::pmr::vector<std::uint32_t> m_memberNames{m_in.Memory()};
+    // By name index, the number of the last plain struct that has a member of that name: a name seen
+    // again in the struct being decoded repeats a member. Structs are numbered from 1 as they start, so
+    // that an enclosing struct's members and an enclosed one's never meet.
+    std::pmr::vector<std::uint32_t> m_nameMarks{m_in.Memory()};
+    std::uint32_t m_structs = 0;
     Rv_arena* m_arena = nullptr;
 };
 
