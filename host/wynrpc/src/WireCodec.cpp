@@ -15,6 +15,7 @@
 #include <wynrpc/Rv_visitor.h>
 #include <wynrpc/Rv_wire_writer.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <limits>
@@ -189,16 +190,22 @@ public:
     }
 
 private:
-    // The message's names copied into one block, with its tables, kept by every struct decoded from it;
-    // the reader reads each name from its copy from then on.
+    // The message's names copied into one block, with its tables and the room of the message's arena,
+    // kept by every struct decoded from it; the reader reads each name from its copy from then on.
     void OwnNames() {
         const auto nameAt = [&](std::size_t i) { return m_in.Name(static_cast<std::uint32_t>(i)); };
-        std::shared_ptr<Rv_owned_names> owned = make_owned_names(text_size(m_in.NameCount(), nameAt), TablesSize());
+        std::shared_ptr<Rv_owned_names> owned = make_owned_names_and_arena_room(
+            text_size(m_in.NameCount(), nameAt), TablesSize(), ValuesRoom(m_in.Remaining()));
         std::uint32_t copied = 0;
         copy_names(*owned, m_in.NameCount(), nameAt, [&](std::string_view copy) { m_in.NameAt(copied++, copy); });
         OwnTables(owned->table);
         m_owned = std::move(owned);
     }
+
+    // The arena's room for the values of a body of size bytes, which mostly take no more than four times
+    // their wire form (a list of small numbers), so that a notification's take no block after it; a large
+    // body's grow block by block.
+    static std::size_t ValuesRoom(std::size_t size) { return std::min(4 * size, Rv_arena::LARGEST_BLOCK_SIZE); }
 
     // Every table's names and the null after each.
     std::size_t TablesSize() const {
@@ -272,7 +279,7 @@ private:
     // The count groups of message at level depth, in the message's arena, which a message without values
     // goes without.
     void Groups(Message& message, std::uint32_t count, int depth) {
-        const ArenaOf scope(m_arena, Rv_tree_access::arena(message, count));
+        const ArenaOf scope(m_arena, ArenaOfMessage(message, count));
         bool first = true;
         std::int32_t previous = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -295,6 +302,16 @@ private:
             Enter(depth, valueAt);
             StructMembers(message.get_or_add_group(group), depth);
         }
+    }
+
+    // The arena of a message of count groups: the first message to take one, the one the wire holds, takes
+    // the room of the names' block; a message it holds takes the heap's.
+    Rv_arena& ArenaOfMessage(Message& message, std::uint32_t count) {
+        if (m_owned && !m_arenaRoomTaken) {
+            m_arenaRoomTaken = true;
+            return Rv_tree_access::arena(message, count, m_owned);
+        }
+        return Rv_tree_access::arena(message, count);
     }
 
     void Enter(int depth, std::size_t at) const {
@@ -532,6 +549,7 @@ private:
     // The decoder's own tables below take their room from the reader's.
     WireInput m_in;
     std::shared_ptr<const Rv_owned_names> m_owned;
+    bool m_arenaRoomTaken = false;
     // Where each table starts in m_owned's.
     std::pmr::vector<std::size_t> m_tableStarts{m_in.Memory()};
     // The distinct texts of the text array being decoded, in their order, and their indexes by hash: a

@@ -7,13 +7,26 @@
 
 #include <cstddef>
 #include <new>
+#include <span>
 #include <utility>
 
 namespace wynrpc {
 
 class Rv_arena {
 public:
+    // The size of a heap block that holds an arena and its first room: among the heap's small blocks,
+    // which are handed back cheaply, so that a small reply takes nothing more from the heap than it.
+    static constexpr std::size_t SMALL_BLOCK_SIZE = 1008;
+
+    // Without room: the first value takes a block.
     Rv_arena() = default;
+    // With room, which must outlive it, as its first.
+    explicit Rv_arena(std::span<std::byte> room) noexcept : m_next(room.data()), m_left(room.size()) {}
+    // An arena at the start of block, of size bytes (at least the arena's, aligned for it), with the rest
+    // of the block as its first room.
+    static Rv_arena* place(std::byte* block, std::size_t size) {
+        return ::new (block) Rv_arena(std::span<std::byte>(block + sizeof(Rv_arena), size - sizeof(Rv_arena)));
+    }
     Rv_arena(const Rv_arena&) = delete;
     Rv_arena& operator=(const Rv_arena&) = delete;
     ~Rv_arena();
@@ -26,13 +39,11 @@ public:
         return ::new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
     }
 
-private:
-    // The first block is the arena's own, so that a small reply takes nothing more from the heap than the
-    // arena itself, which this size keeps among the heap's small blocks that are handed back cheaply.
-    // Blocks taken then grow to the largest, so that a large notification takes few; room for more than
-    // half the next block gets a block of its own.
-    static constexpr std::size_t FIRST_BLOCK_SIZE = 960;
+    // Blocks taken grow from twice a small block to the largest, so that a large notification takes few;
+    // room for more than half the next block gets a block of its own.
     static constexpr std::size_t LARGEST_BLOCK_SIZE = 64 * 1024;
+
+private:
 
     // A block taken from the heap, its room following it, linked to the one taken before it.
     struct alignas(std::max_align_t) Block {
@@ -42,10 +53,9 @@ private:
     std::byte* take_block(std::size_t size);
 
     Block* m_taken = nullptr;
-    std::byte* m_next = m_first;
-    std::size_t m_left = FIRST_BLOCK_SIZE;
-    std::size_t m_blockSize = 2 * FIRST_BLOCK_SIZE;
-    alignas(std::max_align_t) std::byte m_first[FIRST_BLOCK_SIZE];
+    std::byte* m_next = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_blockSize = 2 * SMALL_BLOCK_SIZE;
 };
 
 }  // namespace wynrpc
