@@ -183,7 +183,6 @@ public:
     Message Decode() {
         m_in.Start();
         if (m_in.NameCount() + m_in.TableCount() > 0) OwnNames();
-        m_nameMarks.assign(m_in.NameCount(), 0);
         Message message = Body(0);
         m_in.End();
         return message;
@@ -326,13 +325,12 @@ private:
         const std::uint32_t count = m_in.ReadCount("struct member", MIN_MEMBER_SIZE);
         Rv_tree_access::keep_names(s, m_owned);
         Rv_tree_access::reserve(s, static_cast<int>(count));
-        const std::uint32_t mark = ++m_structs;
+        const std::uint32_t structNumber = ++m_structs;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
-            if (m_nameMarks[name] == mark) {
+            if (!m_in.MarkMemberName(name, structNumber)) {
                 throw Rv_wire_error("duplicate member name \"" + std::string(m_in.Name(name)) + "\"", structAt);
             }
-            m_nameMarks[name] = mark;
             Rv_tree_access::append(s, m_in.Name(name), Value(depth + 1));
         }
     }
@@ -459,14 +457,12 @@ private:
             // A run of one text, the most common, is looked up once.
             if (i == 0 || text != previous) {
                 previousIndex = DistinctText(text);
-                if (previousIndex == m_texts.size()) {
-                    m_texts.push_back(text);
-                    texts.container.add_text(text);
-                }
+                if (previousIndex == m_texts.size()) m_texts.push_back(text);
                 previous = text;
             }
             texts.container.append(previousIndex);
         }
+        texts.container.set_texts(m_texts);
         return std::move(texts.slot);
     }
 
@@ -557,10 +553,8 @@ private:
     static constexpr std::size_t FIRST_TEXTS = 8;
     std::pmr::vector<std::string_view> m_texts{m_in.Memory()};
     EarlierIndex m_textIndex{m_in.Memory()};
-    // By name index, the number of the last plain struct that has a member of that name: a name seen
-    // again in the struct being decoded repeats a member. Structs are numbered from 1 as they start, so
-    // that an enclosing struct's members and an enclosed one's never meet.
-    std::pmr::vector<std::uint32_t> m_nameMarks{m_in.Memory()};
+    // The plain structs started so far, which number each one's member names (WireInput::MarkMemberName),
+    // so that an enclosing struct's and an enclosed one's never meet.
     std::uint32_t m_structs = 0;
     Rv_arena* m_arena = nullptr;
 };

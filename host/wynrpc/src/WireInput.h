@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace wynrpc::detail {
@@ -245,9 +246,14 @@ public:
     }
 
     std::size_t NameCount() const noexcept { return m_names.size(); }
-    std::string_view Name(std::uint32_t index) const { return m_names[index]; }
+    std::string_view Name(std::uint32_t index) const { return m_names[index].text; }
     // Name index read from copy, of the same text, from now on: a decoder keeps the names past the bytes.
-    void NameAt(std::uint32_t index, std::string_view copy) noexcept { m_names[index] = copy; }
+    void NameAt(std::uint32_t index, std::string_view copy) noexcept { m_names[index].text = copy; }
+    // Name index marked as a member's of the plain struct numbered structNumber (from 1, a new number for
+    // each struct); false when a member of that struct had it already.
+    bool MarkMemberName(std::uint32_t index, std::uint32_t structNumber) noexcept {
+        return std::exchange(m_names[index].lastStruct, structNumber) != structNumber;
+    }
     // The room the reader's tables take, which a small message's decoding fills without the heap: its
     // user's own tables may take theirs from it too, freed at once with the reader.
     std::pmr::memory_resource* Memory() noexcept { return &m_memory; }
@@ -287,11 +293,11 @@ private:
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::size_t at = Offset();
             const std::string_view text = ReadText("name");
-            const auto same = [&](std::uint32_t earlier) { return m_names[earlier] == text; };
+            const auto same = [&](std::uint32_t earlier) { return m_names[earlier].text == text; };
             if (Earlier(m_nameIndex, count, i, same, [&] { return TextHash(text); }) != EarlierIndex::NONE) {
                 throw Rv_wire_error("name \"" + std::string(text) + "\" twice in the names", at);
             }
-            m_names.push_back(text);
+            m_names.push_back({text, 0});
         }
     }
 
@@ -333,7 +339,7 @@ private:
     std::uint32_t TableName() {
         const std::size_t at = Offset();
         const std::uint32_t index = ReadIndex("name", m_names.size());
-        if (m_names[index].find('\0') != std::string_view::npos) {
+        if (m_names[index].text.find('\0') != std::string_view::npos) {
             throw Rv_wire_error("table name " + std::to_string(index) + " holds a NUL byte", at);
         }
         return index;
@@ -352,7 +358,12 @@ private:
     // reader: a small message's names and tables cost no heap block each.
     std::array<std::byte, 2048> m_room;
     std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
-    std::pmr::vector<std::string_view> m_names{&m_memory};
+    // A name, and the last struct that had a member of that name.
+    struct NameUse {
+        std::string_view text;
+        std::uint32_t lastStruct;
+    };
+    std::pmr::vector<NameUse> m_names{&m_memory};
     EarlierIndex m_nameIndex{&m_memory};
     // Where a table is among m_tableNames, and its offset.
     struct TableSpan {
