@@ -26,6 +26,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Rv_flat_address_array.h"
 #include "Rv_flat_number_array.h"
@@ -176,9 +177,23 @@ private:
 // ---------------------------------------------------------------------------------------------------
 // Decoding: every read checked against the bytes that remain.
 
+// What a decoder fills as it reads, kept for the thread from message to message: their room is taken
+// once, not made and freed for each message.
+struct DecoderLists {
+    WireLists wire{std::pmr::get_default_resource()};
+    // Where each table starts in the message's own.
+    std::vector<std::size_t> tableStarts;
+    // The distinct texts of the text array being decoded, in their order, and their indexes by hash: a
+    // list of states has a few.
+    std::vector<std::string_view> texts;
+    EarlierIndex textIndex{std::pmr::get_default_resource()};
+};
+
 class Decoder {
 public:
-    explicit Decoder(std::span<const std::uint8_t> bytes) : m_in(bytes) {}
+    explicit Decoder(std::span<const std::uint8_t> bytes) : m_lists(ThreadLists()), m_in(bytes, m_lists.wire) {
+        m_lists.tableStarts.clear();
+    }
 
     Message Decode() {
         m_in.Start();
@@ -215,17 +230,17 @@ private:
 
     // Each table's names, copied, null-terminated, one table after the other.
     void OwnTables(std::span<const char*> tables) {
-        m_tableStarts.reserve(m_in.TableCount());
+        m_lists.tableStarts.reserve(m_in.TableCount());
         auto next = tables.begin();
         for (std::uint32_t table = 0; table < m_in.TableCount(); ++table) {
-            m_tableStarts.push_back(static_cast<std::size_t>(next - tables.begin()));
+            m_lists.tableStarts.push_back(static_cast<std::size_t>(next - tables.begin()));
             for (std::uint32_t index : m_in.TableNames(table)) *next++ = m_in.Name(index).data();
             *next++ = nullptr;
         }
     }
 
     // The null-terminated names of a table of the message.
-    const char* const* Table(std::uint32_t table) const { return m_owned->table.data() + m_tableStarts[table]; }
+    const char* const* Table(std::uint32_t table) const { return m_owned->table.data() + m_lists.tableStarts[table]; }
 
     // Makes a message's arena the one values go to while it is decoded, and the enclosing message's again
     // after it.
@@ -448,8 +463,8 @@ private:
     // Count texts, each repeated one kept once.
     Rv_slot Texts(std::uint32_t count) {
         Filling<Rv_flat_text_array> texts = Container<Rv_flat_text_array>(static_cast<int>(count));
-        m_texts.clear();
-        m_textIndex.Reserve(FIRST_TEXTS);
+        m_lists.texts.clear();
+        m_lists.textIndex.Reserve(FIRST_TEXTS);
         std::string_view previous;
         std::uint32_t previousIndex = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -457,22 +472,22 @@ private:
             // A run of one text, the most common, is looked up once.
             if (i == 0 || text != previous) {
                 previousIndex = DistinctText(text);
-                if (previousIndex == m_texts.size()) m_texts.push_back(text);
+                if (previousIndex == m_lists.texts.size()) m_lists.texts.push_back(text);
                 previous = text;
             }
             texts.container.append(previousIndex);
         }
-        texts.container.set_texts(m_texts);
+        texts.container.set_texts(m_lists.texts);
         return std::move(texts.slot);
     }
 
     // The index of text among the distinct texts of the array so far; their count when it is new. Out of
     // line, so that the loop over the elements, which mostly repeat the one before, stays small.
     [[gnu::noinline]] std::uint32_t DistinctText(std::string_view text) {
-        const auto next = static_cast<std::uint32_t>(m_texts.size());
-        const std::uint32_t earlier = m_textIndex.FindOrAddGrowing(
-            TextHash(text), next, [&](std::uint32_t at) { return m_texts[at] == text; },
-            [&](std::uint32_t at) { return TextHash(m_texts[at]); }, FIRST_TEXTS);
+        const auto next = static_cast<std::uint32_t>(m_lists.texts.size());
+        const std::uint32_t earlier = m_lists.textIndex.FindOrAddGrowing(
+            TextHash(text), next, [&](std::uint32_t at) { return m_lists.texts[at] == text; },
+            [&](std::uint32_t at) { return TextHash(m_lists.texts[at]); }, FIRST_TEXTS);
         return earlier == EarlierIndex::NONE ? next : earlier;
     }
 
@@ -542,17 +557,16 @@ private:
         return std::move(s.slot);
     }
 
-    // The decoder's own tables below take their room from the reader's.
+    static DecoderLists& ThreadLists() {
+        static thread_local DecoderLists lists;
+        return lists;
+    }
+
+    DecoderLists& m_lists;
     WireInput m_in;
     std::shared_ptr<const Rv_owned_names> m_owned;
     bool m_arenaRoomTaken = false;
-    // Where each table starts in m_owned's.
-    std::pmr::vector<std::size_t> m_tableStarts{m_in.Memory()};
-    // The distinct texts of the text array being decoded, in their order, and their indexes by hash: a
-    // list of states has a few.
     static constexpr std::size_t FIRST_TEXTS = 8;
-    std::pmr::vector<std::string_view> m_texts{m_in.Memory()};
-    EarlierIndex m_textIndex{m_in.Memory()};
     // The plain structs started so far, which number each one's member names (WireInput::MarkMemberName),
     // so that an enclosing struct's and an enclosed one's never meet.
     std::uint32_t m_structs = 0;
