@@ -38,23 +38,22 @@ struct WithRoom {
     std::byte** room;
 };
 
-// The names' block, with arenaSize bytes of room for an arena first, aligned for it: the room after the
-// count of owners is aligned for a pointer only.
+// The names' block, with arenaSize bytes of room for an arena after the names, aligned for it.
 std::shared_ptr<Rv_owned_names> MakeOwnedNames(std::size_t textSize, std::size_t tableSize, std::size_t arenaSize) {
     constexpr std::size_t ARENA_ALIGNMENT = alignof(Rv_arena);
     const std::size_t arenaPart = arenaSize == 0 ? 0 : arenaSize + ARENA_ALIGNMENT - 1;
     std::byte* room = nullptr;
     auto owned = std::allocate_shared<Rv_owned_names>(
-        WithRoom<Rv_owned_names>(arenaPart + tableSize * sizeof(const char*) + textSize, &room));
-    if (arenaSize != 0) {
-        const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(room)) & (ARENA_ALIGNMENT - 1);
-        owned->arenaRoom = std::span<std::byte>(room + padding, arenaSize);
-        room = owned->arenaRoom.data() + arenaSize;
-    }
+        WithRoom<Rv_owned_names>(tableSize * sizeof(const char*) + textSize + arenaPart, &room));
     auto* table = reinterpret_cast<const char**>(room);
     std::uninitialized_default_construct_n(table, tableSize);
     owned->table = std::span<const char*>(table, tableSize);
     owned->text = std::span<char>(reinterpret_cast<char*>(table + tableSize), textSize);
+    if (arenaSize != 0) {
+        std::byte* after = reinterpret_cast<std::byte*>(owned->text.data() + textSize);
+        const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(after)) & (ARENA_ALIGNMENT - 1);
+        owned->arenaRoom = std::span<std::byte>(after + padding, arenaSize);
+    }
     return owned;
 }
 
@@ -64,8 +63,7 @@ std::shared_ptr<Rv_owned_names> make_owned_names(std::size_t textSize, std::size
     return MakeOwnedNames(textSize, tableSize, 0);
 }
 
-// The arena's room is a multiple of a pointer's alignment, so that the tables after it are aligned. What
-// the block takes besides its room is the count of owners and the names' spans, about.
+// What the block takes besides its room is the count of owners and the names' spans, about.
 std::shared_ptr<Rv_owned_names> make_owned_names_and_arena_room(std::size_t textSize, std::size_t tableSize,
                                                                 std::size_t arenaSize) {
     constexpr std::size_t POINTER = sizeof(const char*);
@@ -74,7 +72,7 @@ std::shared_ptr<Rv_owned_names> make_owned_names_and_arena_room(std::size_t text
                                       ? Rv_arena::SMALL_BLOCK_SIZE - namesSize
                                       : sizeof(Rv_arena);
     const std::size_t size = std::max(smallLeft, sizeof(Rv_arena) + arenaSize);
-    return MakeOwnedNames(textSize, tableSize, size / POINTER * POINTER);
+    return MakeOwnedNames(textSize, tableSize, size);
 }
 
 std::shared_ptr<const Rv_owned_names> own_names(const std::vector<std::string>& names) {

@@ -177,25 +177,22 @@ private:
 // ---------------------------------------------------------------------------------------------------
 // Decoding: every read checked against the bytes that remain.
 
-// What a decoder fills as it reads, kept for the thread from message to message: their room is taken
-// once, not made and freed for each message.
-struct DecoderLists {
-    WireLists wire{std::pmr::get_default_resource()};
-    // Where each table starts in the message's own.
-    std::vector<std::size_t> tableStarts;
-    // The distinct texts of the text array being decoded, in their order, and their indexes by hash: a
-    // list of states has a few.
-    std::vector<std::string_view> texts;
-    EarlierIndex textIndex{std::pmr::get_default_resource()};
-};
-
+// A decoder is kept for the thread from message to message, with the lists it fills as it reads: their
+// room is taken once, not made and freed for each message. Decoding calls out to nothing that decodes.
 class Decoder {
 public:
-    explicit Decoder(std::span<const std::uint8_t> bytes) : m_lists(ThreadLists()), m_in(bytes, m_lists.wire) {
-        m_lists.tableStarts.clear();
+    // Out of line, so that the thread's decoder is looked up once a message, not at each of its uses.
+    [[gnu::noinline]] static Decoder& OfThread() {
+        static thread_local Decoder decoder;
+        return decoder;
     }
 
-    Message Decode() {
+    Message Decode(std::span<const std::uint8_t> bytes) {
+        const Finish finish(*this);
+        m_in.Restart(bytes);
+        m_tableStarts.clear();
+        m_arenaRoomTaken = false;
+        m_structs = 0;
         m_in.Start();
         if (m_in.NameCount() + m_in.TableCount() > 0) OwnNames();
         Message message = Body(0);
@@ -204,6 +201,20 @@ public:
     }
 
 private:
+    Decoder() = default;
+
+    // Lets go of the message's names, kept by its values, when its decoding ends or fails.
+    class Finish {
+    public:
+        explicit Finish(Decoder& decoder) : m_decoder(decoder) {}
+        ~Finish() { m_decoder.m_owned.reset(); }
+        Finish(const Finish&) = delete;
+        Finish& operator=(const Finish&) = delete;
+
+    private:
+        Decoder& m_decoder;
+    };
+
     // The message's names copied into one block, with its tables and the room of the message's arena,
     // kept by every struct decoded from it; the reader reads each name from its copy from then on.
     void OwnNames() {
@@ -230,17 +241,17 @@ private:
 
     // Each table's names, copied, null-terminated, one table after the other.
     void OwnTables(std::span<const char*> tables) {
-        m_lists.tableStarts.reserve(m_in.TableCount());
+        m_tableStarts.reserve(m_in.TableCount());
         auto next = tables.begin();
         for (std::uint32_t table = 0; table < m_in.TableCount(); ++table) {
-            m_lists.tableStarts.push_back(static_cast<std::size_t>(next - tables.begin()));
+            m_tableStarts.push_back(static_cast<std::size_t>(next - tables.begin()));
             for (std::uint32_t index : m_in.TableNames(table)) *next++ = m_in.Name(index).data();
             *next++ = nullptr;
         }
     }
 
     // The null-terminated names of a table of the message.
-    const char* const* Table(std::uint32_t table) const { return m_owned->table.data() + m_lists.tableStarts[table]; }
+    const char* const* Table(std::uint32_t table) const { return m_owned->table.data() + m_tableStarts[table]; }
 
     // Makes a message's arena the one values go to while it is decoded, and the enclosing message's again
     // after it.
@@ -463,8 +474,8 @@ private:
     // Count texts, each repeated one kept once.
     Rv_slot Texts(std::uint32_t count) {
         Filling<Rv_flat_text_array> texts = Container<Rv_flat_text_array>(static_cast<int>(count));
-        m_lists.texts.clear();
-        m_lists.textIndex.Reserve(FIRST_TEXTS);
+        m_texts.clear();
+        m_textIndex.Reserve(FIRST_TEXTS);
         std::string_view previous;
         std::uint32_t previousIndex = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -472,22 +483,22 @@ private:
             // A run of one text, the most common, is looked up once.
             if (i == 0 || text != previous) {
                 previousIndex = DistinctText(text);
-                if (previousIndex == m_lists.texts.size()) m_lists.texts.push_back(text);
+                if (previousIndex == m_texts.size()) m_texts.push_back(text);
                 previous = text;
             }
             texts.container.append(previousIndex);
         }
-        texts.container.set_texts(m_lists.texts);
+        texts.container.set_texts(m_texts);
         return std::move(texts.slot);
     }
 
     // The index of text among the distinct texts of the array so far; their count when it is new. Out of
     // line, so that the loop over the elements, which mostly repeat the one before, stays small.
     [[gnu::noinline]] std::uint32_t DistinctText(std::string_view text) {
-        const auto next = static_cast<std::uint32_t>(m_lists.texts.size());
-        const std::uint32_t earlier = m_lists.textIndex.FindOrAddGrowing(
-            TextHash(text), next, [&](std::uint32_t at) { return m_lists.texts[at] == text; },
-            [&](std::uint32_t at) { return TextHash(m_lists.texts[at]); }, FIRST_TEXTS);
+        const auto next = static_cast<std::uint32_t>(m_texts.size());
+        const std::uint32_t earlier = m_textIndex.FindOrAddGrowing(
+            TextHash(text), next, [&](std::uint32_t at) { return m_texts[at] == text; },
+            [&](std::uint32_t at) { return TextHash(m_texts[at]); }, FIRST_TEXTS);
         return earlier == EarlierIndex::NONE ? next : earlier;
     }
 
@@ -557,15 +568,15 @@ private:
         return std::move(s.slot);
     }
 
-    static DecoderLists& ThreadLists() {
-        static thread_local DecoderLists lists;
-        return lists;
-    }
-
-    DecoderLists& m_lists;
-    WireInput m_in;
+    WireInput m_in{std::pmr::get_default_resource()};
     std::shared_ptr<const Rv_owned_names> m_owned;
     bool m_arenaRoomTaken = false;
+    // Where each table starts in m_owned's.
+    std::vector<std::size_t> m_tableStarts;
+    // The distinct texts of the text array being decoded, in their order, and their indexes by hash: a
+    // list of states has a few.
+    std::vector<std::string_view> m_texts;
+    EarlierIndex m_textIndex{std::pmr::get_default_resource()};
     static constexpr std::size_t FIRST_TEXTS = 8;
     // The plain structs started so far, which number each one's member names (WireInput::MarkMemberName),
     // so that an enclosing struct's and an enclosed one's never meet.
@@ -587,6 +598,6 @@ WireBuffer EncodeToBuffer(const Message& message) {
     return encoder.Encode(message);
 }
 
-Message Decode(std::span<const std::uint8_t> bytes) { return Decoder(bytes).Decode(); }
+Message Decode(std::span<const std::uint8_t> bytes) { return Decoder::OfThread().Decode(bytes); }
 
 }  // namespace wynrpc

@@ -17,7 +17,6 @@
 #include <iterator>
 #include <limits>
 #include <memory_resource>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -183,6 +182,11 @@ public:
 
     // Back to offset, read before, to read its bytes again another way.
     void Rewind(std::size_t offset) noexcept { m_pos = offset; }
+    // At the start of bytes.
+    void Restart(std::span<const std::uint8_t> bytes) noexcept {
+        m_bytes = bytes;
+        m_pos = 0;
+    }
 
     std::string_view ReadText(std::string_view what) {
         const std::span<const std::uint8_t> bytes = ReadBytes(what);
@@ -257,12 +261,21 @@ struct WireLists {
 // used, and its end.
 class WireInput : public Reader {
 public:
-    // With lists of its own, in room of its own: a small message's names and tables cost no heap block.
-    explicit WireInput(std::span<const std::uint8_t> bytes) : Reader(bytes), m_own(std::in_place), m_lists(m_own->lists) {}
-    // With lists its user keeps from message to message, emptied first, so that their room is taken once.
-    WireInput(std::span<const std::uint8_t> bytes, WireLists& lists) : Reader(bytes), m_lists(lists) { m_lists.clear(); }
+    // Its lists in room of its own: a small message's names and tables cost no heap block.
+    explicit WireInput(std::span<const std::uint8_t> bytes) : Reader(bytes), m_lists(&m_memory) {}
+    // Without bytes, its lists' room taken from memory: a reader kept from message to message (Restart)
+    // takes it once.
+    explicit WireInput(std::pmr::memory_resource* memory) : Reader({}), m_lists(memory) {}
     WireInput(const WireInput&) = delete;
     WireInput& operator=(const WireInput&) = delete;
+
+    // At the start of bytes, with nothing read.
+    void Restart(std::span<const std::uint8_t> bytes) noexcept {
+        Reader::Restart(bytes);
+        m_lists.clear();
+        m_usedNames = 0;
+        m_usedTables = 0;
+    }
 
     void Start() {
         ReadMagicAndVersion();
@@ -388,15 +401,10 @@ private:
     [[noreturn]] static void UsedBefore(const char* what, std::uint32_t index, std::uint32_t firstUnused,
                                         std::size_t at);
 
-    // A reader's own lists, in room freed at once with it.
-    struct OwnLists {
-        OwnLists() {}
-        std::array<std::byte, 2048> room;
-        std::pmr::monotonic_buffer_resource memory{room.data(), room.size()};
-        WireLists lists{&memory};
-    };
-    std::optional<OwnLists> m_own;
-    WireLists& m_lists;
+    // The room of the reader's own lists, freed at once with it.
+    std::array<std::byte, 2048> m_room;
+    std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
+    WireLists m_lists;
     std::uint32_t m_usedNames = 0;
     std::uint32_t m_usedTables = 0;
 };

@@ -5,7 +5,9 @@
 // must not outlive it.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <span>
 #include <utility>
@@ -31,8 +33,17 @@ public:
     Rv_arena& operator=(const Rv_arena&) = delete;
     ~Rv_arena();
 
-    // Room for size bytes at alignment, a power of two (at most that of std::max_align_t).
-    void* allocate(std::size_t size, std::size_t alignment);
+    // Room for size bytes at alignment, a power of two (at most that of std::max_align_t). In line, as
+    // most values fit in the room left: the padding is the low bits of the room's address' complement.
+    void* allocate(std::size_t size, std::size_t alignment) {
+        assert(alignment != 0 && (alignment & (alignment - 1)) == 0);
+        const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(m_next)) & (alignment - 1);
+        if (padding + size > m_left) return allocate_in_block(size);
+        std::byte* room = m_next + padding;
+        m_next = room + size;
+        m_left -= padding + size;
+        return room;
+    }
 
     template <typename T, typename... Args>
     T* make(Args&&... args) {
@@ -50,6 +61,9 @@ private:
         Block* previous;
     };
 
+    // Room for size bytes in a block taken for it, or at the start of the next block, whose room is
+    // the arena's from then on.
+    void* allocate_in_block(std::size_t size);
     std::byte* take_block(std::size_t size);
 
     Block* m_taken = nullptr;
