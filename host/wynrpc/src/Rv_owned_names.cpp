@@ -63,7 +63,8 @@ std::shared_ptr<Rv_owned_names> make_owned_names(std::size_t textSize, std::size
     return MakeOwnedNames(textSize, tableSize, 0);
 }
 
-// What the block takes besides its room is the count of owners and the names' spans, about.
+// Besides the room asked for, the block holds the count of owners and the names' spans (their size here
+// a near bound), the tables and the names.
 std::shared_ptr<Rv_owned_names> make_owned_names_and_arena_room(std::size_t textSize, std::size_t tableSize,
                                                                 std::size_t arenaSize) {
     constexpr std::size_t POINTER = sizeof(const char*);

@@ -55,7 +55,6 @@ public:
     static constexpr std::size_t LARGEST_BLOCK_SIZE = 64 * 1024;
 
 private:
-
     // A block taken from the heap, its room following it, linked to the one taken before it.
     struct alignas(std::max_align_t) Block {
         Block* previous;
