@@ -3,12 +3,14 @@
 #include <wynrpc/Rv_arena.h>
 #include <wynrpc/Rv_exception.h>
 #include <wynrpc/Rv_name_pool.h>
+#include <wynrpc/Rv_owned_names.h>
 #include <wynrpc/Rv_struct.h>
 
 #include "Rv_tree_access.h"
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace wynrpc {
@@ -40,6 +42,11 @@ void Message::Drop_group::operator()(Rv_struct* members) const noexcept {
     }
 }
 
+void Message::Drop_arena::operator()(Rv_arena* arena) const noexcept {
+    arena->~Rv_arena();
+    if (!inBlock) ::operator delete(arena);
+}
+
 Message::Message() = default;
 Message::~Message() = default;
 // A message moved from is left empty with the heap's allocator (its own would still name the arena it
@@ -51,12 +58,13 @@ Message::Message(Message&& other) noexcept
       m_name(std::exchange(other.m_name, nullptr)),
       m_ownName(std::move(other.m_ownName)),
       m_faultString(std::move(other.m_faultString)),
+      m_arenaBlock(std::move(other.m_arenaBlock)),
       m_arena(std::move(other.m_arena)),
       m_groups(std::move(other.m_groups)) {
     other.m_groups = Groups();
 }
 
-// The groups go before the arena they may live in.
+// The groups go before the arena they may live in, and the arena before its block.
 Message& Message::operator=(Message&& other) noexcept {
     m_header = other.m_header;
     m_type = other.m_type;
@@ -66,6 +74,7 @@ Message& Message::operator=(Message&& other) noexcept {
     m_faultString = std::move(other.m_faultString);
     m_groups = std::move(other.m_groups);
     m_arena = std::move(other.m_arena);
+    m_arenaBlock = std::move(other.m_arenaBlock);
     other.m_groups = Groups();
     return *this;
 }
@@ -103,6 +112,7 @@ void Message::clear(std::int32_t group) {
 void Message::clear_groups() noexcept {
     m_groups = Groups();
     m_arena.reset();
+    m_arenaBlock.reset();
 }
 
 void Message::set_request_name(std::string_view name) {
@@ -169,11 +179,20 @@ Rv_struct& Message::get_or_add_group(std::int32_t group) {
 }
 
 Rv_arena& Message::own_arena(std::size_t count) {
-    // The groups go before the arena they may live in. Made for overwrite: a value-initialised arena
-    // would have its first block zeroed, which it hands out as it is.
-    auto arena = std::make_unique_for_overwrite<Rv_arena>();
+    auto* block = static_cast<std::byte*>(::operator new(Rv_arena::SMALL_BLOCK_SIZE));
+    return take_arena(Arena(Rv_arena::place(block, Rv_arena::SMALL_BLOCK_SIZE), Drop_arena{false}), nullptr, count);
+}
+
+Rv_arena& Message::own_arena(std::size_t count, std::shared_ptr<const Rv_owned_names> names) {
+    Rv_arena* arena = Rv_arena::place(names->arenaRoom.data(), names->arenaRoom.size());
+    return take_arena(Arena(arena, Drop_arena{true}), std::move(names), count);
+}
+
+// The groups go before the arena they may live in, and the arena before its block.
+Rv_arena& Message::take_arena(Arena arena, std::shared_ptr<const Rv_owned_names> block, std::size_t count) {
     m_groups = Groups(Rv_arena_allocator<Group>(arena.get()));
     m_arena = std::move(arena);
+    m_arenaBlock = std::move(block);
     m_groups.reserve(count);
     return *m_arena;
 }

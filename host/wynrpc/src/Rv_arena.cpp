@@ -1,8 +1,6 @@
 #include <wynrpc/Rv_arena.h>
 
 #include <algorithm>
-#include <cassert>
-#include <cstdint>
 #include <utility>
 
 namespace wynrpc {
@@ -13,20 +11,13 @@ Rv_arena::~Rv_arena() {
     }
 }
 
-// Alignments are powers of two: the padding is the low bits of the room's address' complement.
-void* Rv_arena::allocate(std::size_t size, std::size_t alignment) {
-    assert(alignment != 0 && (alignment & (alignment - 1)) == 0);
-    std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(m_next)) & (alignment - 1);
-    if (padding + size > m_left) {
-        if (size > m_blockSize / 2) return take_block(size);
-        m_next = take_block(m_blockSize);
-        m_left = m_blockSize;
-        m_blockSize = std::min(m_blockSize * 2, LARGEST_BLOCK_SIZE);
-        padding = 0;
-    }
-    std::byte* room = m_next + padding;
+// A block's room is aligned for any of the values.
+void* Rv_arena::allocate_in_block(std::size_t size) {
+    if (size > m_blockSize / 2) return take_block(size);
+    std::byte* room = take_block(m_blockSize);
     m_next = room + size;
-    m_left -= padding + size;
+    m_left = m_blockSize - size;
+    m_blockSize = std::min(m_blockSize * 2, LARGEST_BLOCK_SIZE);
     return room;
 }
 

@@ -13,7 +13,10 @@ Rv_flat_text_array::Rv_flat_text_array(Rv_arena& arena, int count)
     m_elements.reserve(static_cast<std::size_t>(count));
 }
 
-void Rv_flat_text_array::add_text(std::string_view text) { m_texts.emplace_back(text); }
+void Rv_flat_text_array::set_texts(std::span<const std::string_view> texts) {
+    m_texts.reserve(texts.size());
+    for (const std::string_view text : texts) m_texts.emplace_back(text);
+}
 
 const std::string& Rv_flat_text_array::get_member_string(int index) const {
     check_index(index);

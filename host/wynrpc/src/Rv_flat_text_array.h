@@ -9,6 +9,7 @@
 #include <wynrpc/Rv_arena_allocator.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,8 @@ public:
     // Room for count elements and their texts taken from arena, which must outlive the array.
     Rv_flat_text_array(Rv_arena& arena, int count);
 
-    // A text not among the distinct ones yet; its index is the count of those before it.
-    void add_text(std::string_view text);
+    // The distinct texts, in the order of their indexes, once every element is appended.
+    void set_texts(std::span<const std::string_view> texts);
     // The next element: distinct text index.
     void append(std::uint32_t index) { m_elements.push_back(index); }
 

@@ -1,5 +1,9 @@
 #include <wynrpc/Rv_owned_names.h>
 
+#include <wynrpc/Rv_arena.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -34,17 +38,42 @@ struct WithRoom {
     std::byte** room;
 };
 
-}  // namespace
-
-std::shared_ptr<Rv_owned_names> make_owned_names(std::size_t textSize, std::size_t tableSize) {
+// The names' block, with arenaSize bytes of room for an arena after the names, aligned for it.
+std::shared_ptr<Rv_owned_names> MakeOwnedNames(std::size_t textSize, std::size_t tableSize, std::size_t arenaSize) {
+    constexpr std::size_t ARENA_ALIGNMENT = alignof(Rv_arena);
+    const std::size_t arenaPart = arenaSize == 0 ? 0 : arenaSize + ARENA_ALIGNMENT - 1;
     std::byte* room = nullptr;
     auto owned = std::allocate_shared<Rv_owned_names>(
-        WithRoom<Rv_owned_names>(tableSize * sizeof(const char*) + textSize, &room));
+        WithRoom<Rv_owned_names>(tableSize * sizeof(const char*) + textSize + arenaPart, &room));
     auto* table = reinterpret_cast<const char**>(room);
     std::uninitialized_default_construct_n(table, tableSize);
     owned->table = std::span<const char*>(table, tableSize);
     owned->text = std::span<char>(reinterpret_cast<char*>(table + tableSize), textSize);
+    if (arenaSize != 0) {
+        std::byte* after = reinterpret_cast<std::byte*>(owned->text.data() + textSize);
+        const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(after)) & (ARENA_ALIGNMENT - 1);
+        owned->arenaRoom = std::span<std::byte>(after + padding, arenaSize);
+    }
     return owned;
+}
+
+}  // namespace
+
+std::shared_ptr<Rv_owned_names> make_owned_names(std::size_t textSize, std::size_t tableSize) {
+    return MakeOwnedNames(textSize, tableSize, 0);
+}
+
+// Besides the room asked for, the block holds the count of owners and the names' spans (their size here
+// a near bound), the tables and the names.
+std::shared_ptr<Rv_owned_names> make_owned_names_and_arena_room(std::size_t textSize, std::size_t tableSize,
+                                                                std::size_t arenaSize) {
+    constexpr std::size_t POINTER = sizeof(const char*);
+    const std::size_t namesSize = 4 * POINTER + sizeof(Rv_owned_names) + tableSize * POINTER + textSize;
+    const std::size_t smallLeft = namesSize + sizeof(Rv_arena) < Rv_arena::SMALL_BLOCK_SIZE
+                                      ? Rv_arena::SMALL_BLOCK_SIZE - namesSize
+                                      : sizeof(Rv_arena);
+    const std::size_t size = std::max(smallLeft, sizeof(Rv_arena) + arenaSize);
+    return MakeOwnedNames(textSize, tableSize, size);
 }
 
 std::shared_ptr<const Rv_owned_names> own_names(const std::vector<std::string>& names) {

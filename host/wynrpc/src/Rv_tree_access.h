@@ -26,6 +26,10 @@ struct Rv_tree_access {
     // The arena of a message being decoded, with room for its count groups, which live in it with their
     // members.
     static Rv_arena& arena(Message& message, std::size_t groups) { return message.own_arena(groups); }
+    // As arena, made in the room the block of the message's names has for it.
+    static Rv_arena& arena(Message& message, std::size_t groups, std::shared_ptr<const Rv_owned_names> names) {
+        return message.own_arena(groups, std::move(names));
+    }
     static void keep_names(Rv_struct& s, std::shared_ptr<const Rv_owned_names> names) {
         s.keep_names(std::move(names));
     }

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Rv_flat_address_array.h"
 #include "Rv_flat_number_array.h"
@@ -176,11 +177,22 @@ private:
 // ---------------------------------------------------------------------------------------------------
 // Decoding: every read checked against the bytes that remain.
 
+// A decoder is kept for the thread from message to message, with the lists it fills as it reads: their
+// room is taken once, not made and freed for each message. Decoding calls out to nothing that decodes.
 class Decoder {
 public:
-    explicit Decoder(std::span<const std::uint8_t> bytes) : m_in(bytes) {}
+    // Out of line, so that the thread's decoder is looked up once a message, not at each of its uses.
+    [[gnu::noinline]] static Decoder& OfThread() {
+        static thread_local Decoder decoder;
+        return decoder;
+    }
 
-    Message Decode() {
+    Message Decode(std::span<const std::uint8_t> bytes) {
+        const Finish finish(*this);
+        m_in.Restart(bytes);
+        m_tableStarts.clear();
+        m_arenaRoomTaken = false;
+        m_structs = 0;
         m_in.Start();
         if (m_in.NameCount() + m_in.TableCount() > 0) OwnNames();
         Message message = Body(0);
@@ -189,16 +201,36 @@ public:
     }
 
 private:
-    // The message's names copied into one block, with its tables, kept by every struct decoded from it;
-    // the reader reads each name from its copy from then on.
+    Decoder() = default;
+
+    // Lets go of the message's names, kept by its values, when its decoding ends or fails.
+    class Finish {
+    public:
+        explicit Finish(Decoder& decoder) : m_decoder(decoder) {}
+        ~Finish() { m_decoder.m_owned.reset(); }
+        Finish(const Finish&) = delete;
+        Finish& operator=(const Finish&) = delete;
+
+    private:
+        Decoder& m_decoder;
+    };
+
+    // The message's names copied into one block, with its tables and the room of the message's arena,
+    // kept by every struct decoded from it; the reader reads each name from its copy from then on.
     void OwnNames() {
         const auto nameAt = [&](std::size_t i) { return m_in.Name(static_cast<std::uint32_t>(i)); };
-        std::shared_ptr<Rv_owned_names> owned = make_owned_names(text_size(m_in.NameCount(), nameAt), TablesSize());
+        std::shared_ptr<Rv_owned_names> owned = make_owned_names_and_arena_room(
+            text_size(m_in.NameCount(), nameAt), TablesSize(), ValuesRoom(m_in.Remaining()));
         std::uint32_t copied = 0;
         copy_names(*owned, m_in.NameCount(), nameAt, [&](std::string_view copy) { m_in.NameAt(copied++, copy); });
         OwnTables(owned->table);
         m_owned = std::move(owned);
     }
+
+    // The arena's room for the values of a body of size bytes, which mostly take no more than four times
+    // their wire form (a list of small numbers), so that a notification's take no block after it; a large
+    // body's grow block by block.
+    static std::size_t ValuesRoom(std::size_t size) { return std::min(4 * size, Rv_arena::LARGEST_BLOCK_SIZE); }
 
     // Every table's names and the null after each.
     std::size_t TablesSize() const {
@@ -272,8 +304,7 @@ private:
     // The count groups of message at level depth, in the message's arena, which a message without values
     // goes without.
     void Groups(Message& message, std::uint32_t count, int depth) {
-        const ArenaOf scope(m_arena, Rv_tree_access::arena(message, count));
-        m_memberNames.reserve(FIRST_MEMBER_NAMES);
+        const ArenaOf scope(m_arena, ArenaOfMessage(message, count));
         bool first = true;
         std::int32_t previous = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -298,6 +329,16 @@ private:
         }
     }
 
+    // The arena of a message of count groups: the first message to take one, the one the wire holds, takes
+    // the room of the names' block; a message it holds takes the heap's.
+    Rv_arena& ArenaOfMessage(Message& message, std::uint32_t count) {
+        if (m_owned && !m_arenaRoomTaken) {
+            m_arenaRoomTaken = true;
+            return Rv_tree_access::arena(message, count, m_owned);
+        }
+        return Rv_tree_access::arena(message, count);
+    }
+
     void Enter(int depth, std::size_t at) const {
         if (depth > WIRE_MAX_DEPTH) {
             throw Rv_wire_error("values nested deeper than " + std::to_string(WIRE_MAX_DEPTH) + " levels", at);
@@ -310,19 +351,14 @@ private:
         const std::uint32_t count = m_in.ReadCount("struct member", MIN_MEMBER_SIZE);
         Rv_tree_access::keep_names(s, m_owned);
         Rv_tree_access::reserve(s, static_cast<int>(count));
-        const std::size_t first = m_memberNames.size();
+        const std::uint32_t structNumber = ++m_structs;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
-            m_memberNames.push_back(name);
+            if (!m_in.MarkMemberName(name, structNumber)) {
+                throw Rv_wire_error("duplicate member name \"" + std::string(m_in.Name(name)) + "\"", structAt);
+            }
             Rv_tree_access::append(s, m_in.Name(name), Value(depth + 1));
         }
-        const auto names = m_memberNames.begin() + static_cast<std::ptrdiff_t>(first);
-        std::sort(names, m_memberNames.end());
-        const auto twice = std::adjacent_find(names, m_memberNames.end());
-        if (twice != m_memberNames.end()) {
-            throw Rv_wire_error("duplicate member name \"" + std::string(m_in.Name(*twice)) + "\"", structAt);
-        }
-        m_memberNames.resize(first);
     }
 
     Rv_slot Value(int depth) {
@@ -447,14 +483,12 @@ private:
             // A run of one text, the most common, is looked up once.
             if (i == 0 || text != previous) {
                 previousIndex = DistinctText(text);
-                if (previousIndex == m_texts.size()) {
-                    m_texts.push_back(text);
-                    texts.container.add_text(text);
-                }
+                if (previousIndex == m_texts.size()) m_texts.push_back(text);
                 previous = text;
             }
             texts.container.append(previousIndex);
         }
+        texts.container.set_texts(m_texts);
         return std::move(texts.slot);
     }
 
@@ -534,20 +568,19 @@ private:
         return std::move(s.slot);
     }
 
-    // The decoder's own tables below take their room from the reader's.
-    WireInput m_in;
+    WireInput m_in{std::pmr::get_default_resource()};
     std::shared_ptr<const Rv_owned_names> m_owned;
+    bool m_arenaRoomTaken = false;
     // Where each table starts in m_owned's.
-    std::pmr::vector<std::size_t> m_tableStarts{m_in.Memory()};
+    std::vector<std::size_t> m_tableStarts;
     // The distinct texts of the text array being decoded, in their order, and their indexes by hash: a
     // list of states has a few.
+    std::vector<std::string_view> m_texts;
+    EarlierIndex m_textIndex{std::pmr::get_default_resource()};
     static constexpr std::size_t FIRST_TEXTS = 8;
-    std::pmr::vector<std::string_view> m_texts{m_in.Memory()};
-    EarlierIndex m_textIndex{m_in.Memory()};
-    // The member names of the plain structs being decoded, each struct's after its enclosing ones': room
-    // for a group's few taken once, not grown from one.
-    static constexpr std::size_t FIRST_MEMBER_NAMES = 16;
-    std::pmr::vector<std::uint32_t> m_memberNames{m_in.Memory()};
+    // The plain structs started so far, which number each one's member names (WireInput::MarkMemberName),
+    // so that an enclosing struct's and an enclosed one's never meet.
+    std::uint32_t m_structs = 0;
     Rv_arena* m_arena = nullptr;
 };
 
@@ -565,6 +598,6 @@ WireBuffer EncodeToBuffer(const Message& message) {
     return encoder.Encode(message);
 }
 
-Message Decode(std::span<const std::uint8_t> bytes) { return Decoder(bytes).Decode(); }
+Message Decode(std::span<const std::uint8_t> bytes) { return Decoder::OfThread().Decode(bytes); }
 
 }  // namespace wynrpc

@@ -35,10 +35,10 @@ void WireInput::NoTableTwice(std::uint32_t table, std::uint32_t count) {
     // A table's name indexes hashed as the bytes they are held in.
     const std::string_view bytes(reinterpret_cast<const char*>(names.data()), names.size_bytes());
     const auto same = [&](std::uint32_t earlier) { return std::ranges::equal(TableNames(earlier), names); };
-    const std::uint32_t earlier = Earlier(m_tableIndex, count, table, same, [&] { return TextHash(bytes); });
+    const std::uint32_t earlier = Earlier(m_lists.tableIndex, count, table, same, [&] { return TextHash(bytes); });
     if (earlier != EarlierIndex::NONE) {
         throw Rv_wire_error("table " + std::to_string(table) + " repeats table " + std::to_string(earlier),
-                            m_tables[table].at);
+                            m_lists.tables[table].at);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace wynrpc::detail {
@@ -181,6 +182,11 @@ public:
 
     // Back to offset, read before, to read its bytes again another way.
     void Rewind(std::size_t offset) noexcept { m_pos = offset; }
+    // At the start of bytes.
+    void Restart(std::span<const std::uint8_t> bytes) noexcept {
+        m_bytes = bytes;
+        m_pos = 0;
+    }
 
     std::string_view ReadText(std::string_view what) {
         const std::span<const std::uint8_t> bytes = ReadBytes(what);
@@ -220,11 +226,56 @@ private:
     std::size_t m_pos = 0;
 };
 
+// The lists a reader fills with a message's names and tables as it reads its start.
+struct WireLists {
+    explicit WireLists(std::pmr::memory_resource* memory)
+        : names(memory), nameIndex(memory), tableNames(memory), tables(memory), tableIndex(memory) {}
+
+    // A name, and the last struct that had a member of that name.
+    struct NameUse {
+        std::string_view text;
+        std::uint32_t lastStruct;
+    };
+    // Where a table is among tableNames, and its offset.
+    struct TableSpan {
+        std::uint32_t begin;
+        std::uint32_t end;
+        std::size_t at;
+    };
+
+    void clear() noexcept {
+        names.clear();
+        tableNames.clear();
+        tables.clear();
+    }
+
+    std::pmr::vector<NameUse> names;
+    EarlierIndex nameIndex;
+    // Every table's names' indexes, one table after the other.
+    std::pmr::vector<std::uint32_t> tableNames;
+    std::pmr::vector<TableSpan> tables;
+    EarlierIndex tableIndex;
+};
+
 // The reader of one message: its start (magic, version, names, tables), the names and tables as they are
 // used, and its end.
 class WireInput : public Reader {
 public:
-    using Reader::Reader;
+    // Its lists in room of its own: a small message's names and tables cost no heap block.
+    explicit WireInput(std::span<const std::uint8_t> bytes) : Reader(bytes), m_lists(&m_memory) {}
+    // Without bytes, its lists' room taken from memory: a reader kept from message to message (Restart)
+    // takes it once.
+    explicit WireInput(std::pmr::memory_resource* memory) : Reader({}), m_lists(memory) {}
+    WireInput(const WireInput&) = delete;
+    WireInput& operator=(const WireInput&) = delete;
+
+    // At the start of bytes, with nothing read.
+    void Restart(std::span<const std::uint8_t> bytes) noexcept {
+        Reader::Restart(bytes);
+        m_lists.clear();
+        m_usedNames = 0;
+        m_usedTables = 0;
+    }
 
     void Start() {
         ReadMagicAndVersion();
@@ -234,8 +285,8 @@ public:
 
     // Every name and table used, nothing after the message.
     void End() const {
-        if (m_usedNames != m_names.size() || m_usedTables != TableCount()) {
-            throw Rv_wire_error(std::to_string(m_names.size() - m_usedNames) + " names and " +
+        if (m_usedNames != m_lists.names.size() || m_usedTables != TableCount()) {
+            throw Rv_wire_error(std::to_string(m_lists.names.size() - m_usedNames) + " names and " +
                                     std::to_string(TableCount() - m_usedTables) + " tables never used",
                                 Offset());
         }
@@ -244,23 +295,25 @@ public:
         }
     }
 
-    std::size_t NameCount() const noexcept { return m_names.size(); }
-    std::string_view Name(std::uint32_t index) const { return m_names[index]; }
+    std::size_t NameCount() const noexcept { return m_lists.names.size(); }
+    std::string_view Name(std::uint32_t index) const { return m_lists.names[index].text; }
     // Name index read from copy, of the same text, from now on: a decoder keeps the names past the bytes.
-    void NameAt(std::uint32_t index, std::string_view copy) noexcept { m_names[index] = copy; }
-    // The room the reader's tables take, which a small message's decoding fills without the heap: its
-    // user's own tables may take theirs from it too, freed at once with the reader.
-    std::pmr::memory_resource* Memory() noexcept { return &m_memory; }
-    std::size_t TableCount() const noexcept { return m_tables.size(); }
+    void NameAt(std::uint32_t index, std::string_view copy) noexcept { m_lists.names[index].text = copy; }
+    // Name index marked as a member's of the plain struct numbered structNumber (from 1, a new number for
+    // each struct); false when a member of that struct had it already.
+    bool MarkMemberName(std::uint32_t index, std::uint32_t structNumber) noexcept {
+        return std::exchange(m_lists.names[index].lastStruct, structNumber) != structNumber;
+    }
+    std::size_t TableCount() const noexcept { return m_lists.tables.size(); }
     std::span<const std::uint32_t> TableNames(std::uint32_t table) const {
-        const TableSpan& span = m_tables[table];
-        return std::span<const std::uint32_t>(m_tableNames).subspan(span.begin, span.end - span.begin);
+        const WireLists::TableSpan& span = m_lists.tables[table];
+        return std::span<const std::uint32_t>(m_lists.tableNames).subspan(span.begin, span.end - span.begin);
     }
 
     // A member's name index.
     std::uint32_t ReadName() {
         const std::size_t at = Offset();
-        const std::uint32_t index = ReadIndex("name", m_names.size());
+        const std::uint32_t index = ReadIndex("name", m_lists.names.size());
         UseName(index, at);
         return index;
     }
@@ -268,7 +321,7 @@ public:
     // A prenamed struct's table index.
     std::uint32_t ReadTable() {
         const std::size_t at = Offset();
-        const std::uint32_t index = ReadIndex("table", m_tables.size());
+        const std::uint32_t index = ReadIndex("table", m_lists.tables.size());
         if (index > m_usedTables) UsedBefore("table", index, m_usedTables, at);
         if (index == m_usedTables) {
             ++m_usedTables;
@@ -282,16 +335,16 @@ private:
     void Names() {
         const std::uint32_t count = ReadCount("name", 1);
         if (count == 0) return;
-        m_names.reserve(count);
-        ReserveEarlier(m_nameIndex, count);
+        m_lists.names.reserve(count);
+        ReserveEarlier(m_lists.nameIndex, count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::size_t at = Offset();
             const std::string_view text = ReadText("name");
-            const auto same = [&](std::uint32_t earlier) { return m_names[earlier] == text; };
-            if (Earlier(m_nameIndex, count, i, same, [&] { return TextHash(text); }) != EarlierIndex::NONE) {
+            const auto same = [&](std::uint32_t earlier) { return m_lists.names[earlier].text == text; };
+            if (Earlier(m_lists.nameIndex, count, i, same, [&] { return TextHash(text); }) != EarlierIndex::NONE) {
                 throw Rv_wire_error("name \"" + std::string(text) + "\" twice in the names", at);
             }
-            m_names.push_back(text);
+            m_lists.names.push_back({text, 0});
         }
     }
 
@@ -299,14 +352,14 @@ private:
     void Tables() {
         const std::uint32_t count = ReadCount("table", 1);
         if (count == 0) return;
-        m_tables.reserve(count);
-        ReserveEarlier(m_tableIndex, count);
+        m_lists.tables.reserve(count);
+        ReserveEarlier(m_lists.tableIndex, count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::size_t at = Offset();
-            const auto begin = static_cast<std::uint32_t>(m_tableNames.size());
+            const auto begin = static_cast<std::uint32_t>(m_lists.tableNames.size());
             const std::uint32_t size = ReadCount("table name", 1);
-            for (std::uint32_t n = 0; n < size; ++n) m_tableNames.push_back(TableName());
-            m_tables.push_back({begin, static_cast<std::uint32_t>(m_tableNames.size()), at});
+            for (std::uint32_t n = 0; n < size; ++n) m_lists.tableNames.push_back(TableName());
+            m_lists.tables.push_back({begin, static_cast<std::uint32_t>(m_lists.tableNames.size()), at});
             NoTableTwice(i, count);
         }
     }
@@ -332,8 +385,8 @@ private:
     // A prenamed struct's names are C strings.
     std::uint32_t TableName() {
         const std::size_t at = Offset();
-        const std::uint32_t index = ReadIndex("name", m_names.size());
-        if (m_names[index].find('\0') != std::string_view::npos) {
+        const std::uint32_t index = ReadIndex("name", m_lists.names.size());
+        if (m_lists.names[index].text.find('\0') != std::string_view::npos) {
             throw Rv_wire_error("table name " + std::to_string(index) + " holds a NUL byte", at);
         }
         return index;
@@ -348,22 +401,10 @@ private:
     [[noreturn]] static void UsedBefore(const char* what, std::uint32_t index, std::uint32_t firstUnused,
                                         std::size_t at);
 
-    // The room of everything below, and of the tables of the reader's user, freed at once with the
-    // reader: a small message's names and tables cost no heap block each.
+    // The room of the reader's own lists, freed at once with it.
     std::array<std::byte, 2048> m_room;
     std::pmr::monotonic_buffer_resource m_memory{m_room.data(), m_room.size()};
-    std::pmr::vector<std::string_view> m_names{&m_memory};
-    EarlierIndex m_nameIndex{&m_memory};
-    // Where a table is among m_tableNames, and its offset.
-    struct TableSpan {
-        std::uint32_t begin;
-        std::uint32_t end;
-        std::size_t at;
-    };
-    // Every table's names' indexes, one table after the other.
-    std::pmr::vector<std::uint32_t> m_tableNames{&m_memory};
-    std::pmr::vector<TableSpan> m_tables{&m_memory};
-    EarlierIndex m_tableIndex{&m_memory};
+    WireLists m_lists;
     std::uint32_t m_usedNames = 0;
     std::uint32_t m_usedTables = 0;
 };

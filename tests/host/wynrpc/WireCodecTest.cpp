@@ -14,6 +14,7 @@
 #include <span>
 #include <utility>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "U32BackedArray.h"
@@ -662,6 +663,39 @@ TEST(WireCodecTest, EveryPrefixOfAValidEncodingIsRefused) {
         SCOPED_TRACE(size);
         EXPECT_THROW(Decode(std::span(bytes.data(), size)), Rv_wire_error);
     }
+}
+
+// Each decode starts afresh, whatever the one before it left when it was refused part-way: the names
+// and marks of its members, its tables and the room of its arena.
+TEST(WireCodecTest, ADecodeRefusedPartWayLeavesTheNextOneWhole) {
+    const Message rich = RichMessage();
+    const Bytes bytes = Encode(rich);
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_THROW(Decode(std::span(bytes.data(), size)), Rv_wire_error);
+        EXPECT_EQ(Decode(bytes), rich);
+    }
+    for (const wynrpc_test::MalformedCase& c : wynrpc_test::MalformedCases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(Decode(c.bytes), Rv_wire_error);
+        EXPECT_EQ(Decode(bytes), rich);
+    }
+}
+
+TEST(WireCodecTest, MessagesDecodedOnSeveralThreadsAtOnceComeOutWhole) {
+    const Message rich = RichMessage();
+    const Bytes bytes = Encode(rich);
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int& count : wrong) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                if (!(Decode(bytes) == rich)) ++count;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(WireCodecTest, MalformedBuffersAreRefusedWithTheReason) {

@@ -10,7 +10,9 @@
 //
 // A message owns the arena its groups and their members' room live in (Rv_arena.h), and a decoded one
 // the arena its values were decoded into: they go with it, freed at once, and so does the arena once
-// the last group goes; a copy of the message or of one of its values is the heap's.
+// the last group goes; a copy of the message or of one of its values is the heap's. A decoded message's
+// arena lives in the block of its names (Rv_owned_names.h), which outlives it while a copy of one of its
+// structs keeps the names.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +35,7 @@ class Rv_file;
 class Rv_message;
 class Rv_struct;
 class Rv_value;
+struct Rv_owned_names;
 
 namespace detail {
 struct Rv_tree_access;
@@ -157,6 +160,12 @@ private:
         std::unique_ptr<Rv_struct, Drop_group> members;
     };
     using Groups = std::vector<Group, Rv_arena_allocator<Group>>;
+    // The arena sits at the start of a heap block of its own, or in the block of a decoded message's names.
+    struct Drop_arena {
+        bool inBlock;
+        void operator()(Rv_arena* arena) const noexcept;
+    };
+    using Arena = std::unique_ptr<Rv_arena, Drop_arena>;
 
     // The empty text of a message without a request name or a fault text.
     static const std::string& no_text() noexcept;
@@ -166,6 +175,9 @@ private:
     const Rv_struct& read_group(std::int32_t group) const;
     // The arena of a message without groups, made with room for count groups, which go in it from then on.
     Rv_arena& own_arena(std::size_t count);
+    // As own_arena, the arena made in the room for one in the block of names, which the message keeps.
+    Rv_arena& own_arena(std::size_t count, std::shared_ptr<const Rv_owned_names> names);
+    Rv_arena& take_arena(Arena arena, std::shared_ptr<const Rv_owned_names> block, std::size_t count);
 
     Rv_header m_header;
     std::int32_t m_type = MSG_TYPE_REQUEST;
@@ -176,9 +188,11 @@ private:
     std::unique_ptr<std::string> m_ownName;
     // Null without a fault text.
     std::unique_ptr<std::string> m_faultString;
+    // The block the arena lives in, for a decoded message: before the arena, so that it goes after it.
+    std::shared_ptr<const Rv_owned_names> m_arenaBlock;
     // Before the groups, so that they go first; null for a message without groups and for a copy's
     // (heap) groups.
-    std::unique_ptr<Rv_arena> m_arena;
+    Arena m_arena;
     // Ascending by number.
     Groups m_groups;
 };
