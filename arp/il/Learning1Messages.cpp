@@ -13,7 +13,6 @@
 #include <wynrpc/Rv_scalar.h>
 #include <wynrpc/Rv_struct.h>
 
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>

@@ -98,10 +98,13 @@ namespace {
 
 // The kinds' prefixes in a few slots by the kind's request name and message type (a request's names are
 // not its reply's), a kind taking its slot over from another: a program sends a few kinds of request
-// over and over. The writers run on one thread, as the messages do.
+// over and over. The writers run on one thread, as the messages do. Never destroyed: a message may be
+// encoded after the statics go. The type is spread over the hash, so that a kind's reply does not land
+// next to another kind's request.
 detail::Rv_known_prefix& KnownPrefixOf(std::string_view name, std::int32_t type) {
-    static std::array<detail::Rv_known_prefix, 32> known;
-    return known[(detail::TextHash(name) + static_cast<std::size_t>(type)) % known.size()];
+    static auto& known = *new std::array<detail::Rv_known_prefix, 32>;
+    const std::size_t spread = static_cast<std::size_t>(static_cast<std::uint32_t>(type)) * 0x9E3779B9u;
+    return known[(detail::TextHash(name) ^ spread) % known.size()];
 }
 
 }  // namespace

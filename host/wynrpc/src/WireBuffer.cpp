@@ -30,8 +30,9 @@ KeptBlock& Kept() {
 WireBuffer::~WireBuffer() { Release(); }
 
 void WireBuffer::Release() noexcept {
+    if (!m_block) return;
     KeptBlock& kept = Kept();
-    if (m_block && kept.block == nullptr && m_capacity <= LARGEST_KEPT) {
+    if (kept.block == nullptr && m_capacity <= LARGEST_KEPT) {
         kept.block = m_block.release();
         kept.capacity = std::exchange(m_capacity, 0);
     }

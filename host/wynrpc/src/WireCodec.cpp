@@ -193,6 +193,7 @@ public:
         m_tableStarts.clear();
         m_arenaRoomTaken = false;
         m_structs = 0;
+        m_marks.clear();
         m_in.Start();
         if (m_in.NameCount() + m_in.TableCount() > 0) OwnNames();
         Message message = Body(0);
@@ -207,13 +208,27 @@ private:
     class Finish {
     public:
         explicit Finish(Decoder& decoder) : m_decoder(decoder) {}
-        ~Finish() { m_decoder.m_owned.reset(); }
+        ~Finish() {
+            m_decoder.m_owned.reset();
+            m_decoder.DropRoomPast();
+        }
         Finish(const Finish&) = delete;
         Finish& operator=(const Finish&) = delete;
 
     private:
         Decoder& m_decoder;
     };
+
+    // The lists kept for the next message keep the room a few hundred names or texts take, not what a
+    // large or hostile one made them take.
+    void DropRoomPast() noexcept {
+        constexpr std::size_t KEPT_ENTRIES = 256;
+        m_in.DropRoomPast(KEPT_ENTRIES);
+        detail::DropRoomPast(m_tableStarts, KEPT_ENTRIES);
+        detail::DropRoomPast(m_texts, KEPT_ENTRIES);
+        m_textIndex.DropRoomPast(KEPT_ENTRIES);
+        detail::DropRoomPast(m_marks, KEPT_ENTRIES);
+    }
 
     // The message's names copied into one block, with its tables and the room of the message's arena,
     // kept by every struct decoded from it; the reader reads each name from its copy from then on.
@@ -352,13 +367,18 @@ private:
         Rv_tree_access::keep_names(s, m_owned);
         Rv_tree_access::reserve(s, static_cast<int>(count));
         const std::uint32_t structNumber = ++m_structs;
+        const std::size_t marksFrom = m_marks.size();
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t name = m_in.ReadName();
-            if (!m_in.MarkMemberName(name, structNumber)) {
+            const std::uint32_t before = m_in.MarkMemberName(name, structNumber);
+            if (before == structNumber) {
                 throw Rv_wire_error("duplicate member name \"" + std::string(m_in.Name(name)) + "\"", structAt);
             }
+            m_marks.push_back({name, before});
             Rv_tree_access::append(s, m_in.Name(name), Value(depth + 1));
         }
+        // The enclosing struct's marks back on the names this one shared with it.
+        for (; m_marks.size() > marksFrom; m_marks.pop_back()) m_in.MarkMemberName(m_marks.back().name, m_marks.back().before);
     }
 
     Rv_slot Value(int depth) {
@@ -568,7 +588,7 @@ private:
         return std::move(s.slot);
     }
 
-    WireInput m_in{std::pmr::get_default_resource()};
+    WireInput m_in{std::pmr::new_delete_resource()};
     std::shared_ptr<const Rv_owned_names> m_owned;
     bool m_arenaRoomTaken = false;
     // Where each table starts in m_owned's.
@@ -576,11 +596,17 @@ private:
     // The distinct texts of the text array being decoded, in their order, and their indexes by hash: a
     // list of states has a few.
     std::vector<std::string_view> m_texts;
-    EarlierIndex m_textIndex{std::pmr::get_default_resource()};
+    EarlierIndex m_textIndex{std::pmr::new_delete_resource()};
     static constexpr std::size_t FIRST_TEXTS = 8;
     // The plain structs started so far, which number each one's member names (WireInput::MarkMemberName),
-    // so that an enclosing struct's and an enclosed one's never meet.
+    // and the marks that the structs being read took over, put back as each ends: an enclosed struct's
+    // names do not hide an enclosing one's.
     std::uint32_t m_structs = 0;
+    struct TakenMark {
+        std::uint32_t name;
+        std::uint32_t before;
+    };
+    std::vector<TakenMark> m_marks;
     Rv_arena* m_arena = nullptr;
 };
 

@@ -248,6 +248,13 @@ struct WireLists {
         tableNames.clear();
         tables.clear();
     }
+    void DropRoomPast(std::size_t bound) noexcept {
+        detail::DropRoomPast(names, bound);
+        nameIndex.DropRoomPast(bound);
+        detail::DropRoomPast(tableNames, bound);
+        detail::DropRoomPast(tables, bound);
+        tableIndex.DropRoomPast(bound);
+    }
 
     std::pmr::vector<NameUse> names;
     EarlierIndex nameIndex;
@@ -268,6 +275,9 @@ public:
     explicit WireInput(std::pmr::memory_resource* memory) : Reader({}), m_lists(memory) {}
     WireInput(const WireInput&) = delete;
     WireInput& operator=(const WireInput&) = delete;
+
+    // The lists' room kept for the next message up to bound entries each.
+    void DropRoomPast(std::size_t bound) noexcept { m_lists.DropRoomPast(bound); }
 
     // At the start of bytes, with nothing read.
     void Restart(std::span<const std::uint8_t> bytes) noexcept {
@@ -300,9 +310,9 @@ public:
     // Name index read from copy, of the same text, from now on: a decoder keeps the names past the bytes.
     void NameAt(std::uint32_t index, std::string_view copy) noexcept { m_lists.names[index].text = copy; }
     // Name index marked as a member's of the plain struct numbered structNumber (from 1, a new number for
-    // each struct); false when a member of that struct had it already.
-    bool MarkMemberName(std::uint32_t index, std::uint32_t structNumber) noexcept {
-        return std::exchange(m_lists.names[index].lastStruct, structNumber) != structNumber;
+    // each struct); the mark it had, which equals structNumber when a member of that struct had it already.
+    std::uint32_t MarkMemberName(std::uint32_t index, std::uint32_t structNumber) noexcept {
+        return std::exchange(m_lists.names[index].lastStruct, structNumber);
     }
     std::size_t TableCount() const noexcept { return m_lists.tables.size(); }
     std::span<const std::uint32_t> TableNames(std::uint32_t table) const {

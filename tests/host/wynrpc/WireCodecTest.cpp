@@ -303,9 +303,6 @@ TEST(WireCodecTest, ManyNamesAndTablesOfTheSameNamesGoOutOnceInTheOrderOfFirstUs
     }
 }
 
-// Tables at up to the writer's first few addresses and past them, more than it keeps as recent, each
-// address used twice, in two orders of the same names: two tables go out, each prenamed struct naming
-// the one of its order.
 // Messages of one request name written in turn, each with names of its own or the ones before: each goes
 // out with its own names and tables in the order of first use, whatever the messages before it used. A
 // message may end in a prenamed struct whose table names "ifHandle" from another address than a member's.
@@ -362,6 +359,9 @@ TEST(WireCodecTest, MessagesOfOneKindInTurnGoOutWithTheirOwnNames) {
     }
 }
 
+// Tables at up to the writer's first few addresses and past them, more than it keeps as recent, each
+// address used twice, in two orders of the same names: two tables go out, each prenamed struct naming
+// the one of its order.
 TEST(WireCodecTest, TablesAtManyAddressesGoOutOncePerOrderOfTheirNames) {
     for (const std::size_t addresses : {2u, 3u, 4u, 5u, 6u, 50u}) {
         using Table = std::array<const char*, 3>;

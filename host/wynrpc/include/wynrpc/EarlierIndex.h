@@ -37,6 +37,12 @@ inline std::size_t TextHash(std::string_view text) noexcept {
     return static_cast<std::size_t>(hash ^ hash >> 32);
 }
 
+// A kept list's room given back once past bound entries: one large message does not pin it.
+template <typename Vector>
+void DropRoomPast(Vector& list, std::size_t bound) noexcept {
+    if (list.capacity() > bound) Vector(list.get_allocator()).swap(list);
+}
+
 // Each key's position, 0, 1, 2 and on, by the hash of the key (open addressing, at most half full): a
 // message's names and tables are checked against the earlier ones without a sort or a node each.
 class EarlierIndex {
@@ -100,6 +106,8 @@ public:
         if (next < few) return FindAmongEarlier(next, sameAs);
         return FindOrAddGrowing(hashOfNext(), next, sameAs, hashOf, first);
     }
+
+    void DropRoomPast(std::size_t bound) noexcept { detail::DropRoomPast(m_slots, bound); }
 
 private:
     static constexpr std::size_t MIN_SLOTS = 16;

@@ -45,7 +45,8 @@ inline constexpr std::uint8_t WIRE_MIXED_ARRAY = 0xFF;
 inline constexpr int WIRE_MAX_DEPTH = 64;
 
 // Rv_wire_error when the message nests deeper than WIRE_MAX_DEPTH; Rv_exception when an array's walk
-// disagrees with its count.
+// disagrees with its count. Encodings run one at a time, on the messages' one thread: the writer keeps
+// each kind's names, and a finished block, from one message to the next.
 std::vector<std::uint8_t> Encode(const Message& message);
 // The same bytes in the block they were written in, without a copy of them: what a transport is handed.
 WireBuffer EncodeToBuffer(const Message& message);
