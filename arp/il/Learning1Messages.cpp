@@ -78,7 +78,8 @@ using IfListArray = wynrpc::Rv_written_struct_array<IfListEntry_t>;
 // The entries' array made by makeIfList(arena) (il_values::AddMemberValue).
 template <typename MakeIfList>
 void BuildStartLearningBody(wynrpc::Message& message, const HandleList& streamBlockIndexes, MakeIfList makeIfList,
-                            bool reqAsyncNotification, std::uint32_t notifierId, std::uint32_t intervalMsec, bool copy) {
+                            bool reqAsyncNotification, std::uint32_t notifierId, std::uint32_t intervalMsec,
+                            bool copy) {
     BeginRequest(message, "learning_1.StartLearning");
     AddHandleList(message, "streamBlockIndexList", streamBlockIndexes, copy);
     il_values::AddMemberValue(message, IL_GROUP, "ifList", makeIfList);
@@ -182,7 +183,8 @@ void ReadBlock(MembersInOrder& members, const std::string_view (&names)[3], Hand
 constexpr std::string_view STATE_STREAM_NAMES[3] = {"streamBlockIndexList", "streamBlockLearningStateList",
                                            "streamBlockLearnedMacList"};
 constexpr std::string_view STATE_IF_NAMES[3] = {"ifHandleList", "ifLearningStateList", "ifLearnedMacList"};
-constexpr std::string_view RESULT_STREAM_NAMES[3] = {"streamIndexList", "streamLearningStateList", "streamLearningResultList"};
+constexpr std::string_view RESULT_STREAM_NAMES[3] = {"streamIndexList", "streamLearningStateList",
+                                                    "streamLearningResultList"};
 constexpr std::string_view RESULT_IF_NAMES[3] = {"ifHandleList", "ifLearningStateList", "ifLearningResultList"};
 
 }  // namespace

@@ -18,7 +18,8 @@ void BeginRequest(wynrpc::Message& message, std::string_view requestName) {
 
 void AddHandleList(wynrpc::Message& message, std::string_view name, const std::vector<std::uint32_t>& values,
                    bool copy) {
-    AddMemberValue(message, IL_GROUP, name, [&](wynrpc::Rv_arena* arena) { return NewNumberList(values, copy, arena); });
+    AddMemberValue(message, IL_GROUP, name,
+                   [&](wynrpc::Rv_arena* arena) { return NewNumberList(values, copy, arena); });
 }
 
 }  // namespace il_values

@@ -378,7 +378,9 @@ private:
             Rv_tree_access::append(s, m_in.Name(name), Value(depth + 1));
         }
         // The enclosing struct's marks back on the names this one shared with it.
-        for (; m_marks.size() > marksFrom; m_marks.pop_back()) m_in.MarkMemberName(m_marks.back().name, m_marks.back().before);
+        for (; m_marks.size() > marksFrom; m_marks.pop_back()) {
+            m_in.MarkMemberName(m_marks.back().name, m_marks.back().before);
+        }
     }
 
     Rv_slot Value(int depth) {
