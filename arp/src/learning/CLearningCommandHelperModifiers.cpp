@@ -189,9 +189,8 @@ void CLearningCommandHelper::DeleteStateNotifierFromBLLAndIL(core::CPort* port, 
     LogLearning(GetDevLogger(), LOG_DEBUG, Through::Text, "DeleteStateNotifierFromBLLAndIL");
     ValidateNullObject(port, kNullNotifierPort, nullptr);
     ValidateNullObject(command, kNullNotifierCommand, nullptr);
-    // A negative id names no notifier: it is not taken for the notifier id it would wrap to.
-    if (notifierId < 0) return;
     CLearningCommon& common = CLearningCommon::Instance();
+    // Notifier ids come from a wrapping 32-bit counter: one of 2^31 or above arrives here negative.
     const auto notifier = static_cast<std::uint32_t>(notifierId);
     const std::int32_t registrationId = common.FindRegisteredNotifyId(notifier);
     if (registrationId == 0) return;

@@ -70,10 +70,11 @@ public:
     std::uint32_t m_notifier = 0;
     std::int32_t m_registration = 0;
 
-private:
-    void OnNotification(std::uint16_t, wynrpc::Message*, void*) {}
     core::CRpcManager::ResponseDelegate m_delegate{
         core::CRpcManager::ResponseHandler(this, &NotifierWithdrawal::OnNotification)};
+
+private:
+    void OnNotification(std::uint16_t, wynrpc::Message*, void*) {}
 };
 
 TEST_F(NotifierWithdrawal, TheRegistrationGoesOnTheHostAndTheNotifierOnTheIlOnce) {
@@ -106,15 +107,31 @@ TEST_F(NotifierWithdrawal, ANotifierWithoutRegistrationSendsNothing) {
     EXPECT_EQ(Rpc().GetRegistrationCount(), registrations);
 }
 
-TEST_F(NotifierWithdrawal, ANegativeIdNamesNoNotifierAndIsNotTakenForTheIdItWouldWrapTo) {
-    RegisteredNotifiers::Map()[0xFFFFFFFF] = m_registration;
-    const std::size_t registrations = Rpc().GetRegistrationCount();
+TEST_F(NotifierWithdrawal, AnIdOf2To31OrAboveArrivesNegativeAndIsWithdrawnAsItsUnsignedValue) {
+    for (const std::uint32_t notifier : {0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(notifier);
+        ASSERT_EQ(Handler().RequestStateNotification(m_port->GetObjectHandle(), {}, {}, notifier, nullptr), notifier);
+        Advance(10);
+        ASSERT_TRUE(OnIl(notifier));
+        std::int32_t registration = 0;
+        ASSERT_EQ(Rpc().RegisterForNotification(*m_port, "learning_1.StateNotification", m_delegate, nullptr,
+                                                &registration),
+                  0);
+        RegisteredNotifiers::Map()[notifier] = registration;
+        const std::size_t registrations = Rpc().GetRegistrationCount();
+        const std::size_t deletes = DeletesServed();
 
-    Withdraw(-1);
+        Withdraw(static_cast<std::int32_t>(notifier));
 
-    EXPECT_EQ(DeletesServed(), 0u);
-    EXPECT_EQ(Rpc().GetRegistrationCount(), registrations);
-    EXPECT_EQ(RegisteredNotifiers::Map().count(0xFFFFFFFF), 1u);
+        EXPECT_FALSE(OnIl(notifier));
+        EXPECT_EQ(DeletesServed(), deletes + 1);
+        EXPECT_EQ(Rpc().GetRegistrationCount(), registrations - 1);
+        EXPECT_EQ(RegisteredNotifiers::Map().count(notifier), 0u);
+        EXPECT_TRUE(CommandFlag());
+        Handler().DeleteNotifier(notifier);  // the event handler's own record of it
+        Advance(10);
+    }
+    EXPECT_TRUE(DevErrors().empty());
 }
 
 TEST_F(NotifierWithdrawal, AFailedDeregistrationClearsTheCommandsFlagAndFails) {
