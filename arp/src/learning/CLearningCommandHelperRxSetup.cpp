@@ -92,7 +92,7 @@ void CLearningCommandHelper::PrepareConfigForL2RxLearning(core::CPort* txPort, c
                     logBoth(LOG_ERROR, unsuitable, port->GetObjectHandle());
                     continue;
                 }
-                rxPortMap[port].insert(streamBlock);
+                InsertPort(rxPortMap, port)->second.insert(streamBlock);
             }
             continue;
         }

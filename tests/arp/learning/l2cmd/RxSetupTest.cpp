@@ -94,6 +94,8 @@ TEST_F(RxSetupTest, ARawBlockGivesOneLearningBlockOnEachPortThatReceivesItSendin
                                RxPort().GetName() + ": 02:00:00:00:0f:01 > 02:00:00:00:01:01",
                                third.GetName() + ": 02:00:00:00:0f:01 > 02:00:00:00:01:01",
                            }));
+    EXPECT_EQ(Log().Count(kDevLog, framework::LOG_DEBUG, "InsertPort"), 3u)
+        << "each receive port's entry made through the port map's insert";
     EXPECT_EQ(RxSetup::m_totalNumStrBlkForL2RxLearning, 0);
     EXPECT_EQ(RxSetup::m_numStrBlkIgnoreL2RxLearning, 0);
 }
