@@ -4,6 +4,7 @@
 #include "LearningPduFields.h"
 #include "PortGenerator.h"
 #include "Quietly.h"
+#include "Saturated16.h"
 
 #include <core/CPort.h>
 #include <framework/LogLevel.h>
@@ -12,9 +13,7 @@
 #include <l2l3/CModifier.h>
 #include <l2l3/CStreamBlock.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -83,9 +82,8 @@ l2l3::CGeneratorConfig& CLearningCommandHelper::GetL3LearningGeneratorConfig(cor
 
 void CLearningCommandHelper::SetL3LearningFrameSettings(l2l3::CStreamBlock& streamBlock, unsigned int rate,
                                                         unsigned int count) {
-    // One more frame than the count, at most the largest burst a stream block holds.
-    constexpr std::uint64_t kLargestBurst = std::numeric_limits<std::uint16_t>::max();
-    streamBlock.SetBurstSize(static_cast<std::uint16_t>(std::min<std::uint64_t>(std::uint64_t{count} + 1, kLargestBurst)));
+    // One more frame than the count.
+    streamBlock.SetBurstSize(Saturated16(std::uint64_t{count} + 1));
     streamBlock.SetLoad(static_cast<double>(rate));
     streamBlock.SetLoadUnit(CStreamBlock::LOAD_FRAMES_PER_SECOND);
 }

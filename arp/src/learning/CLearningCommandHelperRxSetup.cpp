@@ -4,6 +4,7 @@
 #include "CLearningCommandHelper.h"
 
 #include "LearningLog.h"
+#include "Saturated16.h"
 #include "model/CL2LearningConfig.h"
 
 #include <core/CNetworkEndpoint.h>
@@ -170,13 +171,13 @@ void CLearningCommandHelper::SaveConfigGeneratorForL2RxLearning(std::uint32_t re
     if (config->GetL2FrameSize() == CL2LearningConfig::FIXED)
         for (CStreamBlock* learning : txSet) {
             learning->SetFrameLengthMode(CStreamBlock::FRAME_LENGTH_FIXED);
-            learning->SetFixedFrameLength(static_cast<std::uint16_t>(config->GetL2FrameSizeFixed()));
+            learning->SetFixedFrameLength(Saturated16(config->GetL2FrameSizeFixed()));
         }
     RefreshStreamBlockSet(txSet);
     HandleOrderedMap<core::CPort, std::uint64_t> flowsByPort;
     for (CStreamBlock* learning : txSet) {
         learning->SetLoadUnit(CStreamBlock::LOAD_FRAMES_PER_SECOND);
-        learning->SetBurstSize(static_cast<std::uint16_t>(repeatCount));
+        learning->SetBurstSize(Saturated16(repeatCount));
         learning->SetLoad(static_cast<double>(rate));
         createdSet.insert(learning);
         auto* port = framework::ScriptableCast<core::CPort>(learning->GetParent());

@@ -2,6 +2,7 @@
 #include "CLearningCommon.h"
 
 #include "LearningLog.h"
+#include "Saturated16.h"
 #include "model/CL2LearningConfig.h"
 
 #include <framework/CProject.h>
@@ -9,9 +10,7 @@
 #include <framework/ScriptableCast.h>
 #include <l2l3/CStreamBlock.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace zel::arp {
 namespace {
@@ -28,11 +27,6 @@ const CL2LearningConfig& L2LearningConfigOrFail() {
     if (!config)
         FailLearning(framework::LOG_ERROR, Through::Error, "L2 learning:Validate: l2LearningConfig object is NULL\n");
     return *config;
-}
-
-// A length the frame-length setting cannot hold is the longest it holds.
-std::uint16_t FrameLengthOf(std::uint32_t length) {
-    return static_cast<std::uint16_t>(std::min<std::uint32_t>(length, std::numeric_limits<std::uint16_t>::max()));
 }
 
 void SetFixedLearningFrameLength(l2l3::CStreamBlock& streamBlock, std::uint16_t length,
@@ -53,7 +47,7 @@ void CLearningCommon::TransmitSetupForL2TxLearning(core::CPort* port, const Stre
                                                    StreamBlockSet& transmitSet, StreamBlockSet&) {
     const CL2LearningConfig& config = L2LearningConfigOrFail();
     const bool fixedFrameSize = config.GetL2FrameSize() == kFrameSizeFixed;
-    const std::uint16_t fixedLength = FrameLengthOf(config.GetL2FrameSizeFixed());
+    const std::uint16_t fixedLength = Saturated16(config.GetL2FrameSizeFixed());
     for (l2l3::CStreamBlock* streamBlock : streamBlocks) {
         if (!streamBlock) continue;
         if (fixedFrameSize) SetFixedLearningFrameLength(*streamBlock, fixedLength, savedFrameSettings);

@@ -162,14 +162,37 @@ TEST_F(RxSetupTest, LearningSettingsGoOnTheLearningBlocksAndEachPortsGeneratorIs
     EXPECT_EQ(created, made);
     for (const CStreamBlock* block : made) {
         EXPECT_EQ(block->GetFrameLengthMode(), CStreamBlock::FRAME_LENGTH_FIXED);
-        EXPECT_EQ(block->GetFixedFrameLength(), 128) << "the low 16 bits";
+        EXPECT_EQ(block->GetFixedFrameLength(), 65535) << "the longest length, as on the transmit side";
         EXPECT_EQ(block->GetLoadUnit(), CStreamBlock::LOAD_FRAMES_PER_SECOND);
-        EXPECT_EQ(block->GetBurstSize(), 70000 - 65536);
+        EXPECT_EQ(block->GetBurstSize(), 65535) << "the largest burst";
         EXPECT_EQ(block->GetLoad(), 250.0);
     }
     std::vector<const core::CPort*> saved;
     for (const auto& [port, settings] : savedGenerators) saved.push_back(port);
     EXPECT_EQ(saved, (std::vector<const core::CPort*>{&RxPort(), &third}));
+}
+
+TEST_F(RxSetupTest, AFrameLengthOrRepeatCountA16BitSettingCannotHoldIsTheLargestItHolds) {
+    struct Case {
+        std::uint32_t configured;
+        std::uint16_t set;
+    };
+    const Case cases[] = {{128, 128}, {65535, 65535}, {65536, 65535}, {70000, 65535}, {0xFFFFFFFF, 65535}};
+    const CLearningCommandHelper::StreamBlockSet made = Learn({&RawUserBlock("02:00:00:00:01:01")});
+    ASSERT_EQ(made.size(), 1u);
+    const CStreamBlock& learning = **made.begin();
+    Config()->SetL2FrameSize(CL2LearningConfig::FIXED);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configured);
+        Config()->SetL2FrameSizeFixed(c.configured);
+        CLearningCommandHelper::StreamBlockSet created;
+        CLearningCommandHelper::GeneratorConfigMap savedGenerators;
+
+        RxSetup::SaveConfigGeneratorForL2RxLearning(c.configured, 250, made, created, savedGenerators);
+
+        EXPECT_EQ(learning.GetFixedFrameLength(), c.set);
+        EXPECT_EQ(learning.GetBurstSize(), c.set);
+    }
 }
 
 }  // namespace
