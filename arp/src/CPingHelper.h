@@ -46,6 +46,8 @@ public:
     static const std::string NEWLINE_STR;
     static const std::string PINGTX_STR;
     static const std::string PINGRX_STR;
+    // Part of the exported interface; the plug-in itself neither reads nor writes it.
+    static int m_count;
 
     CPingHelper(std::uint32_t deviceHandle, std::uint32_t interval, std::uint32_t frameCount,
                 const common::CIpAddress& ipv4Dst, const common::CIpv6Address& ipv6Dst, bool autoTerminate);
@@ -78,6 +80,8 @@ public:
     // ---- the command line and the output (exposed for their tests)
     void GenerateCommandString(std::string& command, std::vector<std::string> names);
     std::string GetDstAddress(const core::CNetworkInterface& interface) const;
+    // The interface's own address; the command line names none.
+    std::string GetSrcAddress(const core::CNetworkInterface& interface) const;
     static void FindCounts(const std::string& text, const std::string& marker, std::vector<int>& counts);
     void UpdateOutput(const std::string& text);
     void UpdatePingReportCounters();
@@ -105,6 +109,8 @@ private:
     // Deletes the interfaces when they were configured; a deletion that cannot be sent gives them up.
     void ReleaseInterfaces();
     std::string GetDeviceName() const;
+    bool IsCustomIpv4DstAddr() const { return !m_ipv4DstAddr.IsZero(); }
+    bool IsCustomIpv6DstAddr() const { return !m_ipv6DstAddr.IsZero(); }
     // The device's IPv4 interfaces, then its IPv6 ones.
     std::vector<const core::CNetworkInterface*> NetworkInterfaces() const;
     std::uint32_t PortHandle() const;
