@@ -67,6 +67,8 @@ public:
     void CheckProgress();
     // True when the helper's interfaces are gone and none of its requests awaits an answer.
     bool CanDelete() const { return !m_interfaceConfigured && m_pendingRequests == 0; }
+    // Takes the helper's entry out of the manager, once, so that no stop reaches it any more.
+    void LeaveManager();
     // The end report of a helper about to be deleted: out of the manager, the port's status back to
     // IDLE and the counters into its PingReport.
     void ReportEnd();
@@ -137,6 +139,8 @@ private:
     std::uint8_t m_state = PING_NEW;
     bool m_interfaceConfigured = false;
     int m_pendingRequests = 0;
+    // Removal is by device: a second one would take the entry of a later helper of the same device.
+    bool m_leftManager = false;
     // When ExecBg went out; the exit is awaited from then on.
     std::uint64_t m_runningSinceMs = 0;
     common::CIpAddress m_ipv4DstAddr;
