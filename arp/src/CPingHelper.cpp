@@ -382,10 +382,15 @@ void CPingHelper::Terminate() {
     delete this;
 }
 
+void CPingHelper::LeaveManager() {
+    if (m_leftManager) return;
+    CPingHelperManager::Instance().RemoveHelperFromDb(m_deviceHandle);
+    m_leftManager = true;
+}
+
 void CPingHelper::ReportEnd() {
-    CPingHelperManager& manager = CPingHelperManager::Instance();
-    manager.RemoveHelperFromDb(m_deviceHandle);
-    if (m_port) manager.UpdatePingStatusForPort(PortHandle(), ReportStatus::IDLE);
+    LeaveManager();
+    if (m_port) CPingHelperManager::Instance().UpdatePingStatusForPort(PortHandle(), ReportStatus::IDLE);
     UpdatePingReportCounters();
 }
 

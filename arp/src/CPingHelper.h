@@ -46,6 +46,8 @@ public:
     static const std::string NEWLINE_STR;
     static const std::string PINGTX_STR;
     static const std::string PINGRX_STR;
+    // Part of the exported interface; the plug-in itself neither reads nor writes it.
+    static int m_count;
 
     CPingHelper(std::uint32_t deviceHandle, std::uint32_t interval, std::uint32_t frameCount,
                 const common::CIpAddress& ipv4Dst, const common::CIpv6Address& ipv6Dst, bool autoTerminate);
@@ -65,6 +67,8 @@ public:
     void CheckProgress();
     // True when the helper's interfaces are gone and none of its requests awaits an answer.
     bool CanDelete() const { return !m_interfaceConfigured && m_pendingRequests == 0; }
+    // Takes the helper's entry out of the manager, once, so that no stop reaches it any more.
+    void LeaveManager();
     // The end report of a helper about to be deleted: out of the manager, the port's status back to
     // IDLE and the counters into its PingReport.
     void ReportEnd();
@@ -78,6 +82,8 @@ public:
     // ---- the command line and the output (exposed for their tests)
     void GenerateCommandString(std::string& command, std::vector<std::string> names);
     std::string GetDstAddress(const core::CNetworkInterface& interface) const;
+    // The interface's own address; the command line names none.
+    std::string GetSrcAddress(const core::CNetworkInterface& interface) const;
     static void FindCounts(const std::string& text, const std::string& marker, std::vector<int>& counts);
     void UpdateOutput(const std::string& text);
     void UpdatePingReportCounters();
@@ -105,6 +111,8 @@ private:
     // Deletes the interfaces when they were configured; a deletion that cannot be sent gives them up.
     void ReleaseInterfaces();
     std::string GetDeviceName() const;
+    bool IsCustomIpv4DstAddr() const { return !m_ipv4DstAddr.IsZero(); }
+    bool IsCustomIpv6DstAddr() const { return !m_ipv6DstAddr.IsZero(); }
     // The device's IPv4 interfaces, then its IPv6 ones.
     std::vector<const core::CNetworkInterface*> NetworkInterfaces() const;
     std::uint32_t PortHandle() const;
@@ -131,6 +139,8 @@ private:
     std::uint8_t m_state = PING_NEW;
     bool m_interfaceConfigured = false;
     int m_pendingRequests = 0;
+    // Removal is by device: a second one would take the entry of a later helper of the same device.
+    bool m_leftManager = false;
     // When ExecBg went out; the exit is awaited from then on.
     std::uint64_t m_runningSinceMs = 0;
     common::CIpAddress m_ipv4DstAddr;

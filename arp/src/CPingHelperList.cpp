@@ -56,7 +56,10 @@ bool CPingHelperList::DeleteEnded() {
     bool failed = false;
     std::erase_if(m_helpers, [&failed](CPingHelper* helper) {
         helper->CheckProgress();
-        if (!helper->IsEnded() || !helper->CanDelete()) return false;
+        if (!helper->IsEnded()) return false;
+        // Ended, it is no longer the device's running ping, though its interfaces may still be going.
+        helper->LeaveManager();
+        if (!helper->CanDelete()) return false;
         failed = helper->IsFailed() || failed;
         helper->ReportEnd();
         delete helper;

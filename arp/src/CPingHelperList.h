@@ -42,7 +42,8 @@ public:
     void Release() { m_helpers.clear(); }
 
 private:
-    // Deletes the helpers that are done; true when one of them had failed.
+    // Takes the ended helpers out of the manager and deletes those that can be deleted; true when one
+    // of the deleted had failed.
     bool DeleteEnded();
 
     std::vector<CPingHelper*> m_helpers;

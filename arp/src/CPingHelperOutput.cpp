@@ -37,6 +37,7 @@ const std::string CPingHelper::SPACE_STR = " ";
 const std::string CPingHelper::NEWLINE_STR = "\n";
 const std::string CPingHelper::PINGTX_STR = "packets transmitted,";
 const std::string CPingHelper::PINGRX_STR = "received,";
+int CPingHelper::m_count = 0;
 
 void CPingHelper::GenerateCommandString(std::string& command, std::vector<std::string> names) {
     command.clear();
@@ -71,6 +72,12 @@ std::string CPingHelper::GetDstAddress(const core::CNetworkInterface& interface)
         return FirstNonZero(m_ipv4DstAddr, ipv4->GetGateway());
     if (const auto* ipv6 = dynamic_cast<const core::CIpv6If*>(&interface))
         return FirstNonZero(m_ipv6DstAddr, ipv6->GetGateway());
+    return common::CIpAddress().ToString();
+}
+
+std::string CPingHelper::GetSrcAddress(const core::CNetworkInterface& interface) const {
+    if (const auto* ipv4 = dynamic_cast<const core::CIpv4If*>(&interface)) return ipv4->GetAddress().ToString();
+    if (const auto* ipv6 = dynamic_cast<const core::CIpv6If*>(&interface)) return ipv6->GetAddress().ToString();
     return common::CIpAddress().ToString();
 }
 

@@ -84,6 +84,8 @@ core::ResultType CLearningResultsHandlerImpl::GetResultType() const {
     return {core::CPort::CLASS_ID, CArpNdResults::CLASS_ID};
 }
 
+framework::ClassId CLearningResultsHandlerImpl::GetResultClassId() const { return CArpNdResults::CLASS_ID; }
+
 void CLearningResultsHandlerImpl::HandleSubscribe(const core::ResultSubscription& subscription, std::uint32_t handle) {
     m_subscriptions[handle] = subscription;
     for (StcHandle h : subscription.handles) m_handleCounts[h] += 1;

@@ -33,6 +33,7 @@ public:
 
     std::string GetName() const { return "CLearningResultsHandler"; }
     core::ResultType GetResultType() const;
+    framework::ClassId GetResultClassId() const;
     void HandleRequest(const core::ResultSpec&) {}
     // Record the change only; UpdateSubscription applies it.
     void HandleSubscribe(const core::ResultSubscription& subscription, std::uint32_t handle);

@@ -19,6 +19,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace zel::arp::test {
@@ -259,6 +261,47 @@ TEST_F(PingCommandsTest, AStopReachesThePingsOfAWaitingStart) {
     });
     NewStart({device.GetObjectHandle()}, true).Execute(false);
     EXPECT_EQ(Requests(port).back(), "PortInterface_1.DeleteInterfaces");
+}
+
+// A stopped ping leaves the manager once its Quit is answered, while its interfaces are still being
+// deleted: a second stop sends no second Quit, and a new ping of the device started meanwhile stays
+// stoppable after the old helper is deleted.
+TEST_F(PingCommandsTest, AnEndedPingOfAWaitingCommandLeavesTheManagerBeforeItIsDeleted) {
+    struct WaitCase {
+        const char* name;
+        std::function<void(const std::vector<std::uint32_t>&)> run;
+    };
+    const std::vector<WaitCase> cases = {
+        {"waiting start", [this](const std::vector<std::uint32_t>& devices) { NewStart(devices, true).Execute(false); }},
+        {"verify connectivity", [this](const std::vector<std::uint32_t>& devices) { NewVerify(devices).Execute(false); }},
+    };
+    for (const WaitCase& waitCase : cases) {
+        SCOPED_TRACE(waitCase.name);
+        core::CPort& port = AddPort();
+        Script(port).exits = false;
+        const std::uint32_t device = AddIpv4Device(port).GetObjectHandle();
+        const auto quits = [this, &port] {
+            const std::vector<std::string> requests = Requests(port);
+            return std::count(requests.begin(), requests.end(), "command_2.Quit");
+        };
+        const auto stop = [this, device] { NewCommand<CPingStopCommand>("PingStopCommand", {device}).Execute(false); };
+        framework::CTaskManager& tasks = framework::CTaskManager::Instance();
+        tasks.Schedule(500, [this, &port, stop] {
+            Peer(port).Answer("PortInterface_1.DeleteInterfaces", {}, 1000);
+            stop();
+        });
+        tasks.Schedule(1000, [this, device, stop, quits] {
+            stop();
+            EXPECT_EQ(quits(), 1);
+            NewStart({device}, false).Execute(false);
+        });
+        waitCase.run({device});
+        stop();
+        RunFor(1500);
+        EXPECT_EQ(quits(), 2);
+        EXPECT_EQ(Requests(port).back(), "PortInterface_1.DeleteInterfaces");
+        EXPECT_FALSE(CPingHelperManager::Instance().RemoveHelperFromDb(device));
+    }
 }
 
 // ---- the verify-connectivity command

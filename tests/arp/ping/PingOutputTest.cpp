@@ -6,6 +6,8 @@
 #include "CPingStartCommand.h"
 #include "LearningNiUtils.h"
 
+#include <core/CIpv4If.h>
+#include <core/CIpv6If.h>
 #include <framework/CScriptableCreator.h>
 
 #include <gmock/gmock.h>
@@ -71,6 +73,38 @@ TEST_F(PingOutputTest, TheCommandLineNamesTheProgramTheOptionsAndTheDestination)
         Script(port).interfaceNames = lineCase.interfaceNames;
         PingFrom(lineCase.device(port), lineCase.ipv4Dst, lineCase.ipv6Dst);
         EXPECT_EQ(CommandLines(port), lineCase.lines);
+    }
+}
+
+// The source is the interface's own address, never its gateway or the ping's custom destination.
+TEST_F(PingOutputTest, TheSourceIsTheInterfacesOwnAddress) {
+    core::CEmulatedDevice& device = AddIpv4Device(AddPort());
+    const CPingHelper helper(device.GetObjectHandle(), 1, 1, common::CIpAddress("192.0.2.9"),
+                             common::CIpv6Address("2001:db8::99"), false);
+    const core::CIpv4If& ipv4 = Builder().AddIpv4Stack(device, common::CIpAddress("10.0.1.3"),
+                                                       common::CIpAddress("10.0.1.1"), common::CMacAddress("02:10:92:00:00:03"));
+    const core::CIpv4If& unnumbered = Builder().AddIpv4Stack(device, common::CIpAddress(), common::CIpAddress("10.0.1.1"),
+                                                             common::CMacAddress("02:10:92:00:00:04"));
+    const core::CIpv6If& ipv6 = Builder().AddIpv6Stack(device, common::CIpv6Address("2001:db8::2"),
+                                                       common::CIpv6Address("2001:db8::1"), common::CMacAddress("02:10:92:00:00:06"));
+    const core::CIpv6If& unnumbered6 = Builder().AddIpv6Stack(device, common::CIpv6Address(), common::CIpv6Address("2001:db8::1"),
+                                                              common::CMacAddress("02:10:92:00:00:07"));
+    struct SourceCase {
+        const char* name;
+        const core::CNetworkInterface* interface;
+        std::string source;
+    };
+    const std::vector<SourceCase> cases = {
+        {"IPv4", &ipv4, "10.0.1.3"},
+        {"IPv4 without an address", &unnumbered, "0.0.0.0"},
+        {"IPv6", &ipv6, "2001:db8::2"},
+        {"IPv6 without an address", &unnumbered6, common::CIpv6Address().ToString()},
+        {"a link layer", ipv4.GetStackedOnInterface(), "0.0.0.0"},
+    };
+    for (const SourceCase& sourceCase : cases) {
+        SCOPED_TRACE(sourceCase.name);
+        ASSERT_NE(sourceCase.interface, nullptr);
+        EXPECT_EQ(helper.GetSrcAddress(*sourceCase.interface), sourceCase.source);
     }
 }
 
