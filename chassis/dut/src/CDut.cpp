@@ -300,7 +300,10 @@ void CDut::OnSolicitation(const CFrame& frame, const CIpv6Packet& packet, std::u
 }
 
 void CDut::OnEcho(const CFrame& frame, std::uint64_t nowMs) {
-    if (const CIpv4Packet* ipv4 = frame.Ipv4(); ipv4 && ipv4->icmp.IsRequest()) {
+    if (const CIpv4Packet* ipv4 = frame.Ipv4()) {
+        if (!ipv4->icmp.IsRequest()) {
+            return;
+        }
         if (const std::optional<Answerer> neighbour = Answering(frame, ipv4->destination)) {
             CIpv4Packet reply{ipv4->tos, ipv4->identification, 64, ipv4->destination, ipv4->source, ipv4->icmp.ReplyTo()};
             Queue(nowMs + neighbour->script.answerDelayMs,

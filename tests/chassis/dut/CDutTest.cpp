@@ -355,6 +355,14 @@ TEST_F(DutTest, AnswersEchoRequestsToOwnedAddresses) {
     EXPECT_EQ(answers[0].Ipv4()->destination, HOST_IP);
 }
 
+// An IPv4 packet that is no echo request is left unanswered, never read as IPv6.
+TEST_F(DutTest, LeavesIpv4PacketsOtherThanEchoRequestsUnanswered) {
+    CIpv4Packet reply{0, 1, 64, HOST_IP, GATEWAY_IP, CIcmpEcho{CIcmpEcho::V4_REQUEST, 0, 9, 1, {1, 2}}.ReplyTo()};
+    m_dut.Receive(CFrame::Of(GATEWAY_MAC, HOST_MAC, Tags({100}), reply).Serialize(), 0);
+    EXPECT_FALSE(m_dut.NextDueMs());
+    EXPECT_EQ(m_dut.FramesRefused(), 0u);
+}
+
 TEST_F(DutTest, CountsAndDropsFramesItCannotDecode) {
     m_dut.Receive(std::vector<std::uint8_t>(10, 0xAB), 0);
     EXPECT_EQ(m_dut.FramesRefused(), 1u);
